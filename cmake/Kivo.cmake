@@ -1,0 +1,53 @@
+# Shared build helpers: every library, test and tool goes through these so that warnings,
+# sanitizers and the test environment stay the same everywhere.
+
+add_library(kivo_options INTERFACE)
+target_compile_options(kivo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_definitions(kivo_options INTERFACE
+    QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+if(KIVO_WERROR)
+    target_compile_options(kivo_options INTERFACE -Werror)
+endif()
+if(KIVO_SANITIZE)
+    target_compile_options(kivo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(kivo_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kivo_library(NAME [DEPS ...]): a static library of every source below the calling folder.
+function(kivo_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC kivo_options ${ARG_DEPS})
+endfunction()
+
+# kivo_test(NAME SOURCES ... [DEPS ...] [TZ zone]): one GoogleTest program run by CTest offscreen.
+function(kivo_test name)
+    cmake_parse_arguments(ARG "" "TZ" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_TZ)
+        set(ARG_TZ "Europe/Madrid")
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE kivo_options kivo_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${ARG_TZ};LANG=C.UTF-8;KIVO_ASSET_DIR=${PROJECT_SOURCE_DIR}/assets"
+        TIMEOUT 300)
+endfunction()
+
+# kivo_subdirectories(): adds every direct subfolder that has a CMakeLists.txt, so that a new area
+# needs no edit of its parent.
+function(kivo_subdirectories)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child ${children})
+        get_filename_component(leaf ${child} NAME)
+        if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt AND NOT leaf IN_LIST ARG_EXCLUDE)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
