@@ -27,9 +27,9 @@ TEST(ManualSchedulerTest, FiresTimersInDueOrderAsTimeMoves)
     s.advance(99ms);
     EXPECT_TRUE(fired.empty());
     s.advance(1ms);
-    EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+    EXPECT_EQ(fired, (std::vector<int> { 1, 2 }));
     s.advance(200ms);
-    EXPECT_EQ(fired, (std::vector<int>{1, 2, 9, 3}));
+    EXPECT_EQ(fired, (std::vector<int> { 1, 2, 9, 3 }));
     EXPECT_EQ(s.pendingCount(), 0);
 }
 
@@ -73,16 +73,18 @@ TEST(RealSchedulerTest, FiresOnTheEventLoop)
 TEST(LaunchTest, CatchesEveryFailure)
 {
     std::vector<std::string> seen;
-    launch([]() -> QCoro::Task<> {
-        throw std::runtime_error("first");
-        co_return;
-    }, [&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const std::exception &ex) {
-            seen.push_back(ex.what());
-        }
-    });
+    launch(
+        []() -> QCoro::Task<> {
+            throw std::runtime_error("first");
+            co_return;
+        },
+        [&](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &ex) {
+                seen.push_back(ex.what());
+            }
+        });
     int unhandled = 0;
     setUnhandledFailureHandler([&](std::exception_ptr) { ++unhandled; });
     launch([]() -> QCoro::Task<> {
@@ -90,7 +92,7 @@ TEST(LaunchTest, CatchesEveryFailure)
         co_return;
     });
     setUnhandledFailureHandler({});
-    EXPECT_EQ(seen, std::vector<std::string>{"first"});
+    EXPECT_EQ(seen, std::vector<std::string> { "first" });
     EXPECT_EQ(unhandled, 1);
 }
 

@@ -35,12 +35,12 @@ const ProviderFamily<QString, int> labelFamily(Keep::AutoRelease, "labelFamily",
 class Counter : public Notifier<int>
 {
 public:
-    explicit Counter(Ref ref) : Notifier(std::move(ref), 0) {}
+    explicit Counter(Ref ref) : Notifier(std::move(ref), 0) { }
     void increment() { setState(state() + 1); }
 };
 
-const NotifierProvider<Counter> counterProvider(Keep::Kept, "counter",
-                                                [](Ref &ref) { return std::make_shared<Counter>(ref); });
+const NotifierProvider<Counter> counterProvider(
+    Keep::Kept, "counter", [](Ref &ref) { return std::make_shared<Counter>(ref); });
 
 const Provider<int> doubled(Keep::AutoRelease, "doubled", [](Ref &ref) {
     ++builds;
@@ -71,7 +71,7 @@ protected:
         script = {};
     }
     ManualScheduler clock;
-    ScopedScheduler installed{clock};
+    ScopedScheduler installed { clock };
 };
 
 TEST_F(StateTest, CreatesOnFirstReadAndKeepsOneElement)
@@ -136,9 +136,11 @@ TEST_F(StateTest, OverridesReplaceValuesFactoriesAndFamilies)
 {
     ProviderContainer c({
         overrideWithValue(keptCounter, 5),
-        overrideWith(releasedCounter, Provider<int>::Factory([](Ref &ref) { return ref.read(keptCounter) + 1; })),
-        overrideFamily(labelFamily, ProviderFamily<QString, int>::Factory(
-                                        [](Ref &, const int &n) { return QStringLiteral("x%1").arg(n); })),
+        overrideWith(
+            releasedCounter, Provider<int>::Factory([](Ref &ref) { return ref.read(keptCounter) + 1; })),
+        overrideFamily(labelFamily, ProviderFamily<QString, int>::Factory([](Ref &, const int &n) {
+            return QStringLiteral("x%1").arg(n);
+        })),
     });
     EXPECT_EQ(c.read(keptCounter), 5);
     EXPECT_EQ(c.read(releasedCounter), 6);
@@ -155,8 +157,8 @@ TEST_F(StateTest, NotifiersNotifyWatchersAndListenersSynchronously)
     auto l = c.listen(counterProvider, [&](int prev, int next) { heard.emplace_back(prev, next); });
     c.notifier(counterProvider)->increment();
     c.notifier(counterProvider)->increment();
-    EXPECT_EQ(watched, (std::vector<int>{1, 2}));
-    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(watched, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>> { { 0, 1 }, { 1, 2 } }));
     l.cancel();
     c.notifier(counterProvider)->increment();
     EXPECT_EQ(heard.size(), 2u);
@@ -170,7 +172,7 @@ TEST_F(StateTest, WatchedDependenciesRebuildTheirDependents)
     auto sub = c.watch(doubled, [&](int v) { seen.push_back(v); });
     EXPECT_EQ(c.read(doubled), 0);
     c.notifier(counterProvider)->increment();
-    EXPECT_EQ(seen, std::vector<int>{2});
+    EXPECT_EQ(seen, std::vector<int> { 2 });
     EXPECT_EQ(builds, 2);
 }
 
@@ -184,7 +186,8 @@ TEST_F(StateTest, AFailingFactoryFailsEveryRead)
 
 TEST_F(StateTest, QueriesLoadOnceAndTurnFailuresIntoTheirErrorState)
 {
-    script.answers = {[] { return 1; }, []() -> int { throw std::runtime_error("down"); }, [] { return 3; }};
+    script.answers
+        = { [] { return 1; }, []() -> int { throw std::runtime_error("down"); }, [] { return 3; } };
     ProviderContainer c;
     std::vector<AsyncValue<int>> states;
     auto sub = c.watch(query, [&](const AsyncValue<int> &v) { states.push_back(v); });
@@ -215,7 +218,7 @@ TEST_F(StateTest, QueriesLoadOnceAndTurnFailuresIntoTheirErrorState)
 
 TEST_F(StateTest, AResultOvertakenByAnInvalidationIsDropped)
 {
-    script.answers = {[] { return 1; }, [] { return 2; }};
+    script.answers = { [] { return 1; }, [] { return 2; } };
     ProviderContainer c;
     std::vector<int> values;
     auto sub = c.watch(query, [&](const AsyncValue<int> &v) {
@@ -225,13 +228,13 @@ TEST_F(StateTest, AResultOvertakenByAnInvalidationIsDropped)
     clock.advance(50ms);
     c.invalidate(query); // the first load is still running
     clock.advance(1s);
-    EXPECT_EQ(values, std::vector<int>{2});
+    EXPECT_EQ(values, std::vector<int> { 2 });
     EXPECT_EQ(script.calls, 2);
 }
 
 TEST_F(StateTest, AnUnwatchedQueryIsReleasedOnInvalidationAndItsLateAnswerIgnored)
 {
-    script.answers = {[] { return 1; }};
+    script.answers = { [] { return 1; } };
     {
         ProviderContainer c;
         (void)c.read(query);

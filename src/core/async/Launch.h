@@ -19,7 +19,7 @@ void reportUnhandledFailure(std::exception_ptr failure);
 // it when given, otherwise it goes to the unhandled-failure handler. fn is kept alive (with its
 // captures) until the coroutine has finished.
 template<typename Fn>
-    requires std::is_invocable_v<Fn &>
+requires std::is_invocable_v<Fn &>
 void launch(Fn fn, std::function<void(std::exception_ptr)> onError = {})
 {
     [](Fn fn, std::function<void(std::exception_ptr)> onError) -> QCoro::Task<> {

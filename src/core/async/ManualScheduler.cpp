@@ -4,13 +4,14 @@
 
 namespace kivo {
 
-ManualScheduler::ManualScheduler(QDateTime start) : m_now(std::move(start)) {}
+ManualScheduler::ManualScheduler(QDateTime start) : m_now(std::move(start)) { }
 
-TimerHandle ManualScheduler::after(std::chrono::milliseconds delay, QObject *context, std::function<void()> fn)
+TimerHandle ManualScheduler::after(
+    std::chrono::milliseconds delay, QObject *context, std::function<void()> fn)
 {
     auto cancelled = std::make_shared<bool>(false);
-    m_entries.push_back(Entry{m_now.addMSecs(std::max<qint64>(0, delay.count())), m_order++, context,
-                              context != nullptr, cancelled, std::move(fn)});
+    m_entries.push_back(Entry { m_now.addMSecs(std::max<qint64>(0, delay.count())), m_order++, context,
+        context != nullptr, cancelled, std::move(fn) });
     return TimerHandle(cancelled);
 }
 
@@ -44,7 +45,7 @@ void ManualScheduler::advance(std::chrono::milliseconds by)
 int ManualScheduler::pendingCount() const
 {
     return int(std::count_if(m_entries.begin(), m_entries.end(),
-                             [](const Entry &e) { return !*e.cancelled && !(e.hasContext && !e.context); }));
+        [](const Entry &e) { return !*e.cancelled && !(e.hasContext && !e.context); }));
 }
 
 qint64 ManualScheduler::nextDueIn() const

@@ -37,13 +37,14 @@ TimerHandle RealScheduler::after(std::chrono::milliseconds delay, QObject *conte
     timer->setTimerType(Qt::PreciseTimer);
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, cancelled, guard, hasContext, fn = std::move(fn)] {
-        timer->deleteLater();
-        if (*cancelled || (hasContext && !guard))
-            return;
-        *cancelled = true;
-        fn();
-    });
+    QObject::connect(
+        timer, &QTimer::timeout, timer, [timer, cancelled, guard, hasContext, fn = std::move(fn)] {
+            timer->deleteLater();
+            if (*cancelled || (hasContext && !guard))
+                return;
+            *cancelled = true;
+            fn();
+        });
     if (context)
         QObject::connect(context, &QObject::destroyed, timer, [timer] { timer->deleteLater(); });
     timer->start(delay);

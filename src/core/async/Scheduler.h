@@ -18,7 +18,7 @@ class TimerHandle
 {
 public:
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) {}
+    explicit TimerHandle(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) { }
     TimerHandle(TimerHandle &&other) noexcept = default;
     TimerHandle &operator=(TimerHandle &&other) noexcept
     {
@@ -56,8 +56,8 @@ public:
     virtual QDateTime now() const = 0;
 
     // Runs fn once after delay, unless the handle is cancelled first or context (if given) is gone.
-    [[nodiscard]] virtual TimerHandle after(std::chrono::milliseconds delay, QObject *context,
-                                            std::function<void()> fn)
+    [[nodiscard]] virtual TimerHandle after(
+        std::chrono::milliseconds delay, QObject *context, std::function<void()> fn)
         = 0;
 
     // Resumes the awaiting coroutine after delay.
@@ -75,7 +75,7 @@ public:
             }
             void await_resume() noexcept { handle = TimerHandle(); }
         };
-        return Awaiter{this, delay, {}};
+        return Awaiter { this, delay, {} };
     }
 
     // The scheduler in use: the real one unless a test installed another.

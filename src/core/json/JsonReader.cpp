@@ -36,11 +36,21 @@ int digits(const QString &s, int i, int n)
 
 } // namespace
 
-JsonReader::JsonReader(const Json &value, QString path) : m_value(value), m_path(std::move(path)) {}
+JsonReader::JsonReader(const Json &value, QString rootPath) : m_value(value), m_rootPath(std::move(rootPath))
+{ }
+
+QString JsonReader::path() const
+{
+    if (!m_parent)
+        return m_rootPath;
+    if (m_key)
+        return m_parent->path() + QLatin1Char('.') + QLatin1String(m_key);
+    return m_parent->path() + QLatin1Char('[') + QString::number(m_index) + QLatin1Char(']');
+}
 
 void JsonReader::fail(const QString &problem) const
 {
-    throw ReadError(m_path, problem);
+    throw ReadError(path(), problem);
 }
 
 void JsonReader::requireArray() const
@@ -82,14 +92,16 @@ qint64 JsonReader::asInt() const
         return m_value.get<std::int64_t>();
     }
     fail(QStringLiteral("expected an integer, found %1")
-             .arg(m_value.is_number_float() ? QStringLiteral("a fraction") : QLatin1String(kindName(m_value))));
+             .arg(m_value.is_number_float() ? QStringLiteral("a fraction")
+                                            : QLatin1String(kindName(m_value))));
 }
 
 int JsonReader::int32(const char *key) const
 {
-    const qint64 v = integer(key);
+    const JsonReader r = at(key);
+    const qint64 v = r.asInt();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        at(key).fail(QStringLiteral("integer out of range"));
+        r.fail(QStringLiteral("integer out of range"));
     return int(v);
 }
 
@@ -145,25 +157,25 @@ bool JsonReader::isNull(const char *key) const
     return it == m_value.end() || it->is_null();
 }
 
-JsonReader JsonReader::at(const char *key) const
+JsonReader JsonReader::at(const char *key) const &
 {
     requireObject();
     auto it = m_value.find(key);
-    const QString path = m_path + QLatin1Char('.') + QLatin1String(key);
-    if (it == m_value.end())
-        throw ReadError(path, QStringLiteral("missing"));
-    if (it->is_null())
-        throw ReadError(path, QStringLiteral("null"));
-    return JsonReader(*it, path);
+    if (it == m_value.end() || it->is_null()) {
+        static const Json null;
+        JsonReader(null, this, key, -1)
+            .fail(it == m_value.end() ? QStringLiteral("missing") : QStringLiteral("null"));
+    }
+    return JsonReader(*it, this, key, -1);
 }
 
-std::optional<JsonReader> JsonReader::opt(const char *key) const
+std::optional<JsonReader> JsonReader::opt(const char *key) const &
 {
     requireObject();
     auto it = m_value.find(key);
     if (it == m_value.end() || it->is_null())
         return std::nullopt;
-    return JsonReader(*it, m_path + QLatin1Char('.') + QLatin1String(key));
+    return JsonReader(*it, this, key, -1);
 }
 
 std::optional<QString> JsonReader::optString(const char *key) const
@@ -276,8 +288,10 @@ std::optional<QDateTime> parseMoment(const QString &s)
     } else {
         return std::nullopt;
     }
-    QDateTime utcLike(*date, time, Qt::UTC);
-    return utcLike.addSecs(-offset).toLocalTime();
+    // One conversion from the epoch instead of building a UTC moment and converting it.
+    const qint64 epochMs = (date->toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400000LL
+        + time.msecsSinceStartOfDay() - qint64(offset) * 1000;
+    return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::LocalTime);
 }
 
 QString momentToWire(const QDateTime &moment)

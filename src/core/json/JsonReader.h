@@ -22,10 +22,11 @@ using EnumTable = std::vector<std::pair<E, const char *>>;
 class JsonReader
 {
 public:
-    explicit JsonReader(const Json &value, QString path = QStringLiteral("$"));
+    explicit JsonReader(const Json &value, QString rootPath = QStringLiteral("$"));
 
     const Json &json() const { return m_value; }
-    const QString &path() const { return m_path; }
+    // Built only when needed: "$.items[1].id".
+    QString path() const;
 
     // This value as one kind; these read the value itself.
     QString asString() const;
@@ -38,24 +39,28 @@ public:
     template<typename E>
     E asEnum(const EnumTable<E> &table) const;
 
-    bool has(const char *key) const;           // present, even when null
-    bool isNull(const char *key) const;        // missing or null
-    JsonReader at(const char *key) const;       // required (may not be null)
-    std::optional<JsonReader> opt(const char *key) const;
+    bool has(const char *key) const; // present, even when null
+    bool isNull(const char *key) const; // missing or null
+    // A reader of a member refers to this one for its path, so it must not outlive it; the rvalue
+    // forms are deleted to keep such chains on named readers.
+    JsonReader at(const char *key) const &; // required (may not be null)
+    JsonReader at(const char *key) const && = delete;
+    std::optional<JsonReader> opt(const char *key) const &;
+    std::optional<JsonReader> opt(const char *key) const && = delete;
 
-    QString string(const char *key) const { return at(key).asString(); }
-    bool boolean(const char *key) const { return at(key).asBool(); }
-    qint64 integer(const char *key) const { return at(key).asInt(); }
+    QString string(const char *key) const { return member(key).asString(); }
+    bool boolean(const char *key) const { return member(key).asBool(); }
+    qint64 integer(const char *key) const { return member(key).asInt(); }
     int int32(const char *key) const;
-    double real(const char *key) const { return at(key).asReal(); }
+    double real(const char *key) const { return member(key).asReal(); }
     // A number or numeric text, finite only.
-    double realOrText(const char *key) const { return at(key).asRealOrText(); }
-    QDateTime moment(const char *key) const { return at(key).asMoment(); }
-    QDate date(const char *key) const { return at(key).asDate(); }
+    double realOrText(const char *key) const { return member(key).asRealOrText(); }
+    QDateTime moment(const char *key) const { return member(key).asMoment(); }
+    QDate date(const char *key) const { return member(key).asDate(); }
     template<typename E>
     E enumeration(const char *key, const EnumTable<E> &table) const
     {
-        return at(key).asEnum(table);
+        return member(key).asEnum(table);
     }
 
     std::optional<QString> optString(const char *key) const;
@@ -70,7 +75,8 @@ public:
     template<typename F>
     auto list(const char *key, F fn) const
     {
-        return at(key).asList(fn);
+        const JsonReader member = at(key);
+        return member.asList(fn);
     }
     template<typename F>
     auto asList(F fn) const
@@ -80,7 +86,7 @@ public:
         std::vector<T> out;
         out.reserve(m_value.size());
         for (std::size_t i = 0; i < m_value.size(); ++i)
-            out.push_back(fn(JsonReader(m_value[i], m_path + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'))));
+            out.push_back(fn(JsonReader(m_value[i], this, nullptr, qsizetype(i))));
         return out;
     }
     std::vector<QString> stringList(const char *key) const;
@@ -88,10 +94,18 @@ public:
     [[noreturn]] void fail(const QString &problem) const;
 
 private:
+    JsonReader member(const char *key) const { return at(key); }
+
+    JsonReader(const Json &value, const JsonReader *parent, const char *key, qsizetype index)
+        : m_value(value), m_parent(parent), m_key(key), m_index(index)
+    { }
     void requireArray() const;
     void requireObject() const;
     const Json &m_value;
-    QString m_path;
+    const JsonReader *m_parent = nullptr;
+    const char *m_key = nullptr;
+    qsizetype m_index = -1;
+    QString m_rootPath;
 };
 
 // Reads ISO-8601: a moment with a zone is converted to local time, one without is local time.

@@ -19,13 +19,13 @@ namespace kivo {
 // Time limits of the whole exchange (connect, send, receive the full body).
 struct ApiTimeouts
 {
-    std::chrono::milliseconds json{std::chrono::seconds(10)};
-    std::chrono::milliseconds transfer{std::chrono::seconds(60)}; // upload and download
+    std::chrono::milliseconds json { std::chrono::seconds(10) };
+    std::chrono::milliseconds transfer { std::chrono::seconds(60) }; // upload and download
 };
 
 struct PostOptions
 {
-    std::optional<Json> body;  // a JSON object; "{}" is sent when absent
+    std::optional<Json> body; // a JSON object; "{}" is sent when absent
     std::optional<QString> token;
     std::optional<std::chrono::milliseconds> timeout; // the chat turn passes 90 s
 };
@@ -46,7 +46,7 @@ public:
     QCoro::Task<Result> patch(QString path, Json body, std::optional<QString> token = std::nullopt) const;
     // DELETE; the body is sent only when given.
     QCoro::Task<Result> del(QString path, std::optional<QString> token = std::nullopt,
-                            std::optional<Json> body = std::nullopt) const;
+        std::optional<Json> body = std::nullopt) const;
     // Multipart POST with one part "file" (application/octet-stream); only the Authorization header.
     QCoro::Task<Result> upload(QString path, QByteArray bytes, QString fileName, QString token) const;
     // GET of raw bytes; only the Authorization header.

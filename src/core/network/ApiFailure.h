@@ -24,8 +24,8 @@ public:
     static ApiFailure notAuthenticated();
 
     static const QString serverUnavailableCode; // "server_unavailable"
-    static const QString invalidDataCode;       // "invalid_data"
-    static const QString notAuthenticatedCode;  // "not_authenticated"
+    static const QString invalidDataCode; // "invalid_data"
+    static const QString notAuthenticatedCode; // "not_authenticated"
 
 private:
     QString m_code;

@@ -20,9 +20,8 @@ void eraseOne(std::vector<ElementBase *> &list, ElementBase *e)
 ElementBase::ElementBase(ProviderContainer &container, const ProviderBase &provider)
     : m_container(container)
     , m_provider(provider)
-    , m_life(std::make_shared<ElementLife>(ElementLife{this, &container, true}))
-{
-}
+    , m_life(std::make_shared<ElementLife>(ElementLife { this, &container, true }))
+{ }
 
 ElementBase::~ElementBase()
 {

@@ -37,7 +37,7 @@ enum class Keep { AutoRelease, Kept };
 class DisposedError : public std::logic_error
 {
 public:
-    DisposedError() : std::logic_error("provider used after it was released") {}
+    DisposedError() : std::logic_error("provider used after it was released") { }
 };
 
 struct ElementLife
@@ -50,7 +50,7 @@ struct ElementLife
 class ProviderBase
 {
 public:
-    ProviderBase(Keep keep, const char *name) : m_keep(keep), m_name(name) {}
+    ProviderBase(Keep keep, const char *name) : m_keep(keep), m_name(name) { }
     virtual ~ProviderBase() = default;
     ProviderBase(const ProviderBase &) = delete;
     ProviderBase &operator=(const ProviderBase &) = delete;
@@ -132,7 +132,7 @@ public:
     };
     std::shared_ptr<Listener> addListener(std::function<void(const S &, const S &)> fn)
     {
-        auto l = std::make_shared<Listener>(Listener{std::move(fn)});
+        auto l = std::make_shared<Listener>(Listener { std::move(fn) });
         m_listeners.push_back(l);
         return l;
     }
@@ -193,8 +193,8 @@ class Subscription
 {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
-    Subscription(Subscription &&o) noexcept : m_cancel(std::exchange(o.m_cancel, nullptr)) {}
+    explicit Subscription(std::function<void()> cancel) : m_cancel(std::move(cancel)) { }
+    Subscription(Subscription &&o) noexcept : m_cancel(std::exchange(o.m_cancel, nullptr)) { }
     Subscription &operator=(Subscription &&o) noexcept
     {
         if (this != &o) {
@@ -220,7 +220,7 @@ private:
 class Ref
 {
 public:
-    explicit Ref(std::shared_ptr<ElementLife> life) : m_life(std::move(life)) {}
+    explicit Ref(std::shared_ptr<ElementLife> life) : m_life(std::move(life)) { }
 
     // Reads another provider and rebuilds this one when it changes.
     template<typename P>
@@ -250,7 +250,9 @@ class ValueElement final : public StateElement<T>
 {
 public:
     using Factory = std::function<T(Ref &)>;
-    ValueElement(ProviderContainer &c, const ProviderBase &p, Factory f) : StateElement<T>(c, p), m_factory(std::move(f)) {}
+    ValueElement(ProviderContainer &c, const ProviderBase &p, Factory f)
+        : StateElement<T>(c, p), m_factory(std::move(f))
+    { }
     void build(bool rebuilding) override
     {
         Ref ref(this->life());
@@ -278,8 +280,11 @@ public:
     using State = T;
     using Factory = std::function<T(Ref &)>;
     using Element = ValueElement<T>;
-    Provider(Keep keep, const char *name, Factory f) : ProviderBase(keep, name), m_factory(std::move(f)) {}
-    std::unique_ptr<ElementBase> createElement(ProviderContainer &c) const override { return createWith(c, m_factory); }
+    Provider(Keep keep, const char *name, Factory f) : ProviderBase(keep, name), m_factory(std::move(f)) { }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer &c) const override
+    {
+        return createWith(c, m_factory);
+    }
     std::unique_ptr<ElementBase> createWith(ProviderContainer &c, Factory f) const
     {
         return std::make_unique<Element>(c, *this, std::move(f));
@@ -312,7 +317,7 @@ public:
     const S &state() const { return m_state; }
 
 protected:
-    Notifier(Ref ref, S initial) : m_ref(std::move(ref)), m_state(std::move(initial)) {}
+    Notifier(Ref ref, S initial) : m_ref(std::move(ref)), m_state(std::move(initial)) { }
     void setState(S next)
     {
         m_state = std::move(next);
@@ -335,7 +340,9 @@ class NotifierElement final : public StateElement<typename N::StateType>
 public:
     using S = typename N::StateType;
     using Factory = std::function<std::shared_ptr<N>(Ref &)>;
-    NotifierElement(ProviderContainer &c, const ProviderBase &p, Factory f) : StateElement<S>(c, p), m_factory(std::move(f)) {}
+    NotifierElement(ProviderContainer &c, const ProviderBase &p, Factory f)
+        : StateElement<S>(c, p), m_factory(std::move(f))
+    { }
     ~NotifierElement() override { detach(); }
 
     void build(bool rebuilding) override
@@ -384,8 +391,13 @@ public:
     using NotifierType = N;
     using Factory = std::function<std::shared_ptr<N>(Ref &)>;
     using Element = NotifierElement<N>;
-    NotifierProvider(Keep keep, const char *name, Factory f) : ProviderBase(keep, name), m_factory(std::move(f)) {}
-    std::unique_ptr<ElementBase> createElement(ProviderContainer &c) const override { return createWith(c, m_factory); }
+    NotifierProvider(Keep keep, const char *name, Factory f)
+        : ProviderBase(keep, name), m_factory(std::move(f))
+    { }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer &c) const override
+    {
+        return createWith(c, m_factory);
+    }
     std::unique_ptr<ElementBase> createWith(ProviderContainer &c, Factory f) const
     {
         return std::make_unique<Element>(c, *this, std::move(f));
@@ -402,8 +414,7 @@ public:
     using Factory = std::function<QCoro::Task<T>(Ref)>;
     QueryElement(ProviderContainer &c, const ProviderBase &p, Factory f)
         : StateElement<AsyncValue<T>>(c, p), m_factory(std::move(f))
-    {
-    }
+    { }
 
     void build(bool rebuilding) override
     {
@@ -453,8 +464,12 @@ public:
     using State = AsyncValue<T>;
     using Factory = std::function<QCoro::Task<T>(Ref)>;
     using Element = QueryElement<T>;
-    QueryProvider(Keep keep, const char *name, Factory f) : ProviderBase(keep, name), m_factory(std::move(f)) {}
-    std::unique_ptr<ElementBase> createElement(ProviderContainer &c) const override { return createWith(c, m_factory); }
+    QueryProvider(Keep keep, const char *name, Factory f) : ProviderBase(keep, name), m_factory(std::move(f))
+    { }
+    std::unique_ptr<ElementBase> createElement(ProviderContainer &c) const override
+    {
+        return createWith(c, m_factory);
+    }
     std::unique_ptr<ElementBase> createWith(ProviderContainer &c, Factory f) const
     {
         return std::make_unique<Element>(c, *this, std::move(f));
@@ -472,7 +487,8 @@ public:
     using Member = P;
     using Argument = Arg;
     using Factory = FamilyFactory;
-    Family(Keep keep, const char *name, FamilyFactory f) : m_keep(keep), m_name(name), m_factory(std::move(f)) {}
+    Family(Keep keep, const char *name, FamilyFactory f) : m_keep(keep), m_name(name), m_factory(std::move(f))
+    { }
     Family(const Family &) = delete;
     Family &operator=(const Family &) = delete;
 
@@ -502,7 +518,8 @@ private:
 template<typename T, typename Arg>
 using ProviderFamily = Family<Provider<T>, Arg, std::function<T(Ref &, const Arg &)>>;
 template<typename N, typename Arg>
-using NotifierProviderFamily = Family<NotifierProvider<N>, Arg, std::function<std::shared_ptr<N>(Ref &, const Arg &)>>;
+using NotifierProviderFamily
+    = Family<NotifierProvider<N>, Arg, std::function<std::shared_ptr<N>(Ref &, const Arg &)>>;
 template<typename T, typename Arg>
 using QueryProviderFamily = Family<QueryProvider<T>, Arg, std::function<QCoro::Task<T>(Ref, Arg)>>;
 
@@ -518,9 +535,9 @@ struct Override
 template<typename P>
 Override overrideWith(const P &provider, typename P::Factory factory)
 {
-    return Override{&provider, [factory](ProviderContainer &c, const ProviderBase &p) {
-                        return static_cast<const P &>(p).createWith(c, factory);
-                    }};
+    return Override { &provider, [factory](ProviderContainer &c, const ProviderBase &p) {
+                         return static_cast<const P &>(p).createWith(c, factory);
+                     } };
 }
 
 // Replaces a plain provider by a fixed value.
@@ -534,17 +551,19 @@ Override overrideWithValue(const Provider<T> &provider, T value)
 template<typename T>
 Override overrideWithValue(const QueryProvider<T> &provider, T value)
 {
-    return overrideWith(provider, typename QueryProvider<T>::Factory([value](Ref) -> QCoro::Task<T> { co_return value; }));
+    return overrideWith(
+        provider, typename QueryProvider<T>::Factory([value](Ref) -> QCoro::Task<T> { co_return value; }));
 }
 
 // Replaces every element of a family.
 template<typename P, typename Arg, typename F>
 Override overrideFamily(const Family<P, Arg, F> &family, F factory)
 {
-    return Override{&family, [factory](ProviderContainer &c, const ProviderBase &p) {
-                        const Arg arg = std::any_cast<Arg>(p.familyArgument());
-                        return static_cast<const P &>(p).createWith(c, Family<P, Arg, F>::bind(factory, arg));
-                    }};
+    return Override { &family, [factory](ProviderContainer &c, const ProviderBase &p) {
+                         const Arg arg = std::any_cast<Arg>(p.familyArgument());
+                         return static_cast<const P &>(p).createWith(
+                             c, Family<P, Arg, F>::bind(factory, arg));
+                     } };
 }
 
 // --- The container --------------------------------------------------------------------------------
@@ -577,9 +596,8 @@ public:
     template<typename P, typename F>
     [[nodiscard]] Subscription watch(const P &provider, F fn)
     {
-        return listen(provider, [fn = std::move(fn)](const typename P::State &, const typename P::State &next) {
-            fn(next);
-        });
+        return listen(provider,
+            [fn = std::move(fn)](const typename P::State &, const typename P::State &next) { fn(next); });
     }
 
     // Calls fn with the previous and the next state until the subscription goes.
