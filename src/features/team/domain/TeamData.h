@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "features/team/domain/Member.h"
+
+#include <vector>
+
+namespace kivo {
+
+// The team screen's data: the members with the one team setting and whether the account may
+// manage people.
+struct TeamData
+{
+    std::vector<Member> members;
+    bool managersCanManageEmployees = false;
+    bool canManage = false;
+
+    // From the member list answer and the settings answer.
+    static TeamData fromJson(const Json &members, const Json &settings);
+    // Whether the signed-in account (its id and role) may act on the member.
+    bool canActOn(const QString &accountId, const QString &accountRole, const Member &member) const;
+    bool operator==(const TeamData &) const = default;
+};
+
+} // namespace kivo
