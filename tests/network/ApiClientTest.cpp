@@ -206,7 +206,7 @@ std::set<QByteArray> ownHeaders(const RecordedRequest &r)
 class Requests : public ClientTest
 { };
 
-TEST_F(Requests, MethodsBodiesAndHeadersAreExactlyAsSpecified)
+TEST_F(Requests, CarryExactlyTheirMethodBodyAndHeaders)
 {
     const QString token = QStringLiteral("tok-123");
     const Json body = { { "title", "Revisión ñ" }, { "n", 3 } };
