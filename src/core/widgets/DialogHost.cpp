@@ -145,7 +145,10 @@ QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
         first->setFocus(Qt::TabFocusReason);
     emit opened(dialog);
     // Only the shared state is touched after this point: the host may be gone by then.
-    co_return co_await Awaiter { pending };
+    // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.
+    Awaiter awaiter{pending};
+    QVariant result = co_await awaiter;
+    co_return result;
 }
 
 void DialogHost::resolve(const std::shared_ptr<Pending> &pending, QVariant result)
