@@ -86,6 +86,10 @@ std::vector<AnswerCase> answerCases()
             FakeResponse::error(401, "token_expired", "Tu sesión ha caducado.")
                 .withHeader("WWW-Authenticate", "Bearer"),
             std::nullopt, "token_expired", "Tu sesión ha caducado." },
+        { "401 with a Basic challenge",
+            FakeResponse::error(401, "not_authenticated", "Inicia sesión de nuevo.")
+                .withHeader("WWW-Authenticate", "Basic realm=\"kivo\""),
+            std::nullopt, "not_authenticated", "Inicia sesión de nuevo." },
         { "403 with extra keys",
             FakeResponse::json(403,
                 R"({"detail":{"code":"email_not_verified","message":"Confirma tu correo electrónico.","x":1},"y":2})"),
@@ -206,7 +210,7 @@ std::set<QByteArray> ownHeaders(const RecordedRequest &r)
 class Requests : public ClientTest
 { };
 
-TEST_F(Requests, MethodsBodiesAndHeadersAreExactlyAsSpecified)
+TEST_F(Requests, CarryExactlyTheirMethodBodyAndHeaders)
 {
     const QString token = QStringLiteral("tok-123");
     const Json body = { { "title", "Revisión ñ" }, { "n", 3 } };
