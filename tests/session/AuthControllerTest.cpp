@@ -303,7 +303,8 @@ TEST_F(AuthControllerTest, ChangePassword)
     auto auth = start("t1");
     settleSession();
     test::settle(auth->changePassword("old", "new password!"));
-    const Account *a = signedInAccount(container->read(authControllerProvider));
+    const AuthState after = container->read(authControllerProvider);
+    const Account *a = signedInAccount(after);
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->mustChangePassword);
     EXPECT_FALSE(a->firstRelease);
