@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/ThemeMode.h"
+
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+namespace kivo {
+
+// A theme: the palette, the Qt palette and the style sheet that give Qt's own widgets (fields,
+// buttons, menus, scroll bars, tool tips) the same look. Buttons pick their look with the dynamic
+// property "kivoButton" set to "filled", "outlined" or "text".
+class AppTheme
+{
+public:
+    AppTheme(AppPalette colors, bool dark);
+
+    static const AppTheme &light();
+    static const AppTheme &dark();
+    // The theme a mode stands for; system follows SystemAppearance.
+    static const AppTheme &forMode(ThemeMode mode);
+
+    const AppPalette &colors() const { return m_colors; }
+    bool isDark() const { return m_dark; }
+    const QPalette &palette() const { return m_palette; }
+    const QString &styleSheet() const { return m_styleSheet; }
+
+    // Puts the theme on a widget and everything below it, at once.
+    void applyTo(QWidget *root) const;
+
+    // The fixed colour of filled buttons, the same in both themes.
+    static QColor filledButtonColor() { return QColor::fromRgba(0xFF9333EA); }
+
+private:
+    AppPalette m_colors;
+    bool m_dark;
+    QPalette m_palette;
+    QString m_styleSheet;
+};
+
+} // namespace kivo

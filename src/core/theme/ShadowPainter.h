@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/theme/AppGlow.h"
+
+#include <QRectF>
+
+class QPainter;
+
+namespace kivo {
+
+// Paints box shadows of rounded rectangles. The blurred pictures are cached by size, corner, blur
+// and colour, so a widget that repaints pays only for a blit.
+class ShadowPainter
+{
+public:
+    // Paints shadow under the rounded rectangle shape (corner radius clamped to half the short side).
+    static void paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const BoxShadow &shadow,
+        qreal opacity = 1.0);
+    static void paint(QPainter &painter, const QRectF &shape, qreal cornerRadius,
+        const QList<BoxShadow> &shadows, qreal opacity = 1.0);
+    // How far a shadow reaches beyond its shape on each side.
+    static qreal extent(const BoxShadow &shadow);
+    static qreal extent(const QList<BoxShadow> &shadows);
+};
+
+} // namespace kivo

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kivo {
+
+enum class ThemeMode { system, light, dark };
+
+} // namespace kivo

@@ -1,0 +1,127 @@
+#include "core/async/ManualScheduler.h"
+#include "core/motion/AppMotion.h"
+#include "core/motion/Easing.h"
+#include "core/motion/MotionSettings.h"
+#include "core/motion/TimedAnimation.h"
+#include "core/theme/AppTheme.h"
+#include "core/theme/ThemeTransition.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(AppMotionTest, ReducedMotionZeroesEveryDuration)
+{
+    for (auto d : { 0ms, 150ms, 608ms, 3200ms }) {
+        {
+            ScopedMotionSettings motion(false);
+            EXPECT_EQ(AppMotion::of(d), d);
+        }
+        ScopedMotionSettings motion(true);
+        EXPECT_EQ(AppMotion::of(d), 0ms);
+    }
+}
+
+TEST(AppMotionTest, SettingChangesAreAnnounced)
+{
+    ScopedMotionSettings motion(false);
+    bool seen = false;
+    QObject::connect(&motion.settings(), &MotionSettings::reducedMotionChanged, [&](bool r) { seen = r; });
+    motion.settings().setReducedMotion(true);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(AppMotion::reduced());
+}
+
+TEST(TimedAnimationTest, RunsOnTheSchedulerClock)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    TimedAnimation a;
+    a.setDuration(200ms);
+    int finished = 0;
+    QObject::connect(&a, &TimedAnimation::finished, [&] { ++finished; });
+    a.start();
+    EXPECT_TRUE(a.isRunning());
+    clock.advance(100ms);
+    EXPECT_NEAR(a.value(), 0.5, 0.09);
+    clock.advance(120ms);
+    EXPECT_EQ(a.value(), 1.0);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(a.isRunning());
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST(TimedAnimationTest, ZeroDurationCompletesAtOnceAndLoopsWrap)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    TimedAnimation once;
+    int finished = 0;
+    QObject::connect(&once, &TimedAnimation::finished, [&] { ++finished; });
+    once.start();
+    EXPECT_EQ(once.value(), 1.0);
+    EXPECT_EQ(finished, 1);
+
+    TimedAnimation loop;
+    loop.setDuration(1100ms);
+    loop.setLooping(true);
+    loop.start();
+    clock.advance(1100ms + 275ms);
+    EXPECT_NEAR(loop.value(), 0.25, 0.02);
+    loop.stop();
+    const double held = loop.value();
+    clock.advance(500ms);
+    EXPECT_EQ(loop.value(), held);
+}
+
+TEST(AnimatedValueTest, TweensFromWhereItStands)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    AnimatedValue v(1.0);
+    v.animateTo(1.02, 150ms);
+    clock.advance(80ms);
+    EXPECT_GT(v.value(), 1.0);
+    EXPECT_LT(v.value(), 1.02);
+    v.animateTo(1.0, 150ms);
+    clock.advance(200ms);
+    EXPECT_EQ(v.value(), 1.0);
+    v.animateTo(1.02, 0ms);
+    EXPECT_EQ(v.value(), 1.02);
+}
+
+TEST(EasingTest, IntervalHoldsBeforeAndAfter)
+{
+    EXPECT_EQ(easing::interval(0.1, 0.2, 1.0), 0.0);
+    EXPECT_EQ(easing::interval(1.0, 0.2, 1.0), 1.0);
+    EXPECT_DOUBLE_EQ(easing::interval(0.6, 0.2, 1.0), 0.5);
+    EXPECT_DOUBLE_EQ(easing::easeOutCubic(0.5), 0.875);
+}
+
+TEST(ThemeTransitionTest, FadesOverTwoHundredMillisecondsOrAtOnce)
+{
+    for (bool reduced : { false, true }) {
+        SCOPED_TRACE(reduced);
+        ManualScheduler clock;
+        ScopedScheduler scoped(clock);
+        ScopedMotionSettings motion(reduced);
+        QWidget root;
+        root.resize(120, 80);
+        AppTheme::light().applyTo(&root);
+        root.show();
+        ThemeTransition::change(&root, AppTheme::dark());
+        EXPECT_EQ(AppPalette::of(&root), AppPalette::dark());
+        const auto overlays = root.findChildren<ThemeTransition *>().size();
+        EXPECT_EQ(overlays, reduced ? 0 : 1);
+        clock.advance(210ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(root.findChildren<ThemeTransition *>().size(), 0);
+    }
+}
+
+} // namespace
