@@ -261,6 +261,20 @@ TEST_F(KivoMascotTest, RepaintsOnlyWhenThePictureMovesByAPixel)
     EXPECT_LT(painted, 30);
 }
 
+TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)
+{
+    ScopedMotionSettings motion(false);
+    MascotActor actor(MascotExpression::thinking, 120);
+    actor.show();
+    run(clock, 100ms);
+    const int before = actor.mascot()->paintCount();
+    run(clock, 2400ms);
+    // 150 frames of a 1.5 % pulse and the float: a few dozen visible steps.
+    const int painted = actor.mascot()->paintCount() - before;
+    EXPECT_GT(painted, 5);
+    EXPECT_LT(painted, 75);
+}
+
 TEST_F(KivoMascotTest, ActorLoopsWhileThinkingThenHopsOnceWhenDone)
 {
     ScopedMotionSettings motion(false);

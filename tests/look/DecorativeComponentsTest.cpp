@@ -16,6 +16,7 @@
 #include <QGraphicsEffect>
 #include <QLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,51 @@ TEST(PromptBarTest, SendButtonSendsAndTheMicrophoneNeverReacts)
     QTest::mouseClick(bar->sendButton(), Qt::LeftButton);
     EXPECT_EQ(sent, QStringList { QStringLiteral("resumen") });
     EXPECT_FALSE(bar->sendButton()->isEnabled());
+}
+
+} // namespace
+
+#include "core/theme/GlowCaster.h"
+#include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PrimaryButton.h"
+
+namespace {
+
+TEST(MaterialIconsTest, NamesOfTheComponentsResolve)
+{
+    for (const char *name : { "add", "upload_file", "visibility", "visibility_off", "info_outline",
+             "auto_awesome", "mic_none", "send", "close" }) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(MaterialIcons::codepoint(QString::fromLatin1(name)), 0u);
+    }
+    EXPECT_EQ(MaterialIcons::codepoint(u"add"), char32_t(0xe145));
+    EXPECT_EQ(MaterialIcons::codepoint(u"no_such_icon"), 0u);
+    const QPixmap pm = MaterialIcons::pixmap(u"add", Qt::black, 24);
+    const QImage img = pm.toImage();
+    int inked = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            inked += qAlpha(img.pixel(x, y)) > 128;
+    EXPECT_GT(inked, 20);
+}
+
+TEST(GlowCasterTest, GlowsLandOnTheNearestSurface)
+{
+    Stage stage;
+    auto *form = new QWidget;
+    auto *layout = new QVBoxLayout(form);
+    auto *button = new PrimaryButton(QStringLiteral("Guardar"));
+    layout->addWidget(button);
+    auto *panel = new GlassPanel(form, &stage.root);
+    panel->show();
+    const auto casters = button->findChildren<GlowCaster *>();
+    ASSERT_EQ(casters.size(), 1);
+    EXPECT_EQ(casters[0]->surface(), panel);
+    // Moved to another window without a surface in between: it casts on that window.
+    QWidget other;
+    button->setParent(&other);
+    button->show();
+    EXPECT_EQ(casters[0]->surface(), &other);
 }
 
 } // namespace

@@ -37,6 +37,9 @@ QWidget *card()
 
 TEST(DialogHostTest, AwaitsTheResultGivenByTheDialog)
 {
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(false);
     Window win;
     auto *dialog = card();
     auto *ok = new QPushButton(QStringLiteral("Aceptar"), dialog);
@@ -57,6 +60,9 @@ TEST(DialogHostTest, AwaitsTheResultGivenByTheDialog)
     EXPECT_TRUE(finished);
     EXPECT_EQ(result, 42);
     EXPECT_TRUE(host->dialogs().isEmpty());
+    // It fades out over 120 ms without taking the pointer, then the host goes away.
+    EXPECT_TRUE(host->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advance(120ms);
     EXPECT_FALSE(host->isVisible());
 }
 

@@ -150,9 +150,25 @@ KivoMascot::Frame KivoMascot::computeFrame() const
     return frame;
 }
 
+bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
+{
+    if (!(a.current == b.current) || !(a.previous == b.previous) || a.fade != b.fade)
+        return true;
+    // Slow scales and turns move the picture's corners by fractions of a pixel per frame: draw
+    // again only once some corner has moved by a quarter of a device pixel.
+    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+    const double tolerance = 0.25 / devicePixelRatioF();
+    for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
+        const QPointF d = a.transform.map(corner) - b.transform.map(corner);
+        if (std::abs(d.x()) >= tolerance || std::abs(d.y()) >= tolerance)
+            return true;
+    }
+    return false;
+}
+
 void KivoMascot::refresh()
 {
-    if (!m_hasPainted || !(computeFrame() == m_painted))
+    if (!m_hasPainted || looksDifferent(computeFrame(), m_painted))
         update();
 }
 

@@ -59,6 +59,7 @@ private:
     };
 
     Frame computeFrame() const;
+    bool looksDifferent(const Frame &a, const Frame &b) const;
     void refresh();
     void readMotionSetting();
     QSize pixelSize() const;
