@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace kivo {
+
+class FormDialog;
+class KivoTextField;
+class NoticeBanner;
+
+// Creates a personal account and confirms its e-mail with the six-digit code the service sends.
+// Opened with a pending e-mail it starts at the code step. Closes with true once the e-mail is
+// confirmed, false after "Cancelar".
+class RegisterDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    RegisterDialog(ProviderContainer &container, std::optional<QString> pendingEmail = std::nullopt,
+        QWidget *parent = nullptr);
+
+    bool isVerifying() const { return m_verifying; }
+    bool isBusy() const { return m_busy; }
+    std::optional<QString> notice() const { return m_notice; }
+
+signals:
+    void finished(QVariant result);
+
+private:
+    QWidget *buildForm();
+    QWidget *buildCodeStep();
+    void refresh();
+    void registerAccount();
+    void verify();
+    void resend();
+    // Runs one request with the buttons disabled; its failure goes to the banner.
+    void run(std::function<QCoro::Task<>()> action, std::function<void()> onSuccess);
+
+    ProviderContainer &m_container;
+    FormDialog *m_frame;
+    QLabel *m_title;
+    QStackedWidget *m_steps;
+    KivoTextField *m_name = nullptr;
+    KivoTextField *m_email = nullptr;
+    KivoTextField *m_password = nullptr;
+    KivoTextField *m_repeat = nullptr;
+    QCheckBox *m_terms = nullptr;
+    QLabel *m_codeText = nullptr;
+    QLineEdit *m_code = nullptr;
+    QLabel *m_codeCounter = nullptr;
+    QPushButton *m_resend = nullptr;
+    QWidget *m_noticeBox;
+    NoticeBanner *m_banner;
+    QPushButton *m_cancel;
+    QPushButton *m_confirm;
+    bool m_verifying;
+    bool m_busy = false;
+    std::optional<QString> m_notice;
+};
+
+} // namespace kivo

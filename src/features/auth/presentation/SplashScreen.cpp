@@ -1,0 +1,34 @@
+#include "features/auth/presentation/SplashScreen.h"
+
+#include "features/companion/application/IntroState.h"
+#include "features/companion/presentation/KivoMascot.h"
+#include "features/companion/presentation/MascotIntro.h"
+
+#include <QVBoxLayout>
+
+namespace kivo {
+
+SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("splashScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_introFlag = container.watch(introDoneProvider, [this](bool done) { follow(done); });
+    follow(container.read(introDoneProvider));
+}
+
+void SplashScreen::follow(bool introDone)
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    if (!introDone && !m_intro) {
+        auto state = m_container.notifier(introDoneProvider);
+        m_intro = new MascotIntro([state] { state->finish(); }, this);
+        layout->addWidget(m_intro);
+    } else if (introDone && !m_mascot) {
+        delete m_intro.data();
+        m_mascot = new KivoMascot(176, MascotExpression::loading, 0, this);
+        layout->addWidget(m_mascot, 0, Qt::AlignCenter);
+    }
+}
+
+} // namespace kivo
