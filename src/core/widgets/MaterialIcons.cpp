@@ -1,0 +1,96 @@
+#include "core/widgets/MaterialIcons.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace kivo {
+
+namespace {
+
+struct IconFont
+{
+    QString family;
+    QHash<QString, char32_t> codepoints;
+};
+
+const IconFont &iconFont()
+{
+    static const IconFont f = [] {
+        IconFont r;
+        const int id
+            = QFontDatabase::addApplicationFont(QStringLiteral(":/kivo/icons/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        r.family = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+        // The name table is the stylesheet map of the package: `"name": e145,`.
+        QFile table(QStringLiteral(":/kivo/icons/codepoints.scss"));
+        if (table.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression entry(QStringLiteral("\"([a-z0-9_]+)\"\\s*:\\s*([0-9a-fA-F]+)"));
+            const QString text = QString::fromUtf8(table.readAll());
+            for (auto it = entry.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                bool ok = false;
+                const uint cp = m.captured(2).toUInt(&ok, 16);
+                if (ok)
+                    r.codepoints.insert(m.captured(1), char32_t(cp));
+            }
+        }
+        return r;
+    }();
+    return f;
+}
+
+} // namespace
+
+char32_t MaterialIcons::codepoint(QStringView name)
+{
+    return iconFont().codepoints.value(name.toString(), 0);
+}
+
+QFont MaterialIcons::font(qreal pixelSize)
+{
+    QFont f(iconFont().family);
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferAntialias));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+void MaterialIcons::paint(
+    QPainter &painter, const QRectF &rect, QStringView name, const QColor &color, qreal pixelSize)
+{
+    const char32_t cp = codepoint(name);
+    if (!cp)
+        return;
+    const qreal size = pixelSize > 0 ? pixelSize : qMin(rect.width(), rect.height());
+    painter.save();
+    painter.setFont(font(size));
+    painter.setPen(color);
+    const QRectF box(rect.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
+    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+    painter.restore();
+}
+
+QPixmap MaterialIcons::pixmap(QStringView name, const QColor &color, int pixelSize, qreal dpr)
+{
+    QPixmap pm(QSize(pixelSize, pixelSize) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paint(p, QRectF(0, 0, pixelSize, pixelSize), name, color, pixelSize);
+    return pm;
+}
+
+QIcon MaterialIcons::icon(QStringView name, const QColor &color, int pixelSize)
+{
+    QIcon icon;
+    icon.addPixmap(pixmap(name, color, pixelSize, 1.0));
+    icon.addPixmap(pixmap(name, color, pixelSize, 2.0));
+    return icon;
+}
+
+} // namespace kivo

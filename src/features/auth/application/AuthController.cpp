@@ -1,0 +1,275 @@
+#include "features/auth/application/AuthController.h"
+
+#include "core/async/Launch.h"
+#include "core/network/ApiFailure.h"
+#include "features/auth/application/ClientKind.h"
+#include "features/auth/application/FreshSignIn.h"
+#include "features/auth/data/AuthApi.h"
+#include "features/auth/data/TokenStoreProvider.h"
+
+#include <QCoreApplication>
+
+namespace kivo {
+
+const QString AuthController::unexpectedFailureText
+    = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
+
+AuthController::AuthController(Ref ref) : Notifier<AuthState>(std::move(ref), AuthChecking {}) { }
+
+void AuthController::startRestore()
+{
+    // A state cannot be published while the provider is still being built: wait one turn.
+    std::weak_ptr<AuthController> weak = keepAlive(this);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak] {
+            if (auto self = weak.lock())
+                launch([self] { return self->restore(); });
+        },
+        Qt::QueuedConnection);
+}
+
+bool AuthController::desktop() const
+{
+    return ref().read(clientKindProvider) == QLatin1String("desktop");
+}
+
+void AuthController::move(AuthState next)
+{
+    newRun();
+    setState(std::move(next));
+}
+
+QCoro::Task<> AuthController::restore()
+{
+    auto self = keepAlive(this);
+    const quint64 run = newRun();
+    std::optional<QString> token;
+    try {
+        token = co_await ref().read(tokenStoreProvider)->read();
+    } catch (...) {
+        // A secure store that cannot be read holds no session we could use.
+        token.reset();
+    }
+    if (!isCurrent(run))
+        co_return;
+    if (!token) {
+        move(SignedOut {});
+        co_return;
+    }
+    co_await validate(*token);
+}
+
+QCoro::Task<> AuthController::validate(QString token)
+{
+    auto self = keepAlive(this);
+    const quint64 run = newRun();
+    ValidationStage reached = ValidationStage::identifying;
+    std::optional<Account> known;
+    const auto publish = [&](AuthState next) {
+        if (isCurrent(run))
+            setState(std::move(next));
+    };
+    try {
+        publish(AuthValidating { reached });
+        const auto api = ref().read(authApiProvider);
+        Account account = co_await api->me(token);
+        if (!isCurrent(run))
+            co_return;
+        known = account;
+        reached = ValidationStage::permissions;
+        publish(AuthValidating { reached, account });
+        reached = ValidationStage::preparing;
+        publish(AuthValidating { reached, account });
+        co_await api->prepare(token, account);
+        if (!isCurrent(run))
+            co_return;
+        if (!account.firstRelease)
+            ref().read(freshSignInProvider)->set(false);
+        if (desktop())
+            publish(SignedIn { account });
+        else
+            publish(AuthValidating { ValidationStage::ready, account });
+        co_return;
+    } catch (const ApiFailure &failure) {
+        if (!isCurrent(run))
+            co_return;
+        if (failure.code() == ApiFailure::serverUnavailableCode) {
+            publish(AuthValidating { reached, known, failure.message() });
+            co_return;
+        }
+    } catch (...) {
+        // Not a failure of the service (a malformed answer): stop with the fixed text rather than
+        // leave the validation screen waiting; the token stays for another try.
+        publish(AuthValidating { reached, known, unexpectedFailureText });
+        co_return;
+    }
+    // Refused: delete the token this run validated, unless another one has replaced it meanwhile.
+    const auto store = ref().read(tokenStoreProvider);
+    std::exception_ptr clearFailure;
+    try {
+        if (co_await store->read() == token && isCurrent(run))
+            co_await store->clear();
+    } catch (...) {
+        clearFailure = std::current_exception();
+    }
+    publish(SignedOut {});
+    if (clearFailure)
+        std::rethrow_exception(clearFailure);
+}
+
+QCoro::Task<> AuthController::signIn(QString identifier, QString password)
+{
+    auto self = keepAlive(this);
+    const quint64 run = newRun();
+    setState(AuthValidating { ValidationStage::verifying });
+    std::optional<QString> token;
+    try {
+        const auto api = ref().read(authApiProvider);
+        const LoginResult result
+            = co_await api->login(ref().read(clientKindProvider), deviceName(), identifier, password);
+        if (!isCurrent(run))
+            co_return;
+        co_await ref().read(tokenStoreProvider)->write(result.token);
+        token = result.token;
+    } catch (...) {
+        // Every failure, also one that is not the service's, returns the form to its idle state.
+        if (isCurrent(run))
+            move(SignedOut {});
+        throw;
+    }
+    if (!isCurrent(run))
+        co_return;
+    ref().read(freshSignInProvider)->set(desktop());
+    co_await validate(*token);
+}
+
+void AuthController::finishValidation()
+{
+    const auto *v = std::get_if<AuthValidating>(&state());
+    if (v && v->stage == ValidationStage::ready && v->account)
+        move(SignedIn { *v->account });
+}
+
+void AuthController::abandonValidation()
+{
+    move(SignedOut {});
+}
+
+QCoro::Task<> AuthController::retryValidation()
+{
+    auto self = keepAlive(this);
+    const quint64 run = newRun();
+    const std::optional<QString> token = co_await ref().read(tokenStoreProvider)->read();
+    if (!isCurrent(run))
+        co_return;
+    if (!token) {
+        move(SignedOut {});
+        co_return;
+    }
+    co_await validate(*token);
+}
+
+QCoro::Task<> AuthController::expireSession()
+{
+    auto self = keepAlive(this);
+    newRun();
+    std::exception_ptr clearFailure;
+    try {
+        co_await ref().read(tokenStoreProvider)->clear();
+    } catch (...) {
+        clearFailure = std::current_exception();
+    }
+    move(SignedOut {});
+    if (clearFailure)
+        std::rethrow_exception(clearFailure);
+}
+
+QCoro::Task<> AuthController::signOut()
+{
+    auto self = keepAlive(this);
+    newRun();
+    const auto store = ref().read(tokenStoreProvider);
+    std::optional<QString> token;
+    try {
+        token = co_await store->read();
+        if (token)
+            co_await ref().read(authApiProvider)->logout(*token);
+    } catch (...) {
+        // The local session ends whatever the service or the store answered.
+    }
+    std::exception_ptr clearFailure;
+    try {
+        co_await store->clear();
+    } catch (...) {
+        clearFailure = std::current_exception();
+    }
+    move(SignedOut {});
+    if (clearFailure)
+        std::rethrow_exception(clearFailure);
+}
+
+QCoro::Task<> AuthController::switchSpace()
+{
+    auto self = keepAlive(this);
+    const auto store = ref().read(tokenStoreProvider);
+    const std::optional<QString> token = co_await store->read();
+    if (!token) {
+        move(SignedOut {});
+        co_return;
+    }
+    const LoginResult result = co_await ref().read(authApiProvider)->switchSpace(*token);
+    co_await store->write(result.token);
+    co_await validate(result.token);
+}
+
+QCoro::Task<> AuthController::changePassword(QString currentPassword, QString newPassword)
+{
+    auto self = keepAlive(this);
+    const AuthState atStart = state();
+    const std::optional<QString> token = co_await ref().read(tokenStoreProvider)->read();
+    const Account *account = signedInAccount(atStart);
+    if (!account || !token) {
+        move(SignedOut {});
+        co_return;
+    }
+    co_await ref().read(authApiProvider)->changePassword(currentPassword, newPassword, *token);
+    move(SignedIn { account->withPasswordChanged() });
+}
+
+QCoro::Task<> AuthController::linkSpace(QString identifier, QString password)
+{
+    auto self = keepAlive(this);
+    const std::optional<QString> token = co_await ref().read(tokenStoreProvider)->read();
+    if (!token) {
+        move(SignedOut {});
+        co_return;
+    }
+    const auto api = ref().read(authApiProvider);
+    co_await api->linkSpace(identifier, password, *token);
+    Account account = co_await api->me(*token);
+    move(SignedIn { std::move(account) });
+}
+
+QCoro::Task<> AuthController::deletePersonalAccount(QString password)
+{
+    auto self = keepAlive(this);
+    const auto store = ref().read(tokenStoreProvider);
+    const std::optional<QString> token = co_await store->read();
+    if (!token) {
+        move(SignedOut {});
+        co_return;
+    }
+    co_await ref().read(authApiProvider)->deletePersonalAccount(password, *token);
+    co_await store->clear();
+    move(SignedOut {});
+}
+
+const NotifierProvider<AuthController> authControllerProvider(
+    Keep::Kept, "authControllerProvider", [](Ref &ref) {
+        auto controller = std::make_shared<AuthController>(ref);
+        controller->startRestore();
+        return controller;
+    });
+
+} // namespace kivo

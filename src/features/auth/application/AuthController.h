@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+#include "features/auth/domain/AuthState.h"
+
+#include <QCoro/QCoroTask>
+
+namespace kivo {
+
+// The session: restores a stored session at start, signs in, walks a token through the
+// validation stages, switches and links spaces, changes the password, deletes a personal account
+// and ends the session. Failures of the service reach the caller; the state then stays as it was
+// unless the operation says otherwise.
+class AuthController : public Notifier<AuthState>
+{
+public:
+    explicit AuthController(Ref ref);
+
+    // Reads the stored token on the next turn of the event loop and validates it.
+    void startRestore();
+
+    QCoro::Task<> signIn(QString identifier, QString password);
+    // Off the desktop, after the stage ready: signs the validated account in.
+    void finishValidation();
+    // Signed out; the stored token stays for the next start.
+    void abandonValidation();
+    QCoro::Task<> retryValidation();
+    // The service no longer accepts the token: clears it and signs out.
+    QCoro::Task<> expireSession();
+    // Ends the session on the service when it can, and always locally: the token is deleted and the
+    // state becomes SignedOut whatever the service call does.
+    QCoro::Task<> signOut();
+    QCoro::Task<> switchSpace();
+    QCoro::Task<> changePassword(QString currentPassword, QString newPassword);
+    QCoro::Task<> linkSpace(QString identifier, QString password);
+    QCoro::Task<> deletePersonalAccount(QString password);
+
+    // Shown when a validation fails with something other than a failure of the service.
+    static const QString unexpectedFailureText; // "Revisa los datos e inténtalo de nuevo."
+
+private:
+    QCoro::Task<> restore();
+    // Validates token as the current run; stale runs publish nothing and clear nothing.
+    QCoro::Task<> validate(QString token);
+    // Starts a new run: every run started before it becomes stale.
+    quint64 newRun() { return ++m_run; }
+    bool isCurrent(quint64 run) const { return run == m_run; }
+    void move(AuthState next);
+    bool desktop() const;
+
+    quint64 m_run = 0;
+};
+
+// The session controller and its state, kept for the whole run.
+extern const NotifierProvider<AuthController> authControllerProvider;
+
+} // namespace kivo

@@ -1,0 +1,176 @@
+#include "features/auth/data/AuthApi.h"
+
+#include "core/async/Scheduler.h"
+#include "core/json/JsonReader.h"
+#include "core/network/ApiClientProvider.h"
+#include "core/network/ApiFailure.h"
+
+namespace kivo {
+
+namespace {
+// Bodies are built outside the coroutines: GCC mishandles braced lists of string literals in a
+// coroutine body.
+Json object(std::initializer_list<std::pair<const char *, Json>> members)
+{
+    Json body = Json::object();
+    for (const auto &[key, value] : members)
+        body[key] = value;
+    return body;
+}
+
+Json loginBody(
+    const QString &identifier, const QString &password, const QString &device, const QString &client)
+{
+    return object({ { "identifier", toJson(identifier) }, { "password", toJson(password) },
+        { "device_name", toJson(device) }, { "client", toJson(client) } });
+}
+
+Json passwordChangeBody(const QString &current, const QString &next)
+{
+    return object({ { "current_password", toJson(current) }, { "new_password", toJson(next) } });
+}
+
+Json one(const char *key, const QString &value)
+{
+    return object({ { key, toJson(value) } });
+}
+
+Json resetBody(const QString &email, const QString &code, const QString &next)
+{
+    return object({ { "email", toJson(email) }, { "code", toJson(code) }, { "new_password", toJson(next) } });
+}
+
+Json registerBody(const QString &email, const QString &name, const QString &password)
+{
+    return object(
+        { { "email", toJson(email) }, { "display_name", toJson(name) }, { "password", toJson(password) },
+            { "adult_confirmed", Json(true) }, { "account_type", Json("personal") } });
+}
+
+Json verifyBody(const QString &email, const QString &code)
+{
+    return object({ { "email", toJson(email) }, { "code", toJson(code) } });
+}
+
+Json linkBody(const QString &identifier, const QString &password)
+{
+    return object({ { "identifier", toJson(identifier) }, { "password", toJson(password) } });
+}
+
+QString briefingPath()
+{
+    // Whole minutes east of UTC; integer division truncates toward zero.
+    const int offset = Scheduler::current().now().offsetFromUtc() / 60;
+    return QStringLiteral("/briefing?tz_offset_minutes=%1").arg(offset);
+}
+} // namespace
+
+AuthApi::AuthApi(std::shared_ptr<const ApiClient> client) : m_client(std::move(client)) { }
+
+LoginResult AuthApi::readLogin(const ApiClient::Result &answer)
+{
+    const JsonReader r(answer.value_or(Json()));
+    LoginResult result { r.string("token") };
+    (void)Account::fromJson(r.at("account").json());
+    return result;
+}
+
+QCoro::Task<LoginResult> AuthApi::login(
+    QString clientKind, QString deviceName, QString identifier, QString password) const
+{
+    auto client = m_client;
+    const auto answer = co_await client->post(QStringLiteral("/auth/login"),
+        PostOptions { loginBody(identifier, password, deviceName, clientKind) });
+    co_return readLogin(answer);
+}
+
+QCoro::Task<Account> AuthApi::me(QString token) const
+{
+    auto client = m_client;
+    const auto answer = co_await client->get(QStringLiteral("/auth/me"), token);
+    co_return Account::fromJson(answer.value_or(Json()));
+}
+
+QCoro::Task<> AuthApi::prepare(QString token, Account account) const
+{
+    if (account.experience == QLatin1String("platform"))
+        co_return;
+    auto client = m_client;
+    try {
+        co_await client->get(briefingPath(), token);
+    } catch (const ApiFailure &f) {
+        if (f.code() == ApiFailure::serverUnavailableCode || f.code() == ApiFailure::notAuthenticatedCode)
+            throw;
+    }
+}
+
+QCoro::Task<LoginResult> AuthApi::switchSpace(QString token) const
+{
+    auto client = m_client;
+    const auto answer
+        = co_await client->post(QStringLiteral("/auth/switch-space"), PostOptions { Json::object(), token });
+    co_return readLogin(answer);
+}
+
+QCoro::Task<> AuthApi::logout(QString token) const
+{
+    auto client = m_client;
+    co_await client->post(QStringLiteral("/auth/logout"), PostOptions { Json::object(), token });
+}
+
+QCoro::Task<> AuthApi::changePassword(QString currentPassword, QString newPassword, QString token) const
+{
+    auto client = m_client;
+    co_await client->post(QStringLiteral("/auth/change-password"),
+        PostOptions { passwordChangeBody(currentPassword, newPassword), token });
+}
+
+QCoro::Task<> AuthApi::deletePersonalAccount(QString password, QString token) const
+{
+    auto client = m_client;
+    co_await client->del(QStringLiteral("/auth/personal-account"), token, one("password", password));
+}
+
+QCoro::Task<> AuthApi::forgotPassword(QString email) const
+{
+    auto client = m_client;
+    co_await client->post(QStringLiteral("/auth/forgot-password"), PostOptions { one("email", email) });
+}
+
+QCoro::Task<> AuthApi::resetPassword(QString code, QString email, QString newPassword) const
+{
+    auto client = m_client;
+    co_await client->post(
+        QStringLiteral("/auth/reset-password"), PostOptions { resetBody(email, code, newPassword) });
+}
+
+QCoro::Task<> AuthApi::registerAccount(QString displayName, QString email, QString password) const
+{
+    auto client = m_client;
+    co_await client->post(
+        QStringLiteral("/auth/register"), PostOptions { registerBody(email, displayName, password) });
+}
+
+QCoro::Task<> AuthApi::verifyEmail(QString code, QString email) const
+{
+    auto client = m_client;
+    co_await client->post(QStringLiteral("/auth/verify-email"), PostOptions { verifyBody(email, code) });
+}
+
+QCoro::Task<> AuthApi::resendCode(QString email) const
+{
+    auto client = m_client;
+    co_await client->post(QStringLiteral("/auth/resend-code"), PostOptions { one("email", email) });
+}
+
+QCoro::Task<> AuthApi::linkSpace(QString identifier, QString password, QString token) const
+{
+    auto client = m_client;
+    co_await client->post(
+        QStringLiteral("/auth/link"), PostOptions { linkBody(identifier, password), token });
+}
+
+const Provider<std::shared_ptr<AuthApi>> authApiProvider(Keep::Kept, "authApiProvider",
+    [](Ref &ref) { return std::make_shared<AuthApi>(ref.watch(apiClientProvider)); });
+
+} // namespace kivo
