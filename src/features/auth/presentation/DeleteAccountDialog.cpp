@@ -4,6 +4,7 @@
 #include "core/network/ApiFailure.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/DialogHost.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/FieldBox.h"
 
@@ -69,7 +70,7 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setProperty("kivoButton", QStringLiteral("text"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { emit finished(QVariant()); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
     actions->addWidget(m_cancel);
     m_delete = new QPushButton(QStringLiteral("Eliminar para siempre"), this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
@@ -129,7 +130,7 @@ void DeleteAccountDialog::remove()
             try {
                 co_await controller->deletePersonalAccount(password);
                 if (self)
-                    emit self->finished(QVariant());
+                    DialogHost::done(self);
             } catch (const ApiFailure &failure) {
                 fail(failure.message());
             }

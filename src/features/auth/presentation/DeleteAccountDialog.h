@@ -25,9 +25,6 @@ public:
     bool isBusy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
 
-signals:
-    void finished(QVariant result);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

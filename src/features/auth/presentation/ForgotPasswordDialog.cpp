@@ -2,7 +2,7 @@
 
 #include "core/async/Launch.h"
 #include "core/network/ApiFailure.h"
-#include "core/widgets/FormDialog.h"
+#include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/data/AuthApi.h"
@@ -15,71 +15,101 @@
 
 namespace kivo {
 
-ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+struct ForgotPasswordDialog::Parts
 {
-    setObjectName(QStringLiteral("forgotPasswordDialog"));
-    auto *content = new QWidget;
-    content->setFixedWidth(360);
-    auto *column = new QVBoxLayout(content);
+    QWidget *content;
+    KivoTextField *email;
+    QLabel *sentText;
+    KivoTextField *code;
+    KivoTextField *password;
+    QWidget *emailStep;
+    QWidget *codeStep;
+    QWidget *noticeBox;
+    NoticeBanner *banner;
+    QPushButton *cancel;
+    QPushButton *confirm;
+};
+
+ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
+{
+    Parts p {};
+    p.content = new QWidget;
+    p.content->setFixedWidth(360);
+    auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_emailStep = new QWidget(content);
-    auto *emailColumn = new QVBoxLayout(m_emailStep);
+    p.emailStep = new QWidget(p.content);
+    auto *emailColumn = new QVBoxLayout(p.emailStep);
     emailColumn->setContentsMargins(0, 0, 0, 0);
-    m_email = new KivoTextField(QStringLiteral("Correo electrónico"), m_emailStep);
-    m_email->setObjectName(QStringLiteral("email"));
-    m_email->setKeyboardType(KivoTextField::KeyboardType::email);
-    m_email->setValidator(&signInRules::email);
-    emailColumn->addWidget(m_email);
-    column->addWidget(m_emailStep);
+    p.email = new KivoTextField(QStringLiteral("Correo electrónico"), p.emailStep);
+    p.email->setObjectName(QStringLiteral("email"));
+    p.email->setKeyboardType(KivoTextField::KeyboardType::email);
+    p.email->setValidator(&signInRules::email);
+    emailColumn->addWidget(p.email);
+    column->addWidget(p.emailStep);
 
-    m_codeStep = new QWidget(content);
-    auto *codeColumn = new QVBoxLayout(m_codeStep);
+    p.codeStep = new QWidget(p.content);
+    auto *codeColumn = new QVBoxLayout(p.codeStep);
     codeColumn->setContentsMargins(0, 0, 0, 0);
     codeColumn->setSpacing(12);
-    m_sentText = new QLabel(m_codeStep);
-    m_sentText->setObjectName(QStringLiteral("sentText"));
-    m_sentText->setTextFormat(Qt::PlainText);
-    m_sentText->setWordWrap(true);
-    codeColumn->addWidget(m_sentText);
-    m_code = new KivoTextField(QStringLiteral("Código"), m_codeStep);
-    m_code->setObjectName(QStringLiteral("code"));
-    m_code->setKeyboardType(KivoTextField::KeyboardType::number);
-    m_code->setValidator(&signInRules::sixDigitCode);
-    codeColumn->addWidget(m_code);
-    m_password = new KivoTextField(QStringLiteral("Contraseña nueva"), m_codeStep);
-    m_password->setObjectName(QStringLiteral("newPassword"));
-    m_password->setObscure(true);
-    m_password->setValidator(&signInRules::password);
-    codeColumn->addWidget(m_password);
-    column->addWidget(m_codeStep);
+    p.sentText = new QLabel(p.codeStep);
+    p.sentText->setObjectName(QStringLiteral("sentText"));
+    p.sentText->setTextFormat(Qt::PlainText);
+    p.sentText->setWordWrap(true);
+    codeColumn->addWidget(p.sentText);
+    p.code = new KivoTextField(QStringLiteral("Código"), p.codeStep);
+    p.code->setObjectName(QStringLiteral("code"));
+    p.code->setKeyboardType(KivoTextField::KeyboardType::number);
+    p.code->setValidator(&signInRules::sixDigitCode);
+    codeColumn->addWidget(p.code);
+    p.password = new KivoTextField(QStringLiteral("Contraseña nueva"), p.codeStep);
+    p.password->setObjectName(QStringLiteral("newPassword"));
+    p.password->setObscure(true);
+    p.password->setValidator(&signInRules::password);
+    codeColumn->addWidget(p.password);
+    column->addWidget(p.codeStep);
 
-    m_noticeBox = new QWidget(content);
-    auto *noticeColumn = new QVBoxLayout(m_noticeBox);
+    p.noticeBox = new QWidget(p.content);
+    auto *noticeColumn = new QVBoxLayout(p.noticeBox);
     noticeColumn->setContentsMargins(0, 12, 0, 0);
-    m_banner = new NoticeBanner(QString(), m_noticeBox);
-    m_banner->setObjectName(QStringLiteral("notice"));
-    noticeColumn->addWidget(m_banner);
-    column->addWidget(m_noticeBox);
+    p.banner = new NoticeBanner(QString(), p.noticeBox);
+    p.banner->setObjectName(QStringLiteral("notice"));
+    noticeColumn->addWidget(p.banner);
+    column->addWidget(p.noticeBox);
     column->addStretch();
 
-    auto *title = new QLabel(QStringLiteral("Recuperar contraseña"));
-    title->setTextFormat(Qt::PlainText);
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"));
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setProperty("kivoButton", QStringLiteral("text"));
-    m_confirm = new QPushButton;
-    m_confirm->setObjectName(QStringLiteral("confirmButton"));
-    m_confirm->setProperty("kivoButton", QStringLiteral("filled"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { emit finished(false); });
-    connect(m_confirm, &QPushButton::clicked, this, &ForgotPasswordDialog::submit);
+    p.cancel = new QPushButton(QStringLiteral("Cancelar"));
+    p.cancel->setObjectName(QStringLiteral("cancelButton"));
+    p.cancel->setProperty("kivoButton", QStringLiteral("text"));
+    p.confirm = new QPushButton;
+    p.confirm->setObjectName(QStringLiteral("confirmButton"));
+    p.confirm->setProperty("kivoButton", QStringLiteral("filled"));
+    return p;
+}
 
-    m_frame = new FormDialog(title, content, { m_cancel, m_confirm }, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, QWidget *parent)
+    : ForgotPasswordDialog(container, build(), parent)
+{
+}
+
+ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, Parts p, QWidget *parent)
+    : FormDialog(QStringLiteral("Recuperar contraseña"), p.content, { p.cancel, p.confirm }, parent)
+    , m_container(container)
+    , m_email(p.email)
+    , m_sentText(p.sentText)
+    , m_code(p.code)
+    , m_password(p.password)
+    , m_emailStep(p.emailStep)
+    , m_codeStep(p.codeStep)
+    , m_noticeBox(p.noticeBox)
+    , m_banner(p.banner)
+    , m_cancel(p.cancel)
+    , m_confirm(p.confirm)
+{
+    setObjectName(QStringLiteral("forgotPasswordDialog"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this, false); });
+    connect(m_confirm, &QPushButton::clicked, this, &ForgotPasswordDialog::submit);
     refresh();
 }
 
@@ -115,7 +145,7 @@ void ForgotPasswordDialog::submit()
                 if (reset) {
                     co_await api->resetPassword(code, email, password);
                     if (self)
-                        emit self->finished(true);
+                        DialogHost::done(self, true);
                     co_return;
                 }
                 co_await api->forgotPassword(email);

@@ -2,8 +2,7 @@
 
 #include "core/state/ProviderContainer.h"
 
-#include <QVariant>
-#include <QWidget>
+#include "core/widgets/FormDialog.h"
 
 #include <optional>
 
@@ -12,13 +11,12 @@ class QPushButton;
 
 namespace kivo {
 
-class FormDialog;
 class KivoTextField;
 class NoticeBanner;
 
 // Recovers a forgotten password: a six-digit code is asked for an e-mail address, then the code and
 // a new password are sent. Closes with true once the password is changed, false after "Cancelar".
-class ForgotPasswordDialog : public QWidget
+class ForgotPasswordDialog : public FormDialog
 {
     Q_OBJECT
 public:
@@ -28,15 +26,14 @@ public:
     bool isBusy() const { return m_busy; }
     std::optional<QString> notice() const { return m_notice; }
 
-signals:
-    void finished(QVariant result);
-
 private:
+    struct Parts;
+    ForgotPasswordDialog(ProviderContainer &container, Parts parts, QWidget *parent);
+    static Parts build();
     void refresh();
     void submit();
 
     ProviderContainer &m_container;
-    FormDialog *m_frame;
     KivoTextField *m_email;
     QLabel *m_sentText;
     KivoTextField *m_code;

@@ -2,7 +2,7 @@
 
 #include "core/async/Launch.h"
 #include "core/network/ApiFailure.h"
-#include "core/widgets/FormDialog.h"
+#include "core/widgets/DialogHost.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/FieldBox.h"
@@ -14,48 +14,73 @@
 
 namespace kivo {
 
-LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent)
-    : QWidget(parent), m_container(container), m_account(std::move(account))
+struct LinkSpaceDialog::Parts
 {
-    setObjectName(QStringLiteral("linkSpaceDialog"));
-    const bool personal = m_account.isPersonal();
-    auto *content = new QWidget;
-    content->setFixedWidth(340);
-    auto *column = new QVBoxLayout(content);
+    QLabel *title;
+    QWidget *content;
+    FieldBox *identifier;
+    FieldBox *password;
+    QWidget *errorBox;
+    NoticeBanner *banner;
+    QPushButton *cancel;
+    QPushButton *link;
+};
+
+LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
+{
+    Parts p {};
+    p.title = new QLabel(personal ? QStringLiteral("Enlazar mi empresa") : QStringLiteral("Enlazar mi cuenta personal"));
+    p.title->setTextFormat(Qt::PlainText);
+    p.content = new QWidget;
+    p.content->setFixedWidth(340);
+    auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_identifier = new FieldBox(
-        { personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true }, content);
-    m_identifier->setObjectName(QStringLiteral("identifier"));
-    column->addWidget(m_identifier);
+    // The company account may be named by its user name.
+    p.identifier = new FieldBox(
+        { personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true }, p.content);
+    p.identifier->setObjectName(QStringLiteral("identifier"));
+    column->addWidget(p.identifier);
     column->addSpacing(10);
-    m_password = new FieldBox({ QStringLiteral("Contraseña"), true, QString(), true }, content);
-    m_password->setObjectName(QStringLiteral("password"));
-    column->addWidget(m_password);
-    m_errorBox = new QWidget(content);
-    auto *errorColumn = new QVBoxLayout(m_errorBox);
+    p.password = new FieldBox({ QStringLiteral("Contraseña"), true, QString(), true }, p.content);
+    p.password->setObjectName(QStringLiteral("password"));
+    column->addWidget(p.password);
+    p.errorBox = new QWidget(p.content);
+    auto *errorColumn = new QVBoxLayout(p.errorBox);
     errorColumn->setContentsMargins(0, 12, 0, 0);
-    m_banner = new NoticeBanner(QString(), m_errorBox);
-    m_banner->setObjectName(QStringLiteral("notice"));
-    errorColumn->addWidget(m_banner);
-    column->addWidget(m_errorBox);
+    p.banner = new NoticeBanner(QString(), p.errorBox);
+    p.banner->setObjectName(QStringLiteral("notice"));
+    errorColumn->addWidget(p.banner);
+    column->addWidget(p.errorBox);
     column->addStretch();
+    p.cancel = new QPushButton(QStringLiteral("Cancelar"));
+    p.cancel->setObjectName(QStringLiteral("cancelButton"));
+    p.cancel->setProperty("kivoButton", QStringLiteral("text"));
+    p.link = new QPushButton(QStringLiteral("Enlazar"));
+    p.link->setObjectName(QStringLiteral("linkButton"));
+    p.link->setProperty("kivoButton", QStringLiteral("filled"));
+    return p;
+}
 
-    auto *title = new QLabel(personal ? QStringLiteral("Enlazar mi empresa") : QStringLiteral("Enlazar mi cuenta personal"));
-    title->setTextFormat(Qt::PlainText);
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"));
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setProperty("kivoButton", QStringLiteral("text"));
-    m_link = new QPushButton(QStringLiteral("Enlazar"));
-    m_link->setObjectName(QStringLiteral("linkButton"));
-    m_link->setProperty("kivoButton", QStringLiteral("filled"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { emit finished(QVariant()); });
+LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent)
+    : LinkSpaceDialog(container, account, build(account.isPersonal()), parent)
+{
+}
+
+LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, Parts p, QWidget *parent)
+    : FormDialog(p.title, p.content, { p.cancel, p.link }, parent)
+    , m_container(container)
+    , m_account(std::move(account))
+    , m_identifier(p.identifier)
+    , m_password(p.password)
+    , m_errorBox(p.errorBox)
+    , m_banner(p.banner)
+    , m_cancel(p.cancel)
+    , m_link(p.link)
+{
+    setObjectName(QStringLiteral("linkSpaceDialog"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
     connect(m_link, &QPushButton::clicked, this, &LinkSpaceDialog::link);
-
-    auto *frame = new FormDialog(title, content, { m_cancel, m_link }, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
     refresh();
 }
 
@@ -90,7 +115,7 @@ void LinkSpaceDialog::link()
             try {
                 co_await controller->linkSpace(identifier, password);
                 if (self)
-                    emit self->finished(QVariant());
+                    DialogHost::done(self);
             } catch (const ApiFailure &failure) {
                 fail(failure.message());
             }

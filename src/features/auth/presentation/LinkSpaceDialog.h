@@ -3,8 +3,7 @@
 #include "core/state/ProviderContainer.h"
 #include "features/auth/domain/Account.h"
 
-#include <QVariant>
-#include <QWidget>
+#include "core/widgets/FormDialog.h"
 
 #include <optional>
 
@@ -13,12 +12,11 @@ class QPushButton;
 namespace kivo {
 
 class FieldBox;
-class FormDialog;
 class NoticeBanner;
 
 // Links a company account and a personal space with the other account's user name or e-mail and
 // password. Closes without a result.
-class LinkSpaceDialog : public QWidget
+class LinkSpaceDialog : public FormDialog
 {
     Q_OBJECT
 public:
@@ -27,10 +25,10 @@ public:
     bool isBusy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
 
-signals:
-    void finished(QVariant result);
-
 private:
+    struct Parts;
+    LinkSpaceDialog(ProviderContainer &container, Account account, Parts parts, QWidget *parent);
+    static Parts build(bool personal);
     void refresh();
     void link();
 

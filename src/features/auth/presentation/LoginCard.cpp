@@ -15,7 +15,7 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
 #include "core/widgets/PrimaryButton.h"
-#include "core/window/NativeWindow.h"
+#include "core/platform/NativeWindow.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/CrossFadeLabel.h"
@@ -457,10 +457,9 @@ QCoro::Task<std::optional<bool>> LoginCard::dialog(QWidget *content)
             co_return std::nullopt;
         }
     }
-    DialogHost::Options options;
-    options.transparentBarrier = m_island;
+    DialogOptions options;
     options.dismissible = true;
-    const std::optional<QVariant> result = co_await DialogHost::show(this, content, options);
+    const QVariant result = co_await DialogHost::of(this)->show(content, options);
     if (m_island && self) {
         co_await sizer->apply(WindowLayout::islandLogin);
         if (self) {
@@ -468,9 +467,9 @@ QCoro::Task<std::optional<bool>> LoginCard::dialog(QWidget *content)
             emit dialogOpenChanged(false);
         }
     }
-    if (!result || !result->isValid())
+    if (!result.isValid())
         co_return std::nullopt;
-    co_return result->toBool();
+    co_return result.toBool();
 }
 
 QCoro::Task<> LoginCard::openRegister(std::optional<QString> pendingEmail)
@@ -497,8 +496,10 @@ QCoro::Task<> LoginCard::openRecovery()
 
 void LoginCard::closeWindow()
 {
-    if (auto window = m_container.read(nativeWindowProvider); window && window->current())
-        window->close();
+    if (auto windows = m_container.read(nativeWindowServiceProvider)) {
+        if (NativeWindow *window = windows->currentWindow())
+            window->close();
+    }
 }
 
 } // namespace kivo

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QWidgetAction>
@@ -20,6 +21,39 @@
 #include <cmath>
 
 namespace kivo {
+
+namespace {
+
+// A menu entry drawn by a widget (for its danger colour): a click triggers its action and closes the
+// menu, as for the menu's own entries.
+class EntryLabel : public QLabel
+{
+public:
+    EntryLabel(const QString &text, QWidgetAction *action, QMenu *menu) : QLabel(text), m_action(action), m_menu(menu)
+    {
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (!rect().contains(event->position().toPoint()))
+            return;
+        QPointer<QMenu> menu(m_menu);
+        m_action->trigger();
+        if (menu)
+            menu->close();
+    }
+
+private:
+    QWidgetAction *m_action;
+    QMenu *m_menu;
+};
+
+} // namespace
 
 ProfileMenu::ProfileMenu(ProviderContainer &container, Account account, double radius, QWidget *parent)
     : QAbstractButton(parent), m_container(container), m_account(std::move(account)), m_radius(radius)
@@ -94,9 +128,8 @@ QMenu *ProfileMenu::buildMenu()
         auto *remove = new QWidgetAction(menu);
         remove->setObjectName(QStringLiteral("deleteEntry"));
         remove->setText(QStringLiteral("Eliminar mi cuenta"));
-        auto *label = new QLabel(QStringLiteral("Eliminar mi cuenta"));
+        auto *label = new EntryLabel(QStringLiteral("Eliminar mi cuenta"), remove, menu);
         label->setObjectName(QStringLiteral("deleteEntryLabel"));
-        label->setTextFormat(Qt::PlainText);
         label->setMinimumHeight(48);
         label->setContentsMargins(20, 0, 20, 0);
         label->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:hover { background: %2; }")
@@ -114,7 +147,8 @@ QMenu *ProfileMenu::buildMenu()
                         return;
                     auto *dialog = new DeleteAccountDialog(*container, business);
                     QPointer<QWidget> context(self.data());
-                    launch([context, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::show(context, dialog); });
+                    launch([context, dialog]() -> QCoro::Task<> { if (context)
+                        (void)co_await DialogHost::of(context)->show(dialog); });
                 },
                 Qt::QueuedConnection);
         });

@@ -5,6 +5,7 @@
 #include "core/network/ApiFailure.h"
 #include "core/platform/LinkOpener.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/DialogHost.h"
 #include "core/widgets/FormDialog.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
@@ -35,131 +36,169 @@ QPushButton *button(const QString &text, const char *kind, QWidget *parent)
 
 } // namespace
 
-RegisterDialog::RegisterDialog(ProviderContainer &container, std::optional<QString> pendingEmail, QWidget *parent)
-    : QWidget(parent), m_container(container), m_verifying(pendingEmail.has_value())
+struct RegisterDialog::Parts
 {
-    setObjectName(QStringLiteral("registerDialog"));
-    auto *content = new QWidget;
-    content->setFixedWidth(360);
-    auto *column = new QVBoxLayout(content);
+    QLabel *title;
+    QWidget *content;
+    QStackedWidget *steps;
+    KivoTextField *name;
+    KivoTextField *email;
+    KivoTextField *password;
+    KivoTextField *repeat;
+    QCheckBox *terms;
+    QPushButton *read;
+    QLabel *codeText;
+    QLineEdit *code;
+    QLabel *codeCounter;
+    QPushButton *resend;
+    QWidget *noticeBox;
+    NoticeBanner *banner;
+    QPushButton *cancel;
+    QPushButton *confirm;
+};
+
+RegisterDialog::Parts RegisterDialog::build()
+{
+    Parts p {};
+    p.title = new QLabel;
+    p.title->setTextFormat(Qt::PlainText);
+    p.content = new QWidget;
+    p.content->setFixedWidth(360);
+    auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_steps = new QStackedWidget(content);
-    m_steps->addWidget(buildForm());
-    m_steps->addWidget(buildCodeStep());
-    column->addWidget(m_steps);
-    m_noticeBox = new QWidget(content);
-    auto *noticeColumn = new QVBoxLayout(m_noticeBox);
+    p.steps = new QStackedWidget(p.content);
+    column->addWidget(p.steps);
+
+    // The form step.
+    auto *form = new QWidget;
+    auto *formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(12);
+    p.name = new KivoTextField(QStringLiteral("Nombre completo"), form);
+    p.name->setObjectName(QStringLiteral("name"));
+    p.name->setValidator([](const QString &v) { return signInRules::required(v, QStringLiteral("Escribe tu nombre")); });
+    p.email = new KivoTextField(QStringLiteral("Correo electrónico"), form);
+    p.email->setObjectName(QStringLiteral("email"));
+    p.email->setKeyboardType(KivoTextField::KeyboardType::email);
+    p.email->setValidator(&signInRules::email);
+    p.password = new KivoTextField(QStringLiteral("Contraseña"), form);
+    p.password->setObjectName(QStringLiteral("password"));
+    p.password->setObscure(true);
+    p.password->setValidator(&signInRules::password);
+    p.repeat = new KivoTextField(QStringLiteral("Confirmar contraseña"), form);
+    p.repeat->setObjectName(QStringLiteral("repeat"));
+    p.repeat->setObscure(true);
+    KivoTextField *password = p.password;
+    p.repeat->setValidator([password](const QString &v) { return signInRules::sameAs(v, password->text()); });
+    for (auto *field : { p.name, p.email, p.password, p.repeat })
+        formColumn->addWidget(field);
+    auto *terms = new QWidget(form);
+    auto *row = new QHBoxLayout(terms);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    p.terms = new QCheckBox(QStringLiteral("Acepto los términos y condiciones"), terms);
+    p.terms->setObjectName(QStringLiteral("terms"));
+    row->addWidget(p.terms, 1);
+    p.read = button(QStringLiteral("Leer"), "text", terms);
+    p.read->setObjectName(QStringLiteral("readTerms"));
+    row->addWidget(p.read);
+    formColumn->addWidget(terms);
+    p.steps->addWidget(form);
+
+    // The code step.
+    auto *step = new QWidget;
+    auto *stepColumn = new QVBoxLayout(step);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    stepColumn->setSpacing(12);
+    p.codeText = new QLabel(step);
+    p.codeText->setObjectName(QStringLiteral("codeText"));
+    p.codeText->setTextFormat(Qt::PlainText);
+    p.codeText->setWordWrap(true);
+    stepColumn->addWidget(p.codeText);
+    auto *field = new QWidget(step);
+    auto *fieldColumn = new QVBoxLayout(field);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    fieldColumn->setSpacing(2);
+    p.code = new QLineEdit(field);
+    p.code->setObjectName(QStringLiteral("code"));
+    p.code->setPlaceholderText(QStringLiteral("Código"));
+    p.code->setAccessibleName(QStringLiteral("Código"));
+    p.code->setMaxLength(6);
+    p.code->setInputMethodHints(Qt::ImhDigitsOnly);
+    p.code->setMinimumHeight(44);
+    fieldColumn->addWidget(p.code);
+    p.codeCounter = new QLabel(QStringLiteral("0/6"), field);
+    p.codeCounter->setAlignment(Qt::AlignRight);
+    p.codeCounter->setFont(textStyle(TextStyle::bodySmall));
+    fieldColumn->addWidget(p.codeCounter);
+    stepColumn->addWidget(field);
+    p.resend = button(QStringLiteral("Reenviar código"), "text", step);
+    p.resend->setObjectName(QStringLiteral("resendButton"));
+    stepColumn->addWidget(p.resend, 0, Qt::AlignLeft);
+    p.steps->addWidget(step);
+
+    p.noticeBox = new QWidget(p.content);
+    auto *noticeColumn = new QVBoxLayout(p.noticeBox);
     noticeColumn->setContentsMargins(0, 12, 0, 0);
-    m_banner = new NoticeBanner(QString(), m_noticeBox);
-    m_banner->setObjectName(QStringLiteral("notice"));
-    noticeColumn->addWidget(m_banner);
-    column->addWidget(m_noticeBox);
+    p.banner = new NoticeBanner(QString(), p.noticeBox);
+    p.banner->setObjectName(QStringLiteral("notice"));
+    noticeColumn->addWidget(p.banner);
+    column->addWidget(p.noticeBox);
     column->addStretch();
+
+    p.cancel = button(QStringLiteral("Cancelar"), "text", nullptr);
+    p.cancel->setObjectName(QStringLiteral("cancelButton"));
+    p.confirm = button(QString(), "filled", nullptr);
+    p.confirm->setObjectName(QStringLiteral("confirmButton"));
+    return p;
+}
+
+RegisterDialog::RegisterDialog(ProviderContainer &container, std::optional<QString> pendingEmail, QWidget *parent)
+    : RegisterDialog(container, std::move(pendingEmail), build(), parent)
+{
+}
+
+RegisterDialog::RegisterDialog(
+    ProviderContainer &container, std::optional<QString> pendingEmail, Parts p, QWidget *parent)
+    : FormDialog(p.title, p.content, { p.cancel, p.confirm }, parent)
+    , m_container(container)
+    , m_title(p.title)
+    , m_steps(p.steps)
+    , m_name(p.name)
+    , m_email(p.email)
+    , m_password(p.password)
+    , m_repeat(p.repeat)
+    , m_terms(p.terms)
+    , m_codeText(p.codeText)
+    , m_code(p.code)
+    , m_codeCounter(p.codeCounter)
+    , m_resend(p.resend)
+    , m_noticeBox(p.noticeBox)
+    , m_banner(p.banner)
+    , m_cancel(p.cancel)
+    , m_confirm(p.confirm)
+    , m_verifying(pendingEmail.has_value())
+{
+    setObjectName(QStringLiteral("registerDialog"));
     if (pendingEmail)
         m_email->setText(*pendingEmail);
-
-    m_title = new QLabel;
-    m_title->setTextFormat(Qt::PlainText);
-    m_cancel = button(QStringLiteral("Cancelar"), "text", nullptr);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_confirm = button(QString(), "filled", nullptr);
-    m_confirm->setObjectName(QStringLiteral("confirmButton"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { emit finished(false); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this, false); });
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         if (m_verifying)
             verify();
         else
             registerAccount();
     });
-
-    m_frame = new FormDialog(m_title, content, { m_cancel, m_confirm }, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-    refresh();
-}
-
-QWidget *RegisterDialog::buildForm()
-{
-    auto *form = new QWidget;
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    m_name = new KivoTextField(QStringLiteral("Nombre completo"), form);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_name->setValidator([](const QString &v) { return signInRules::required(v, QStringLiteral("Escribe tu nombre")); });
-    m_email = new KivoTextField(QStringLiteral("Correo electrónico"), form);
-    m_email->setObjectName(QStringLiteral("email"));
-    m_email->setKeyboardType(KivoTextField::KeyboardType::email);
-    m_email->setValidator(&signInRules::email);
-    m_password = new KivoTextField(QStringLiteral("Contraseña"), form);
-    m_password->setObjectName(QStringLiteral("password"));
-    m_password->setObscure(true);
-    m_password->setValidator(&signInRules::password);
-    m_repeat = new KivoTextField(QStringLiteral("Confirmar contraseña"), form);
-    m_repeat->setObjectName(QStringLiteral("repeat"));
-    m_repeat->setObscure(true);
-    m_repeat->setValidator([this](const QString &v) { return signInRules::sameAs(v, m_password->text()); });
-    for (auto *field : { m_name, m_email, m_password, m_repeat })
-        column->addWidget(field);
-
-    auto *terms = new QWidget(form);
-    auto *row = new QHBoxLayout(terms);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    m_terms = new QCheckBox(QStringLiteral("Acepto los términos y condiciones"), terms);
-    m_terms->setObjectName(QStringLiteral("terms"));
-    row->addWidget(m_terms, 1);
-    auto *read = button(QStringLiteral("Leer"), "text", terms);
-    read->setObjectName(QStringLiteral("readTerms"));
-    connect(read, &QPushButton::clicked, this, [this] {
+    connect(m_resend, &QPushButton::clicked, this, &RegisterDialog::resend);
+    connect(m_code, &QLineEdit::textChanged, this,
+        [this](const QString &t) { m_codeCounter->setText(QStringLiteral("%1/6").arg(t.size())); });
+    connect(p.read, &QPushButton::clicked, this, [this] {
         const QUrl terms = QUrl(BuildConfig::siteUrl()).resolved(QUrl(QStringLiteral("/terminos.html")));
         auto opener = m_container.read(linkOpenerProvider);
         launch([opener, terms]() -> QCoro::Task<> { (void)co_await opener->open(terms); });
     });
-    row->addWidget(read);
-    column->addWidget(terms);
-    return form;
-}
-
-QWidget *RegisterDialog::buildCodeStep()
-{
-    auto *step = new QWidget;
-    auto *column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    m_codeText = new QLabel(step);
-    m_codeText->setObjectName(QStringLiteral("codeText"));
-    m_codeText->setTextFormat(Qt::PlainText);
-    m_codeText->setWordWrap(true);
-    column->addWidget(m_codeText);
-
-    auto *field = new QWidget(step);
-    auto *fieldColumn = new QVBoxLayout(field);
-    fieldColumn->setContentsMargins(0, 0, 0, 0);
-    fieldColumn->setSpacing(2);
-    m_code = new QLineEdit(field);
-    m_code->setObjectName(QStringLiteral("code"));
-    m_code->setPlaceholderText(QStringLiteral("Código"));
-    m_code->setAccessibleName(QStringLiteral("Código"));
-    m_code->setMaxLength(6);
-    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_code->setMinimumHeight(44);
-    fieldColumn->addWidget(m_code);
-    m_codeCounter = new QLabel(QStringLiteral("0/6"), field);
-    m_codeCounter->setAlignment(Qt::AlignRight);
-    m_codeCounter->setFont(textStyle(TextStyle::bodySmall));
-    fieldColumn->addWidget(m_codeCounter);
-    connect(m_code, &QLineEdit::textChanged, this,
-        [this](const QString &t) { m_codeCounter->setText(QStringLiteral("%1/6").arg(t.size())); });
-    column->addWidget(field);
-
-    m_resend = button(QStringLiteral("Reenviar código"), "text", step);
-    m_resend->setObjectName(QStringLiteral("resendButton"));
-    connect(m_resend, &QPushButton::clicked, this, &RegisterDialog::resend);
-    column->addWidget(m_resend, 0, Qt::AlignLeft);
-    return step;
+    refresh();
 }
 
 void RegisterDialog::refresh()
@@ -230,7 +269,7 @@ void RegisterDialog::verify()
     auto api = m_container.read(authApiProvider);
     const QString email = m_email->text().trimmed();
     const QString code = m_code->text().trimmed();
-    run([api, code, email]() { return api->verifyEmail(code, email); }, [this] { emit finished(true); });
+    run([api, code, email]() { return api->verifyEmail(code, email); }, [this] { DialogHost::done(this, true); });
 }
 
 void RegisterDialog::resend()

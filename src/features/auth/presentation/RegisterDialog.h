@@ -2,9 +2,9 @@
 
 #include "core/state/ProviderContainer.h"
 
+#include "core/widgets/FormDialog.h"
+
 #include <QPointer>
-#include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -17,14 +17,13 @@ class QStackedWidget;
 
 namespace kivo {
 
-class FormDialog;
 class KivoTextField;
 class NoticeBanner;
 
 // Creates a personal account and confirms its e-mail with the six-digit code the service sends.
 // Opened with a pending e-mail it starts at the code step. Closes with true once the e-mail is
 // confirmed, false after "Cancelar".
-class RegisterDialog : public QWidget
+class RegisterDialog : public FormDialog
 {
     Q_OBJECT
 public:
@@ -35,12 +34,10 @@ public:
     bool isBusy() const { return m_busy; }
     std::optional<QString> notice() const { return m_notice; }
 
-signals:
-    void finished(QVariant result);
-
 private:
-    QWidget *buildForm();
-    QWidget *buildCodeStep();
+    struct Parts;
+    RegisterDialog(ProviderContainer &container, std::optional<QString> pendingEmail, Parts parts, QWidget *parent);
+    static Parts build();
     void refresh();
     void registerAccount();
     void verify();
@@ -49,7 +46,6 @@ private:
     void run(std::function<QCoro::Task<>()> action, std::function<void()> onSuccess);
 
     ProviderContainer &m_container;
-    FormDialog *m_frame;
     QLabel *m_title;
     QStackedWidget *m_steps;
     KivoTextField *m_name = nullptr;

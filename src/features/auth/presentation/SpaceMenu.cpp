@@ -26,12 +26,12 @@ void switchSpace(QPointer<QWidget> context, ProviderContainer &container)
                 co_await controller->switchSpace();
             } catch (const ApiFailure &failure) {
                 if (context)
-                    SnackBarHost::show(context, failure.message());
+                    SnackBarHost::of(context)->show(failure.message());
             }
         },
         [context](std::exception_ptr) {
             if (context)
-                SnackBarHost::show(context, AuthController::unexpectedFailureText);
+                SnackBarHost::of(context)->show(AuthController::unexpectedFailureText);
         });
 }
 
@@ -40,7 +40,8 @@ void link(QPointer<QWidget> context, ProviderContainer &container, Account accou
     if (!context)
         return;
     auto *dialog = new LinkSpaceDialog(container, account);
-    launch([context, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::show(context, dialog); });
+    launch([context, dialog]() -> QCoro::Task<> { if (context)
+                        (void)co_await DialogHost::of(context)->show(dialog); });
 }
 
 } // namespace
