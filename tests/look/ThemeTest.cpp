@@ -170,3 +170,19 @@ TEST(AppThemeTest, SystemModeFollowsTheSystemAppearance)
 }
 
 } // namespace
+
+#include <QLabel>
+namespace {
+TEST(AppThemeTest, QtWidgetsInheritTheThemeColours)
+{
+    QWidget root;
+    AppTheme::dark().applyTo(&root);
+    auto *label = new QLabel("x", &root);
+    root.show();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), AppPalette::dark().text);
+    auto *late = new QLabel("y");
+    late->setParent(&root);
+    late->show();
+    EXPECT_EQ(late->palette().color(QPalette::WindowText), AppPalette::dark().text);
+}
+} // namespace

@@ -10,10 +10,46 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
 using namespace kivo;
+
+namespace {
+
+// One picture per page with every shot, light on the left and dark on the right, for a quick look.
+void writeSheet(const QDir &out, const QString &page, const QStringList &light, const QStringList &dark)
+{
+    QList<QPair<QImage, QImage>> rows;
+    int leftWidth = 0;
+    int rightWidth = 0;
+    int height = 0;
+    for (int i = 0; i < light.size(); ++i) {
+        QImage l(light[i]);
+        QImage d(i < dark.size() ? dark[i] : QString());
+        leftWidth = std::max(leftWidth, l.width());
+        rightWidth = std::max(rightWidth, d.width());
+        height += std::max(l.height(), d.height()) + 8;
+        rows.append({ l, d });
+    }
+    if (rows.isEmpty())
+        return;
+    QImage sheet(leftWidth + rightWidth + 8, height, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0x80, 0x80, 0x80));
+    QPainter p(&sheet);
+    int y = 0;
+    for (const auto &[l, d] : rows) {
+        p.drawImage(0, y, l);
+        p.drawImage(leftWidth + 8, y, d);
+        y += std::max(l.height(), d.height()) + 8;
+    }
+    p.end();
+    sheet.save(out.filePath(page + QStringLiteral("-sheet.png")));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -57,6 +93,7 @@ int main(int argc, char **argv)
     for (const auto &page : all) {
         if (!only.isEmpty() && !only.contains(page.name))
             continue;
+        QStringList byTheme[2];
         for (const bool dark : { false, true }) {
             ManualScheduler clock;
             ScopedScheduler scoped(clock);
@@ -68,7 +105,9 @@ int main(int argc, char **argv)
             for (const auto &f : context.written())
                 std::printf("%s\n", qPrintable(f));
             written += int(context.written().size());
+            byTheme[dark] = context.written();
         }
+        writeSheet(out, page.name, byTheme[0], byTheme[1]);
     }
     SystemAppearance::setCurrent(nullptr);
     std::printf("kivo-gallery: %d pictures\n", written);

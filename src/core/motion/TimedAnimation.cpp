@@ -46,7 +46,14 @@ void TimedAnimation::setValue(double v)
 
 void TimedAnimation::schedule()
 {
-    m_timer = Scheduler::current().after(frameInterval, this, [this] { tick(); });
+    // The last frame falls exactly on the end, so a finished animation is never a frame late.
+    auto delay = frameInterval;
+    if (!m_looping) {
+        const qint64 elapsed = m_started.msecsTo(Scheduler::current().now());
+        const qint64 left = qint64((1.0 - m_from) * double(m_duration.count())) - elapsed;
+        delay = std::clamp(std::chrono::milliseconds(left), std::chrono::milliseconds(1), frameInterval);
+    }
+    m_timer = Scheduler::current().after(delay, this, [this] { tick(); });
 }
 
 void TimedAnimation::tick()

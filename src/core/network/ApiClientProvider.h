@@ -9,4 +9,8 @@ namespace kivo {
 // Fails with a state error (std::logic_error) when the base URL is refused.
 extern const Provider<std::shared_ptr<ApiClient>> apiClientProvider;
 
+// What apiClientProvider builds, for a given base URL: refuses it with the state error above, or
+// creates the HTTP client and registers its closing on ref.
+std::shared_ptr<ApiClient> createApiClient(Ref &ref, const QString &baseUrl);
+
 } // namespace kivo

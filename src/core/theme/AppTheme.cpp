@@ -64,6 +64,12 @@ QString buildStyleSheet(const AppPalette &p)
 {
     const QString filled = css(AppTheme::filledButtonColor());
     QString s;
+    // Under a style sheet Qt stops passing palettes down, so the sheet carries the base colours.
+    s += QStringLiteral(
+        "QWidget { color: %1; selection-background-color: %2; selection-color: white; }\n"
+        "QWidget:disabled { color: %3; }\n"
+        "QWidget#qt_scrollarea_viewport, QScrollArea > QWidget > QWidget { background: transparent; }\n")
+             .arg(css(p.text), css(p.primary), css(withAlpha(p.text, 0.38)));
     s += QStringLiteral(
         "QToolTip { background-color: %1; color: %2; border: none; border-radius: 6px; padding: 4px 8px; }\n")
              .arg(css(p.text), css(p.background));

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kivo {
 
 GlowEffect::GlowEffect(QObject *parent) : QGraphicsEffect(parent) { }
@@ -37,22 +39,47 @@ void GlowEffect::setStrength(qreal strength)
     update();
 }
 
+void GlowEffect::setScale(qreal scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    updateBoundingRect();
+    update();
+}
+
 QRectF GlowEffect::boundingRectFor(const QRectF &sourceRect) const
 {
-    const qreal e = ShadowPainter::extent(m_shadows);
-    return sourceRect.adjusted(-e, -e, e, e);
+    // The bounds allow for the largest lift any caller uses, so a lift never needs a relayout.
+    const qreal grow = std::max<qreal>(m_scale, 1.05) - 1.0;
+    const qreal e = ShadowPainter::extent(m_shadows) + 1;
+    const qreal gx = sourceRect.width() * grow / 2 + e;
+    const qreal gy = sourceRect.height() * grow / 2 + e;
+    return sourceRect.adjusted(-gx, -gy, gx, gy);
 }
 
 void GlowEffect::draw(QPainter *painter)
 {
-    if (m_strength > 0 && !m_shadows.isEmpty()) {
-        const QRectF shape = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(m_margins);
-        painter->save();
+    const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+    painter->save();
+    if (m_scale != 1.0) {
+        const QPointF c = bounds.center();
+        painter->translate(c);
+        painter->scale(m_scale, m_scale);
+        painter->translate(-c);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        ShadowPainter::paint(*painter, shape, m_radius, m_shadows, m_strength);
-        painter->restore();
     }
-    drawSource(painter);
+    if (m_strength > 0 && !m_shadows.isEmpty())
+        ShadowPainter::paint(*painter, bounds.marginsRemoved(m_margins), m_radius, m_shadows, m_strength);
+    if (m_scale != 1.0) {
+        // A scaled widget is drawn from its picture: drawSource cannot take a transform.
+        QPoint offset;
+        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->drawPixmap(offset, pm);
+    } else {
+        drawSource(painter);
+    }
+    painter->restore();
 }
 
 } // namespace kivo

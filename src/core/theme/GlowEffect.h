@@ -23,6 +23,9 @@ public:
     // 0 hides the shadows, 1 shows them fully (for fades).
     void setStrength(qreal strength);
     qreal strength() const { return m_strength; }
+    // Scales the widget and its shadows about the centre (hover lifts), drawing past its edges.
+    void setScale(qreal scale);
+    qreal scale() const { return m_scale; }
 
     QRectF boundingRectFor(const QRectF &sourceRect) const override;
 
@@ -34,6 +37,7 @@ private:
     qreal m_radius = 0;
     QMarginsF m_margins;
     qreal m_strength = 1;
+    qreal m_scale = 1;
 };
 
 } // namespace kivo

@@ -1,0 +1,300 @@
+#include "core/network/ApiClient.h"
+
+#include "core/async/Scheduler.h"
+#include "core/config/BuildConfig.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <stdexcept>
+
+namespace kivo {
+
+namespace {
+
+// One request ready to go: what the manager is asked to send.
+struct Outgoing
+{
+    QNetworkRequest request;
+    QByteArray verb;
+    std::optional<QByteArray> body; // absent: no body at all
+    std::optional<QByteArray> fileName; // set for the multipart upload of body
+};
+
+// What came back of one exchange that reached the service.
+struct Answer
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray retryAfter;
+};
+
+QNetworkRequest requestFor(const QString &baseUrl, const QString &path)
+{
+    // The callers encode ids and queries themselves; the text is taken as one URI.
+    const QUrl url(baseUrl + path);
+    if (!url.isValid() || url.isRelative())
+        throw std::invalid_argument("not a valid request URL: " + (baseUrl + path).toStdString());
+    QNetworkRequest request(url);
+    // The token must never follow a redirect to another origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // No state between requests: no cookies, no remembered credentials (the manager has no cache;
+    // asking for "always network" would add cache headers of its own).
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    return request;
+}
+
+void setAuthorization(QNetworkRequest &request, const QString &token)
+{
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+}
+
+QNetworkRequest jsonRequest(const QString &baseUrl, const QString &path, const std::optional<QString> &token)
+{
+    QNetworkRequest request = requestFor(baseUrl, path);
+    request.setRawHeader("Content-Type", "application/json");
+    if (token)
+        setAuthorization(request, *token);
+    return request;
+}
+
+// Socket, TLS, redirect and proxy failures, an unknown scheme and an answer that is not HTTP: what
+// arrived, if anything, cannot be trusted. (Qt reports a 400 answer as an "invalid operation"; that
+// one is an answer like any other status.)
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int e = int(error);
+    return (e >= 1 && e <= 199) || error == QNetworkReply::ProtocolUnknownError
+        || error == QNetworkReply::ProtocolFailure;
+}
+
+QNetworkReply *send(QNetworkAccessManager &http, const Outgoing &out)
+{
+    if (out.fileName) {
+        auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setRawHeader(
+            "Content-Disposition", "form-data; name=\"file\"; filename=\"" + *out.fileName + "\"");
+        part.setRawHeader("Content-Type", "application/octet-stream");
+        part.setBody(out.body.value_or(QByteArray()));
+        multiPart->append(part);
+        QNetworkReply *reply = http.post(out.request, multiPart);
+        multiPart->setParent(reply);
+        return reply;
+    }
+    if (!out.body)
+        return out.verb == "DELETE" ? http.deleteResource(out.request) : http.get(out.request);
+    return http.sendCustomRequest(out.request, out.verb, *out.body);
+}
+
+struct DeleteLater
+{
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+// Sends and waits for the complete answer. Time-outs, transport and TLS failures become
+// "server_unavailable"; any HTTP answer is handed back with its status.
+QCoro::Task<Answer> exchange(
+    std::shared_ptr<QNetworkAccessManager> http, Outgoing out, std::chrono::milliseconds timeout)
+{
+    QPointer<QNetworkReply> reply = send(*http, out);
+    const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply.data());
+    // Aborting ends the reply with a transport error, which is reported as below.
+    TimerHandle timer = Scheduler::current().after(timeout, reply.data(), [reply] {
+        if (reply)
+            reply->abort();
+    });
+    co_await reply.data();
+    timer.cancel();
+
+    if (!reply || !reply->isFinished())
+        throw ApiFailure::serverUnavailable();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A redirect that was not followed ends as a transport error too.
+    if (isTransportError(reply->error()) || !status.isValid())
+        throw ApiFailure::serverUnavailable();
+    co_return Answer { status.toInt(), reply->readAll(), reply->rawHeader("Retry-After") };
+}
+
+QString lockMessage(const QByteArray &retryAfter)
+{
+    const QString text = QString::fromLatin1(retryAfter);
+    bool ok = !text.isEmpty();
+    for (const QChar c : text)
+        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const qulonglong seconds = ok ? text.toULongLong(&ok) : 0;
+    if (!ok)
+        return QStringLiteral("Demasiados intentos. Inténtalo de nuevo más tarde.");
+    const qulonglong minutes = seconds / 60 + (seconds % 60 ? 1 : 0);
+    return QStringLiteral("Demasiados intentos. Inténtalo de nuevo en %1 %2.")
+        .arg(minutes)
+        .arg(minutes == 1 ? QStringLiteral("minuto") : QStringLiteral("minutos"));
+}
+
+// Reads {"detail": {"code": "...", "message": "..."}}; anything else is "invalid_data".
+ApiFailure errorFrom(const Answer &answer)
+{
+    Json value;
+    try {
+        value = parseJson(answer.body);
+    } catch (const Json::exception &) {
+        return ApiFailure::invalidData();
+    }
+    if (!value.is_object())
+        return ApiFailure::invalidData();
+    const auto detail = value.find("detail");
+    if (detail == value.end() || !detail->is_object())
+        return ApiFailure::invalidData();
+    const auto code = detail->find("code");
+    const auto message = detail->find("message");
+    if (code == detail->end() || !code->is_string() || message == detail->end() || !message->is_string())
+        return ApiFailure::invalidData();
+    const QString codeText = QString::fromStdString(code->get<std::string>());
+    if (codeText == QLatin1String("login_locked"))
+        return ApiFailure(codeText, lockMessage(answer.retryAfter));
+    return ApiFailure(codeText, QString::fromStdString(message->get<std::string>()));
+}
+
+ApiClient::Result resultFrom(const Answer &answer)
+{
+    if (answer.status >= 500) {
+        ApiFailure failure = errorFrom(answer);
+        if (failure.code() == ApiFailure::invalidDataCode)
+            throw ApiFailure::serverUnavailable();
+        throw failure;
+    }
+    if (answer.status >= 400)
+        throw errorFrom(answer);
+    if (answer.body.isEmpty())
+        return std::nullopt;
+    try {
+        return parseJson(answer.body);
+    } catch (const Json::exception &) {
+        throw ApiFailure::serverUnavailable();
+    }
+}
+
+QCoro::Task<ApiClient::Result> jsonExchange(
+    std::shared_ptr<QNetworkAccessManager> http, Outgoing out, std::chrono::milliseconds timeout)
+{
+    const Answer answer = co_await exchange(std::move(http), std::move(out), timeout);
+    co_return resultFrom(answer);
+}
+
+QByteArray bodyText(const std::optional<Json> &body)
+{
+    return body ? encodeJson(*body) : QByteArrayLiteral("{}");
+}
+
+// The file name goes into a quoted header parameter: quotes and line breaks must not end it.
+QByteArray quotedFileName(const QString &fileName)
+{
+    QByteArray out;
+    for (const char c : fileName.toUtf8()) {
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+ApiClient::ApiClient(std::shared_ptr<QNetworkAccessManager> http, QString baseUrl, ApiTimeouts timeouts)
+    : m_http(std::move(http)), m_baseUrl(std::move(baseUrl)), m_timeouts(timeouts)
+{ }
+
+ApiClient::~ApiClient() = default;
+
+// The operations build their request before the first suspension, while the client is certainly
+// alive; from then on only the copies in the coroutine frames are used.
+
+QCoro::Task<ApiClient::Result> ApiClient::get(QString path, std::optional<QString> token) const
+{
+    Outgoing out { jsonRequest(m_baseUrl, path, token), "GET", std::nullopt, std::nullopt };
+    co_return co_await jsonExchange(m_http, std::move(out), m_timeouts.json);
+}
+
+QCoro::Task<ApiClient::Result> ApiClient::post(QString path, PostOptions options) const
+{
+    Outgoing out { jsonRequest(m_baseUrl, path, options.token), "POST", bodyText(options.body),
+        std::nullopt };
+    co_return co_await jsonExchange(m_http, std::move(out), options.timeout.value_or(m_timeouts.json));
+}
+
+QCoro::Task<ApiClient::Result> ApiClient::put(QString path, Json body, std::optional<QString> token) const
+{
+    Outgoing out { jsonRequest(m_baseUrl, path, token), "PUT", bodyText(body), std::nullopt };
+    co_return co_await jsonExchange(m_http, std::move(out), m_timeouts.json);
+}
+
+QCoro::Task<ApiClient::Result> ApiClient::patch(QString path, Json body, std::optional<QString> token) const
+{
+    Outgoing out { jsonRequest(m_baseUrl, path, token), "PATCH", bodyText(body), std::nullopt };
+    co_return co_await jsonExchange(m_http, std::move(out), m_timeouts.json);
+}
+
+QCoro::Task<ApiClient::Result> ApiClient::del(
+    QString path, std::optional<QString> token, std::optional<Json> body) const
+{
+    std::optional<QByteArray> data;
+    if (body)
+        data = encodeJson(*body);
+    Outgoing out { jsonRequest(m_baseUrl, path, token), "DELETE", std::move(data), std::nullopt };
+    co_return co_await jsonExchange(m_http, std::move(out), m_timeouts.json);
+}
+
+QCoro::Task<ApiClient::Result> ApiClient::upload(
+    QString path, QByteArray bytes, QString fileName, QString token) const
+{
+    Outgoing out { requestFor(m_baseUrl, path), "POST", std::move(bytes), quotedFileName(fileName) };
+    setAuthorization(out.request, token);
+    co_return co_await jsonExchange(m_http, std::move(out), m_timeouts.transfer);
+}
+
+QCoro::Task<QByteArray> ApiClient::download(QString path, QString token) const
+{
+    Outgoing out { requestFor(m_baseUrl, path), "GET", std::nullopt, std::nullopt };
+    setAuthorization(out.request, token);
+    const Answer answer = co_await exchange(m_http, std::move(out), m_timeouts.transfer);
+    // Unlike the JSON operations, a server error without a readable body stays "invalid_data".
+    if (answer.status >= 400)
+        throw errorFrom(answer);
+    co_return answer.body;
+}
+
+bool isAllowedApiUrl()
+{
+    return isAllowedApiUrl(BuildConfig::apiUrl());
+}
+
+bool isAllowedApiUrl(const QString &url)
+{
+    const QUrl parsed(url);
+    if (!parsed.isValid())
+        return false;
+    if (parsed.scheme() == QLatin1String("https"))
+        return true;
+    const QString host = parsed.host();
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
+}
+
+} // namespace kivo

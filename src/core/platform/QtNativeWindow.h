@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/platform/NativeWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace kivo {
+
+// NativeWindow over one top-level QWidget. Frame, stacking and taskbar presence are window flags;
+// changing them re-creates the native window, which is then put back where it was and shown again
+// if it was visible. The widget must carry WA_TranslucentBackground from the start, so that a fully
+// transparent background colour shows through.
+class QtNativeWindow final : public QObject, public NativeWindow
+{
+public:
+    explicit QtNativeWindow(QWidget *window);
+    ~QtNativeWindow() override;
+
+    QWidget *widget() const { return m_window; }
+
+    void setFrameless(bool frameless) override;
+    void setShadow(bool shadow) override;
+    void setAlwaysOnTop(bool onTop) override;
+    void setShownInTaskbar(bool shown) override;
+    void setBackgroundColor(const QColor &color) override;
+    void setBounds(const QRect &bounds) override;
+    void setSize(const QSize &size) override;
+    void center() override;
+    void show() override;
+    void showInactive() override;
+    void focus() override;
+    void hide() override;
+    void startDragging() override;
+    void minimize() override;
+    void close() override;
+    QRect bounds() const override;
+    bool isVisible() const override;
+    void setPreventClose(bool prevent) override;
+    void addListener(WindowListener *listener) override;
+    void removeListener(WindowListener *listener) override;
+
+    // The property that marks the application's one window.
+    static const char *const mainWindowProperty;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyFlags();
+
+    QPointer<QWidget> m_window;
+    bool m_frameless = false;
+    bool m_shadow = true;
+    bool m_onTop = false;
+    bool m_inTaskbar = true;
+    bool m_preventClose = false;
+    bool m_closing = false;
+    std::vector<WindowListener *> m_listeners;
+};
+
+// Hands out the QtNativeWindow of the widget marked with QtNativeWindow::mainWindowProperty.
+class QtNativeWindowService final : public NativeWindowService
+{
+public:
+    NativeWindow *currentWindow() override;
+    std::vector<DisplayInfo> displays() const override;
+    std::optional<DisplayInfo> primaryDisplay() const override;
+
+    // Marks widget as the application's window.
+    static void markMainWindow(QWidget *widget);
+
+private:
+    std::unique_ptr<QtNativeWindow> m_window;
+};
+
+} // namespace kivo

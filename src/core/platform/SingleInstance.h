@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace kivo {
+
+// One running client per user: the first launch holds a lock file and listens on a local socket
+// that only the same user may open; a later launch finds the lock held, sends "open" to the
+// running client and ends.
+class SingleInstance : public QObject
+{
+public:
+    // The per-user lock file and socket name of the application.
+    SingleInstance();
+    SingleInstance(QString lockPath, QString serverName);
+    ~SingleInstance() override;
+
+    // Takes the lock and starts listening; false when another client holds it.
+    bool acquire();
+    // Runs for every "open" that a later launch sends.
+    void onOpen(std::function<void()> handler) { m_onOpen = std::move(handler); }
+    // Asks the running client to open; false when it could not be reached in time.
+    QCoro::Task<bool> sendOpen(int timeoutMs = 3000) const;
+
+    static const QByteArray openMessage; // "open\n"
+
+private:
+    void accept();
+
+    QString m_lockPath;
+    QString m_serverName;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+    std::function<void()> m_onOpen;
+};
+
+} // namespace kivo

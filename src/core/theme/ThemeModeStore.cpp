@@ -1,0 +1,57 @@
+#include "core/theme/ThemeModeStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace kivo {
+
+QString themeModeName(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::system:
+        return QStringLiteral("system");
+    case ThemeMode::light:
+        return QStringLiteral("light");
+    case ThemeMode::dark:
+        return QStringLiteral("dark");
+    }
+    return QStringLiteral("light");
+}
+
+std::optional<ThemeMode> themeModeFromName(const QString &name)
+{
+    for (ThemeMode m : { ThemeMode::system, ThemeMode::light, ThemeMode::dark })
+        if (themeModeName(m) == name)
+            return m;
+    return std::nullopt;
+}
+
+FileThemeModeStore::FileThemeModeStore(QString folder) : m_folder(std::move(folder)) { }
+
+QString FileThemeModeStore::filePath() const
+{
+    return m_folder + QStringLiteral("/appearance.txt");
+}
+
+ThemeMode FileThemeModeStore::load()
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return ThemeMode::light;
+    const QByteArray bytes = file.readAll();
+    return themeModeFromName(QString::fromUtf8(bytes).trimmed()).value_or(ThemeMode::light);
+}
+
+void FileThemeModeStore::save(ThemeMode mode)
+{
+    if (!QDir().mkpath(m_folder))
+        return;
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(themeModeName(mode).toUtf8());
+    file.commit();
+}
+
+} // namespace kivo

@@ -1,0 +1,252 @@
+#include "core/widgets/DialogHost.h"
+
+#include "core/motion/AppMotion.h"
+#include "core/motion/Easing.h"
+#include "core/motion/TimedAnimation.h"
+#include "core/theme/ShadowPainter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace kivo {
+
+namespace {
+constexpr auto enterDuration = std::chrono::milliseconds(150);
+constexpr int margin = 24;
+} // namespace
+
+// One open dialog: its scrim and the dialog placed over it.
+class DialogHost::Layer : public QWidget
+{
+public:
+    Layer(DialogHost *host, QWidget *dialog, bool dismissible)
+        : QWidget(host)
+        , m_host(host)
+        , m_dialog(dialog)
+        , m_dismissible(dismissible)
+        , m_enter(new TimedAnimation(this))
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+        dialog->setParent(this);
+        dialog->installEventFilter(this);
+        connect(m_enter, &TimedAnimation::valueChanged, this, [this] {
+            placeDialog();
+            update();
+        });
+        m_enter->setDuration(AppMotion::of(enterDuration));
+        m_enter->start();
+    }
+
+    bool fills() const { return m_dialog && m_dialog->property("kivoFillsWindow").toBool(); }
+
+    void placeDialog()
+    {
+        if (!m_dialog)
+            return;
+        if (fills()) {
+            m_dialog->setGeometry(rect());
+        } else {
+            const QSize room = size() - QSize(2 * margin, 2 * margin);
+            QSize s = m_dialog->sizeHint().boundedTo(room).expandedTo(
+                m_dialog->minimumSizeHint().boundedTo(room));
+            if (m_dialog->hasHeightForWidth())
+                s.setHeight(std::min(room.height(), m_dialog->heightForWidth(s.width())));
+            // Enters with a small rise.
+            const double t = easing::easeOutCubic(m_enter->value());
+            const int rise = int(std::lround(12 * (1 - t)));
+            m_dialog->setGeometry(
+                QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2 + rise), s));
+        }
+        m_dialog->show();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { placeDialog(); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog
+            && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::DynamicPropertyChange))
+            placeDialog();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const double t = m_enter->value();
+        if (fills() || !m_dialog)
+            return;
+        p.fillRect(rect(), QColor(0, 0, 0, int(138 * t)));
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = m_dialog->property("kivoCornerRadius").toReal();
+        ShadowPainter::paint(p, QRectF(m_dialog->geometry()), radius,
+            BoxShadow { QColor(0, 0, 0, 70), QPointF(0, 10), 30 }, t);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (m_dismissible && m_dialog && !m_dialog->geometry().contains(event->position().toPoint()))
+            m_host->close(m_dialog);
+    }
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
+
+private:
+    DialogHost *m_host;
+    QPointer<QWidget> m_dialog;
+    bool m_dismissible;
+    TimedAnimation *m_enter;
+};
+
+DialogHost::DialogHost(QWidget *window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("kivoDialogHost"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    hide();
+}
+
+DialogHost::~DialogHost()
+{
+    // The window is going: every waiting caller learns that its dialog was dismissed.
+    auto entries = std::move(m_entries);
+    for (auto &e : entries)
+        resolve(e.pending, QVariant());
+}
+
+DialogHost *DialogHost::of(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    if (auto *existing
+        = window->findChild<DialogHost *>(QStringLiteral("kivoDialogHost"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new DialogHost(window);
+}
+
+QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
+{
+    auto pending = std::make_shared<Pending>();
+    Entry entry;
+    entry.pending = pending;
+    entry.options = options;
+    entry.dialog = dialog;
+    entry.previousFocus = QApplication::focusWidget();
+    entry.layer = new Layer(this, dialog, options.dismissible);
+    m_entries.push_back(entry);
+    sync();
+    entry.layer->setGeometry(rect());
+    entry.layer->show();
+    entry.layer->raise();
+    entry.layer->placeDialog();
+    dialog->setFocus(Qt::PopupFocusReason);
+    if (QWidget *first = dialog->nextInFocusChain(); first && dialog->isAncestorOf(first))
+        first->setFocus(Qt::TabFocusReason);
+    emit opened(dialog);
+    // Only the shared state is touched after this point: the host may be gone by then.
+    co_return co_await Awaiter { pending };
+}
+
+void DialogHost::resolve(const std::shared_ptr<Pending> &pending, QVariant result)
+{
+    if (pending->done)
+        return;
+    pending->done = true;
+    pending->result = std::move(result);
+    if (auto h = pending->waiter) {
+        pending->waiter = nullptr;
+        // Resumed from the event loop, never inside the click that closed the dialog.
+        QMetaObject::invokeMethod(
+            qApp, [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+}
+
+bool DialogHost::done(QWidget *widget, QVariant result)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        auto *layer = dynamic_cast<Layer *>(w->parentWidget());
+        if (!layer)
+            continue;
+        if (auto *host = qobject_cast<DialogHost *>(layer->parentWidget())) {
+            host->close(w, std::move(result));
+            return true;
+        }
+    }
+    return false;
+}
+
+void DialogHost::close(QWidget *dialog, QVariant result)
+{
+    auto it = std::find_if(
+        m_entries.begin(), m_entries.end(), [dialog](const Entry &e) { return e.dialog == dialog; });
+    if (it == m_entries.end())
+        return;
+    Entry entry = *it;
+    m_entries.erase(it);
+    if (entry.layer) {
+        entry.layer->hide();
+        entry.layer->deleteLater();
+    }
+    sync();
+    if (entry.previousFocus)
+        entry.previousFocus->setFocus(Qt::OtherFocusReason);
+    emit closed(dialog);
+    resolve(entry.pending, std::move(result));
+}
+
+QList<QWidget *> DialogHost::dialogs() const
+{
+    QList<QWidget *> r;
+    for (const auto &e : m_entries)
+        if (e.dialog)
+            r << e.dialog;
+    return r;
+}
+
+QWidget *DialogHost::topDialog() const
+{
+    return m_entries.empty() ? nullptr : m_entries.back().dialog.data();
+}
+
+void DialogHost::sync()
+{
+    if (m_entries.empty()) {
+        hide();
+        return;
+    }
+    setGeometry(parentWidget()->rect());
+    QWidget::show();
+    raise();
+}
+
+bool DialogHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        for (auto &e : m_entries)
+            if (e.layer)
+                e.layer->setGeometry(rect());
+    } else if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !m_entries.empty()) {
+        // Whatever the window adds later stays under the open dialogs.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_entries.empty())
+                    raise();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DialogHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !m_entries.empty() && m_entries.back().options.dismissible) {
+        close(m_entries.back().dialog);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace kivo

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kivo {
+
+class TimedAnimation;
+
+struct DialogOptions
+{
+    // A tap on the scrim or Escape closes the dialog without a result.
+    bool dismissible = true;
+};
+
+// Dialogs as overlays inside the window, above everything else in it, awaited with co_await
+// (never a nested event loop). The dialog fills the window when its "kivoFillsWindow" property is
+// true; otherwise it is centred over a dimming scrim at its size hint.
+//
+//     const QVariant r = co_await DialogHost::of(this)->show(new FormDialog(...));
+//
+// A dialog ends with DialogHost::done(widgetInside, result). The task gives that result, or an
+// invalid QVariant when the dialog was dismissed or the window went away.
+class DialogHost : public QWidget
+{
+    Q_OBJECT
+public:
+    // The host of the widget's window, created on first use.
+    static DialogHost *of(QWidget *widget);
+
+    // Shows dialog (taking it) and resolves when it closes.
+    QCoro::Task<QVariant> show(QWidget *dialog, DialogOptions options = {});
+    template<typename T>
+    QCoro::Task<std::optional<T>> showFor(QWidget *dialog, DialogOptions options = {})
+    {
+        const QVariant v = co_await show(dialog, options);
+        if (!v.isValid() || !v.canConvert<T>())
+            co_return std::nullopt;
+        co_return v.value<T>();
+    }
+
+    // Closes the dialog that holds widget (the dialog itself or anything inside it).
+    static bool done(QWidget *widget, QVariant result = {});
+    void close(QWidget *dialog, QVariant result = {});
+
+    QList<QWidget *> dialogs() const;
+    QWidget *topDialog() const;
+
+    ~DialogHost() override;
+
+signals:
+    void opened(QWidget *dialog);
+    void closed(QWidget *dialog);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Pending
+    {
+        bool done = false;
+        QVariant result;
+        std::coroutine_handle<> waiter;
+    };
+    struct Awaiter
+    {
+        std::shared_ptr<Pending> pending;
+        bool await_ready() const noexcept { return pending->done; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { pending->waiter = h; }
+        QVariant await_resume() const { return pending->result; }
+    };
+    class Layer;
+    struct Entry
+    {
+        QPointer<Layer> layer;
+        QPointer<QWidget> dialog;
+        std::shared_ptr<Pending> pending;
+        DialogOptions options;
+        QPointer<QWidget> previousFocus;
+    };
+
+    explicit DialogHost(QWidget *window);
+    static void resolve(const std::shared_ptr<Pending> &pending, QVariant result);
+    void sync();
+
+    std::vector<Entry> m_entries;
+};
+
+} // namespace kivo

@@ -1,0 +1,183 @@
+#include "core/widgets/FormDialog.h"
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/FlowLayout.h"
+#include "core/widgets/WindowWidthWatcher.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+constexpr int alertPadding = 24;
+constexpr int alertMinWidth = 280;
+constexpr int alertMaxWidth = 560;
+constexpr int appBarHeight = 64;
+constexpr qreal alertRadius = 28;
+
+QLabel *titleLabel(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setObjectName(QStringLiteral("kivoDialogTitle"));
+    return l;
+}
+} // namespace
+
+FormDialog::FormDialog(QWidget *title, QWidget *content, QList<QWidget *> actions, QWidget *parent)
+    : QWidget(parent), m_title(title), m_content(content), m_actions(std::move(actions))
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    setProperty("kivoCornerRadius", alertRadius);
+    m_title->setParent(this);
+    m_content->setParent(this);
+    for (auto *a : m_actions)
+        a->setParent(this);
+    new WindowWidthWatcher(this, [this] { reshape(); });
+    reshape(true);
+}
+
+FormDialog::FormDialog(const QString &title, QWidget *content, QList<QWidget *> actions, QWidget *parent)
+    : FormDialog(titleLabel(title), content, std::move(actions), parent)
+{ }
+
+void FormDialog::reshape(bool force)
+{
+    const Shape next = shapeFor(WindowWidthWatcher::windowWidth(this));
+    if (next == m_shape && m_built && !force)
+        return;
+    m_shape = next;
+    build();
+}
+
+void FormDialog::build()
+{
+    // Take the caller's widgets back before the old frame goes.
+    m_title->setParent(this);
+    if (m_scroll)
+        m_scroll->takeWidget();
+    m_content->setParent(this);
+    for (auto *a : m_actions)
+        a->setParent(this);
+    delete m_frame;
+    delete layout();
+    m_scroll = nullptr;
+    m_actionBar = nullptr;
+    m_built = true;
+
+    const bool alert = m_shape == Shape::alert;
+    setProperty("kivoFillsWindow", !alert);
+    if (m_title->objectName() == QLatin1String("kivoDialogTitle"))
+        m_title->setFont(alert ? textStyle(TextStyle::headlineSmall) : textStyle(TextStyle::titleLarge));
+
+    m_frame = new QWidget(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+
+    m_scroll = new QScrollArea(m_frame);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->addWidget(m_content);
+    bodyLayout->addStretch(1);
+    m_scroll->setWidget(body);
+
+    if (!m_actions.isEmpty()) {
+        m_actionBar = new QWidget(m_frame);
+        auto *flow = new FlowLayout(m_actionBar, 8, 4);
+        flow->setAlignEnd(true);
+        for (auto *a : m_actions) {
+            a->setParent(m_actionBar);
+            flow->addWidget(a);
+            a->show();
+        }
+    }
+
+    auto *column = new QVBoxLayout(m_frame);
+    column->setSpacing(0);
+    if (alert) {
+        column->setContentsMargins(alertPadding, alertPadding, alertPadding, alertPadding);
+        m_title->setParent(m_frame);
+        column->addWidget(m_title);
+        column->addSpacing(16);
+        bodyLayout->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(m_scroll, 1);
+        if (m_actionBar) {
+            column->addSpacing(24);
+            column->addWidget(m_actionBar);
+        }
+    } else {
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *appBar = new QWidget(m_frame);
+        appBar->setFixedHeight(appBarHeight);
+        auto *barRow = new QHBoxLayout(appBar);
+        barRow->setContentsMargins(16, 0, 16, 0);
+        m_title->setParent(appBar);
+        barRow->addWidget(m_title, 1, Qt::AlignVCenter);
+        column->addWidget(appBar);
+        bodyLayout->setContentsMargins(16, 8, 16, 16);
+        column->addWidget(m_scroll, 1);
+        if (m_actionBar) {
+            m_actionBar->layout()->setContentsMargins(16, 8, 16, 12);
+            column->addWidget(m_actionBar);
+        }
+    }
+    m_title->show();
+    m_content->show();
+    m_frame->show();
+    updateGeometry();
+    update();
+}
+
+QSize FormDialog::sizeHint() const
+{
+    if (m_shape == Shape::fullScreen)
+        return window()->size();
+    // Forms read best at about 400 wide whatever their fields hint.
+    const int contentWidth = std::clamp(std::max(m_content->sizeHint().width(), 400),
+        alertMinWidth - 2 * alertPadding, alertMaxWidth - 2 * alertPadding);
+    const int width = contentWidth + 2 * alertPadding;
+    const int titleHeight
+        = m_title->hasHeightForWidth() ? m_title->heightForWidth(contentWidth) : m_title->sizeHint().height();
+    const int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth)
+                                                             : m_content->sizeHint().height();
+    int height = alertPadding + titleHeight + 16 + contentHeight + alertPadding;
+    if (m_actionBar)
+        height += 24 + m_actionBar->layout()->heightForWidth(contentWidth);
+    return { width, height };
+}
+
+QSize FormDialog::minimumSizeHint() const
+{
+    if (m_shape == Shape::fullScreen)
+        return { 0, 0 };
+    return { alertMinWidth, 160 };
+}
+
+void FormDialog::paintEvent(QPaintEvent *)
+{
+    const AppPalette c = AppPalette::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_shape == Shape::fullScreen) {
+        p.fillRect(rect(), c.background);
+        return;
+    }
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(c.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), alertRadius, alertRadius);
+}
+
+} // namespace kivo

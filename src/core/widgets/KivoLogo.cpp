@@ -1,0 +1,68 @@
+#include "core/widgets/KivoLogo.h"
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/KivoLogoMark.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+const QString first = QStringLiteral("KIVO ");
+const QString second = QStringLiteral("BOT");
+} // namespace
+
+KivoLogo::KivoLogo(int size, int fontSize, QWidget *parent)
+    : QWidget(parent), m_size(size), m_fontSize(fontSize)
+{
+    setAccessibleName(QStringLiteral("KIVO BOT"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont KivoLogo::wordsFont() const
+{
+    return fontOf(m_fontSize, 800);
+}
+
+QRectF KivoLogo::markRect() const
+{
+    return QRectF(0, (height() - m_size) / 2.0, m_size, m_size);
+}
+
+QRectF KivoLogo::wordsRect() const
+{
+    const QFontMetricsF fm(wordsFont());
+    const qreal w = fm.horizontalAdvance(first + second);
+    return QRectF(m_size + gap(), (height() - fm.height()) / 2.0, w, fm.height());
+}
+
+QSize KivoLogo::sizeHint() const
+{
+    const QFontMetricsF fm(wordsFont());
+    const qreal w = m_size + gap() + fm.horizontalAdvance(first + second);
+    return { int(std::ceil(w)), int(std::ceil(std::max<qreal>(m_size, fm.height()))) };
+}
+
+void KivoLogo::paintEvent(QPaintEvent *)
+{
+    const AppPalette c = AppPalette::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    KivoLogoMark::paint(p, markRect());
+    const QFont f = wordsFont();
+    const QFontMetricsF fm(f);
+    const QRectF words = wordsRect();
+    p.setFont(f);
+    p.setPen(c.text);
+    p.drawText(words, Qt::AlignLeft | Qt::AlignVCenter, first);
+    p.setPen(c.accent);
+    p.drawText(
+        words.adjusted(fm.horizontalAdvance(first), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, second);
+}
+
+} // namespace kivo

@@ -1,0 +1,286 @@
+#include "core/widgets/KivoTextField.h"
+
+#include "core/motion/AppMotion.h"
+#include "core/motion/Easing.h"
+#include "core/motion/TimedAnimation.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/IconButton.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kivo {
+
+namespace {
+constexpr int boxTop = 8; // room for the floated label above the outline
+constexpr int boxHeight = 56;
+constexpr int sidePadding = 12;
+constexpr int errorGap = 4;
+constexpr qreal radius = 14;
+constexpr auto floatDuration = std::chrono::milliseconds(167);
+const QFont restingFont()
+{
+    return textStyle(TextStyle::bodyLarge);
+}
+} // namespace
+
+KivoTextField::KivoTextField(const QString &label, QWidget *parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_edit(new QLineEdit(this))
+    , m_float(new AnimatedValue(0, this))
+    , m_focus(new AnimatedValue(0, this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusProxy(m_edit);
+    setCursor(Qt::IBeamCursor);
+    m_edit->setProperty("kivoBare", true);
+    m_edit->setFrame(false);
+    m_edit->setFont(textStyle(TextStyle::bodyLarge));
+    m_edit->setAccessibleName(label);
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { updateFloat(); });
+    connect(m_float, &AnimatedValue::valueChanged, this, [this] { update(); });
+    connect(m_focus, &AnimatedValue::valueChanged, this, [this] { update(); });
+    applyEchoMode();
+    layoutChildren();
+}
+
+void KivoTextField::setLabel(const QString &label)
+{
+    m_label = label;
+    m_edit->setAccessibleName(label);
+    update();
+}
+
+void KivoTextField::setObscure(bool obscure)
+{
+    if (obscure == m_obscure)
+        return;
+    m_obscure = obscure;
+    if (obscure && !m_eye) {
+        m_eye = new IconButton(QString(), this);
+        m_eye->setFocusPolicy(Qt::NoFocus);
+        connect(m_eye, &QAbstractButton::clicked, this, &KivoTextField::toggleObscured);
+        m_eye->show();
+    } else if (!obscure && m_eye) {
+        delete m_eye;
+        m_eye = nullptr;
+    }
+    applyEchoMode();
+    layoutChildren();
+}
+
+void KivoTextField::toggleObscured()
+{
+    m_obscured = !m_obscured;
+    applyEchoMode();
+}
+
+void KivoTextField::applyEchoMode()
+{
+    const bool hidden = isObscured();
+    m_edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    Qt::InputMethodHints hints = m_edit->inputMethodHints();
+    const Qt::InputMethodHints secret
+        = Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+    m_edit->setInputMethodHints(m_obscure ? (hints | secret) : (hints & ~secret));
+    if (m_eye) {
+        m_eye->setIconName(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
+        const QString tip
+            = hidden ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña");
+        m_eye->setToolTip(tip);
+        m_eye->setAccessibleName(tip);
+    }
+}
+
+void KivoTextField::setKeyboardType(KeyboardType type)
+{
+    Qt::InputMethodHints hints = m_edit->inputMethodHints()
+        & ~(Qt::ImhEmailCharactersOnly | Qt::ImhDigitsOnly | Qt::ImhDialableCharactersOnly);
+    switch (type) {
+    case KeyboardType::email:
+        hints |= Qt::ImhEmailCharactersOnly;
+        break;
+    case KeyboardType::number:
+        hints |= Qt::ImhDigitsOnly;
+        break;
+    case KeyboardType::phone:
+        hints |= Qt::ImhDialableCharactersOnly;
+        break;
+    case KeyboardType::text:
+        break;
+    }
+    m_edit->setInputMethodHints(hints);
+}
+
+QString KivoTextField::text() const
+{
+    return m_edit->text();
+}
+
+void KivoTextField::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+bool KivoTextField::validate()
+{
+    const std::optional<QString> error = m_validator ? m_validator(m_edit->text()) : std::nullopt;
+    const QString next = error.value_or(QString());
+    if (next != m_error) {
+        m_error = next;
+        updateGeometry();
+        update();
+    }
+    return !error.has_value();
+}
+
+void KivoTextField::clearError()
+{
+    if (m_error.isEmpty())
+        return;
+    m_error.clear();
+    updateGeometry();
+    update();
+}
+
+bool KivoTextField::validateAll(QWidget *root)
+{
+    bool ok = true;
+    for (auto *field : root->findChildren<KivoTextField *>())
+        ok = field->validate() && ok;
+    return ok;
+}
+
+QSize KivoTextField::sizeHint() const
+{
+    int h = boxTop + boxHeight;
+    if (!m_error.isEmpty())
+        h += errorGap + int(std::ceil(QFontMetricsF(textStyle(TextStyle::bodySmall)).height()));
+    return { 280, h };
+}
+
+QSize KivoTextField::minimumSizeHint() const
+{
+    return { 120, sizeHint().height() };
+}
+
+QRectF KivoTextField::boxRect() const
+{
+    return QRectF(0, boxTop, width(), boxHeight).adjusted(1, 0.5, -1, -0.5);
+}
+
+void KivoTextField::resizeEvent(QResizeEvent *)
+{
+    layoutChildren();
+}
+
+void KivoTextField::layoutChildren()
+{
+    const int trailing = m_eye ? 48 : sidePadding;
+    const int editTop = 14;
+    m_edit->setGeometry(sidePadding + 4, boxTop + editTop, qMax(10, width() - sidePadding - 4 - trailing),
+        boxHeight - 2 * editTop);
+    if (m_eye)
+        m_eye->move(width() - 48, boxTop + (boxHeight - 40) / 2);
+}
+
+void KivoTextField::updateFloat()
+{
+    const bool floated = m_edit->hasFocus() || !m_edit->text().isEmpty();
+    if (!isVisible())
+        m_float->jumpTo(floated ? 1 : 0);
+    else
+        m_float->animateTo(floated ? 1 : 0, AppMotion::of(floatDuration), easing::easeInOutCubic);
+}
+
+bool KivoTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        updateFloat();
+        m_focus->animateTo(event->type() == QEvent::FocusIn ? 1 : 0, AppMotion::of(floatDuration));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KivoTextField::mousePressEvent(QMouseEvent *event)
+{
+    m_edit->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void KivoTextField::paintEvent(QPaintEvent *)
+{
+    const AppPalette c = AppPalette::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box = boxRect();
+    const double f = m_float->value();
+    const double focus = m_focus->value();
+    const bool hasError = !m_error.isEmpty();
+
+    // The label moves from the middle of the field onto the outline, shrinking from 16 to 12.
+    const QFont resting = restingFont();
+    QFont labelFont = resting;
+    labelFont.setPixelSize(qRound(easing::lerp(16, 12, f)));
+    const QFontMetricsF lfm(labelFont);
+    const qreal labelWidth = lfm.horizontalAdvance(m_label);
+    const qreal labelX = box.left() + sidePadding + 3;
+    const qreal labelCentre = easing::lerp(box.center().y(), box.top(), f);
+
+    // Fill and outline, with a notch in the top edge under the floated label.
+    QPainterPath outline;
+    outline.addRoundedRect(box, radius, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.surfaceAlt);
+    p.drawPath(outline);
+
+    QColor border = hasError ? c.danger : lerpColor(c.border, c.primary, focus);
+    if (!isEnabled())
+        border.setAlphaF(0.4f);
+    const qreal penWidth = 1 + focus;
+    p.save();
+    if (f > 0 && !m_label.isEmpty()) {
+        const qreal notch = (labelWidth + 8) * f;
+        QRegion clip(rect());
+        clip -= QRegion(QRectF(labelX - 4, box.top() - 3, notch, 6).toAlignedRect());
+        p.setClipRegion(clip);
+    }
+    p.setPen(QPen(border, penWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(
+        box.adjusted(penWidth / 2 - 0.5, penWidth / 2 - 0.5, -(penWidth / 2 - 0.5), -(penWidth / 2 - 0.5)),
+        radius, radius);
+    p.restore();
+
+    if (!m_label.isEmpty()) {
+        QColor labelColor = hasError ? c.danger : lerpColor(c.mutedText, c.primary, focus * f);
+        if (!isEnabled())
+            labelColor.setAlphaF(0.5f);
+        p.setPen(labelColor);
+        p.setFont(labelFont);
+        const qreal maxWidth = box.width() - 2 * sidePadding - (m_eye ? 36 : 0);
+        const QString shown = lfm.elidedText(m_label, Qt::ElideRight, maxWidth);
+        p.drawText(QRectF(labelX, labelCentre - lfm.height() / 2, maxWidth, lfm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+
+    if (hasError) {
+        const QFont ef = textStyle(TextStyle::bodySmall);
+        p.setFont(ef);
+        p.setPen(c.danger);
+        const QFontMetricsF efm(ef);
+        p.drawText(
+            QRectF(sidePadding + 4, boxTop + boxHeight + errorGap, width() - 2 * sidePadding, efm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            efm.elidedText(m_error, Qt::ElideRight, width() - 2 * sidePadding));
+    }
+}
+
+} // namespace kivo

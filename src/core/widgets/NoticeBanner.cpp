@@ -1,0 +1,83 @@
+#include "core/widgets/NoticeBanner.h"
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/MaterialIcons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace kivo {
+
+namespace {
+class WarningIcon : public QWidget
+{
+public:
+    explicit WarningIcon(QWidget *parent) : QWidget(parent) { setFixedSize(20, 20); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        MaterialIcons::paint(p, rect(), u"info_outline", AppPalette::of(this).warning, 20);
+    }
+};
+} // namespace
+
+NoticeBanner::NoticeBanner(const QString &message, QWidget *parent)
+    : QWidget(parent), m_label(new QLabel(message, this)), m_icon(new WarningIcon(this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    row->addWidget(m_label, 1);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setFont(textStyle(TextStyle::bodyMedium));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setAccessibleName(message);
+    restyle();
+}
+
+void NoticeBanner::setMessage(const QString &message)
+{
+    m_label->setText(message);
+    setAccessibleName(message);
+}
+
+QString NoticeBanner::message() const
+{
+    return m_label->text();
+}
+
+void NoticeBanner::restyle()
+{
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, AppPalette::of(this).text);
+    m_label->setPalette(p);
+}
+
+void NoticeBanner::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void NoticeBanner::paintEvent(QPaintEvent *)
+{
+    const AppPalette c = AppPalette::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(c.warning, 1));
+    p.setBrush(c.surfaceAlt);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+} // namespace kivo

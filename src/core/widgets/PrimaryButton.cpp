@@ -1,0 +1,273 @@
+#include "core/widgets/PrimaryButton.h"
+
+#include "core/motion/AppMotion.h"
+#include "core/motion/Easing.h"
+#include "core/motion/MotionSettings.h"
+#include "core/motion/TimedAnimation.h"
+#include "core/theme/AppGlow.h"
+#include "core/theme/GlowEffect.h"
+#include "core/theme/TextStyles.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+constexpr int pillHeight = 48;
+constexpr int sidePadding = 24;
+constexpr int spinnerSize = 16;
+constexpr int spinnerGap = 8;
+constexpr qreal liftedScale = 1.02;
+constexpr auto liftDuration = std::chrono::milliseconds(150);
+
+QFont labelFont()
+{
+    return fontOf(15, 600);
+}
+} // namespace
+
+// Scales its widget to 1.02 while hovered and enabled, over 150 ms (at once under reduced motion).
+// The hover survives a disabled spell, so a button that finishes under a resting pointer lifts again.
+class HoverLift : public QObject
+{
+public:
+    HoverLift(GlowEffect *effect, QObject *parent) : QObject(parent), m_effect(effect), m_scale(1.0, this)
+    {
+        connect(&m_scale, &AnimatedValue::valueChanged, this, [this](double s) { m_effect->setScale(s); });
+    }
+    void setHovered(bool hovered)
+    {
+        m_hovered = hovered;
+        retarget();
+    }
+    void setEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        retarget();
+    }
+    bool hovered() const { return m_hovered; }
+    qreal scale() const { return m_scale.value(); }
+
+private:
+    void retarget()
+    {
+        m_scale.animateTo(
+            m_hovered && m_enabled ? liftedScale : 1.0, AppMotion::of(liftDuration), easing::easeOutCubic);
+    }
+    GlowEffect *m_effect;
+    AnimatedValue m_scale;
+    bool m_hovered = false;
+    bool m_enabled = true;
+};
+
+PrimaryButton::PrimaryButton(const QString &label, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_glow(new GlowEffect(this))
+    , m_lift(new HoverLift(m_glow, this))
+    , m_spin(new TimedAnimation(this))
+    , m_ripple(new TimedAnimation(this))
+{
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(pillHeight);
+    m_glow->setShadows(AppGlow::soft(0.8));
+    m_glow->setCornerRadius(999);
+    setGraphicsEffect(m_glow);
+    m_spin->setDuration(std::chrono::milliseconds(1000));
+    m_spin->setLooping(true);
+    connect(m_spin, &TimedAnimation::valueChanged, this, [this] { update(); });
+    m_ripple->setDuration(std::chrono::milliseconds(450));
+    connect(m_ripple, &TimedAnimation::valueChanged, this, [this] { update(); });
+    connect(
+        &MotionSettings::current(), &MotionSettings::reducedMotionChanged, this, [this] { updateSpinner(); });
+}
+
+PrimaryButton::~PrimaryButton() = default;
+
+void PrimaryButton::setLabel(const QString &label)
+{
+    setText(label);
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+void PrimaryButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    setEnabled(!busy);
+    setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_glow->setStrength(busy ? 0.0 : 1.0);
+    m_lift->setEnabled(!busy);
+    if (busy) {
+        m_ripple->stop();
+        m_rippleHeld = false;
+    }
+    updateSpinner();
+    updateGeometry();
+    update();
+}
+
+void PrimaryButton::updateSpinner()
+{
+    if (m_busy && isVisible() && !AppMotion::reduced()) {
+        if (!m_spin->isRunning())
+            m_spin->start(m_spin->value());
+    } else {
+        m_spin->stop();
+    }
+}
+
+qreal PrimaryButton::liftScale() const
+{
+    return m_lift->scale();
+}
+
+bool PrimaryButton::isHovered() const
+{
+    return m_lift->hovered();
+}
+
+qreal PrimaryButton::glowStrength() const
+{
+    return m_busy ? 0.0 : 0.8 * m_glow->strength();
+}
+
+qreal PrimaryButton::contentWidth() const
+{
+    return QFontMetricsF(labelFont()).horizontalAdvance(text()) + (m_busy ? spinnerSize + spinnerGap : 0);
+}
+
+QString PrimaryButton::shownLabel() const
+{
+    const qreal room = width() - 2 * sidePadding - (m_busy ? spinnerSize + spinnerGap : 0);
+    return QFontMetricsF(labelFont()).elidedText(text(), Qt::ElideRight, std::max<qreal>(0, room));
+}
+
+QSize PrimaryButton::sizeHint() const
+{
+    return { int(std::ceil(contentWidth())) + 2 * sidePadding, pillHeight };
+}
+
+QSize PrimaryButton::minimumSizeHint() const
+{
+    return { 2 * sidePadding + (m_busy ? spinnerSize + spinnerGap : 0) + 16, pillHeight };
+}
+
+void PrimaryButton::enterEvent(QEnterEvent *event)
+{
+    m_lift->setHovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void PrimaryButton::leaveEvent(QEvent *event)
+{
+    m_lift->setHovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void PrimaryButton::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_busy && event->button() == Qt::LeftButton) {
+        m_ripplePoint = event->position();
+        m_rippleHeld = true;
+        m_ripple->setDuration(AppMotion::of(std::chrono::milliseconds(450)));
+        m_ripple->start();
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void PrimaryButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_rippleHeld = false;
+    update();
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void PrimaryButton::showEvent(QShowEvent *event)
+{
+    updateSpinner();
+    QAbstractButton::showEvent(event);
+}
+
+void PrimaryButton::hideEvent(QHideEvent *event)
+{
+    m_spin->stop();
+    QAbstractButton::hideEvent(event);
+}
+
+void PrimaryButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(rect());
+    const qreal r = pill.height() / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(pill, r, r);
+
+    QLinearGradient fill(pill.topLeft(), pill.topRight());
+    fill.setColorAt(0.0, QColor::fromRgba(0xFF7E22CE));
+    fill.setColorAt(0.6, QColor::fromRgba(0xFF9333EA));
+    fill.setColorAt(1.0, QColor::fromRgba(0xFFA855F7));
+    p.fillPath(shape, fill);
+
+    // Hover and press layers and the ripple, clipped to the pill.
+    p.save();
+    p.setClipPath(shape);
+    if (!m_busy && isDown())
+        p.fillPath(shape, QColor(255, 255, 255, 36));
+    else if (!m_busy && m_lift->hovered())
+        p.fillPath(shape, QColor(255, 255, 255, 18));
+    const double rt = m_ripple->value();
+    if (!m_busy && (m_ripple->isRunning() || m_rippleHeld) && rt > 0) {
+        const qreal reach
+            = std::hypot(std::max(m_ripplePoint.x(), pill.width() - m_ripplePoint.x()), pill.height());
+        const qreal radius = reach * easing::easeOutCubic(rt);
+        const double fade = m_rippleHeld ? 1.0 : 1.0 - rt;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, int(50 * fade)));
+        p.drawEllipse(m_ripplePoint, radius, radius);
+    }
+    p.restore();
+
+    // Content: [spinner, gap] label, centred and as narrow as it is.
+    const QFont font = labelFont();
+    const QFontMetricsF fm(font);
+    const QString shown = shownLabel();
+    const qreal labelWidth = fm.horizontalAdvance(shown);
+    const qreal total = labelWidth + (m_busy ? spinnerSize + spinnerGap : 0);
+    qreal x = pill.center().x() - total / 2;
+    if (m_busy) {
+        const QRectF spinner(
+            x + 1, pill.center().y() - spinnerSize / 2.0 + 1, spinnerSize - 2, spinnerSize - 2);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        const double t = m_spin->value();
+        const int start = int(-360 * 16 * t) + 90 * 16;
+        const int span = int((90 + 180 * (0.5 + 0.5 * std::sin(2 * M_PI * t))) * 16);
+        p.drawArc(spinner, start, span);
+        x += spinnerSize + spinnerGap;
+    }
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(x, pill.top(), labelWidth + 1, pill.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+
+    if (hasFocus() && !m_busy) {
+        p.setPen(QPen(QColor(255, 255, 255, 160), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(pill.adjusted(3, 3, -3, -3), r - 3, r - 3);
+    }
+}
+
+} // namespace kivo

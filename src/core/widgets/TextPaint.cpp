@@ -1,0 +1,54 @@
+#include "core/widgets/TextPaint.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace kivo {
+
+QStringList wrapLines(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || maxLines <= 0 || width <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QPair<int, int>> spans;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.append({ line.textStart(), line.textLength() });
+    }
+    layout.endLayout();
+    const QFontMetricsF fm(font);
+    for (int i = 0; i < spans.size() && i < maxLines; ++i) {
+        const bool last = i == maxLines - 1 && spans.size() > maxLines;
+        if (last)
+            lines << fm.elidedText(text.mid(spans[i].first).simplified(), Qt::ElideRight, width);
+        else
+            lines << text.mid(spans[i].first, spans[i].second).trimmed();
+    }
+    return lines;
+}
+
+qreal wrappedHeight(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    return QFontMetricsF(font).height() * wrapLines(text, font, width, maxLines).size();
+}
+
+void paintLines(QPainter &painter, const QRectF &rect, const QStringList &lines, const QFont &font,
+    Qt::Alignment horizontal)
+{
+    const QFontMetricsF fm(font);
+    painter.setFont(font);
+    qreal y = rect.top();
+    for (const QString &line : lines) {
+        painter.drawText(
+            QRectF(rect.left(), y, rect.width(), fm.height()), horizontal | Qt::AlignVCenter, line);
+        y += fm.height();
+    }
+}
+
+} // namespace kivo

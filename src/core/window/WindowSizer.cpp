@@ -1,0 +1,49 @@
+#include "core/window/WindowSizer.h"
+
+#include "core/window/FloatingWindow.h"
+#include "core/window/RunnerChannel.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+DesktopWindowSizer::DesktopWindowSizer(std::shared_ptr<NativeWindowService> windows)
+    : m_windows(std::move(windows))
+{ }
+
+QCoro::Task<> DesktopWindowSizer::apply(WindowLayout layout)
+{
+    NativeWindow *window = m_windows->currentWindow();
+    if (!window)
+        co_return;
+    const QSize size = layoutSize(layout);
+    if (layoutFloating(layout)) {
+        FloatingWindow::dockBottomRight(*m_windows, size);
+        window->show();
+        window->focus();
+        co_return;
+    }
+    RunnerChannel::setBare(false);
+    window->setFrameless(layout == WindowLayout::workspace);
+    window->setShadow(true);
+    window->setAlwaysOnTop(false);
+    window->setShownInTaskbar(true);
+    QSize capped = size;
+    const auto displays = m_windows->displays();
+    if (!displays.empty()) {
+        const QSize logical = displays.front().logicalSize();
+        // 95 % in whole numbers: 0.95 * 720 in floating point falls just short of 684.
+        capped = QSize(std::min(size.width(), logical.width() * 95 / 100),
+            std::min(size.height(), logical.height() * 95 / 100));
+    }
+    window->setSize(capped);
+    window->center();
+    window->show();
+}
+
+const Provider<std::shared_ptr<WindowSizer>> windowSizerProvider(
+    Keep::Kept, "windowSizerProvider", [](Ref &ref) -> std::shared_ptr<WindowSizer> {
+        return std::make_shared<DesktopWindowSizer>(ref.watch(nativeWindowServiceProvider));
+    });
+
+} // namespace kivo

@@ -1,0 +1,352 @@
+#include "core/async/ManualScheduler.h"
+#include "core/motion/MotionSettings.h"
+#include "core/theme/AppTheme.h"
+#include "core/theme/TextScale.h"
+#include "core/widgets/AddActionButton.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/FormDialog.h"
+#include "core/widgets/IconButton.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PrimaryButton.h"
+
+#include "Await.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+void hover(QWidget *w, bool inside)
+{
+    if (inside) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w, &e);
+    } else {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+QWidget *form()
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        l->addWidget(new KivoTextField(QStringLiteral("Campo %1").arg(i)));
+    l->addWidget(new NoticeBanner(QStringLiteral("Aviso")));
+    w->setMinimumWidth(400);
+    return w;
+}
+
+struct Window
+{
+    explicit Window(QSize size)
+    {
+        AppTheme::light().applyTo(&widget);
+        widget.resize(size);
+        widget.show();
+    }
+    QWidget widget;
+};
+
+TEST(FormDialogTest, ShapeFollowsTheWindowWidth)
+{
+    struct Case
+    {
+        int width;
+        FormDialog::Shape shape;
+    };
+    for (const Case c : { Case { 640, FormDialog::Shape::alert }, Case { 639, FormDialog::Shape::fullScreen },
+             Case { 1200, FormDialog::Shape::alert }, Case { 360, FormDialog::Shape::fullScreen } }) {
+        SCOPED_TRACE(c.width);
+        Window win(QSize(c.width, 700));
+        auto *dialog = new FormDialog(QStringLiteral("Nueva tarea"), form(),
+            { new QPushButton(QStringLiteral("Cancelar")), new QPushButton(QStringLiteral("Crear")) });
+        auto task = DialogHost::of(&win.widget)->show(dialog);
+        test::drainEvents();
+        EXPECT_EQ(dialog->shape(), c.shape);
+        if (c.shape == FormDialog::Shape::fullScreen) {
+            // Fills the window, no close control of its own: only the caller's two actions.
+            EXPECT_EQ(dialog->geometry().size(), win.widget.size());
+            EXPECT_EQ(dialog->findChildren<QAbstractButton *>(Qt::FindChildrenRecursively).size(), 2 + 0);
+        } else {
+            EXPECT_LT(dialog->width(), c.width);
+            EXPECT_LE(dialog->width(), 560);
+            // Everything fits: nothing to scroll.
+            EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+        }
+    }
+}
+
+TEST(FormDialogTest, ReshapesWhenTheWindowCrossesTheLimit)
+{
+    Window win(QSize(800, 700));
+    auto *dialog = new FormDialog(QStringLiteral("Nueva reunión"), form(), {});
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    EXPECT_EQ(dialog->shape(), FormDialog::Shape::alert);
+    win.widget.resize(639, 700);
+    test::drainEvents();
+    EXPECT_EQ(dialog->shape(), FormDialog::Shape::fullScreen);
+    EXPECT_EQ(dialog->geometry().size(), QSize(639, 700));
+}
+
+TEST(FormDialogTest, FullScreenWithoutActionsHasNoActionBarAndScrolls)
+{
+    Window win(QSize(390, 300));
+    auto *dialog = new FormDialog(QStringLiteral("Detalle"), form(), {});
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    EXPECT_EQ(dialog->actionBar(), nullptr);
+    // The content is taller than the page: it scrolls in the remaining height.
+    EXPECT_GT(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(dialog->contentArea()->height(), 150);
+}
+
+TEST(FormDialogTest, ActionBarWrapsWhenNarrow)
+{
+    Window win(QSize(300, 600));
+    QList<QWidget *> actions;
+    for (auto t : { "Cancelar", "Eliminar la reunión", "Guardar los cambios" }) {
+        auto *b = new QPushButton(QString::fromUtf8(t));
+        b->setMinimumWidth(120);
+        actions << b;
+    }
+    auto *dialog = new FormDialog(QStringLiteral("Reunión"), form(), actions);
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    ASSERT_NE(dialog->actionBar(), nullptr);
+    // The last action sits at the end of its line, lines are 4 apart.
+    const QRect a = actions[0]->geometry();
+    const QRect c = actions[2]->geometry();
+    EXPECT_GT(c.top(), a.top());
+    EXPECT_EQ(c.right(), dialog->actionBar()->width() - 16 - 1);
+}
+
+TEST(PrimaryButtonTest, BusyIgnoresTapsDropsTheGlowAndDoesNotLift)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(false);
+    Window win(QSize(400, 120));
+    auto *b = new PrimaryButton(QStringLiteral("Entrar"), &win.widget);
+    b->setGeometry(20, 20, 300, 48);
+    b->show();
+    int taps = 0;
+    QObject::connect(b, &QAbstractButton::clicked, [&] { ++taps; });
+
+    EXPECT_EQ(b->height(), 48);
+    EXPECT_NEAR(b->glowStrength(), 0.8, 1e-9);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+
+    hover(b, true);
+    clock.advance(150ms);
+    EXPECT_DOUBLE_EQ(b->liftScale(), 1.02);
+
+    b->setBusy(true);
+    clock.advance(150ms);
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(b->glowStrength(), 0.0);
+    EXPECT_DOUBLE_EQ(b->liftScale(), 1.0);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+
+    // Done under the resting pointer: it lifts again at once, without a new enter.
+    b->setBusy(false);
+    clock.advance(150ms);
+    EXPECT_TRUE(b->isHovered());
+    EXPECT_DOUBLE_EQ(b->liftScale(), 1.02);
+    hover(b, false);
+    clock.advance(150ms);
+    EXPECT_DOUBLE_EQ(b->liftScale(), 1.0);
+}
+
+TEST(PrimaryButtonTest, HoverLiftIsImmediateUnderReducedMotion)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(true);
+    Window win(QSize(400, 120));
+    auto *b = new PrimaryButton(QStringLiteral("Entrar"), &win.widget);
+    b->show();
+    hover(b, true);
+    EXPECT_DOUBLE_EQ(b->liftScale(), 1.02);
+    hover(b, false);
+    EXPECT_DOUBLE_EQ(b->liftScale(), 1.0);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST(PrimaryButtonTest, LongLabelsStayOnOneLineWithAnEllipsis)
+{
+    const QString label = QStringLiteral("Guardar todos los cambios de la empresa y volver al inicio");
+    struct Case
+    {
+        bool busy;
+    };
+    int shownWhenIdle = 0;
+    for (const Case c : { Case { false }, Case { true } }) {
+        SCOPED_TRACE(c.busy);
+        Window win(QSize(400, 120));
+        auto *b = new PrimaryButton(label, &win.widget);
+        b->setGeometry(0, 0, 220, 48);
+        b->setBusy(c.busy);
+        const QString shown = b->shownLabel();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        EXPECT_LT(shown.size(), label.size());
+        // The spinner keeps its room: the label is what shrinks.
+        if (c.busy) {
+            EXPECT_LT(shown.size(), shownWhenIdle);
+        } else {
+            shownWhenIdle = int(shown.size());
+        }
+        EXPECT_EQ(b->accessibleName(), label);
+    }
+}
+
+TEST(AddActionButtonTest, ShapeFollowsWidthOverTextScale)
+{
+    struct Case
+    {
+        int windowWidth;
+        double scale;
+        AddActionButton::Shape shape;
+    };
+    for (const Case c : { Case { 700, 1.0, AddActionButton::Shape::labelled },
+             Case { 700, 2.0, AddActionButton::Shape::iconOnly },
+             Case { 360, 1.0, AddActionButton::Shape::labelled },
+             Case { 359, 1.0, AddActionButton::Shape::iconOnly },
+             Case { 720, 2.0, AddActionButton::Shape::labelled } }) {
+        SCOPED_TRACE(testing::Message() << c.windowWidth << " / " << c.scale);
+        Window win(QSize(c.windowWidth, 100));
+        setTextScaleFactor(&win.widget, c.scale);
+        auto *b = new AddActionButton(QStringLiteral("Nueva tarea"), QStringLiteral("add"), &win.widget);
+        b->show();
+        EXPECT_EQ(b->shape(), c.shape);
+        if (c.shape == AddActionButton::Shape::iconOnly) {
+            EXPECT_EQ(b->toolTip(), QStringLiteral("Nueva tarea"));
+            EXPECT_EQ(b->sizeHint(), QSize(40, 40));
+        } else {
+            EXPECT_TRUE(b->toolTip().isEmpty());
+            EXPECT_EQ(b->sizeHint().height(), 44);
+        }
+    }
+}
+
+TEST(AddActionButtonTest, FollowsWindowResizesAndCanBeDisabled)
+{
+    Window win(QSize(700, 100));
+    auto *b = new AddActionButton(QStringLiteral("Subir"), QStringLiteral("upload_file"), &win.widget);
+    b->show();
+    EXPECT_EQ(b->shape(), AddActionButton::Shape::labelled);
+    win.widget.resize(300, 100);
+    EXPECT_EQ(b->shape(), AddActionButton::Shape::iconOnly);
+    int taps = 0;
+    QObject::connect(b, &QAbstractButton::clicked, [&] { ++taps; });
+    b->setEnabled(false);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(taps, 0);
+}
+
+TEST(KivoTextFieldTest, PasswordModeTogglesVisibility)
+{
+    Window win(QSize(400, 120));
+    auto *f = new KivoTextField(QStringLiteral("Contraseña"), &win.widget);
+    f->setObscure(true);
+    f->setText(QStringLiteral("secreto"));
+    ASSERT_NE(f->visibilityButton(), nullptr);
+    EXPECT_TRUE(f->isObscured());
+    EXPECT_EQ(f->lineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f->visibilityButton()->toolTip(), QStringLiteral("Mostrar contraseña"));
+    EXPECT_TRUE(f->lineEdit()->inputMethodHints() & Qt::ImhNoPredictiveText);
+    f->visibilityButton()->click();
+    EXPECT_FALSE(f->isObscured());
+    EXPECT_EQ(f->lineEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(f->visibilityButton()->toolTip(), QStringLiteral("Ocultar contraseña"));
+    f->visibilityButton()->click();
+    EXPECT_EQ(f->visibilityButton()->toolTip(), QStringLiteral("Mostrar contraseña"));
+    EXPECT_EQ(f->text(), QStringLiteral("secreto"));
+
+    // A new field starts hidden again.
+    auto *again = new KivoTextField(QStringLiteral("Contraseña"), &win.widget);
+    again->setObscure(true);
+    EXPECT_TRUE(again->isObscured());
+}
+
+TEST(KivoTextFieldTest, PlainFieldHasNoTrailingButton)
+{
+    KivoTextField f(QStringLiteral("Correo"));
+    f.setKeyboardType(KivoTextField::KeyboardType::email);
+    EXPECT_EQ(f.visibilityButton(), nullptr);
+    EXPECT_TRUE(f.findChildren<IconButton *>().isEmpty());
+    EXPECT_EQ(f.lineEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_FALSE(f.lineEdit()->inputMethodHints() & Qt::ImhNoPredictiveText);
+    EXPECT_TRUE(f.lineEdit()->inputMethodHints() & Qt::ImhEmailCharactersOnly);
+}
+
+TEST(KivoTextFieldTest, ValidateAllShowsEveryMessage)
+{
+    QWidget formRoot;
+    auto *l = new QVBoxLayout(&formRoot);
+    auto required = [](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("Escribe un título");
+        return std::nullopt;
+    };
+    auto *a = new KivoTextField(QStringLiteral("Título"));
+    auto *b = new KivoTextField(QStringLiteral("Lugar"));
+    a->setValidator(required);
+    b->setValidator(required);
+    l->addWidget(a);
+    l->addWidget(b);
+    b->setText(QStringLiteral("Sala 2"));
+    const int plainHeight = a->sizeHint().height();
+    EXPECT_FALSE(KivoTextField::validateAll(&formRoot));
+    EXPECT_EQ(a->errorText(), QStringLiteral("Escribe un título"));
+    EXPECT_TRUE(b->errorText().isEmpty());
+    EXPECT_GT(a->sizeHint().height(), plainHeight);
+    a->setText(QStringLiteral("  Revisión  "));
+    EXPECT_TRUE(KivoTextField::validateAll(&formRoot));
+    EXPECT_TRUE(a->errorText().isEmpty());
+    // The field never trims what it holds: that is the form's call.
+    EXPECT_EQ(a->text(), QStringLiteral("  Revisión  "));
+}
+
+TEST(NoticeBannerTest, LongMessagesGrowDownwardWithTheIconOnTop)
+{
+    Window win(QSize(400, 400));
+    auto *shortBanner = new NoticeBanner(QStringLiteral("Corto"), &win.widget);
+    auto *longBanner
+        = new NoticeBanner(QString(QStringLiteral("Un aviso bastante largo ")).repeated(12), &win.widget);
+    const int shortHeight = shortBanner->heightForWidth(320);
+    const int longHeight = longBanner->heightForWidth(320);
+    EXPECT_GT(longHeight, shortHeight + 40);
+    longBanner->setGeometry(0, 0, 320, longHeight);
+    longBanner->show();
+    test::drainEvents();
+    EXPECT_EQ(longBanner->messageLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(longBanner->messageLabel()->wordWrap());
+    const auto icons = longBanner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (auto *w : icons) {
+        if (w != longBanner->messageLabel()) {
+            EXPECT_EQ(w->y(), 12);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "FakeNativeWindow.h"
+
+#include "Await.h"
+#include "core/window/FloatingWindow.h"
+#include "core/window/RunnerChannel.h"
+#include "core/window/WindowSizer.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+using test::FakeNativeWindow;
+
+// Records what the client tells the runner, for the lifetime of the fixture.
+class WindowLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RunnerChannel::setRunnerHandler([this](const QString &method, const QVariant &arg) {
+            runner << method + (arg.toBool() ? QStringLiteral(" true") : QStringLiteral(" false"));
+        });
+    }
+    void TearDown() override
+    {
+        RunnerChannel::setRunnerHandler(nullptr);
+        RunnerChannel::stop();
+    }
+    QStringList runner;
+};
+
+TEST_F(WindowLayerTest, FramedLayoutsAreCappedAtNinetyFivePercentOfTheFirstDisplay)
+{
+    struct Case
+    {
+        QSize physical;
+        qreal dpr;
+        WindowLayout layout;
+        QSize expected;
+    };
+    const std::vector<Case> cases {
+        { { 1280, 720 }, 1.0, WindowLayout::workspace, { 1200, 684 } },
+        { { 1280, 720 }, 1.0, WindowLayout::compact, { 460, 684 } },
+        { { 1920, 1080 }, 1.0, WindowLayout::workspace, { 1200, 800 } },
+        { { 1920, 1080 }, 1.0, WindowLayout::compact, { 460, 740 } },
+        { { 1920, 1080 }, 1.5, WindowLayout::workspace, { 1200, 684 } },
+        { { 1920, 1080 }, 1.5, WindowLayout::compact, { 460, 684 } },
+    };
+    for (const auto &c : cases) {
+        auto fake = std::make_shared<FakeNativeWindow>();
+        const QSize logical(qRound(c.physical.width() / c.dpr), qRound(c.physical.height() / c.dpr));
+        fake->setDisplays({ DisplayInfo { c.physical, c.dpr, QRect(QPoint(0, 0), logical) } });
+        DesktopWindowSizer sizer(fake);
+        test::await(sizer.apply(c.layout));
+        EXPECT_EQ(fake->rect.size(), c.expected) << layoutName(c.layout).toStdString() << " dpr " << c.dpr;
+        EXPECT_EQ(fake->rect.topLeft(),
+            QPoint((logical.width() - c.expected.width()) / 2, (logical.height() - c.expected.height()) / 2))
+            << "centred";
+    }
+}
+
+TEST_F(WindowLayerTest, WorkspaceIsFramelessCompactIsFramedBothShownWithoutFocus)
+{
+    auto fake = std::make_shared<FakeNativeWindow>();
+    DesktopWindowSizer sizer(fake);
+    test::await(sizer.apply(WindowLayout::workspace));
+    EXPECT_EQ(fake->calls,
+        (QStringList { "setFrameless true", "setShadow true", "setAlwaysOnTop false",
+            "setShownInTaskbar true", "setSize 1200x800", "center -> 360,120 1200x800", "show" }));
+    EXPECT_EQ(runner, QStringList { "bare false" });
+    fake->calls.clear();
+    test::await(sizer.apply(WindowLayout::compact));
+    EXPECT_EQ(fake->calls,
+        (QStringList { "setFrameless false", "setShadow true", "setAlwaysOnTop false",
+            "setShownInTaskbar true", "setSize 460x740", "center -> 730,150 460x740", "show" }));
+    EXPECT_FALSE(fake->focused);
+}
+
+TEST_F(WindowLayerTest, FloatingLayoutsDockAtTheBottomRightShownAndFocused)
+{
+    auto fake = std::make_shared<FakeNativeWindow>(QSize(1920, 1080), QRect(0, 0, 1920, 1040));
+    DesktopWindowSizer sizer(fake);
+    test::await(sizer.apply(WindowLayout::islandLogin));
+    EXPECT_EQ(fake->calls,
+        (QStringList { "setFrameless true", "setShadow false", "setAlwaysOnTop true",
+            "setShownInTaskbar false", "setBackgroundColor #00000000", "setBounds 1432,660 480x372", "show",
+            "focus" }));
+    EXPECT_EQ(runner, QStringList { "bare true" });
+
+    fake->calls.clear();
+    test::await(sizer.apply(WindowLayout::islandForm));
+    EXPECT_EQ(fake->rect, QRect(1352, 332, 560, 700));
+}
+
+TEST_F(WindowLayerTest, FloatingLayoutsAreNeverCapped)
+{
+    auto fake = std::make_shared<FakeNativeWindow>(QSize(500, 400), QRect(0, 0, 500, 380));
+    DesktopWindowSizer sizer(fake);
+    test::await(sizer.apply(WindowLayout::islandForm));
+    EXPECT_EQ(fake->rect, QRect(500 - 560 - 8, 380 - 700 - 8, 560, 700));
+}
+
+TEST_F(WindowLayerTest, DockingUsesThePrimaryWorkAreaWithItsOffsetAndTheCallersStacking)
+{
+    auto fake = std::make_shared<FakeNativeWindow>();
+    fake->setDisplays({ DisplayInfo { QSize(2560, 1440), 1.0, QRect(100, 40, 2460, 1400) } });
+    FloatingWindow::dockBottomRight(*fake, QSize(300, 200), false);
+    EXPECT_EQ(fake->rect, QRect(100 + 2460 - 300 - 8, 40 + 1400 - 200 - 8, 300, 200));
+    EXPECT_FALSE(fake->onTop);
+    EXPECT_FALSE(fake->visible) << "docking neither shows nor focuses";
+    EXPECT_FALSE(fake->focused);
+}
+
+TEST_F(WindowLayerTest, FromTheFormIslandToCompactTheFrameComesBack)
+{
+    auto fake = std::make_shared<FakeNativeWindow>();
+    DesktopWindowSizer sizer(fake);
+    test::await(sizer.apply(WindowLayout::islandForm));
+    test::await(sizer.apply(WindowLayout::compact));
+    EXPECT_FALSE(fake->frameless);
+    EXPECT_TRUE(fake->shadow);
+    EXPECT_TRUE(fake->inTaskbar);
+    EXPECT_FALSE(fake->onTop);
+    EXPECT_EQ(runner, (QStringList { "bare true", "bare false" }));
+}
+
+TEST_F(WindowLayerTest, WithoutWindowOrDisplayNothingHappens)
+{
+    auto fake = std::make_shared<FakeNativeWindow>();
+    fake->setHasWindow(false);
+    DesktopWindowSizer sizer(fake);
+    for (auto layout : { WindowLayout::compact, WindowLayout::workspace, WindowLayout::islandLogin })
+        test::await(sizer.apply(layout));
+    FloatingWindow::dockBottomRight(*fake, QSize(10, 10));
+    EXPECT_TRUE(fake->calls.isEmpty());
+
+    fake->setHasWindow(true);
+    fake->setDisplays({});
+    FloatingWindow::dockBottomRight(*fake, QSize(10, 10));
+    EXPECT_TRUE(fake->calls.isEmpty());
+    EXPECT_TRUE(runner.isEmpty());
+}
+
+TEST_F(WindowLayerTest, RunnerChannelAnswersOnlyWhileListening)
+{
+    int opened = 0;
+    EXPECT_FALSE(RunnerChannel::callFromRunner("open"));
+    RunnerChannel::listen([&] { ++opened; });
+    EXPECT_TRUE(RunnerChannel::callFromRunner("open"));
+    EXPECT_TRUE(RunnerChannel::callFromRunner("other")) << "every call is answered";
+    EXPECT_EQ(opened, 1);
+    RunnerChannel::listen([&] { opened += 10; });
+    EXPECT_TRUE(RunnerChannel::callFromRunner("open"));
+    EXPECT_EQ(opened, 11) << "a later listen replaces the handler";
+    RunnerChannel::stop();
+    EXPECT_FALSE(RunnerChannel::callFromRunner("open"));
+    EXPECT_EQ(opened, 11);
+
+    RunnerChannel::setRunnerHandler(
+        [](const QString &, const QVariant &) { throw std::runtime_error("no"); });
+    EXPECT_NO_THROW(RunnerChannel::setBare(true));
+}
+
+} // namespace
+} // namespace kivo
