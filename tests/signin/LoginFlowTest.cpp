@@ -43,7 +43,10 @@ struct IslandFixture : ::testing::Test
         screen = h.show(new LoginScreen(*h.container), QSize(480, 372));
         card = find<LoginCard>(screen, QStringLiteral("loginCard"));
         ASSERT_NE(card, nullptr);
-        drainEvents();
+        // Under reduced motion the island fades in over 520 ms; the form takes input after it.
+        auto *island = find<IslandLogin>(screen, QStringLiteral("islandLogin"));
+        ASSERT_TRUE(spinUntil([&] { return !island->isEntering(); }));
+        ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<SignedOut>(h.state()); }));
     }
 
     QLineEdit *user() { return find<FieldBox>(card, QStringLiteral("identifier"))->edit(); }
@@ -338,6 +341,7 @@ TEST(IslandLoginTest, TheCloseButtonClosesTheNativeWindowWhenThereIsOne)
         auto *screen = h.show(new LoginScreen(*h.container), QSize(480, 372));
         auto *close = find<QAbstractButton>(screen, QStringLiteral("closeButton"));
         ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !find<IslandLogin>(screen, QStringLiteral("islandLogin"))->isEntering(); }));
         EXPECT_EQ(close->toolTip(), QStringLiteral("Cerrar KIVO"));
         QTest::mouseClick(close, Qt::LeftButton);
         EXPECT_EQ(h.windows->calls.contains(QStringLiteral("close")), hasWindow);

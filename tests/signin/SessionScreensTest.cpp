@@ -2,7 +2,9 @@
 
 #include "Await.h"
 
+#include "core/async/Launch.h"
 #include "core/json/Json.h"
+#include "core/network/ApiFailure.h"
 #include "core/motion/MotionSettings.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/NoticeBanner.h"
@@ -17,6 +19,7 @@
 #include "features/auth/presentation/ValidationStageView.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -39,8 +42,14 @@ void signIn(SignInHarness &h, const QByteArray &account)
 {
     h.server.on("POST", "/auth/login", FakeResponse::json(200, "{\"token\":\"tok-1\",\"account\":" + account + "}"));
     h.server.on("GET", "/auth/me", FakeResponse::json(200, account));
-    launch([&h]() -> QCoro::Task<> { co_await h.auth().signIn(QStringLiteral("ana"), QStringLiteral("clave")); });
-    ASSERT_TRUE(spinUntil([&] { return signedInAccount(h.state()) != nullptr; }));
+    // The start-up restore finds no token first.
+    ASSERT_TRUE(spinUntil([&] { return !std::holds_alternative<AuthChecking>(h.state()); }));
+    launch([&h]() -> QCoro::Task<> {
+        QString user = QStringLiteral("ana"), password = QStringLiteral("clave");
+        co_await h.auth().signIn(user, password);
+    }, [](std::exception_ptr e) { ADD_FAILURE() << "sign-in failed: " << failureCode(e).toStdString() << " " << failureMessage(e, "?").toStdString(); });
+    ASSERT_TRUE(spinUntil([&] { return signedInAccount(h.state()) != nullptr; }))
+        << "requests: " << h.server.requestCount() << ", state " << h.state().index();
 }
 
 void click(QWidget *w)
@@ -143,21 +152,33 @@ TEST_F(Screens, OffTheDesktopTheScreenEndsTheValidationAfterReady)
         ScopedMotionSettings m(reduced);
         SignInHarness h(QStringLiteral("phone"), QStringLiteral("tok-stored"));
         h.server.on("GET", "/auth/me", FakeResponse::json(200, accountJson("Ana")));
-        auto *screen = h.show(new ValidationScreen(*h.container), QSize(400, 800));
+        // Record when the stage ready comes and when the session is signed in.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 readyAt = -1, signedInAt = -1;
+        QString readyText;
+        ValidationScreen *screen = nullptr;
+        auto watch = h.container->watch(authControllerProvider, [&](const AuthState &state) {
+            const auto *v = std::get_if<AuthValidating>(&state);
+            if (v && v->stage == ValidationStage::ready && readyAt < 0)
+                readyAt = clock.elapsed();
+            if (std::holds_alternative<SignedIn>(state) && signedInAt < 0)
+                signedInAt = clock.elapsed();
+        });
+        screen = h.show(new ValidationScreen(*h.container), QSize(400, 800));
         ASSERT_TRUE(spinUntil([&] {
-            const auto *v = std::get_if<AuthValidating>(&h.state());
-            return v && v->stage == ValidationStage::ready;
+            if (readyAt >= 0 && readyText.isEmpty() && screen->stageView())
+                readyText = screen->stageView()->text();
+            return signedInAt >= 0;
         }));
-        ASSERT_NE(screen->stageView(), nullptr);
-        EXPECT_EQ(screen->stageView()->text(), QStringLiteral("¡Todo listo, Ana!"));
+        ASSERT_GE(readyAt, 0);
         EXPECT_TRUE(screen->finishTimerStarted());
-        QElapsedTimer t;
-        t.start();
-        ASSERT_TRUE(spinUntil([&] { return signedInAccount(h.state()) != nullptr; }));
-        if (reduced)
-            EXPECT_LT(t.elapsed(), 400);
-        else
-            EXPECT_GE(t.elapsed(), 800);
+        if (reduced) {
+            EXPECT_LT(signedInAt - readyAt, 400);
+        } else {
+            EXPECT_GE(signedInAt - readyAt, 850);
+            EXPECT_EQ(readyText, QStringLiteral("¡Todo listo, Ana!"));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "features/auth/presentation/ChangePasswordScreen.h"
 
+#include "features/auth/presentation/ContainerAbove.h"
+
 #include "core/async/Launch.h"
 #include "core/network/ApiFailure.h"
 #include "core/theme/AppPalette.h"
@@ -18,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace kivo {
+
+ChangePasswordScreen::ChangePasswordScreen(QWidget *parent) : ChangePasswordScreen(containerAbove(parent), parent) { }
 
 ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container)
@@ -56,9 +60,7 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     line->setTextFormat(Qt::PlainText);
     line->setAlignment(Qt::AlignHCenter);
     line->setWordWrap(true);
-    QPalette muted = line->palette();
-    muted.setColor(QPalette::WindowText, AppPalette::of(this).mutedText);
-    line->setPalette(muted);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name()));
     column->addWidget(line);
 
     m_current = new FieldBox({ QStringLiteral("Contraseña actual"), true, QString(), true }, form);

@@ -19,6 +19,8 @@ class ChangePasswordScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // The route view: the container is the one attached above parent.
+    explicit ChangePasswordScreen(QWidget *parent);
     explicit ChangePasswordScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_busy; }

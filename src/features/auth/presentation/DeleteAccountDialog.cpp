@@ -57,9 +57,7 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     m_errorLabel->setObjectName(QStringLiteral("error"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
-    QPalette danger = m_errorLabel->palette();
-    danger.setColor(QPalette::WindowText, colors.danger);
-    m_errorLabel->setPalette(danger);
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
     m_errorLabel->setContentsMargins(0, 8, 0, 0);
     column->addWidget(m_errorLabel);
     column->addSpacing(20);

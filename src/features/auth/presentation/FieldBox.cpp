@@ -96,14 +96,9 @@ void FieldBox::changeEvent(QEvent *event)
 void FieldBox::paintIcons()
 {
     const AppPalette colors = AppPalette::of(this);
-    QPalette errorPalette = m_errorLabel->palette();
-    errorPalette.setColor(QPalette::WindowText, colors.danger);
-    m_errorLabel->setPalette(errorPalette);
-    if (m_caption) {
-        QPalette p = m_caption->palette();
-        p.setColor(QPalette::WindowText, colors.mutedText);
-        m_caption->setPalette(p);
-    }
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
+    if (m_caption)
+        m_caption->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
     if (m_leading)
         m_leading->setIcon(MaterialIcons::icon(m_options.leadingIcon, colors.mutedText, 18));
     if (m_reveal) {

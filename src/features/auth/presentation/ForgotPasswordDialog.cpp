@@ -6,6 +6,7 @@
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/data/AuthApi.h"
+#include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/SignInRules.h"
 
 #include <QLabel>
@@ -33,8 +34,7 @@ struct ForgotPasswordDialog::Parts
 ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
 {
     Parts p {};
-    p.content = new QWidget;
-    p.content->setFixedWidth(360);
+    p.content = new DialogContent(360);
     auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -6,7 +6,7 @@
 #include "core/theme/ShadowPainter.h"
 #include "features/auth/presentation/LoginCard.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -49,10 +49,21 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double s = m_island->growth();
         const double radius = 20 + 10 * s;
+        p.setOpacity(m_island->outerOpacity());
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(r, radius, radius);
         p.fillPath(path, QColor::fromRgba(0xFF09090E));
+        // During the entrance the content is a picture of the card, uncovered from the corner.
+        const QPixmap &content = m_island->contentPicture();
+        if (!content.isNull()) {
+            p.save();
+            p.setClipPath(path);
+            p.setOpacity(m_island->outerOpacity() * m_island->contentOpacity());
+            const QSizeF size = content.deviceIndependentSize();
+            p.drawPixmap(QPointF(width() - size.width(), height() - size.height()), content);
+            p.restore();
+        }
         p.setPen(QPen(QColor(255, 255, 255, int(255 * 0.09)), 1));
         p.drawPath(path);
     }
@@ -76,17 +87,12 @@ IslandLogin::IslandLogin(ProviderContainer &container, QWidget *parent)
     m_frame = new IslandFrame(this, this);
     m_card = new LoginCard(container, true, m_frame);
     m_card->resize(cardSize);
-    m_contentFade = new QGraphicsOpacityEffect(m_card);
-    m_card->setGraphicsEffect(m_contentFade);
-    m_outerFade = new QGraphicsOpacityEffect(m_frame);
-    m_frame->setGraphicsEffect(m_outerFade);
 
     m_time.setDuration(520ms);
     connect(&m_time, &TimedAnimation::valueChanged, this, &IslandLogin::frame);
     connect(&m_time, &TimedAnimation::finished, this, [this] {
-        // At rest the effects would only cost a redraw through an off-screen picture.
-        m_card->setGraphicsEffect(nullptr);
-        m_contentFade = nullptr;
+        m_entering = false;
+        m_picture = QPixmap();
         frame();
     });
     connect(m_card, &LoginCard::dialogOpenChanged, this, &IslandLogin::frame);
@@ -129,6 +135,7 @@ void IslandLogin::showEvent(QShowEvent *event)
         return;
     m_started = true;
     m_reduced = MotionSettings::current().reducedMotion();
+    m_entering = true;
     m_time.start();
 }
 
@@ -141,12 +148,29 @@ void IslandLogin::frame()
 {
     const QRect r = cardRect();
     m_frame->setGeometry(r);
-    // The content is laid out at full size and anchored to the card's bottom-right corner.
-    m_card->setGeometry(r.width() - cardSize.width(), r.height() - cardSize.height(), cardSize.width(),
-        cardSize.height());
-    if (m_contentFade)
-        m_contentFade->setOpacity(contentOpacity());
-    m_outerFade->setOpacity(m_card->isDialogOpen() ? 0.0 : outerOpacity());
+    // The content is laid out at full size and anchored to the card's bottom-right corner. The card
+    // is built once; while the island grows it waits out of sight and a picture of it is drawn, so
+    // each frame only repaints the growing shape.
+    const QPoint at(r.width() - cardSize.width(), r.height() - cardSize.height());
+    m_card->setGeometry(QRect(m_entering ? QPoint(r.width() + 4000, 0) : at, cardSize));
+    if (m_entering && m_picture.isNull() && contentOpacity() > 0) {
+        const qreal dpr = devicePixelRatioF();
+        m_picture = QPixmap(cardSize * dpr);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        // Effects of the parts (the button's glow) do not draw into a picture at their place.
+        QList<QGraphicsEffect *> effects;
+        for (QWidget *w : m_card->findChildren<QWidget *>())
+            if (QGraphicsEffect *e = w->graphicsEffect(); e && e->isEnabled())
+                effects << e;
+        for (QGraphicsEffect *e : effects)
+            e->setEnabled(false);
+        m_card->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (QGraphicsEffect *e : effects)
+            e->setEnabled(true);
+    }
+    // While a dialog is open the card is not drawn at all.
+    m_frame->setVisible(!m_card->isDialogOpen());
     m_frame->update();
     update();
 }

@@ -2,9 +2,9 @@
 
 #include "core/motion/TimedAnimation.h"
 
+#include <QPixmap>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 
 namespace kivo {
 
@@ -28,6 +28,9 @@ public:
     double growth() const;
     double contentOpacity() const;
     double outerOpacity() const;
+    // The picture of the sign-in card drawn while the island grows; null at rest.
+    const QPixmap &contentPicture() const { return m_picture; }
+    bool isEntering() const { return m_entering; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,10 +42,10 @@ private:
 
     QWidget *m_frame;
     LoginCard *m_card;
-    QGraphicsOpacityEffect *m_contentFade;
-    QGraphicsOpacityEffect *m_outerFade;
+    QPixmap m_picture;
     TimedAnimation m_time;
     bool m_started = false;
+    bool m_entering = false;
     bool m_reduced = false;
 };
 

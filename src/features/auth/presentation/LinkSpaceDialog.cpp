@@ -5,6 +5,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
+#include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/FieldBox.h"
 
 #include <QLabel>
@@ -31,8 +32,8 @@ LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
     Parts p {};
     p.title = new QLabel(personal ? QStringLiteral("Enlazar mi empresa") : QStringLiteral("Enlazar mi cuenta personal"));
     p.title->setTextFormat(Qt::PlainText);
-    p.content = new QWidget;
-    p.content->setFixedWidth(340);
+    p.title->setObjectName(QStringLiteral("kivoDialogTitle"));
+    p.content = new DialogContent(340);
     auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

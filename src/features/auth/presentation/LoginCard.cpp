@@ -325,6 +325,12 @@ bool LoginCard::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void LoginCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
 LoginMood LoginCard::mood() const
 {
     LoginMood::Flags f;

@@ -1,5 +1,7 @@
 #include "features/auth/presentation/LoginScreen.h"
 
+#include "features/auth/presentation/ContainerAbove.h"
+
 #include "core/motion/AppMotion.h"
 #include "core/motion/Easing.h"
 #include "core/motion/TimedAnimation.h"
@@ -103,6 +105,8 @@ protected:
 };
 
 } // namespace
+
+LoginScreen::LoginScreen(QWidget *parent) : LoginScreen(containerAbove(parent), parent) { }
 
 LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
 {

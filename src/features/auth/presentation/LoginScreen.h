@@ -13,6 +13,8 @@ class LoginScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // The route view: the container is the one attached above parent.
+    explicit LoginScreen(QWidget *parent);
     explicit LoginScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
 protected:

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 
-class QMenu;
+#include <QMenu>
 
 namespace kivo {
 

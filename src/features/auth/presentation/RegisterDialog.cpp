@@ -3,22 +3,22 @@
 #include "core/async/Launch.h"
 #include "core/config/BuildConfig.h"
 #include "core/network/ApiFailure.h"
-#include "core/platform/LinkOpener.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/FormDialog.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/data/AuthApi.h"
+#include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/SignInRules.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -40,7 +40,8 @@ struct RegisterDialog::Parts
 {
     QLabel *title;
     QWidget *content;
-    QStackedWidget *steps;
+    QWidget *form;
+    QWidget *codeStep;
     KivoTextField *name;
     KivoTextField *email;
     KivoTextField *password;
@@ -62,13 +63,11 @@ RegisterDialog::Parts RegisterDialog::build()
     Parts p {};
     p.title = new QLabel;
     p.title->setTextFormat(Qt::PlainText);
-    p.content = new QWidget;
-    p.content->setFixedWidth(360);
+    p.title->setObjectName(QStringLiteral("kivoDialogTitle"));
+    p.content = new DialogContent(360);
     auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    p.steps = new QStackedWidget(p.content);
-    column->addWidget(p.steps);
 
     // The form step.
     auto *form = new QWidget;
@@ -104,7 +103,8 @@ RegisterDialog::Parts RegisterDialog::build()
     p.read->setObjectName(QStringLiteral("readTerms"));
     row->addWidget(p.read);
     formColumn->addWidget(terms);
-    p.steps->addWidget(form);
+    p.form = form;
+    column->addWidget(form);
 
     // The code step.
     auto *step = new QWidget;
@@ -136,7 +136,8 @@ RegisterDialog::Parts RegisterDialog::build()
     p.resend = button(QStringLiteral("Reenviar código"), "text", step);
     p.resend->setObjectName(QStringLiteral("resendButton"));
     stepColumn->addWidget(p.resend, 0, Qt::AlignLeft);
-    p.steps->addWidget(step);
+    p.codeStep = step;
+    column->addWidget(step);
 
     p.noticeBox = new QWidget(p.content);
     auto *noticeColumn = new QVBoxLayout(p.noticeBox);
@@ -164,7 +165,8 @@ RegisterDialog::RegisterDialog(
     : FormDialog(p.title, p.content, { p.cancel, p.confirm }, parent)
     , m_container(container)
     , m_title(p.title)
-    , m_steps(p.steps)
+    , m_form(p.form)
+    , m_codeStep(p.codeStep)
     , m_name(p.name)
     , m_email(p.email)
     , m_password(p.password)
@@ -194,9 +196,9 @@ RegisterDialog::RegisterDialog(
     connect(m_code, &QLineEdit::textChanged, this,
         [this](const QString &t) { m_codeCounter->setText(QStringLiteral("%1/6").arg(t.size())); });
     connect(p.read, &QPushButton::clicked, this, [this] {
+        // The terms page at the root of the public site, in the system's browser; the result is ignored.
         const QUrl terms = QUrl(BuildConfig::siteUrl()).resolved(QUrl(QStringLiteral("/terminos.html")));
-        auto opener = m_container.read(linkOpenerProvider);
-        launch([opener, terms]() -> QCoro::Task<> { (void)co_await opener->open(terms); });
+        (void)QDesktopServices::openUrl(terms);
     });
     refresh();
 }
@@ -204,7 +206,8 @@ RegisterDialog::RegisterDialog(
 void RegisterDialog::refresh()
 {
     m_title->setText(m_verifying ? QStringLiteral("Confirma tu correo") : QStringLiteral("Crear cuenta"));
-    m_steps->setCurrentIndex(m_verifying ? 1 : 0);
+    m_form->setVisible(!m_verifying);
+    m_codeStep->setVisible(m_verifying);
     m_codeText->setText(QStringLiteral("Escribe el código de 6 dígitos enviado a ") + m_email->text().trimmed()
         + QStringLiteral("."));
     m_confirm->setText(m_verifying ? QStringLiteral("Confirmar") : QStringLiteral("Crear cuenta"));
@@ -247,7 +250,7 @@ void RegisterDialog::run(std::function<QCoro::Task<>()> action, std::function<vo
 
 void RegisterDialog::registerAccount()
 {
-    if (m_busy || !KivoTextField::validateAll(m_steps->widget(0)))
+    if (m_busy || !KivoTextField::validateAll(m_form))
         return;
     if (!m_terms->isChecked()) {
         m_notice = QStringLiteral("Debes aceptar los términos y condiciones para continuar.");

@@ -13,7 +13,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace kivo {
 
@@ -47,7 +46,8 @@ private:
 
     ProviderContainer &m_container;
     QLabel *m_title;
-    QStackedWidget *m_steps;
+    QWidget *m_form;
+    QWidget *m_codeStep;
     KivoTextField *m_name = nullptr;
     KivoTextField *m_email = nullptr;
     KivoTextField *m_password = nullptr;

@@ -1,12 +1,16 @@
 #include "features/auth/presentation/SplashScreen.h"
 
-#include "features/companion/application/IntroState.h"
+#include "features/auth/presentation/ContainerAbove.h"
+
+#include "features/companion/IntroState.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotIntro.h"
 
 #include <QVBoxLayout>
 
 namespace kivo {
+
+SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(containerAbove(parent), parent) { }
 
 SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
 {

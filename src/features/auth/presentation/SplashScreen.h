@@ -12,6 +12,8 @@ class SplashScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // The route view: the container is the one attached above parent.
+    explicit SplashScreen(QWidget *parent);
     explicit SplashScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
     bool showsIntro() const { return m_intro; }

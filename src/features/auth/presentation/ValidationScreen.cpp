@@ -1,5 +1,7 @@
 #include "features/auth/presentation/ValidationScreen.h"
 
+#include "features/auth/presentation/ContainerAbove.h"
+
 #include "core/async/Launch.h"
 #include "core/motion/AppMotion.h"
 #include "core/theme/TextStyles.h"
@@ -54,6 +56,8 @@ public:
 };
 
 } // namespace
+
+ValidationScreen::ValidationScreen(QWidget *parent) : ValidationScreen(containerAbove(parent), parent) { }
 
 ValidationScreen::ValidationScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container)

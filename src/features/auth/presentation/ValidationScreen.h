@@ -18,6 +18,8 @@ class ValidationScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // The route view: the container is the one attached above parent.
+    explicit ValidationScreen(QWidget *parent);
     explicit ValidationScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
     ValidationStageView *stageView() const { return m_stageView; }

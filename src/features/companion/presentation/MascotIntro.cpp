@@ -7,7 +7,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/KivoLogoMark.h"
 #include "features/companion/presentation/IntroScene.h"
-#include "features/companion/presentation/MascotPicture.h"
+#include "features/companion/presentation/MascotPictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -137,7 +137,13 @@ void MascotIntro::paintEvent(QPaintEvent *)
         p.rotate(s.mascotRotation * 180 / 3.14159265358979323846);
         p.scale(s.mascotScale, s.mascotScale);
         p.setOpacity(s.sceneOpacity * s.mascotOpacity);
-        MascotPicture::paint(p, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), MascotExpression::happy);
+        const qreal dpr = devicePixelRatioF();
+        const QPixmap picture = MascotPictures::scaled(MascotExpression::happy, (size * dpr).toSize());
+        if (!picture.isNull()) {
+            const QSizeF shown = QSizeF(picture.size()) / dpr;
+            p.drawPixmap(QRectF(QPointF(-shown.width() / 2, -shown.height() / 2), shown), picture,
+                QRectF(picture.rect()));
+        }
         p.restore();
     }
 }
