@@ -86,6 +86,10 @@ std::vector<AnswerCase> answerCases()
             FakeResponse::error(401, "token_expired", "Tu sesión ha caducado.")
                 .withHeader("WWW-Authenticate", "Bearer"),
             std::nullopt, "token_expired", "Tu sesión ha caducado." },
+        { "401 with a Basic challenge",
+            FakeResponse::error(401, "not_authenticated", "Inicia sesión de nuevo.")
+                .withHeader("WWW-Authenticate", "Basic realm=\"kivo\""),
+            std::nullopt, "not_authenticated", "Inicia sesión de nuevo." },
         { "403 with extra keys",
             FakeResponse::json(403,
                 R"({"detail":{"code":"email_not_verified","message":"Confirma tu correo electrónico.","x":1},"y":2})"),
@@ -206,7 +210,7 @@ std::set<QByteArray> ownHeaders(const RecordedRequest &r)
 class Requests : public ClientTest
 { };
 
-TEST_F(Requests, MethodsBodiesAndHeadersAreExactlyAsSpecified)
+TEST_F(Requests, CarryExactlyTheirMethodBodyAndHeaders)
 {
     const QString token = QStringLiteral("tok-123");
     const Json body = { { "title", "Revisión ñ" }, { "n", 3 } };
@@ -662,16 +666,59 @@ TEST(Transport, UntrustedCertificateIsNeverIgnored)
 
 // --- Redirects ------------------------------------------------------------------------------------
 
-TEST(Redirects, SameOriginIsFollowedWithTheToken)
+TEST(Redirects, SameOriginIsFollowedOnceWithTheToken)
+{
+    const struct
+    {
+        int status;
+        QByteArray location;
+        QByteArray method; // of the request that follows
+        QByteArray body;
+    } cases[] = {
+        { 301, "/v2/tasks", "GET", "" },
+        { 302, "/v2/tasks", "GET", "" },
+        { 303, "/v2/tasks", "GET", "" },
+        { 307, "/v2/tasks", "POST", R"({"title":"Llamar"})" },
+        { 308, "/v2/tasks", "POST", R"({"title":"Llamar"})" },
+        { 307, "v2/tasks", "POST", R"({"title":"Llamar"})" },
+        { 308, "http://127.0.0.1:PORT/v2/tasks", "POST", R"({"title":"Llamar"})" },
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(std::to_string(tc.status) + " " + tc.location.toStdString());
+        FakeHttpServer server;
+        QByteArray location = tc.location;
+        location.replace("PORT", QByteArray::number(server.port()));
+        server.on("*", "/tasks", FakeResponse::empty(tc.status).withHeader("Location", location));
+        server.on("*", "/v2/tasks", FakeResponse::json(201, R"({"id":1})"));
+        ApiClient client(std::make_shared<QNetworkAccessManager>(), server.baseUrl());
+        const auto result = awaitOrThrow(client.post(
+            "/tasks", { .body = Json { { "title", "Llamar" } }, .token = QStringLiteral("tok") }));
+        ASSERT_TRUE(result);
+        EXPECT_EQ((*result)["id"], 1);
+        drainEvents();
+        ASSERT_EQ(server.requestCount(), 2);
+        EXPECT_EQ(server.requests()[0].target, "/tasks");
+        EXPECT_EQ(server.last().target, "/v2/tasks");
+        EXPECT_EQ(server.last().method, tc.method);
+        EXPECT_EQ(server.last().body, tc.body);
+        EXPECT_EQ(server.last().header("Authorization"), "Bearer tok");
+    }
+}
+
+TEST(Redirects, UploadFollowsWithTheFileAndLoopsEnd)
 {
     FakeHttpServer server;
-    server.enqueue(FakeResponse::empty(307).withHeader("Location", "/v2/tasks"));
-    server.enqueue(FakeResponse::json(200, "[]"));
+    server.on("POST", "/documents", FakeResponse::empty(307).withHeader("Location", "/v2/documents"));
+    server.on("POST", "/v2/documents", FakeResponse::json(201, "{}"));
+    server.on("GET", "/loop", FakeResponse::empty(302).withHeader("Location", "/loop"));
     ApiClient client(std::make_shared<QNetworkAccessManager>(), server.baseUrl());
-    EXPECT_EQ(awaitOrThrow(client.get("/tasks", QStringLiteral("tok"))), Json::array());
+    EXPECT_TRUE(awaitOrThrow(client.upload("/documents", "contenido", "a.txt", "tok")));
     ASSERT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(server.last().target, "/v2/tasks");
-    EXPECT_EQ(server.last().header("Authorization"), "Bearer tok");
+    EXPECT_TRUE(server.last().body.contains("contenido"));
+    EXPECT_TRUE(server.last().header("Content-Type").startsWith("multipart/form-data"));
+
+    EXPECT_EQ(codeOf(failureOf(client.get("/loop"))), "server_unavailable");
+    EXPECT_LE(server.requestCount(), 2 + 11);
 }
 
 TEST(Redirects, AnotherOriginIsNotFollowed)

@@ -246,6 +246,17 @@ void FakeHttpServer::setFallback(Handler handler)
     m_fallback = std::move(handler);
 }
 
+std::vector<RecordedRequest> FakeHttpServer::requestsTo(
+    const QByteArray &method, const QByteArray &path) const
+{
+    std::vector<RecordedRequest> out;
+    for (const auto &r : m_requests) {
+        if ((method == "*" || r.method == method) && r.path() == path)
+            out.push_back(r);
+    }
+    return out;
+}
+
 bool FakeHttpServer::waitForRequests(int n, int timeoutMs) const
 {
     return spinUntil([this, n] { return requestCount() >= n; }, timeoutMs);

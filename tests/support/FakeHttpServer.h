@@ -94,6 +94,8 @@ public:
     const std::vector<RecordedRequest> &requests() const { return m_requests; }
     int requestCount() const { return int(m_requests.size()); }
     const RecordedRequest &last() const { return m_requests.back(); }
+    // The requests with this method (or "*") and exactly this path, in arrival order.
+    std::vector<RecordedRequest> requestsTo(const QByteArray &method, const QByteArray &path) const;
     // Runs the event loop until n requests have arrived; false when the time ran out.
     bool waitForRequests(int n, int timeoutMs = 5000) const;
     // Connections accepted so far (with TLS: those whose handshake succeeded).

@@ -98,6 +98,7 @@ int main(int argc, char **argv)
             ManualScheduler clock;
             ScopedScheduler scoped(clock);
             ScopedMotionSettings motion(false);
+            (dark ? AppTheme::dark() : AppTheme::light()).applyToApplication();
             gallery::Context context(page.name, dark ? AppTheme::dark() : AppTheme::light(),
                 dark ? QStringLiteral("dark") : QStringLiteral("light"), out, clock);
             page.run(context);

@@ -42,8 +42,8 @@ QNetworkRequest requestFor(const QString &baseUrl, const QString &path)
     if (!url.isValid() || url.isRelative())
         throw std::invalid_argument("not a valid request URL: " + (baseUrl + path).toStdString());
     QNetworkRequest request(url);
-    // The token must never follow a redirect to another origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Redirects are followed by exchange(), within the same origin only.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // No state between requests: no cookies, no remembered credentials (the manager has no cache;
     // asking for "always network" would add cache headers of its own).
@@ -105,28 +105,68 @@ struct DeleteLater
     }
 };
 
-// Sends and waits for the complete answer. Time-outs, transport and TLS failures become
-// "server_unavailable"; any HTTP answer is handed back with its status.
+int defaultPort(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host()
+        && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+constexpr int maxRedirects = 10;
+
+// Sends and waits for the complete answer, following redirects within the same origin only, so
+// the token never leaves it. (Redirects are followed here rather than by Qt, whose own following
+// of 307 and 308 can send the original request a second time.) Time-outs, transport and TLS
+// failures and redirects elsewhere become "server_unavailable"; any HTTP answer is handed back
+// with its status.
 QCoro::Task<Answer> exchange(
     std::shared_ptr<QNetworkAccessManager> http, Outgoing out, std::chrono::milliseconds timeout)
 {
-    QPointer<QNetworkReply> reply = send(*http, out);
-    const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply.data());
+    auto current = std::make_shared<QPointer<QNetworkReply>>();
+    // The timer goes with this frame.
+    const auto lifetime = std::make_unique<QObject>();
     // Aborting ends the reply with a transport error, which is reported as below.
-    TimerHandle timer = Scheduler::current().after(timeout, reply.data(), [reply] {
-        if (reply)
-            reply->abort();
+    TimerHandle timer = Scheduler::current().after(timeout, lifetime.get(), [current] {
+        if (*current)
+            (*current)->abort();
     });
-    co_await reply.data();
-    timer.cancel();
+    for (int hops = 0;; ++hops) {
+        QPointer<QNetworkReply> reply = send(*http, out);
+        *current = reply;
+        const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply.data());
+        co_await reply.data();
 
-    if (!reply || !reply->isFinished())
-        throw ApiFailure::serverUnavailable();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A redirect that was not followed ends as a transport error too.
-    if (isTransportError(reply->error()) || !status.isValid())
-        throw ApiFailure::serverUnavailable();
-    co_return Answer { status.toInt(), reply->readAll(), reply->rawHeader("Retry-After") };
+        if (!reply || !reply->isFinished())
+            throw ApiFailure::serverUnavailable();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (isTransportError(reply->error()) || !status.isValid())
+            throw ApiFailure::serverUnavailable();
+        const int code = status.toInt();
+        const QByteArray location = reply->rawHeader("Location");
+        if (!isRedirect(code) || location.isEmpty()) {
+            timer.cancel();
+            co_return Answer { code, reply->readAll(), reply->rawHeader("Retry-After") };
+        }
+        const QUrl target = reply->url().resolved(QUrl::fromEncoded(location));
+        if (hops >= maxRedirects || !target.isValid() || !sameOrigin(reply->url(), target))
+            throw ApiFailure::serverUnavailable();
+        out.request.setUrl(target);
+        // As browsers do: 303, and 301/302 after a POST, continue as a GET without body.
+        if (code == 303 || ((code == 301 || code == 302) && out.verb == "POST")) {
+            out.verb = "GET";
+            out.body.reset();
+            out.fileName.reset();
+        }
+    }
 }
 
 QString lockMessage(const QByteArray &retryAfter)

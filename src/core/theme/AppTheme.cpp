@@ -2,6 +2,7 @@
 
 #include "core/theme/SystemAppearance.h"
 
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -68,8 +69,9 @@ QString buildStyleSheet(const AppPalette &p)
     s += QStringLiteral(
         "QWidget { color: %1; selection-background-color: %2; selection-color: white; }\n"
         "QWidget:disabled { color: %3; }\n"
-        "QWidget#qt_scrollarea_viewport, QScrollArea > QWidget > QWidget { background: transparent; }\n")
-             .arg(css(p.text), css(p.primary), css(withAlpha(p.text, 0.38)));
+        "QWidget#qt_scrollarea_viewport, QScrollArea > QWidget > QWidget { background: transparent; }\n"
+        "*[kivoThemeRoot=\"fill\"] { background-color: %4; }\n")
+             .arg(css(p.text), css(p.primary), css(withAlpha(p.text, 0.38)), css(p.background));
     s += QStringLiteral(
         "QToolTip { background-color: %1; color: %2; border: none; border-radius: 6px; padding: 4px 8px; }\n")
              .arg(css(p.text), css(p.background));
@@ -169,15 +171,24 @@ const AppTheme &AppTheme::forMode(ThemeMode mode)
     return SystemAppearance::current().prefersDark() ? dark() : light();
 }
 
-void AppTheme::applyTo(QWidget *root) const
+void AppTheme::applyTo(QWidget *root, bool fillBackground) const
 {
     if (!root)
         return;
     root->setProperty("kivoPalette", QVariant::fromValue(m_colors));
+    // Under its own style sheet a widget keeps no palette of its own, so the sheet paints the fill.
+    root->setProperty("kivoThemeRoot", fillBackground ? "fill" : "clear");
+    if (fillBackground)
+        root->setAttribute(Qt::WA_StyledBackground);
     root->setPalette(m_palette);
     if (root->styleSheet() != m_styleSheet)
         root->setStyleSheet(m_styleSheet);
     root->update();
+}
+
+void AppTheme::applyToApplication() const
+{
+    QApplication::setPalette(m_palette);
 }
 
 } // namespace kivo

@@ -28,8 +28,13 @@ public:
     const QPalette &palette() const { return m_palette; }
     const QString &styleSheet() const { return m_styleSheet; }
 
-    // Puts the theme on a widget and everything below it, at once.
-    void applyTo(QWidget *root) const;
+    // Puts the theme on a widget and everything below it, at once; the widget fills its background
+    // with the theme's background unless told not to (a themed island over a transparent window).
+    void applyTo(QWidget *root, bool fillBackground = true) const;
+    // Makes the theme the application's default palette too: popups, tool tips and plain widgets
+    // that fill their own background (Qt stops passing palettes down under a style sheet) then
+    // match. The root view calls it with every change of theme.
+    void applyToApplication() const;
 
     // The fixed colour of filled buttons, the same in both themes.
     static QColor filledButtonColor() { return QColor::fromRgba(0xFF9333EA); }

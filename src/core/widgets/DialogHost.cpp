@@ -6,6 +6,7 @@
 #include "core/theme/ShadowPainter.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -14,6 +15,7 @@ namespace kivo {
 
 namespace {
 constexpr auto enterDuration = std::chrono::milliseconds(150);
+constexpr auto leaveDuration = std::chrono::milliseconds(120);
 constexpr int margin = 24;
 } // namespace
 
@@ -31,15 +33,53 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         dialog->setParent(this);
         dialog->installEventFilter(this);
-        connect(m_enter, &TimedAnimation::valueChanged, this, [this] {
+        connect(m_enter, &TimedAnimation::valueChanged, this, [this](double t) {
+            fade(t);
             placeDialog();
-            update();
         });
         m_enter->setDuration(AppMotion::of(enterDuration));
         m_enter->start();
     }
 
+    // Fades out and goes; the dialog no longer takes input meanwhile.
+    void leave(std::function<void()> gone)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_enter->stop();
+        const auto duration = AppMotion::of(leaveDuration);
+        auto finish = [this, gone = std::move(gone)] {
+            hide();
+            deleteLater();
+            gone();
+        };
+        if (duration.count() == 0) {
+            finish();
+            return;
+        }
+        auto *out = new TimedAnimation(this);
+        const double from = m_enter->value();
+        connect(out, &TimedAnimation::valueChanged, this, [this, from](double t) { fade(from * (1 - t)); });
+        connect(out, &TimedAnimation::finished, this, finish);
+        out->setDuration(duration);
+        out->start();
+    }
+
     bool fills() const { return m_dialog && m_dialog->property("kivoFillsWindow").toBool(); }
+
+    // The whole layer at opacity t; no effect left once it is fully shown.
+    void fade(double t)
+    {
+        if (t >= 1.0) {
+            setGraphicsEffect(nullptr);
+            m_fade = nullptr;
+            return;
+        }
+        if (!m_fade) {
+            m_fade = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(m_fade);
+        }
+        m_fade->setOpacity(t);
+    }
 
     void placeDialog()
     {
@@ -54,7 +94,7 @@ public:
             if (m_dialog->hasHeightForWidth())
                 s.setHeight(std::min(room.height(), m_dialog->heightForWidth(s.width())));
             // Enters with a small rise.
-            const double t = easing::easeOutCubic(m_enter->value());
+            const double t = m_enter->isRunning() ? easing::easeOutCubic(m_enter->value()) : 1.0;
             const int rise = int(std::lround(12 * (1 - t)));
             m_dialog->setGeometry(
                 QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2 + rise), s));
@@ -73,15 +113,14 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        const double t = m_enter->value();
         if (fills() || !m_dialog)
             return;
-        p.fillRect(rect(), QColor(0, 0, 0, int(138 * t)));
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 138));
         p.setRenderHint(QPainter::Antialiasing);
         const qreal radius = m_dialog->property("kivoCornerRadius").toReal();
-        ShadowPainter::paint(p, QRectF(m_dialog->geometry()), radius,
-            BoxShadow { QColor(0, 0, 0, 70), QPointF(0, 10), 30 }, t);
+        ShadowPainter::paint(
+            p, QRectF(m_dialog->geometry()), radius, BoxShadow { QColor(0, 0, 0, 70), QPointF(0, 10), 30 });
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -96,6 +135,7 @@ private:
     QPointer<QWidget> m_dialog;
     bool m_dismissible;
     TimedAnimation *m_enter;
+    QGraphicsOpacityEffect *m_fade = nullptr;
 };
 
 DialogHost::DialogHost(QWidget *window) : QWidget(window)
@@ -145,7 +185,10 @@ QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
         first->setFocus(Qt::TabFocusReason);
     emit opened(dialog);
     // Only the shared state is touched after this point: the host may be gone by then.
-    co_return co_await Awaiter { pending };
+    // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.
+    Awaiter awaiter { pending };
+    QVariant result = co_await awaiter;
+    co_return result;
 }
 
 void DialogHost::resolve(const std::shared_ptr<Pending> &pending, QVariant result)
@@ -185,8 +228,11 @@ void DialogHost::close(QWidget *dialog, QVariant result)
     Entry entry = *it;
     m_entries.erase(it);
     if (entry.layer) {
-        entry.layer->hide();
-        entry.layer->deleteLater();
+        QPointer<DialogHost> self(this);
+        entry.layer->leave([self] {
+            if (self)
+                self->sync();
+        });
     }
     sync();
     if (entry.previousFocus)
@@ -212,9 +258,16 @@ QWidget *DialogHost::topDialog() const
 void DialogHost::sync()
 {
     if (m_entries.empty()) {
-        hide();
+        // Stays up while a closing dialog fades, without taking the pointer.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const auto layers = findChildren<Layer *>(Qt::FindDirectChildrenOnly);
+        const bool fading
+            = std::any_of(layers.begin(), layers.end(), [](Layer *l) { return l->isVisible(); });
+        if (!fading)
+            hide();
         return;
     }
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setGeometry(parentWidget()->rect());
     QWidget::show();
     raise();

@@ -1,6 +1,7 @@
 #include "core/widgets/FormDialog.h"
 
 #include "core/theme/AppPalette.h"
+#include "core/theme/GlowCaster.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/FlowLayout.h"
 #include "core/widgets/WindowWidthWatcher.h"
@@ -35,6 +36,7 @@ FormDialog::FormDialog(QWidget *title, QWidget *content, QList<QWidget *> action
     : QWidget(parent), m_title(title), m_content(content), m_actions(std::move(actions))
 {
     setAttribute(Qt::WA_StyledBackground, false);
+    GlowCaster::markSurface(this);
     setProperty("kivoCornerRadius", alertRadius);
     m_title->setParent(this);
     m_content->setParent(this);

@@ -1,6 +1,7 @@
 #include "core/widgets/GlassPanel.h"
 
 #include "core/theme/AppPalette.h"
+#include "core/theme/GlowCaster.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@ namespace kivo {
 
 GlassPanel::GlassPanel(QWidget *child, QWidget *parent) : QWidget(parent), m_child(child)
 {
+    GlowCaster::markSurface(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(child);

@@ -5,6 +5,7 @@
 #include "core/motion/MotionSettings.h"
 #include "core/motion/TimedAnimation.h"
 #include "core/theme/AppGlow.h"
+#include "core/theme/GlowCaster.h"
 #include "core/theme/GlowEffect.h"
 #include "core/theme/TextStyles.h"
 
@@ -37,9 +38,13 @@ QFont labelFont()
 class HoverLift : public QObject
 {
 public:
-    HoverLift(GlowEffect *effect, QObject *parent) : QObject(parent), m_effect(effect), m_scale(1.0, this)
+    HoverLift(GlowEffect *effect, GlowCaster *glow, QObject *parent)
+        : QObject(parent), m_effect(effect), m_scale(1.0, this)
     {
-        connect(&m_scale, &AnimatedValue::valueChanged, this, [this](double s) { m_effect->setScale(s); });
+        connect(&m_scale, &AnimatedValue::valueChanged, this, [this, glow](double s) {
+            m_effect->setScale(s);
+            glow->setScale(s);
+        });
     }
     void setHovered(bool hovered)
     {
@@ -68,8 +73,9 @@ private:
 
 PrimaryButton::PrimaryButton(const QString &label, QWidget *parent)
     : QAbstractButton(parent)
-    , m_glow(new GlowEffect(this))
-    , m_lift(new HoverLift(m_glow, this))
+    , m_liftEffect(new GlowEffect(this))
+    , m_glow(new GlowCaster(this, AppGlow::soft(0.8), 999))
+    , m_lift(new HoverLift(m_liftEffect, m_glow, this))
     , m_spin(new TimedAnimation(this))
     , m_ripple(new TimedAnimation(this))
 {
@@ -79,9 +85,7 @@ PrimaryButton::PrimaryButton(const QString &label, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(pillHeight);
-    m_glow->setShadows(AppGlow::soft(0.8));
-    m_glow->setCornerRadius(999);
-    setGraphicsEffect(m_glow);
+    setGraphicsEffect(m_liftEffect);
     m_spin->setDuration(std::chrono::milliseconds(1000));
     m_spin->setLooping(true);
     connect(m_spin, &TimedAnimation::valueChanged, this, [this] { update(); });

@@ -4,6 +4,7 @@
 
 namespace kivo {
 
+class GlowCaster;
 class GlowEffect;
 class HoverLift;
 class TimedAnimation;
@@ -47,7 +48,8 @@ private:
     qreal contentWidth() const;
 
     bool m_busy = false;
-    GlowEffect *m_glow;
+    GlowEffect *m_liftEffect;
+    GlowCaster *m_glow;
     HoverLift *m_lift;
     TimedAnimation *m_spin;
     TimedAnimation *m_ripple;

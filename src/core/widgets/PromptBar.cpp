@@ -2,7 +2,7 @@
 
 #include "core/theme/AppGlow.h"
 #include "core/theme/AppPalette.h"
-#include "core/theme/GlowEffect.h"
+#include "core/theme/GlowCaster.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
@@ -36,7 +36,7 @@ PromptBar::PromptBar(std::function<void(const QString &)> onSend, QWidget *paren
     , m_field(new QLineEdit(this))
     , m_mic(new IconButton(QStringLiteral("mic_none"), this))
     , m_send(new IconButton(QStringLiteral("send"), this))
-    , m_glow(new GlowEffect(this))
+    , m_glow(new GlowCaster(this, AppGlow::soft(0.6), 999))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(48);
@@ -65,10 +65,6 @@ PromptBar::PromptBar(std::function<void(const QString &)> onSend, QWidget *paren
     m_send->setToolTip(QStringLiteral("Enviar"));
     m_send->setAccessibleName(QStringLiteral("Enviar"));
     m_send->setEnabled(false);
-
-    m_glow->setShadows(AppGlow::soft(0.6));
-    m_glow->setCornerRadius(999);
-    setGraphicsEffect(m_glow);
 
     connect(m_field, &QLineEdit::textChanged, this, [this] { m_send->setEnabled(canSend()); });
     connect(m_field, &QLineEdit::returnPressed, this, &PromptBar::send);

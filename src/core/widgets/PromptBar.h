@@ -8,7 +8,7 @@ class QLineEdit;
 
 namespace kivo {
 
-class GlowEffect;
+class GlowCaster;
 class IconButton;
 
 // The one-line prompt through which the user writes to the assistant: a glowing pill with a sparkle,
@@ -37,7 +37,7 @@ private:
     QLineEdit *m_field;
     IconButton *m_mic;
     IconButton *m_send;
-    GlowEffect *m_glow;
+    GlowCaster *m_glow;
 };
 
 } // namespace kivo

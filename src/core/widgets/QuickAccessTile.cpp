@@ -4,7 +4,7 @@
 #include "core/motion/TimedAnimation.h"
 #include "core/theme/AppGlow.h"
 #include "core/theme/AppPalette.h"
-#include "core/theme/GlowEffect.h"
+#include "core/theme/GlowCaster.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/TextPaint.h"
@@ -37,16 +37,13 @@ QuickAccessTile::QuickAccessTile(
     , m_width(width)
     , m_light(new AnimatedValue(0, this))
     , m_height(new AnimatedValue(heightFor(width), this))
-    , m_glow(new GlowEffect(this))
+    , m_glow(new GlowCaster(this, AppGlow::soft(0.7), radius))
 {
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    m_glow->setShadows(AppGlow::soft(0.7));
-    m_glow->setCornerRadius(radius);
     m_glow->setStrength(0);
-    setGraphicsEffect(m_glow);
     setFixedSize(int(std::ceil(width)), heightFor(width));
     connect(m_light, &AnimatedValue::valueChanged, this, [this](double v) {
         m_glow->setStrength(v);

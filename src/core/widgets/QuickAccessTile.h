@@ -5,7 +5,7 @@
 namespace kivo {
 
 class AnimatedValue;
-class GlowEffect;
+class GlowCaster;
 
 // A shortcut tile: icon, label (two lines at most) and an optional subtitle on a rounded card that
 // lights up with an accent border and the soft glow under the pointer.
@@ -45,7 +45,7 @@ private:
     bool m_hovered = false;
     AnimatedValue *m_light;
     AnimatedValue *m_height;
-    GlowEffect *m_glow;
+    GlowCaster *m_glow;
 };
 
 } // namespace kivo

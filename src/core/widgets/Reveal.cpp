@@ -4,7 +4,8 @@
 #include "core/motion/Easing.h"
 #include "core/motion/TimedAnimation.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,21 +19,55 @@ int clampIndex(int index)
 }
 } // namespace
 
+// Draws the widget moved and faded; unlike moving the widget itself, the moved picture is not cut
+// at the widget's edges.
+class Reveal::Effect : public QGraphicsEffect
+{
+public:
+    explicit Effect(QPointF offset, QObject *parent) : QGraphicsEffect(parent), m_offset(offset) { }
+    void setValue(double v)
+    {
+        m_value = v;
+        update();
+    }
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        const qreal dx = std::abs(m_offset.x());
+        const qreal dy = std::abs(m_offset.y());
+        return rect.adjusted(-dx, -dy, dx, dy);
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        if (m_value <= 0)
+            return;
+        QPoint origin;
+        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_value);
+        painter->drawPixmap(origin + (m_offset * (1.0 - m_value)).toPoint(), pm);
+        painter->restore();
+    }
+
+private:
+    QPointF m_offset;
+    double m_value = 0;
+};
+
 Reveal::Reveal(QWidget *child, int index, QPointF offset, QWidget *parent)
     : QWidget(parent)
-    , m_holder(new QWidget(this))
     , m_child(child)
     , m_index(clampIndex(index))
     , m_offset(offset)
     , m_progress(new TimedAnimation(this))
 {
-    auto *layout = new QVBoxLayout(m_holder);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
     setSizePolicy(child->sizePolicy());
-    m_fade = new QGraphicsOpacityEffect(m_holder);
-    m_fade->setOpacity(0.0);
-    m_holder->setGraphicsEffect(m_fade);
+    m_effect = new Effect(offset, this);
+    setGraphicsEffect(m_effect);
     connect(m_progress, &TimedAnimation::valueChanged, this,
         [this](double t) { apply(valueAt(m_index, t * durationMs)); });
 }
@@ -61,45 +96,15 @@ void Reveal::showEvent(QShowEvent *event)
 void Reveal::apply(double v)
 {
     m_value = v;
-    if (v >= 1.0 && m_fade) {
-        // Done: no effect left to cost anything (and the child may bring its own).
-        m_holder->setGraphicsEffect(nullptr);
-        m_fade = nullptr;
-    } else if (m_fade) {
-        m_fade->setOpacity(v);
+    if (!m_effect)
+        return;
+    if (v >= 1.0) {
+        // In place: nothing left to cost a frame (and the child may bring an effect of its own).
+        setGraphicsEffect(nullptr);
+        m_effect = nullptr;
+    } else {
+        m_effect->setValue(v);
     }
-    place();
-}
-
-void Reveal::place()
-{
-    const QPointF d = currentOffset();
-    m_holder->setGeometry(rect().translated(qRound(d.x()), qRound(d.y())));
-}
-
-void Reveal::resizeEvent(QResizeEvent *)
-{
-    place();
-}
-
-QSize Reveal::sizeHint() const
-{
-    return m_holder->layout()->sizeHint();
-}
-
-QSize Reveal::minimumSizeHint() const
-{
-    return m_holder->layout()->minimumSize();
-}
-
-bool Reveal::hasHeightForWidth() const
-{
-    return m_holder->layout()->hasHeightForWidth();
-}
-
-int Reveal::heightForWidth(int width) const
-{
-    return m_holder->layout()->heightForWidth(width);
 }
 
 } // namespace kivo

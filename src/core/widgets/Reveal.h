@@ -3,8 +3,6 @@
 #include <QPointF>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
-
 namespace kivo {
 
 class TimedAnimation;
@@ -28,27 +26,20 @@ public:
     // Where the child is drawn now, relative to its place.
     QPointF currentOffset() const { return m_offset * (1.0 - m_value); }
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class Effect;
     void apply(double v);
-    void place();
 
-    QWidget *m_holder;
     QWidget *m_child;
     int m_index;
     QPointF m_offset;
     double m_value = 0.0;
     bool m_started = false;
     TimedAnimation *m_progress;
-    QGraphicsOpacityEffect *m_fade = nullptr;
+    Effect *m_effect = nullptr;
 };
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #include "core/widgets/SnackBar.h"
 
 #include "core/theme/AppPalette.h"
+#include "core/theme/GlowCaster.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/TextPaint.h"
 
@@ -32,6 +33,7 @@ SnackBar::SnackBar(const QString &message, const QString &actionLabel, QWidget *
 {
     setAccessibleName(message);
     setAttribute(Qt::WA_NoSystemBackground);
+    m_shadow = new GlowCaster(this, { BoxShadow { QColor(0, 0, 0, 70), QPointF(0, 4), 14 } }, 12);
 }
 
 QRect SnackBar::actionRect() const
@@ -63,6 +65,7 @@ QSize SnackBar::sizeHint() const
 void SnackBar::setEntrance(double t)
 {
     m_entrance = t;
+    m_shadow->setStrength(t);
     update();
 }
 

@@ -4,6 +4,8 @@
 
 namespace kivo {
 
+class GlowCaster;
+
 // One snack bar: the message and an optional action, on the inverse of the window's colours.
 class SnackBar : public QWidget
 {
@@ -31,6 +33,7 @@ private:
     QString m_message;
     QString m_action;
     double m_entrance = 1.0;
+    GlowCaster *m_shadow;
 };
 
 } // namespace kivo

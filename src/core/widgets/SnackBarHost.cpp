@@ -14,6 +14,7 @@ constexpr int maxWidth = 560;
 constexpr int sideMargin = 16;
 constexpr int bottomMargin = 16;
 constexpr auto enterDuration = std::chrono::milliseconds(250);
+constexpr auto exitDuration = std::chrono::milliseconds(150);
 } // namespace
 
 SnackBarHost::SnackBarHost(QWidget *window) : QObject(window), m_window(window)
@@ -47,10 +48,29 @@ void SnackBarHost::hideCurrent()
 {
     m_timer.cancel();
     if (m_bar) {
-        const QString message = m_bar->message();
-        m_bar->hide();
-        m_bar->deleteLater();
+        SnackBar *bar = m_bar;
         m_bar = nullptr;
+        const QString message = bar->message();
+        // The old one fades where it stands while the next one rises.
+        bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const auto duration = AppMotion::of(exitDuration);
+        if (duration.count() == 0) {
+            bar->hide();
+            bar->deleteLater();
+        } else {
+            for (auto *running : bar->findChildren<TimedAnimation *>())
+                running->stop();
+            auto *out = new TimedAnimation(bar);
+            const double from = bar->entrance();
+            connect(out, &TimedAnimation::valueChanged, bar,
+                [bar, from](double t) { bar->setEntrance(from * (1 - t)); });
+            connect(out, &TimedAnimation::finished, bar, [bar] {
+                bar->hide();
+                bar->deleteLater();
+            });
+            out->setDuration(duration);
+            out->start();
+        }
         emit hidden(message);
     }
     showNext();

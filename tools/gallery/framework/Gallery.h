@@ -13,6 +13,19 @@
 
 class QWidget;
 
+// Pages of the gallery. An area adds its pages without touching the gallery: a folder
+// tools/gallery/pages/<area>/ with a CMakeLists.txt holding
+//     kivo_gallery_pages(<area> DEPS <its libraries>)
+// and .cpp files like
+//     KIVO_GALLERY_PAGE("mascot_faces")
+//     {
+//         g.shot(QStringLiteral("happy"), new KivoMascot(...));          //
+//         <out>/mascot_faces/happy-light.png auto *w = g.window(QSize(390, 700));                          //
+//         a phone-wide window
+//         ...; g.advance(420ms); g.capture(QStringLiteral("toast"), w);
+//     }
+// Every page runs once in light and once in dark; <out>/<page>-sheet.png puts them side by side.
+
 namespace kivo::gallery {
 
 // What a page sees while it renders for one theme. Pages run once per theme on a fresh manual

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/GlassPanel.h"
 #include "core/widgets/SnackBarHost.h"
 
 #include <QLabel>
@@ -50,15 +51,16 @@ KIVO_GALLERY_PAGE("snack_bar")
 KIVO_GALLERY_PAGE("dialog_host")
 {
     auto *w = page(g, QSize(800, 480));
-    auto *card = new QWidget;
-    auto *l = new QVBoxLayout(card);
-    l->setContentsMargins(24, 24, 24, 24);
+    auto *body = new QWidget;
+    auto *l = new QVBoxLayout(body);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(16);
     l->addWidget(new QLabel(QStringLiteral("Un diálogo cualquiera sobre la ventana.")));
     auto *ok = new QPushButton(QStringLiteral("Entendido"));
     ok->setProperty("kivoButton", "filled");
     l->addWidget(ok, 0, Qt::AlignRight);
-    card->setProperty("kivoCornerRadius", 28);
-    card->setAutoFillBackground(true);
+    auto *card = new GlassPanel(body);
+    card->setProperty("kivoCornerRadius", 24);
     auto task = DialogHost::of(w)->show(card);
     g.advance(300ms);
     g.capture(QStringLiteral("scrim"), w);

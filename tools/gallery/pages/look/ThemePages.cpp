@@ -3,7 +3,13 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/ShadowPainter.h"
 #include "core/theme/TextStyles.h"
+#include "core/theme/ThemeTransition.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PrimaryButton.h"
+#include "core/widgets/QuickAccessTile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include <QPainter>
 #include <QWidget>
@@ -105,4 +111,17 @@ KIVO_GALLERY_PAGE("theme")
     g.shot(QStringLiteral("palette"), new Swatches);
     g.shot(QStringLiteral("glow"), new Glows);
     g.shot(QStringLiteral("icons"), new Icons);
+
+    // The theme change half-way through its 200 ms cross-fade, towards the other theme.
+    using namespace std::chrono_literals;
+    auto *w = g.window(QSize(440, 150));
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(24, 24, 24, 24);
+    l->addWidget(new QuickAccessTile(QStringLiteral("task_alt"), QStringLiteral("Tareas"), 100));
+    l->addWidget(new PrimaryButton(QStringLiteral("Guardar")));
+    w->show();
+    g.settle();
+    ThemeTransition::change(w, g.isDark() ? AppTheme::light() : AppTheme::dark());
+    g.advance(std::chrono::milliseconds(ThemeTransition::durationMs / 2));
+    g.capture(QStringLiteral("change_halfway"), w);
 }

@@ -1,0 +1,236 @@
+#include "features/companion/presentation/KivoMascot.h"
+
+#include "core/motion/AppMotion.h"
+#include "core/motion/Easing.h"
+#include "core/motion/MotionSettings.h"
+#include "features/companion/presentation/MascotPictures.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace kivo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto floatPeriod = 4000ms;
+constexpr auto bounceTime = 240ms;
+constexpr auto fadeTime = 160ms;
+constexpr auto leanTime = 180ms;
+
+// Assistive technology sees the mascot as one picture.
+QAccessibleInterface *mascotAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kivo::KivoMascot") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+QTransform about(const QPointF &origin, const QTransform &t)
+{
+    return QTransform::fromTranslate(-origin.x(), -origin.y()) * t
+        * QTransform::fromTranslate(origin.x(), origin.y());
+}
+
+} // namespace
+
+KivoMascot::KivoMascot(double size, MascotExpression expression, double lean, QWidget *parent)
+    : QWidget(parent), m_size(size), m_expression(expression), m_previous(expression), m_lean(lean)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(mascotAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setAccessibleName(QStringLiteral("Mascota de KIVO"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(sizeHint());
+
+    m_float.setDuration(floatPeriod);
+    m_float.setLooping(true);
+    m_bounce.setDuration(bounceTime);
+    m_bounce.setValue(1.0);
+    m_fade.setDuration(fadeTime);
+    m_fade.setValue(1.0);
+    for (auto *animation : { &m_float, &m_bounce, &m_fade })
+        connect(animation, &TimedAnimation::valueChanged, this, &KivoMascot::refresh);
+    connect(&m_lean, &AnimatedValue::valueChanged, this, &KivoMascot::refresh);
+    connect(&MotionSettings::current(), &MotionSettings::reducedMotionChanged, this,
+        &KivoMascot::readMotionSetting);
+    m_reduced = AppMotion::reduced();
+}
+
+QSize KivoMascot::sizeHint() const
+{
+    return QSize(int(std::lround(m_size)), int(std::lround(m_size * 11.0 / 12.0)));
+}
+
+void KivoMascot::setMascotSize(double size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    m_precached = false;
+    setFixedSize(sizeHint());
+    updateGeometry();
+    update();
+}
+
+void KivoMascot::setExpression(MascotExpression expression)
+{
+    if (expression == m_expression)
+        return;
+    m_previous = m_expression;
+    m_expression = expression;
+    m_fade.stop();
+    m_fade.start(0.0);
+    if (!m_reduced)
+        m_bounce.start(0.0);
+    refresh();
+}
+
+void KivoMascot::setLean(double lean)
+{
+    m_lean.animateTo(lean, leanTime, &easing::easeOutCubic);
+}
+
+void KivoMascot::setMotionTransform(const QTransform &transform)
+{
+    if (transform == m_motion)
+        return;
+    m_motion = transform;
+    refresh();
+}
+
+void KivoMascot::readMotionSetting()
+{
+    m_reduced = AppMotion::reduced();
+    if (m_reduced)
+        m_float.stop();
+    else if (isVisible() && !m_float.isRunning())
+        m_float.start(m_float.value());
+    refresh();
+}
+
+QTransform KivoMascot::pictureTransform() const
+{
+    const double s = m_size;
+    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+    const QPointF bottom(box.width() / 2, box.height());
+    const double pi = std::numbers::pi;
+
+    const double l = m_lean.value();
+    const QTransform lean = about(box.center(), QTransform().rotateRadians(0.04 * l))
+        * QTransform::fromTranslate(l * s * 0.015, 0);
+    const double squash = 0.045 * std::sin(pi * m_bounce.value());
+    const QTransform bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
+    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * m_float.value()) * s * 0.02);
+    return lean * bounce * bob * about(bottom, m_motion);
+}
+
+KivoMascot::Frame KivoMascot::computeFrame() const
+{
+    Frame frame;
+    QTransform t = pictureTransform();
+    if (t.type() <= QTransform::TxTranslate) {
+        // A plain move lands on whole device pixels, so the picture is blitted as it is and small
+        // moves within a pixel cost no repaint.
+        const double ratio = devicePixelRatioF();
+        t = QTransform::fromTranslate(std::round(t.dx() * ratio) / ratio, std::round(t.dy() * ratio) / ratio);
+    }
+    frame.transform = t;
+    frame.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
+    frame.current = m_expression;
+    frame.previous = frame.fade < 1.0 ? m_previous : m_expression;
+    return frame;
+}
+
+bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
+{
+    if (!(a.current == b.current) || !(a.previous == b.previous) || a.fade != b.fade)
+        return true;
+    // Slow scales and turns move the picture's corners by fractions of a pixel per frame: draw
+    // again only once some corner has moved by a quarter of a device pixel.
+    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+    const double tolerance = 0.25 / devicePixelRatioF();
+    for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
+        const QPointF d = a.transform.map(corner) - b.transform.map(corner);
+        if (std::abs(d.x()) >= tolerance || std::abs(d.y()) >= tolerance)
+            return true;
+    }
+    return false;
+}
+
+void KivoMascot::refresh()
+{
+    if (!m_hasPainted || looksDifferent(computeFrame(), m_painted))
+        update();
+}
+
+QSize KivoMascot::pixelSize() const
+{
+    const double ratio = devicePixelRatioF();
+    return QSize(int(std::lround(m_size * ratio)), int(std::lround(m_size * 11.0 / 12.0 * ratio)));
+}
+
+void KivoMascot::drawPicture(QPainter &painter, MascotExpression face, double opacity) const
+{
+    if (opacity <= 0.0)
+        return;
+    QPixmap picture = MascotPictures::scaled(face, pixelSize());
+    if (picture.isNull())
+        return;
+    const double ratio = devicePixelRatioF();
+    picture.setDevicePixelRatio(ratio);
+    const QSizeF logical = QSizeF(picture.size()) / ratio;
+    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+    const QPointF at(box.center().x() - logical.width() / 2, box.center().y() - logical.height() / 2);
+    painter.setOpacity(opacity);
+    painter.drawPixmap(at, picture);
+}
+
+void KivoMascot::paintEvent(QPaintEvent *)
+{
+    const Frame frame = computeFrame();
+    m_painted = frame;
+    m_hasPainted = true;
+    ++m_paints;
+    QPainter painter(this);
+    const bool moved = frame.transform.type() > QTransform::TxTranslate;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, moved);
+    painter.setRenderHint(QPainter::Antialiasing, moved);
+    painter.setTransform(frame.transform);
+    if (frame.fade < 1.0 && !(frame.previous == frame.current)) {
+        drawPicture(painter, frame.previous, 1.0 - frame.fade);
+        drawPicture(painter, frame.current, frame.fade);
+    } else {
+        drawPicture(painter, frame.current, 1.0);
+    }
+}
+
+void KivoMascot::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_precached) {
+        m_precached = true;
+        MascotPictures::precache(
+            { MascotExpression::happy, MascotExpression::thinking, MascotExpression::analyzing,
+                MascotExpression::loading, MascotExpression::completed, MascotExpression::alert },
+            pixelSize());
+    }
+    readMotionSetting();
+}
+
+void KivoMascot::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Nothing floats while nobody sees it.
+    m_float.stop();
+}
+
+} // namespace kivo

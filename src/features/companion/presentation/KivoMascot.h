@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/motion/TimedAnimation.h"
+#include "features/companion/domain/MascotExpression.h"
+
+#include <QTransform>
+#include <QWidget>
+
+namespace kivo {
+
+// The mascot's picture for a face, floating slowly (2 % of its size every 4 seconds), squashing
+// briefly when its face changes (with a 160 ms cross-fade of the pictures) and leaning when asked.
+// It is `size` wide and size × 11/12 high. Under reduced motion it neither floats nor squashes.
+// Only what moves is repainted: a frame is drawn again only when the picture would land elsewhere.
+class KivoMascot : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KivoMascot(double size = 120, MascotExpression expression = MascotExpression::happy,
+        double lean = 0, QWidget *parent = nullptr);
+
+    void setMascotSize(double size);
+    double mascotSize() const { return m_size; }
+    void setExpression(MascotExpression expression);
+    MascotExpression expression() const { return m_expression; }
+    // 0 stands upright; the login card passes values between -1 and 1.
+    void setLean(double lean);
+    double lean() const { return m_lean.target(); }
+
+    // An extra transform about the mascot's bottom centre (MascotActor's motion).
+    void setMotionTransform(const QTransform &transform);
+
+    // The transform that places the picture box now (tests).
+    QTransform pictureTransform() const;
+    bool isFloating() const { return m_float.isRunning(); }
+    double floatValue() const { return m_float.value(); }
+    // 1 at rest; 0.5 is the deepest squash.
+    double bounceValue() const { return m_bounce.value(); }
+    bool isCrossFading() const { return m_fade.isRunning(); }
+    double leanShown() const { return m_lean.value(); }
+    // Frames drawn so far (the idle benchmark reads it).
+    int paintCount() const { return m_paints; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct Frame
+    {
+        QTransform transform;
+        double fade = 1.0;
+        MascotExpression current;
+        MascotExpression previous;
+        bool operator==(const Frame &) const = default;
+    };
+
+    Frame computeFrame() const;
+    bool looksDifferent(const Frame &a, const Frame &b) const;
+    void refresh();
+    void readMotionSetting();
+    QSize pixelSize() const;
+    void drawPicture(QPainter &painter, MascotExpression face, double opacity) const;
+
+    double m_size;
+    MascotExpression m_expression;
+    MascotExpression m_previous;
+    TimedAnimation m_float;
+    TimedAnimation m_bounce;
+    TimedAnimation m_fade;
+    AnimatedValue m_lean;
+    QTransform m_motion;
+    bool m_reduced = false;
+    bool m_precached = false;
+    Frame m_painted;
+    bool m_hasPainted = false;
+    int m_paints = 0;
+};
+
+} // namespace kivo

@@ -1,0 +1,314 @@
+#include "core/async/ManualScheduler.h"
+#include "core/motion/MotionSettings.h"
+#include "core/platform/AssetPaths.h"
+#include "features/companion/domain/MascotEvent.h"
+#include "features/companion/domain/MascotExpression.h"
+#include "features/companion/presentation/KivoMascot.h"
+#include "features/companion/presentation/MascotActor.h"
+#include "features/companion/presentation/MascotMotionTransform.h"
+#include "features/companion/presentation/MascotPictures.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Moves the manual clock in frame-sized steps and lets paints happen, as on screen.
+void run(ManualScheduler &clock, std::chrono::milliseconds by)
+{
+    for (auto left = by; left > 0ms; left -= 16ms) {
+        clock.advance(std::min(left, std::chrono::milliseconds(16)));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(MascotPicturesTest, EveryFaceHasItsOwnTransparentPicture)
+{
+    QSet<QString> stems;
+    QSet<QByteArray> contents;
+    for (const MascotExpression face : MascotExpression::all()) {
+        SCOPED_TRACE(face.name().toStdString());
+        EXPECT_EQ(face.asset(), "assets/mascot/official/" + face.stem() + ".png");
+        stems.insert(face.stem());
+        const QString file = AssetPaths::resolve(face.asset());
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        const QImage image = MascotPictures::original(face);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NEAR(image.height(), image.width() * 11.0 / 12.0, 1.0);
+        ASSERT_TRUE(image.hasAlphaChannel());
+        for (const QPoint corner : { QPoint(0, 0), QPoint(image.width() - 1, 0),
+                 QPoint(0, image.height() - 1), QPoint(image.width() - 1, image.height() - 1) })
+            EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+        contents.insert(QCryptographicHash::hash(
+            QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()),
+            QCryptographicHash::Sha1));
+        const QPixmap small = MascotPictures::scaled(face, QSize(48, 44));
+        ASSERT_FALSE(small.isNull());
+        EXPECT_EQ(small.width(), 48);
+    }
+    EXPECT_EQ(stems.size(), MascotExpression::count);
+    EXPECT_EQ(contents.size(), MascotExpression::count);
+}
+
+TEST(MascotExpressionTest, StemsNameTheFilesAndRoundTrip)
+{
+    const std::pair<MascotExpression::Value, const char *> cases[] = {
+        { MascotExpression::happy, "feliz" },
+        { MascotExpression::offline, "sin_conexion" },
+        { MascotExpression::serverError, "error_servidor" },
+        { MascotExpression::webSearch, "buscando_web" },
+        { MascotExpression::doNotDisturb, "no_molestar" },
+        { MascotExpression::meeting, "reunion" },
+    };
+    for (const auto &[face, stem] : cases)
+        EXPECT_EQ(MascotExpression(face).stem(), QLatin1String(stem));
+    EXPECT_EQ(MascotExpression(MascotExpression::offline).asset(),
+        QStringLiteral("assets/mascot/official/sin_conexion.png"));
+    for (const MascotExpression face : MascotExpression::all())
+        EXPECT_EQ(MascotExpression::fromStem(face.stem()), face);
+    EXPECT_FALSE(MascotExpression::fromStem(QStringLiteral("Feliz")).has_value());
+    EXPECT_EQ(MascotExpression::all().front(), MascotExpression::happy);
+    EXPECT_EQ(MascotExpression::all().back(), MascotExpression::doNotDisturb);
+}
+
+TEST(MascotExpressionTest, OnlyPulseAndBreatheFacesLoop)
+{
+    const QSet<QString> looping { "thinking", "analyzing", "resting", "working", "studying", "night",
+        "update", "security", "loading", "webSearch", "ai", "doNotDisturb" };
+    for (const MascotExpression face : MascotExpression::all())
+        EXPECT_EQ(loops(face.motion()), looping.contains(face.name())) << face.name().toStdString();
+    for (const auto face : { MascotExpression::happy, MascotExpression::calm, MascotExpression::attentive,
+             MascotExpression::content, MascotExpression::confused })
+        EXPECT_EQ(MascotExpression(face).motion(), MascotMotion::idle);
+}
+
+TEST(MascotEventTest, KindsCarryTheirFaceTitleAndText)
+{
+    struct Case
+    {
+        MascotEvent::Value kind;
+        MascotExpression::Value face;
+        const char *title;
+        const char *message;
+    };
+    const Case cases[] = {
+        { MascotEvent::message, MascotExpression::message, "Mensaje nuevo", "Tienes un mensaje nuevo" },
+        { MascotEvent::meeting, MascotExpression::meeting, "Reunión", "Tu reunión empieza pronto" },
+        { MascotEvent::task, MascotExpression::task, "Nueva tarea", "Tienes una tarea nueva" },
+        { MascotEvent::reminder, MascotExpression::reminder, "Recordatorio", "Tienes un recordatorio" },
+        { MascotEvent::success, MascotExpression::completed, "Tarea completada", "¡Tarea completada!" },
+        { MascotEvent::warning, MascotExpression::alert, "Alerta importante", "Algo necesita tu atención" },
+    };
+    ASSERT_EQ(MascotEvent::all().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const MascotEvent e = MascotEvent::all()[i];
+        EXPECT_EQ(e, cases[i].kind);
+        EXPECT_EQ(e.expression(), cases[i].face);
+        EXPECT_EQ(e.title(), QString::fromUtf8(cases[i].title));
+        EXPECT_EQ(e.defaultMessage(), QString::fromUtf8(cases[i].message));
+    }
+}
+
+TEST(AssetPathsTest, TheEnvironmentNamesTheFolderElseItSitsBesideTheProgram)
+{
+    const QByteArray saved = qgetenv("KIVO_ASSET_DIR");
+    qputenv("KIVO_ASSET_DIR", "/opt/kivo/assets/");
+    EXPECT_EQ(AssetPaths::resolve(QStringLiteral("assets/mascot/official/feliz.png")),
+        QStringLiteral("/opt/kivo/assets/mascot/official/feliz.png"));
+    qunsetenv("KIVO_ASSET_DIR");
+    EXPECT_EQ(AssetPaths::directory(), QCoreApplication::applicationDirPath() + QStringLiteral("/assets"));
+    qputenv("KIVO_ASSET_DIR", saved);
+}
+
+TEST(MascotMotionTest, EveryMotionRestsAtOneAndMovesAsDescribed)
+{
+    const double size = 100;
+    for (int m = 0; m <= int(MascotMotion::breathe); ++m)
+        EXPECT_TRUE(mascotMotionTransform(MascotMotion(m), 1.0, size).isIdentity()) << m;
+
+    struct Case
+    {
+        MascotMotion motion;
+        double x;
+        double dx, dy, sx, sy, angle;
+    };
+    const double pi = std::numbers::pi;
+    const Case cases[] = {
+        { MascotMotion::idle, 0.3, 0, 0, 1, 1, 0 },
+        { MascotMotion::nudge, 0.5, 0, -5, 1, 1, 0 },
+        { MascotMotion::hop, 1.0 / 6, 0, -9 * 5.0 / 6, 1, 1, 0 },
+        { MascotMotion::shake, 1.0 / 16, 3 * 15.0 / 16, 0, 1, 1, 0 },
+        { MascotMotion::slideIn, 0.0, 25, 0, 1, 1, 0 },
+        { MascotMotion::pulse, 0.25, 0, 0, 1.015, 1.015, 0 },
+        { MascotMotion::breathe, 0.25, 0, 0, 1.012, 0.988, 0 },
+        { MascotMotion::sway, 0.25, 0, 0, 1, 1, 0.05 * 0.75 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.motion));
+        const QTransform t = mascotMotionTransform(c.motion, c.x, size);
+        EXPECT_NEAR(t.dx(), c.dx, 1e-9);
+        EXPECT_NEAR(t.dy(), c.dy, 1e-9);
+        const double angle = std::atan2(t.m12(), t.m11());
+        EXPECT_NEAR(angle, c.angle, 1e-9);
+        EXPECT_NEAR(std::hypot(t.m11(), t.m12()), c.sx, 1e-9);
+        EXPECT_NEAR(std::hypot(t.m21(), t.m22()), c.sy, 1e-9);
+    }
+    (void)pi;
+}
+
+class KivoMascotTest : public ::testing::Test
+{
+protected:
+    ManualScheduler clock;
+    ScopedScheduler scoped { clock };
+};
+
+TEST_F(KivoMascotTest, IsElevenTwelfthsAsHighAsItIsWide)
+{
+    ScopedMotionSettings motion(false);
+    EXPECT_EQ(KivoMascot(120).size(), QSize(120, 110));
+    EXPECT_EQ(KivoMascot(240).size(), QSize(240, 220));
+}
+
+TEST_F(KivoMascotTest, FloatsTwoPercentOfItsSizeEveryFourSeconds)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(120);
+    mascot.show();
+    EXPECT_TRUE(mascot.isFloating());
+    run(clock, 1000ms);
+    EXPECT_NEAR(mascot.pictureTransform().dy(), 2.4, 0.05);
+    run(clock, 2000ms);
+    EXPECT_NEAR(mascot.pictureTransform().dy(), -2.4, 0.05);
+    run(clock, 1000ms);
+    EXPECT_NEAR(mascot.pictureTransform().dy(), 0, 0.05);
+    mascot.hide();
+    EXPECT_FALSE(mascot.isFloating());
+}
+
+TEST_F(KivoMascotTest, ANewFaceCrossFadesAndSquashesTheSameFaceDoesNothing)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(120, MascotExpression::happy);
+    mascot.show();
+    mascot.setExpression(MascotExpression::happy);
+    EXPECT_FALSE(mascot.isCrossFading());
+    EXPECT_EQ(mascot.bounceValue(), 1.0);
+
+    mascot.setExpression(MascotExpression::alert);
+    EXPECT_TRUE(mascot.isCrossFading());
+    run(clock, 120ms);
+    EXPECT_NEAR(mascot.bounceValue(), 0.5, 0.07);
+    // Deepest squash: 4.5 % wider and lower.
+    EXPECT_NEAR(mascot.pictureTransform().m11(), 1.045, 0.003);
+    EXPECT_NEAR(mascot.pictureTransform().m22(), 0.955, 0.003);
+    run(clock, 48ms);
+    EXPECT_FALSE(mascot.isCrossFading());
+    run(clock, 80ms);
+    EXPECT_EQ(mascot.bounceValue(), 1.0);
+}
+
+TEST_F(KivoMascotTest, ReducedMotionNeitherBobsNorSquashesButStillFadesAndLeans)
+{
+    ScopedMotionSettings motion(true);
+    KivoMascot mascot(120, MascotExpression::happy, 0.5);
+    mascot.show();
+    EXPECT_EQ(mascot.leanShown(), 0.5);
+    EXPECT_FALSE(mascot.isFloating());
+    mascot.setExpression(MascotExpression::alert);
+    EXPECT_TRUE(mascot.isCrossFading());
+    EXPECT_EQ(mascot.bounceValue(), 1.0);
+    mascot.setLean(-1);
+    run(clock, 90ms);
+    EXPECT_GT(mascot.leanShown(), -1.0);
+    EXPECT_LT(mascot.leanShown(), 0.5);
+    run(clock, 120ms);
+    EXPECT_EQ(mascot.leanShown(), -1.0);
+    const QTransform still = mascot.pictureTransform();
+    run(clock, 1000ms);
+    EXPECT_EQ(mascot.pictureTransform(), still);
+    // Leaning left turns the box anticlockwise and moves it 1.5 % of its size to the left.
+    EXPECT_NEAR(std::atan2(mascot.pictureTransform().m12(), mascot.pictureTransform().m11()), -0.04, 1e-9);
+
+    motion.settings().setReducedMotion(false);
+    EXPECT_TRUE(mascot.isFloating());
+}
+
+TEST_F(KivoMascotTest, RepaintsOnlyWhenThePictureMovesByAPixel)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(120);
+    mascot.show();
+    run(clock, 100ms);
+    const int before = mascot.paintCount();
+    run(clock, 4000ms);
+    // 250 frames pass; the picture travels about 10 whole pixels up and down.
+    const int painted = mascot.paintCount() - before;
+    EXPECT_GT(painted, 4);
+    EXPECT_LT(painted, 30);
+}
+
+TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)
+{
+    ScopedMotionSettings motion(false);
+    MascotActor actor(MascotExpression::thinking, 120);
+    actor.show();
+    run(clock, 100ms);
+    const int before = actor.mascot()->paintCount();
+    run(clock, 2400ms);
+    // 150 frames of a 1.5 % pulse and the float: a few dozen visible steps.
+    const int painted = actor.mascot()->paintCount() - before;
+    EXPECT_GT(painted, 5);
+    EXPECT_LT(painted, 75);
+}
+
+TEST_F(KivoMascotTest, ActorLoopsWhileThinkingThenHopsOnceWhenDone)
+{
+    ScopedMotionSettings motion(false);
+    MascotActor actor(MascotExpression::thinking, 120);
+    actor.show();
+    EXPECT_TRUE(actor.isLooping());
+    EXPECT_EQ(actor.motionDuration(), 2400ms);
+    run(clock, 5000ms);
+    EXPECT_TRUE(actor.isMoving());
+
+    actor.setExpression(MascotExpression::completed);
+    EXPECT_FALSE(actor.isLooping());
+    EXPECT_EQ(actor.motionDuration(), 900ms);
+    run(clock, 150ms);
+    EXPECT_TRUE(actor.isMoving());
+    EXPECT_NEAR(actor.motionValue(), 1.0 / 6, 0.02);
+    run(clock, 800ms);
+    EXPECT_FALSE(actor.isMoving());
+    EXPECT_EQ(actor.motionValue(), 1.0);
+}
+
+TEST_F(KivoMascotTest, UnderReducedMotionTheActorStandsStillForEveryFace)
+{
+    ScopedMotionSettings motion(true);
+    MascotActor actor(MascotExpression::happy, 120);
+    actor.show();
+    for (const MascotExpression face : MascotExpression::all()) {
+        actor.setExpression(face);
+        run(clock, 32ms);
+        EXPECT_FALSE(actor.isMoving()) << face.name().toStdString();
+        EXPECT_EQ(actor.motionValue(), 1.0);
+    }
+    run(clock, 300ms);
+    EXPECT_TRUE(actor.mascot()->pictureTransform().isIdentity());
+}
+
+} // namespace

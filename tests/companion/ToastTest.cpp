@@ -1,0 +1,283 @@
+#include "core/async/ManualScheduler.h"
+#include "core/motion/MotionSettings.h"
+#include "core/theme/AppTheme.h"
+#include "features/companion/presentation/ClampedText.h"
+#include "features/companion/presentation/MascotEventToast.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Calls
+{
+    int timeout = 0;
+    int close = 0;
+    int view = 0;
+    int snooze = 0;
+    int total() const { return timeout + close + view + snooze; }
+};
+
+class ToastTest : public ::testing::Test
+{
+protected:
+    ManualScheduler clock;
+    ScopedScheduler scoped { clock };
+    Calls calls;
+
+    std::unique_ptr<QWidget> window;
+
+    MascotEventToast *make(MascotEvent event = MascotEvent::task, bool view = false, bool snooze = false,
+        const AppTheme &theme = AppTheme::light(), QString title = QStringLiteral("Nueva tarea"),
+        QString message = QStringLiteral("Revisar el informe"))
+    {
+        window = std::make_unique<QWidget>();
+        theme.applyTo(window.get());
+        MascotEventToast::Options o;
+        o.event = event;
+        o.title = title;
+        o.message = message;
+        o.onTimeout = [this] { ++calls.timeout; };
+        o.onClose = [this] { ++calls.close; };
+        if (view)
+            o.onView = [this] { ++calls.view; };
+        if (snooze)
+            o.onSnooze = [this] { ++calls.snooze; };
+        auto *toast = new MascotEventToast(o, window.get());
+        toast->resize(toast->sizeHint());
+        window->resize(600, 300);
+        // Away from the pointer, so that only the test's own events hover the card.
+        window->move(400, 400);
+        window->show();
+        return toast;
+    }
+
+    void run(std::chrono::milliseconds by)
+    {
+        for (auto left = by; left > 0ms; left -= 16ms) {
+            clock.advance(std::min(left, std::chrono::milliseconds(16)));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    static void hover(QWidget *w, bool inside)
+    {
+        if (inside) {
+            QEnterEvent e(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+            QApplication::sendEvent(w, &e);
+        } else {
+            QEvent e(QEvent::Leave);
+            QApplication::sendEvent(w, &e);
+        }
+    }
+};
+
+TEST_F(ToastTest, ClosesEightSecondsAfterItsEntranceThenCallsOnTimeout)
+{
+    ScopedMotionSettings motion(false);
+    auto *toast = make();
+    run(420ms);
+    EXPECT_EQ(toast->presence(), 1.0);
+    EXPECT_TRUE(toast->hasPendingTimer());
+    run(7990ms);
+    EXPECT_FALSE(toast->isLeaving());
+    run(20ms);
+    EXPECT_TRUE(toast->isLeaving());
+    EXPECT_EQ(calls.total(), 0); // the callback waits for the way out
+    run(220ms);
+    EXPECT_EQ(calls.timeout, 1);
+    EXPECT_EQ(calls.total(), 1);
+    EXPECT_EQ(toast->presence(), 0.0);
+}
+
+TEST_F(ToastTest, StaysWhileHoveredAndTakesTheFullTimeAgainAfterThePointerLeaves)
+{
+    ScopedMotionSettings motion(false);
+    auto *toast = make();
+    run(2000ms);
+    hover(toast, true);
+    EXPECT_FALSE(toast->hasPendingTimer());
+    run(60s);
+    EXPECT_FALSE(toast->isLeaving());
+    hover(toast, false);
+    run(7990ms);
+    EXPECT_FALSE(toast->isLeaving());
+    run(250ms);
+    EXPECT_EQ(calls.timeout, 1);
+}
+
+TEST_F(ToastTest, APointerThatComesAndGoesDuringTheEntranceStartsNothingEarly)
+{
+    ScopedMotionSettings motion(false);
+    auto *toast = make();
+    run(100ms);
+    hover(toast, true);
+    run(100ms);
+    hover(toast, false);
+    EXPECT_FALSE(toast->hasPendingTimer());
+    run(220ms); // the entrance completes at 420 ms
+    EXPECT_TRUE(toast->hasPendingTimer());
+    run(7990ms);
+    EXPECT_FALSE(toast->isLeaving());
+    run(20ms);
+    EXPECT_TRUE(toast->isLeaving());
+}
+
+TEST_F(ToastTest, EveryWayOutCallsOnlyTheFirstCallbackOnce)
+{
+    ScopedMotionSettings motion(false);
+    auto *toast = make(MascotEvent::meeting, true, true);
+    run(500ms);
+    toast->closeButton()->click();
+    toast->closeButton()->click();
+    run(100ms);
+    toast->viewButton()->click();
+    toast->snoozeButton()->click();
+    run(10s);
+    EXPECT_EQ(calls.close, 1);
+    EXPECT_EQ(calls.total(), 1);
+}
+
+TEST_F(ToastTest, EachButtonCallsItsOwnCallback)
+{
+    ScopedMotionSettings motion(false);
+    struct Case
+    {
+        const char *name;
+        QAbstractButton *(MascotEventToast::*button)() const;
+        int Calls::*count;
+    };
+    const Case cases[] = {
+        { "close", &MascotEventToast::closeButton, &Calls::close },
+        { "view", &MascotEventToast::viewButton, &Calls::view },
+        { "snooze", &MascotEventToast::snoozeButton, &Calls::snooze },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = {};
+        auto *toast = make(MascotEvent::task, true, true);
+        run(500ms);
+        (toast->*c.button)()->click();
+        run(220ms);
+        EXPECT_EQ(calls.*c.count, 1);
+        EXPECT_EQ(calls.total(), 1);
+    }
+}
+
+TEST_F(ToastTest, AToastRemovedOrHiddenWhileLeavingCallsNothing)
+{
+    ScopedMotionSettings motion(false);
+    auto *toast = make();
+    run(500ms);
+    toast->closeButton()->click();
+    run(100ms);
+    delete toast;
+    run(1s);
+    EXPECT_EQ(calls.total(), 0);
+
+    toast = make();
+    run(500ms);
+    toast->closeButton()->click();
+    toast->hide();
+    run(1s);
+    EXPECT_EQ(calls.total(), 0);
+}
+
+TEST_F(ToastTest, ButtonsShowOnlyForTheCallbacksGiven)
+{
+    ScopedMotionSettings motion(false);
+    auto *none = make();
+    EXPECT_EQ(none->viewButton(), nullptr);
+    EXPECT_EQ(none->snoozeButton(), nullptr);
+    const int plainHeight = none->sizeHint().height();
+
+    auto *snoozeOnly = make(MascotEvent::reminder, false, true);
+    EXPECT_EQ(snoozeOnly->viewButton(), nullptr);
+    ASSERT_NE(snoozeOnly->snoozeButton(), nullptr);
+    EXPECT_EQ(snoozeOnly->snoozeButton()->text(), QStringLiteral("Posponer 10 min"));
+    EXPECT_GT(snoozeOnly->sizeHint().height(), plainHeight);
+
+    auto *both = make(MascotEvent::message, true, true);
+    EXPECT_EQ(both->viewButton()->text(), QStringLiteral("Ver"));
+    EXPECT_EQ(both->closeButton()->toolTip(), QStringLiteral("Cerrar aviso"));
+}
+
+TEST_F(ToastTest, LongTextsAreCutAndTheCardNeverGrowsPastItsWidth)
+{
+    ScopedMotionSettings motion(false);
+    const QString longTitle
+        = QStringLiteral("Una reunión con un título larguísimo que no cabe de ninguna manera");
+    const QString longMessage = QStringLiteral(
+        "Este aviso trae un texto muy largo que ocupa bastante más de dos líneas en la tarjeta, así que la "
+        "tarjeta lo corta con puntos suspensivos al final de la segunda línea y no crece más.");
+    auto *toast = make(MascotEvent::meeting, false, false, AppTheme::light(), longTitle, longMessage);
+    window->resize(900, 400);
+    toast->resize(800, toast->heightForWidth(800));
+    run(500ms);
+    EXPECT_LE(toast->width(), MascotEventToast::maxCardWidth + 2 * 20);
+    EXPECT_LE(toast->card()->width() - (toast->width() - MascotEventToast::maxCardWidth),
+        MascotEventToast::maxCardWidth);
+    const int titleWidth = toast->titleText()->width();
+    EXPECT_EQ(toast->titleText()->lineCount(titleWidth), 1);
+    EXPECT_TRUE(toast->titleText()->isCut(titleWidth));
+    const int messageWidth = toast->messageText()->width();
+    EXPECT_EQ(toast->messageText()->lineCount(messageWidth), 2);
+    EXPECT_TRUE(toast->messageText()->isCut(messageWidth));
+}
+
+TEST_F(ToastTest, SlidesInFromAQuarterOfItsWidthUnlessMotionIsReduced)
+{
+    {
+        ScopedMotionSettings motion(false);
+        auto *toast = make();
+        const double cardWidth = MascotEventToast::maxCardWidth;
+        EXPECT_NEAR(toast->slideOffset(), cardWidth / 4, 1.0);
+        run(420ms);
+        EXPECT_EQ(toast->slideOffset(), 0.0);
+    }
+    {
+        ScopedMotionSettings motion(true);
+        auto *toast = make();
+        EXPECT_EQ(toast->slideOffset(), 0.0);
+        run(80ms);
+        EXPECT_GT(toast->presence(), 0.3);
+        EXPECT_LT(toast->presence(), 0.7);
+        EXPECT_EQ(toast->slideOffset(), 0.0);
+        run(80ms);
+        EXPECT_EQ(toast->presence(), 1.0); // in within 150 ms
+        toast->closeButton()->click();
+        run(112ms);
+        EXPECT_NEAR(toast->presence(), 0.5, 0.1); // out in 220 ms
+        EXPECT_EQ(toast->slideOffset(), 0.0);
+        run(120ms);
+        EXPECT_EQ(calls.close, 1);
+    }
+}
+
+TEST_F(ToastTest, TintFollowsTheKindInTheLightThemeAndIsThePalettesInTheDark)
+{
+    ScopedMotionSettings motion(false);
+    const std::pair<MascotEvent::Value, QRgb> light[] = {
+        { MascotEvent::meeting, 0xFFE3EEFF },
+        { MascotEvent::success, 0xFFDFF6E6 },
+        { MascotEvent::warning, 0xFFFFEBD1 },
+        { MascotEvent::message, AppPalette::light().tint.rgba() },
+        { MascotEvent::task, AppPalette::light().tint.rgba() },
+        { MascotEvent::reminder, AppPalette::light().tint.rgba() },
+    };
+    for (const auto &[event, rgba] : light)
+        EXPECT_EQ(make(event)->tint().rgba(), rgba) << int(event);
+    for (const MascotEvent event : MascotEvent::all())
+        EXPECT_EQ(make(event, false, false, AppTheme::dark())->tint(), AppPalette::dark().tint) << int(event);
+}
+
+} // namespace

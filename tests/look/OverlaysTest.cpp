@@ -1,0 +1,191 @@
+#include "core/async/Launch.h"
+#include "core/async/ManualScheduler.h"
+#include "core/motion/MotionSettings.h"
+#include "core/theme/AppTheme.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/SnackBarHost.h"
+
+#include "Await.h"
+
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Window
+{
+    Window()
+    {
+        AppTheme::light().applyTo(&widget);
+        widget.resize(800, 600);
+        widget.show();
+    }
+    QWidget widget;
+};
+
+QWidget *card()
+{
+    auto *w = new QWidget;
+    w->setMinimumSize(200, 120);
+    return w;
+}
+
+TEST(DialogHostTest, AwaitsTheResultGivenByTheDialog)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(false);
+    Window win;
+    auto *dialog = card();
+    auto *ok = new QPushButton(QStringLiteral("Aceptar"), dialog);
+    QObject::connect(ok, &QPushButton::clicked, [ok] { DialogHost::done(ok, 42); });
+    std::optional<int> result;
+    bool finished = false;
+    launch([&]() -> QCoro::Task<> {
+        result = co_await DialogHost::of(&win.widget)->showFor<int>(dialog);
+        finished = true;
+    });
+    auto *host = DialogHost::of(&win.widget);
+    EXPECT_EQ(host->topDialog(), dialog);
+    EXPECT_TRUE(host->isVisible());
+    ok->click();
+    // Resumed from the event loop, not inside the click.
+    EXPECT_FALSE(finished);
+    test::drainEvents();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(host->dialogs().isEmpty());
+    // It fades out over 120 ms without taking the pointer, then the host goes away.
+    EXPECT_TRUE(host->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advance(120ms);
+    EXPECT_FALSE(host->isVisible());
+}
+
+TEST(DialogHostTest, DismissalGivesNoResult)
+{
+    struct Case
+    {
+        const char *how;
+        bool dismissible;
+        bool closes;
+    };
+    for (const Case c : { Case { "scrim", true, true }, Case { "escape", true, true },
+             Case { "scrim", false, false }, Case { "escape", false, false } }) {
+        SCOPED_TRACE(testing::Message() << c.how << " dismissible=" << c.dismissible);
+        Window win;
+        struct Outcome
+        {
+            QVariant result = QStringLiteral("untouched");
+            bool finished = false;
+        };
+        // Outlives the window: a dialog left open resolves when its window goes.
+        auto outcome = std::make_shared<Outcome>();
+        auto *dialog = card();
+        launch([outcome, dialog, &win, c]() -> QCoro::Task<> {
+            outcome->result = co_await DialogHost::of(&win.widget)
+                                  ->show(dialog, DialogOptions { .dismissible = c.dismissible });
+            outcome->finished = true;
+        });
+        test::drainEvents();
+        auto *host = DialogHost::of(&win.widget);
+        if (std::string(c.how) == "scrim")
+            QTest::mouseClick(host->childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        test::drainEvents();
+        EXPECT_EQ(outcome->finished, c.closes);
+        if (c.closes) {
+            EXPECT_FALSE(outcome->result.isValid());
+        } else {
+            EXPECT_EQ(host->topDialog(), dialog);
+        }
+    }
+}
+
+TEST(DialogHostTest, StacksAndResolvesEveryWaiterWhenTheWindowGoes)
+{
+    auto *win = new Window;
+    int dismissed = 0;
+    for (int i = 0; i < 2; ++i) {
+        launch([&, win]() -> QCoro::Task<> {
+            const QVariant r = co_await DialogHost::of(&win->widget)->show(card());
+            if (!r.isValid())
+                ++dismissed;
+        });
+    }
+    auto *host = DialogHost::of(&win->widget);
+    ASSERT_EQ(host->dialogs().size(), 2);
+    EXPECT_EQ(host->topDialog(), host->dialogs().last());
+    delete win;
+    test::drainEvents();
+    EXPECT_EQ(dismissed, 2);
+}
+
+TEST(DialogHostTest, OneHostPerWindowAboveLaterChildren)
+{
+    Window win;
+    auto *inner = new QWidget(&win.widget);
+    EXPECT_EQ(DialogHost::of(inner), DialogHost::of(&win.widget));
+    auto task = DialogHost::of(inner)->show(card());
+    auto *late = new QWidget(&win.widget);
+    late->show();
+    test::drainEvents();
+    const auto children = win.widget.children();
+    EXPECT_GT(children.indexOf(DialogHost::of(&win.widget)), children.indexOf(late));
+}
+
+TEST(SnackBarHostTest, ClosesAfterFourSecondsUnlessItHasAnAction)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    Window win;
+    auto *host = SnackBarHost::of(&win.widget);
+    host->show(QStringLiteral("Guardado."));
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("Guardado."));
+    clock.advance(3999ms);
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("Guardado."));
+    clock.advance(1ms);
+    EXPECT_TRUE(host->currentMessage().isEmpty());
+
+    int undone = 0;
+    host->show(QStringLiteral("Tarea eliminada."),
+        SnackBarOptions { .actionLabel = QStringLiteral("Deshacer"), .onAction = [&] { ++undone; } });
+    clock.advance(60s);
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("Tarea eliminada."));
+    auto *bar = host->currentBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionRect().center());
+    EXPECT_EQ(undone, 1);
+    EXPECT_TRUE(host->currentMessage().isEmpty());
+}
+
+TEST(SnackBarHostTest, QueuesUnlessTheCallerReplaces)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    Window win;
+    auto *host = SnackBarHost::of(&win.widget);
+    host->show(QStringLiteral("Primero"));
+    host->show(QStringLiteral("Segundo"));
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("Primero"));
+    EXPECT_EQ(host->waitingCount(), 1);
+    clock.advance(4s);
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("Segundo"));
+    // Replacing: hide the one shown, then show the new one.
+    host->hideCurrent();
+    host->show(
+        QStringLiteral("No se pudo abrir el enlace de la reunión."), SnackBarOptions { .duration = 4s });
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("No se pudo abrir el enlace de la reunión."));
+    EXPECT_EQ(host->waitingCount(), 0);
+    host->clear();
+    EXPECT_TRUE(host->currentMessage().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock.advance(1s);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+} // namespace
