@@ -113,7 +113,8 @@ TEST_F(IslandFixture, EmptyFieldsAreCaughtBeforeAnythingIsSent)
     {
         QString identifier, password, userError, passwordError;
     } cases[] = {
-        { QStringLiteral("   "), QStringLiteral("clave"), QStringLiteral("Ingresa tu correo o usuario"), QString() },
+        { QStringLiteral("   "), QStringLiteral("clave"), QStringLiteral("Ingresa tu correo o usuario"),
+            QString() },
         { QStringLiteral("ana"), QStringLiteral("    "), QString(), QStringLiteral("Ingresa tu contraseña") },
     };
     for (const auto &c : cases) {
@@ -158,11 +159,13 @@ TEST_F(IslandFixture, AnUnconfirmedEmailOpensTheCodeStepInTheFormIslandAndBack)
     QTest::mouseClick(button(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return dialog<RegisterDialog>() != nullptr; }));
     d = dialog<RegisterDialog>();
-    h.server.on("POST", "/auth/verify-email", FakeResponse::error(400, "invalid_code", "El código no es válido."));
+    h.server.on(
+        "POST", "/auth/verify-email", FakeResponse::error(400, "invalid_code", "El código no es válido."));
     QTest::keyClicks(find<QLineEdit>(d, QStringLiteral("code")), QStringLiteral("111111"));
     click(find<QPushButton>(d, QStringLiteral("confirmButton")));
     ASSERT_TRUE(spinUntil([&] { return d->notice().has_value(); }));
-    EXPECT_EQ(find<NoticeBanner>(d, QStringLiteral("notice"))->message(), QStringLiteral("El código no es válido."));
+    EXPECT_EQ(find<NoticeBanner>(d, QStringLiteral("notice"))->message(),
+        QStringLiteral("El código no es válido."));
     EXPECT_TRUE(d->isVerifying());
     EXPECT_TRUE(find<QPushButton>(d, QStringLiteral("confirmButton"))->isEnabled());
 
@@ -322,9 +325,12 @@ TEST_F(IslandFixture, CancellingRecoveryLeavesTheBannerAsItWas)
 TEST(LoginMoodTest, FirstRuleThatHoldsDecidesAndTheLeanFollowsTheIdentifier)
 {
     using F = LoginMood::Flags;
-    EXPECT_EQ(LoginMood::of(F { .busy = true, .missing = true }).bubble, QStringLiteral("Déjame comprobarlo…"));
-    EXPECT_EQ(LoginMood::of(F { .passwordFocused = true, .obscured = true }).expression, MascotExpression::calm);
-    EXPECT_EQ(LoginMood::of(F { .passwordFocused = true, .obscured = false }).bubble, QStringLiteral("Cuidado, se ve"));
+    EXPECT_EQ(
+        LoginMood::of(F { .busy = true, .missing = true }).bubble, QStringLiteral("Déjame comprobarlo…"));
+    EXPECT_EQ(
+        LoginMood::of(F { .passwordFocused = true, .obscured = true }).expression, MascotExpression::calm);
+    EXPECT_EQ(LoginMood::of(F { .passwordFocused = true, .obscured = false }).bubble,
+        QStringLiteral("Cuidado, se ve"));
     EXPECT_EQ(LoginMood::of(F {}).bubble, QStringLiteral("¡Hola! Soy KIVO"));
     EXPECT_EQ(LoginMood::of(F { .identifierFocused = true, .identifierLength = 0 }).lean, -1);
     EXPECT_EQ(LoginMood::of(F { .identifierFocused = true, .identifierLength = 12 }).lean, 0);
@@ -341,7 +347,8 @@ TEST(IslandLoginTest, TheCloseButtonClosesTheNativeWindowWhenThereIsOne)
         auto *screen = h.show(new LoginScreen(*h.container), QSize(480, 372));
         auto *close = find<QAbstractButton>(screen, QStringLiteral("closeButton"));
         ASSERT_NE(close, nullptr);
-        ASSERT_TRUE(spinUntil([&] { return !find<IslandLogin>(screen, QStringLiteral("islandLogin"))->isEntering(); }));
+        ASSERT_TRUE(spinUntil(
+            [&] { return !find<IslandLogin>(screen, QStringLiteral("islandLogin"))->isEntering(); }));
         EXPECT_EQ(close->toolTip(), QStringLiteral("Cerrar KIVO"));
         QTest::mouseClick(close, Qt::LeftButton);
         EXPECT_EQ(h.windows->calls.contains(QStringLiteral("close")), hasWindow);

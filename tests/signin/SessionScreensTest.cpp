@@ -4,8 +4,8 @@
 
 #include "core/async/Launch.h"
 #include "core/json/Json.h"
-#include "core/network/ApiFailure.h"
 #include "core/motion/MotionSettings.h"
+#include "core/network/ApiFailure.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/SnackBarHost.h"
@@ -40,14 +40,20 @@ const QString unreachable = QStringLiteral(
 // Signs in through the service with the given account and waits for the session.
 void signIn(SignInHarness &h, const QByteArray &account)
 {
-    h.server.on("POST", "/auth/login", FakeResponse::json(200, "{\"token\":\"tok-1\",\"account\":" + account + "}"));
+    h.server.on(
+        "POST", "/auth/login", FakeResponse::json(200, "{\"token\":\"tok-1\",\"account\":" + account + "}"));
     h.server.on("GET", "/auth/me", FakeResponse::json(200, account));
     // The start-up restore finds no token first.
     ASSERT_TRUE(spinUntil([&] { return !std::holds_alternative<AuthChecking>(h.state()); }));
-    launch([&h]() -> QCoro::Task<> {
-        QString user = QStringLiteral("ana"), password = QStringLiteral("clave");
-        co_await h.auth().signIn(user, password);
-    }, [](std::exception_ptr e) { ADD_FAILURE() << "sign-in failed: " << failureCode(e).toStdString() << " " << failureMessage(e, "?").toStdString(); });
+    launch(
+        [&h]() -> QCoro::Task<> {
+            QString user = QStringLiteral("ana"), password = QStringLiteral("clave");
+            co_await h.auth().signIn(user, password);
+        },
+        [](std::exception_ptr e) {
+            ADD_FAILURE() << "sign-in failed: " << failureCode(e).toStdString() << " "
+                          << failureMessage(e, "?").toStdString();
+        });
     ASSERT_TRUE(spinUntil([&] { return signedInAccount(h.state()) != nullptr; }))
         << "requests: " << h.server.requestCount() << ", state " << h.state().index();
 }
@@ -184,7 +190,8 @@ TEST_F(Screens, OffTheDesktopTheScreenEndsTheValidationAfterReady)
 
 TEST_F(Screens, ThePreparingStageWearsTheBadgeOfTheClientKind)
 {
-    for (const auto &[kind, icon] : { std::pair { "desktop", "laptop" }, std::pair { "phone", "smartphone" } }) {
+    for (const auto &[kind, icon] :
+        { std::pair { "desktop", "laptop" }, std::pair { "phone", "smartphone" } }) {
         SignInHarness h(QString::fromLatin1(kind));
         ValidationStageView view(*h.container, ValidationStage::preparing, std::nullopt);
         auto *badge = find<QWidget>(&view, QStringLiteral("accessory"));
@@ -211,7 +218,8 @@ TEST_F(Screens, ThePhoneSignInCoversTheCardWhileTheCredentialsAreChecked)
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(find<ValidationStageView>(layer, QStringLiteral("validationStage"))->text(),
         QStringLiteral("Verificando tus datos..."));
-    ASSERT_TRUE(spinUntil([&] { return find<QWidget>(screen, QStringLiteral("validatingLayer")) == nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return find<QWidget>(screen, QStringLiteral("validatingLayer")) == nullptr; }));
 }
 
 // --- Profile and space menus ---------------------------------------------------------------------
@@ -241,7 +249,8 @@ TEST_F(Screens, TheProfileMenuOffersWhatEachAccountMayDo)
             { "Ana · Emprendedor", "Ir a mi empresa", "Cerrar sesión", "Eliminar mi cuenta" } },
         { accountJson("Ana", "company", true, "platform", "[]", false, "superadmin"),
             { "Ana · Superadministrador", "Cerrar sesión" } },
-        { accountJson("Ana", "personal", true, "platform"), { "Ana · Cuenta personal", "Cerrar sesión", "Eliminar mi cuenta" } },
+        { accountJson("Ana", "personal", true, "platform"),
+            { "Ana · Cuenta personal", "Cerrar sesión", "Eliminar mi cuenta" } },
     };
     for (const auto &c : cases) {
         ProfileMenu button(*h.container, Account::fromJson(parseJson(c.json)), 20);
@@ -261,8 +270,7 @@ TEST_F(Screens, TheAvatarIsTheFirstWholeLetterInASquareOfAtLeast48)
         QString initial;
         int side;
     } cases[] = {
-        { "ana", 16, QStringLiteral("A"), 48 },
-        { "Ana", 30, QStringLiteral("A"), 60 },
+        { "ana", 16, QStringLiteral("A"), 48 }, { "Ana", 30, QStringLiteral("A"), 60 },
         { "\xC3\xA9lan", 20, QString::fromUtf8("\xC3\x89"), 48 }, // é, one letter
         { "e\xCC\x81lan", 20, QString::fromUtf8("E\xCC\x81"), 48 }, // e + combining accent stays whole
     };
@@ -276,7 +284,8 @@ TEST_F(Screens, TheAvatarIsTheFirstWholeLetterInASquareOfAtLeast48)
 
 TEST(DeleteAccountDialogTest, TheWarningNamesTheBusinessDataOnlyWhenThereIsSome)
 {
-    EXPECT_TRUE(DeleteAccountDialog::warningText(true).contains(QStringLiteral("rutinas, ventas, gastos, productos y conversaciones")));
+    EXPECT_TRUE(DeleteAccountDialog::warningText(true).contains(
+        QStringLiteral("rutinas, ventas, gastos, productos y conversaciones")));
     EXPECT_TRUE(DeleteAccountDialog::warningText(false).contains(QStringLiteral("rutinas y conversaciones")));
 }
 
@@ -307,12 +316,14 @@ TEST_F(Screens, DeletingAPersonalAccountSignsOutAndClearsTheToken)
     auto *button = h.show(new ProfileMenu(*h.container, *signedInAccount(h.state()), 20), QSize(800, 600));
     button->setGeometry(10, 10, 48, 48);
     pick(button, QStringLiteral("Eliminar mi cuenta"));
-    ASSERT_TRUE(spinUntil([&] { return qobject_cast<DeleteAccountDialog *>(DialogHost::of(h.root.get())->topDialog()); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return qobject_cast<DeleteAccountDialog *>(DialogHost::of(h.root.get())->topDialog()); }));
     auto *d = qobject_cast<DeleteAccountDialog *>(DialogHost::of(h.root.get())->topDialog());
     auto *remove = find<QPushButton>(d, QStringLiteral("deleteButton"));
     EXPECT_FALSE(remove->isEnabled());
 
-    h.server.on("DELETE", "/auth/personal-account", FakeResponse::error(403, "wrong_password", "Contraseña incorrecta."));
+    h.server.on("DELETE", "/auth/personal-account",
+        FakeResponse::error(403, "wrong_password", "Contraseña incorrecta."));
     QTest::keyClicks(find<FieldBox>(d, QStringLiteral("password"))->edit(), QStringLiteral(" "));
     EXPECT_TRUE(remove->isEnabled()); // a space counts
     click(remove);
@@ -362,7 +373,8 @@ TEST_F(Screens, LinkingASpaceShowsRefusalsInTheDialogAndThenTheSwitch)
     h.server.on("POST", "/auth/link", FakeResponse::error(401, "invalid_credentials", "Datos incorrectos."));
     click(find<QPushButton>(d, QStringLiteral("linkButton"))); // empty fields are sent all the same
     ASSERT_TRUE(spinUntil([&] { return find<NoticeBanner>(d, QStringLiteral("notice"))->isVisibleTo(d); }));
-    EXPECT_EQ(find<NoticeBanner>(d, QStringLiteral("notice"))->message(), QStringLiteral("Datos incorrectos."));
+    EXPECT_EQ(
+        find<NoticeBanner>(d, QStringLiteral("notice"))->message(), QStringLiteral("Datos incorrectos."));
 
     h.server.on("POST", "/auth/link", FakeResponse::json(200, "{}"));
     h.server.on("GET", "/auth/me", FakeResponse::json(200, accountJson("Ana", "personal", true, "personal")));

@@ -35,9 +35,9 @@ public:
 };
 
 // An account as the service describes it.
-inline QByteArray accountJson(const QByteArray &name, const QByteArray &space = "company", bool linked = false,
-    const QByteArray &experience = "owner", const QByteArray &permissions = "[]", bool mustChange = false,
-    const QByteArray &role = "owner")
+inline QByteArray accountJson(const QByteArray &name, const QByteArray &space = "company",
+    bool linked = false, const QByteArray &experience = "owner", const QByteArray &permissions = "[]",
+    bool mustChange = false, const QByteArray &role = "owner")
 {
     return "{\"id\":\"id-" + name + "\",\"display_name\":\"" + name + "\",\"role\":\"" + role
         + "\",\"must_change_password\":" + (mustChange ? "true" : "false") + ",\"space\":\"" + space
@@ -49,8 +49,8 @@ inline QByteArray accountJson(const QByteArray &name, const QByteArray &space = 
 // that records, with a root window that hosts the dialogs and snack bars.
 struct SignInHarness
 {
-    explicit SignInHarness(QString clientKind = QStringLiteral("desktop"),
-        std::optional<QString> storedToken = std::nullopt)
+    explicit SignInHarness(
+        QString clientKind = QStringLiteral("desktop"), std::optional<QString> storedToken = std::nullopt)
         : tokens(std::make_shared<MemoryTokenStore>(storedToken))
         , windows(std::make_shared<FakeNativeWindow>())
         , sizer(std::make_shared<RecordingSizer>())

@@ -21,7 +21,9 @@
 
 namespace kivo {
 
-ChangePasswordScreen::ChangePasswordScreen(QWidget *parent) : ChangePasswordScreen(containerAbove(parent), parent) { }
+ChangePasswordScreen::ChangePasswordScreen(QWidget *parent)
+    : ChangePasswordScreen(containerAbove(parent), parent)
+{ }
 
 ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent), m_container(container)
@@ -65,8 +67,9 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
 
     m_current = new FieldBox({ QStringLiteral("Contraseña actual"), true, QString(), true }, form);
     m_current->setObjectName(QStringLiteral("current"));
-    m_current->setRule(
-        [](const QString &v) { return signInRules::notEmpty(v, QStringLiteral("Ingresa tu contraseña actual")); });
+    m_current->setRule([](const QString &v) {
+        return signInRules::notEmpty(v, QStringLiteral("Ingresa tu contraseña actual"));
+    });
     m_new = new FieldBox({ QStringLiteral("Contraseña nueva"), true, QString(), true }, form);
     m_new->setObjectName(QStringLiteral("new"));
     m_new->setRule(&signInRules::password);

@@ -24,8 +24,9 @@ QString DeleteAccountDialog::warningText(bool includesBusiness)
     return QStringLiteral("Se borrarán para siempre tu espacio personal y todo lo que contiene: tareas, "
                           "recordatorios, notas, hábitos, metas, rutinas")
         + (includesBusiness ? QStringLiteral(", ventas, gastos, productos") : QString())
-        + QStringLiteral(" y conversaciones. No se puede deshacer. Si lo tienes enlazado, tu cuenta de empresa "
-                         "no se borra.");
+        + QStringLiteral(
+            " y conversaciones. No se puede deshacer. Si lo tienes enlazado, tu cuenta de empresa "
+            "no se borra.");
 }
 
 DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool includesBusiness, QWidget *parent)
@@ -50,7 +51,8 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     column->addSpacing(12);
     m_password = new FieldBox({ QStringLiteral("Tu contraseña"), true, QString(), true }, this);
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->edit()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    m_password->edit()->setInputMethodHints(
+        Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     connect(m_password->edit(), &QLineEdit::textChanged, this, &DeleteAccountDialog::refresh);
     column->addWidget(m_password);
     m_errorLabel = new QLabel(this);
@@ -76,7 +78,7 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     m_delete->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
                                            "border-radius: 20px; padding: 10px 20px; } "
                                            "QPushButton:disabled { background: %2; color: %3; }")
-            .arg(colors.danger.name(), colors.border.name(), colors.mutedText.name()));
+                                .arg(colors.danger.name(), colors.border.name(), colors.mutedText.name()));
     connect(m_delete, &QPushButton::clicked, this, &DeleteAccountDialog::remove);
     actions->addWidget(m_delete);
     column->addLayout(actions);

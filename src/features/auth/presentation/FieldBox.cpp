@@ -104,7 +104,8 @@ void FieldBox::paintIcons()
     if (m_reveal) {
         m_reveal->setIcon(
             MaterialIcons::icon(m_obscured ? u"visibility" : u"visibility_off", colors.mutedText, 20));
-        m_reveal->setToolTip(m_obscured ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
+        m_reveal->setToolTip(
+            m_obscured ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
         m_reveal->setText(m_reveal->toolTip());
     }
 }

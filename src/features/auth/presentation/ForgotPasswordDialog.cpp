@@ -90,8 +90,7 @@ ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
 
 ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, QWidget *parent)
     : ForgotPasswordDialog(container, build(), parent)
-{
-}
+{ }
 
 ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, Parts p, QWidget *parent)
     : FormDialog(QStringLiteral("Recuperar contraseña"), p.content, { p.cancel, p.confirm }, parent)

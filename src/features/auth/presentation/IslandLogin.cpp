@@ -74,8 +74,7 @@ private:
 
 } // namespace
 
-IslandLogin::IslandLogin(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_time(this)
+IslandLogin::IslandLogin(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_time(this)
 {
     setObjectName(QStringLiteral("islandLogin"));
     setAttribute(Qt::WA_TranslucentBackground);

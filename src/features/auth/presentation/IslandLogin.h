@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-
 namespace kivo {
 
 class LoginCard;

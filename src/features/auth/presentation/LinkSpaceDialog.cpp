@@ -30,7 +30,8 @@ struct LinkSpaceDialog::Parts
 LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
 {
     Parts p {};
-    p.title = new QLabel(personal ? QStringLiteral("Enlazar mi empresa") : QStringLiteral("Enlazar mi cuenta personal"));
+    p.title = new QLabel(
+        personal ? QStringLiteral("Enlazar mi empresa") : QStringLiteral("Enlazar mi cuenta personal"));
     p.title->setTextFormat(Qt::PlainText);
     p.title->setObjectName(QStringLiteral("kivoDialogTitle"));
     p.content = new DialogContent(340);
@@ -65,8 +66,7 @@ LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
 
 LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent)
     : LinkSpaceDialog(container, account, build(account.isPersonal()), parent)
-{
-}
+{ }
 
 LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, Parts p, QWidget *parent)
     : FormDialog(p.title, p.content, { p.cancel, p.link }, parent)

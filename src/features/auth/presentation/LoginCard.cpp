@@ -6,6 +6,7 @@
 #include "core/motion/MotionSettings.h"
 #include "core/motion/TimedAnimation.h"
 #include "core/network/ApiFailure.h"
+#include "core/platform/NativeWindow.h"
 #include "core/state/ProviderContainer.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/AppTheme.h"
@@ -15,7 +16,6 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
 #include "core/widgets/PrimaryButton.h"
-#include "core/platform/NativeWindow.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/CrossFadeLabel.h"
@@ -241,22 +241,28 @@ QWidget *LoginCard::buildForm()
         auto *logo = new KivoLogo(30, 18, form);
         column->addWidget(logo, 0, Qt::AlignHCenter);
     }
-    auto *title = plainLabel(m_island ? QStringLiteral("Bienvenido a KIVO") : QStringLiteral("Iniciar sesión"), form);
+    auto *title
+        = plainLabel(m_island ? QStringLiteral("Bienvenido a KIVO") : QStringLiteral("Iniciar sesión"), form);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(textStyle(m_island ? TextStyle::titleLarge : TextStyle::headlineSmall, 800));
     if (!m_island)
         title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
 
-    m_user = new FieldBox({ QStringLiteral("Correo electrónico o usuario"), false, QStringLiteral("mail_outline") }, form);
+    m_user = new FieldBox(
+        { QStringLiteral("Correo electrónico o usuario"), false, QStringLiteral("mail_outline") }, form);
     m_user->setObjectName(QStringLiteral("identifier"));
     m_user->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
-    m_user->setRule([](const QString &v) { return signInRules::required(v, QStringLiteral("Ingresa tu correo o usuario")); });
+    m_user->setRule([](const QString &v) {
+        return signInRules::required(v, QStringLiteral("Ingresa tu correo o usuario"));
+    });
     column->addWidget(m_user);
 
-    m_password = new FieldBox({ QStringLiteral("Contraseña"), false, QStringLiteral("lock_outline"), true, true }, form);
+    m_password = new FieldBox(
+        { QStringLiteral("Contraseña"), false, QStringLiteral("lock_outline"), true, true }, form);
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->setRule([](const QString &v) { return signInRules::required(v, QStringLiteral("Ingresa tu contraseña")); });
+    m_password->setRule(
+        [](const QString &v) { return signInRules::required(v, QStringLiteral("Ingresa tu contraseña")); });
     column->addWidget(m_password);
 
     auto *forgot = textButton(QStringLiteral("¿Olvidaste tu contraseña?"), form);

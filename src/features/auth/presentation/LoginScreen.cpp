@@ -88,8 +88,9 @@ public:
         auto *column = new QVBoxLayout(holder);
         column->setContentsMargins(24, 24, 24, 24);
         column->addStretch();
-        column->addWidget(new ValidationStageView(container, ValidationStage::verifying, std::nullopt, holder),
-            0, Qt::AlignHCenter);
+        column->addWidget(
+            new ValidationStageView(container, ValidationStage::verifying, std::nullopt, holder), 0,
+            Qt::AlignHCenter);
         column->addStretch();
         scroll->setWidget(holder);
         auto *layout = new QVBoxLayout(this);
@@ -108,7 +109,8 @@ protected:
 
 LoginScreen::LoginScreen(QWidget *parent) : LoginScreen(containerAbove(parent), parent) { }
 
-LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("loginScreen"));
     auto *layout = new QVBoxLayout(this);

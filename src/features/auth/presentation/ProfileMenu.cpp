@@ -29,7 +29,8 @@ namespace {
 class EntryLabel : public QLabel
 {
 public:
-    EntryLabel(const QString &text, QWidgetAction *action, QMenu *menu) : QLabel(text), m_action(action), m_menu(menu)
+    EntryLabel(const QString &text, QWidgetAction *action, QMenu *menu)
+        : QLabel(text), m_action(action), m_menu(menu)
     {
         setTextFormat(Qt::PlainText);
         setAttribute(Qt::WA_Hover);
@@ -98,8 +99,8 @@ void ProfileMenu::paintEvent(QPaintEvent *)
     p.drawEllipse(centre, m_radius, m_radius);
     p.setPen(Qt::white);
     p.setFont(fontOf(m_radius * 0.9, 700));
-    p.drawText(QRectF(centre.x() - m_radius, centre.y() - m_radius, 2 * m_radius, 2 * m_radius), Qt::AlignCenter,
-        initial());
+    p.drawText(QRectF(centre.x() - m_radius, centre.y() - m_radius, 2 * m_radius, 2 * m_radius),
+        Qt::AlignCenter, initial());
 }
 
 QMenu *ProfileMenu::buildMenu()
@@ -132,7 +133,8 @@ QMenu *ProfileMenu::buildMenu()
         label->setObjectName(QStringLiteral("deleteEntryLabel"));
         label->setMinimumHeight(48);
         label->setContentsMargins(20, 0, 20, 0);
-        label->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:hover { background: %2; }")
+        label->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; } QLabel:hover { background: %2; }")
                 .arg(AppPalette::of(this).danger.name(), AppPalette::of(this).surfaceAlt.name()));
         remove->setDefaultWidget(label);
         menu->addAction(remove);
@@ -147,8 +149,10 @@ QMenu *ProfileMenu::buildMenu()
                         return;
                     auto *dialog = new DeleteAccountDialog(*container, business);
                     QPointer<QWidget> context(self.data());
-                    launch([context, dialog]() -> QCoro::Task<> { if (context)
-                        (void)co_await DialogHost::of(context)->show(dialog); });
+                    launch([context, dialog]() -> QCoro::Task<> {
+                        if (context)
+                            (void)co_await DialogHost::of(context)->show(dialog);
+                    });
                 },
                 Qt::QueuedConnection);
         });

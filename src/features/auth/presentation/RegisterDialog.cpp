@@ -76,7 +76,8 @@ RegisterDialog::Parts RegisterDialog::build()
     formColumn->setSpacing(12);
     p.name = new KivoTextField(QStringLiteral("Nombre completo"), form);
     p.name->setObjectName(QStringLiteral("name"));
-    p.name->setValidator([](const QString &v) { return signInRules::required(v, QStringLiteral("Escribe tu nombre")); });
+    p.name->setValidator(
+        [](const QString &v) { return signInRules::required(v, QStringLiteral("Escribe tu nombre")); });
     p.email = new KivoTextField(QStringLiteral("Correo electrónico"), form);
     p.email->setObjectName(QStringLiteral("email"));
     p.email->setKeyboardType(KivoTextField::KeyboardType::email);
@@ -155,10 +156,10 @@ RegisterDialog::Parts RegisterDialog::build()
     return p;
 }
 
-RegisterDialog::RegisterDialog(ProviderContainer &container, std::optional<QString> pendingEmail, QWidget *parent)
+RegisterDialog::RegisterDialog(
+    ProviderContainer &container, std::optional<QString> pendingEmail, QWidget *parent)
     : RegisterDialog(container, std::move(pendingEmail), build(), parent)
-{
-}
+{ }
 
 RegisterDialog::RegisterDialog(
     ProviderContainer &container, std::optional<QString> pendingEmail, Parts p, QWidget *parent)
@@ -208,8 +209,8 @@ void RegisterDialog::refresh()
     m_title->setText(m_verifying ? QStringLiteral("Confirma tu correo") : QStringLiteral("Crear cuenta"));
     m_form->setVisible(!m_verifying);
     m_codeStep->setVisible(m_verifying);
-    m_codeText->setText(QStringLiteral("Escribe el código de 6 dígitos enviado a ") + m_email->text().trimmed()
-        + QStringLiteral("."));
+    m_codeText->setText(QStringLiteral("Escribe el código de 6 dígitos enviado a ")
+        + m_email->text().trimmed() + QStringLiteral("."));
     m_confirm->setText(m_verifying ? QStringLiteral("Confirmar") : QStringLiteral("Crear cuenta"));
     m_confirm->setEnabled(!m_busy);
     m_cancel->setEnabled(!m_busy);
@@ -272,7 +273,8 @@ void RegisterDialog::verify()
     auto api = m_container.read(authApiProvider);
     const QString email = m_email->text().trimmed();
     const QString code = m_code->text().trimmed();
-    run([api, code, email]() { return api->verifyEmail(code, email); }, [this] { DialogHost::done(this, true); });
+    run([api, code, email]() { return api->verifyEmail(code, email); },
+        [this] { DialogHost::done(this, true); });
 }
 
 void RegisterDialog::resend()

@@ -35,7 +35,8 @@ public:
 
 private:
     struct Parts;
-    RegisterDialog(ProviderContainer &container, std::optional<QString> pendingEmail, Parts parts, QWidget *parent);
+    RegisterDialog(
+        ProviderContainer &container, std::optional<QString> pendingEmail, Parts parts, QWidget *parent);
     static Parts build();
     void refresh();
     void registerAccount();

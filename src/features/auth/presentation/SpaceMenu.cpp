@@ -40,8 +40,10 @@ void link(QPointer<QWidget> context, ProviderContainer &container, Account accou
     if (!context)
         return;
     auto *dialog = new LinkSpaceDialog(container, account);
-    launch([context, dialog]() -> QCoro::Task<> { if (context)
-                        (void)co_await DialogHost::of(context)->show(dialog); });
+    launch([context, dialog]() -> QCoro::Task<> {
+        if (context)
+            (void)co_await DialogHost::of(context)->show(dialog);
+    });
 }
 
 } // namespace
@@ -49,8 +51,10 @@ void link(QPointer<QWidget> context, ProviderContainer &container, Account accou
 QString spaceMenuLabel(const Account &account)
 {
     if (account.linked)
-        return account.isPersonal() ? QStringLiteral("Ir a mi empresa") : QStringLiteral("Ir a mi espacio personal");
-    return account.isPersonal() ? QStringLiteral("Enlazar mi empresa") : QStringLiteral("Enlazar mi cuenta personal");
+        return account.isPersonal() ? QStringLiteral("Ir a mi empresa")
+                                    : QStringLiteral("Ir a mi espacio personal");
+    return account.isPersonal() ? QStringLiteral("Enlazar mi empresa")
+                                : QStringLiteral("Enlazar mi cuenta personal");
 }
 
 QAction *spaceMenuItem(QWidget *context, ProviderContainer &container, const Account &account, QMenu *menu)

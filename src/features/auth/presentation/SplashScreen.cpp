@@ -12,7 +12,8 @@ namespace kivo {
 
 SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(containerAbove(parent), parent) { }
 
-SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("splashScreen"));
     auto *layout = new QVBoxLayout(this);

@@ -25,7 +25,8 @@ namespace {
 class FailureView : public QWidget
 {
 public:
-    FailureView(const QString &message, std::function<void()> retry, std::function<void()> back, QWidget *parent)
+    FailureView(
+        const QString &message, std::function<void()> retry, std::function<void()> back, QWidget *parent)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("validationFailure"));
@@ -109,7 +110,8 @@ void ValidationScreen::follow(const AuthState &state)
     }
 
     // Outside the desktop the session stops at ready and this screen ends it, once.
-    if (validating && validating->stage == ValidationStage::ready && !validating->message && !m_finishStarted) {
+    if (validating && validating->stage == ValidationStage::ready && !validating->message
+        && !m_finishStarted) {
         m_finishStarted = true;
         auto controller = m_container.notifier(authControllerProvider);
         m_finish = Scheduler::current().after(
@@ -120,7 +122,9 @@ void ValidationScreen::follow(const AuthState &state)
 void ValidationScreen::showFailure(const QString &message)
 {
     auto controller = m_container.notifier(authControllerProvider);
-    auto retry = [controller] { launch([controller]() -> QCoro::Task<> { co_await controller->retryValidation(); }); };
+    auto retry = [controller] {
+        launch([controller]() -> QCoro::Task<> { co_await controller->retryValidation(); });
+    };
     auto back = [controller] { controller->abandonValidation(); };
     m_failure = new FailureView(message, retry, back, m_body);
     static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(1, m_failure, 0, Qt::AlignHCenter);

@@ -3,13 +3,12 @@
 #include "core/async/Scheduler.h"
 #include "core/state/ProviderContainer.h"
 #include "features/auth/domain/AuthState.h"
+#include "features/auth/presentation/ValidationStageView.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace kivo {
-
-class ValidationStageView;
 
 // The view of "/validating": the stages of a token's validation one after the other, or the
 // failure view with "Reintentar" when the service could not be reached. Off the desktop it ends

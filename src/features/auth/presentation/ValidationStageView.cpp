@@ -82,7 +82,8 @@ public:
         setFixedSize(size);
         mascot->setGeometry(QRect(QPoint(0, 0), size));
         if (stage == ValidationStage::preparing) {
-            auto *badge = new Accessory(desktop ? QStringLiteral("laptop") : QStringLiteral("smartphone"), this);
+            auto *badge
+                = new Accessory(desktop ? QStringLiteral("laptop") : QStringLiteral("smartphone"), this);
             badge->move(size.width() - badge->width() + 12, size.height() - badge->height() + 12);
         }
     }
@@ -221,7 +222,8 @@ void ValidationStageView::paintEvent(QPaintEvent *)
             return;
         const double c = easing::easeOutCubic(a);
         const QSizeF size = picture.deviceIndependentSize();
-        const QRectF at((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+        const QRectF at(
+            (width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
         p.save();
         p.setOpacity(c);
         p.translate(at.center());

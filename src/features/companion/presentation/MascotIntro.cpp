@@ -108,8 +108,9 @@ void MascotIntro::paintEvent(QPaintEvent *)
         p.translate(centre);
         p.scale(s.markScale, s.markScale);
         p.setOpacity(s.sceneOpacity * s.markOpacity);
-        KivoLogoMark::paint(p, QRectF(-IntroScene::markSize / 2, -IntroScene::markSize / 2, IntroScene::markSize,
-                                   IntroScene::markSize));
+        KivoLogoMark::paint(p,
+            QRectF(-IntroScene::markSize / 2, -IntroScene::markSize / 2, IntroScene::markSize,
+                IntroScene::markSize));
         p.restore();
     }
 

@@ -61,7 +61,8 @@ struct Scene
             std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
         container = std::make_unique<ProviderContainer>(std::vector<Override> {
             overrideWithValue(apiClientProvider, api),
-            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(token))),
+            overrideWithValue(
+                tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(token))),
             overrideWithValue(windowSizerProvider, std::shared_ptr<WindowSizer>(sizer)),
             overrideWithValue(clientKindProvider, kind),
         });
@@ -111,7 +112,8 @@ Account sample(const char *name, const char *space, bool linked, QStringList per
 KIVO_GALLERY_PAGE("signin_island")
 {
     for (const auto &[name, at] : { std::pair { "entrance_000", 0 }, std::pair { "entrance_130", 130 },
-             std::pair { "entrance_260", 260 }, std::pair { "entrance_390", 390 }, std::pair { "rest", 700 } }) {
+             std::pair { "entrance_260", 260 }, std::pair { "entrance_390", 390 },
+             std::pair { "rest", 700 } }) {
         Scene s;
         QWidget *w = s.window(g, QSize(480, 372));
         fill(w, new LoginScreen(*s.container));
@@ -160,7 +162,8 @@ KIVO_GALLERY_PAGE("signin_form_island")
         Scene s;
         QWidget *w = s.window(g, QSize(560, 700));
         w->show();
-        auto task = DialogHost::of(w)->show(new RegisterDialog(*s.container, QStringLiteral("ana.ruiz@kivo.app")));
+        auto task
+            = DialogHost::of(w)->show(new RegisterDialog(*s.container, QStringLiteral("ana.ruiz@kivo.app")));
         g.advance(400ms);
         g.capture(QStringLiteral("register_code"), w);
     }
@@ -217,7 +220,8 @@ KIVO_GALLERY_PAGE("validation_stages")
         auto *holder = new QWidget;
         auto *l = new QVBoxLayout(holder);
         l->addStretch();
-        l->addWidget(new ValidationStageView(*s.container, c.stage, QStringLiteral("Ana")), 0, Qt::AlignHCenter);
+        l->addWidget(
+            new ValidationStageView(*s.container, c.stage, QStringLiteral("Ana")), 0, Qt::AlignHCenter);
         l->addStretch();
         fill(w, holder);
         g.advance(1200ms);
@@ -289,12 +293,14 @@ KIVO_GALLERY_PAGE("profile_menu")
 
 KIVO_GALLERY_PAGE("space_dialogs")
 {
-    for (const auto &[name, size] : { std::pair { "wide", QSize(1000, 640) }, std::pair { "narrow", QSize(460, 740) } }) {
+    for (const auto &[name, size] :
+        { std::pair { "wide", QSize(1000, 640) }, std::pair { "narrow", QSize(460, 740) } }) {
         {
             Scene s;
             QWidget *w = s.window(g, size);
             w->show();
-            auto task = DialogHost::of(w)->show(new LinkSpaceDialog(*s.container, sample("Ana", "personal", false)));
+            auto task = DialogHost::of(w)->show(
+                new LinkSpaceDialog(*s.container, sample("Ana", "personal", false)));
             g.advance(400ms);
             g.capture(QStringLiteral("link_personal_") + QString::fromLatin1(name), w);
         }
@@ -313,7 +319,7 @@ KIVO_GALLERY_PAGE("mascot_intro")
 {
     for (const int ms : { 200, 450, 900, 1400, 1800, 2100, 2400, 2650 }) {
         QWidget *w = g.window(QSize(420, 760));
-        fill(w, new MascotIntro([] { }));
+        fill(w, new MascotIntro([] {}));
         g.advance(std::chrono::milliseconds(ms));
         g.capture(QStringLiteral("t%1").arg(ms, 4, 10, QLatin1Char('0')), w);
     }
