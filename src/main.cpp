@@ -1,11 +1,102 @@
-#include "app/RootWindow.h"
+#include "app/KivoApp.h"
+#include "app/Startup.h"
+#include "core/async/Launch.h"
+#include "core/platform/NativeWindow.h"
+#include "core/platform/SingleInstance.h"
+#include "core/theme/ThemeModeProvider.h"
+#include "core/window/RunnerChannel.h"
+#include "core/window/WindowLayout.h"
+#include "features/assistant/data/PreferencesStore.h"
+#include "features/auth/application/AuthController.h"
+#include "features/auth/application/ClientKind.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+// The native runner's part: the window stays hidden until the session gives it a layout, except
+// that a normal start shows it at its own size while a stored session is being validated.
+void showWhileValidating(kivo::ProviderContainer &container, std::shared_ptr<kivo::Subscription> keep)
+{
+    auto windows = container.read(kivo::nativeWindowServiceProvider);
+    *keep = container.listen(
+        kivo::authControllerProvider, [windows, keep](const kivo::AuthState &, const kivo::AuthState &next) {
+            if (!std::holds_alternative<kivo::AuthValidating>(next))
+                return;
+            if (kivo::NativeWindow *w = windows->currentWindow(); w && !w->isVisible()) {
+                w->setSize(kivo::layoutSize(kivo::WindowLayout::compact));
+                w->center();
+                w->show();
+            }
+            keep->cancel();
+        });
+}
+
+struct Client
+{
+    std::unique_ptr<kivo::ProviderContainer> container;
+    std::unique_ptr<kivo::KivoApp> app;
+    std::shared_ptr<kivo::Subscription> runnerWatch = std::make_shared<kivo::Subscription>();
+};
+
+QCoro::Task<> start(Client &client, bool background)
+{
+    std::shared_ptr<kivo::PreferencesStore> preferences = co_await kivo::mobilePreferencesStore();
+    std::shared_ptr<kivo::ThemeModeStore> themeMode = co_await kivo::mobileThemeModeStore();
+    // A phone build would lock a small screen to portrait here; the desktop has no theme-mode store
+    // of the phone and so never does.
+    client.container = std::make_unique<kivo::ProviderContainer>(
+        kivo::startupOverrides(background, std::move(preferences), std::move(themeMode)));
+    client.app = std::make_unique<kivo::KivoApp>(*client.container);
+    if (!background)
+        showWhileValidating(*client.container, client.runnerWatch);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    kivo::RootWindow window;
-    window.show();
-    return app.exec();
+    app.setApplicationName(QStringLiteral("KivoBot"));
+    app.setApplicationDisplayName(QStringLiteral("KIVO BOT"));
+
+    kivo::SingleInstance instance;
+    if (!instance.acquire()) {
+        // Another client runs for this user: ask it to open, and end.
+        kivo::launch([&instance]() -> QCoro::Task<> {
+            co_await instance.sendOpen();
+            QCoreApplication::exit(0);
+        });
+        return app.exec();
+    }
+
+    QLocale::setDefault(QLocale(QLocale::Spanish));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    const bool background = kivo::startedInBackground(app.arguments().mid(1));
+    Client client;
+    // "bare" changes nothing here; "open" brings the window up unless the assistant listens itself.
+    kivo::RunnerChannel::setRunnerHandler([](const QString &, const QVariant &) {});
+    instance.onOpen([&client] {
+        if (kivo::RunnerChannel::callFromRunner(QStringLiteral("open")) || !client.container)
+            return;
+        if (kivo::NativeWindow *w
+            = client.container->read(kivo::nativeWindowServiceProvider)->currentWindow()) {
+            w->show();
+            w->focus();
+        }
+    });
+    kivo::launch([&client, background] { return start(client, background); });
+    const int code = app.exec();
+    client.app.reset();
+    client.container.reset();
+    return code;
 }

@@ -8,6 +8,7 @@
 #include "features/companion/presentation/MascotMotionTransform.h"
 #include "features/companion/presentation/MascotPictures.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -183,6 +184,18 @@ TEST_F(KivoMascotTest, IsElevenTwelfthsAsHighAsItIsWide)
     EXPECT_EQ(KivoMascot(240).size(), QSize(240, 220));
 }
 
+TEST_F(KivoMascotTest, IsOnePictureForAssistiveTechnology)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(120);
+    mascot.show();
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(&mascot);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Graphic);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Mascota de KIVO"));
+    EXPECT_FALSE(node->state().invisible);
+}
+
 TEST_F(KivoMascotTest, FloatsTwoPercentOfItsSizeEveryFourSeconds)
 {
     ScopedMotionSettings motion(false);
@@ -259,6 +272,20 @@ TEST_F(KivoMascotTest, RepaintsOnlyWhenThePictureMovesByAPixel)
     const int painted = mascot.paintCount() - before;
     EXPECT_GT(painted, 4);
     EXPECT_LT(painted, 30);
+}
+
+TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)
+{
+    ScopedMotionSettings motion(false);
+    MascotActor actor(MascotExpression::thinking, 120);
+    actor.show();
+    run(clock, 100ms);
+    const int before = actor.mascot()->paintCount();
+    run(clock, 2400ms);
+    // 150 frames of a 1.5 % pulse and the float: a few dozen visible steps.
+    const int painted = actor.mascot()->paintCount() - before;
+    EXPECT_GT(painted, 5);
+    EXPECT_LT(painted, 75);
 }
 
 TEST_F(KivoMascotTest, ActorLoopsWhileThinkingThenHopsOnceWhenDone)

@@ -46,7 +46,8 @@ QCoro::Task<> AuthController::restore()
     const quint64 run = newRun();
     std::optional<QString> token;
     try {
-        token = co_await ref().read(tokenStoreProvider)->read();
+        const auto store = ref().read(tokenStoreProvider);
+        token = co_await store->read();
     } catch (...) {
         // A secure store that cannot be read holds no session we could use.
         token.reset();
@@ -108,7 +109,8 @@ QCoro::Task<> AuthController::validate(QString token)
     const auto store = ref().read(tokenStoreProvider);
     std::exception_ptr clearFailure;
     try {
-        if (co_await store->read() == token && isCurrent(run))
+        const std::optional<QString> stored = co_await store->read();
+        if (stored == token && isCurrent(run))
             co_await store->clear();
     } catch (...) {
         clearFailure = std::current_exception();
@@ -126,11 +128,13 @@ QCoro::Task<> AuthController::signIn(QString identifier, QString password)
     std::optional<QString> token;
     try {
         const auto api = ref().read(authApiProvider);
-        const LoginResult result
-            = co_await api->login(ref().read(clientKindProvider), deviceName(), identifier, password);
+        const QString kind = ref().read(clientKindProvider);
+        const QString device = deviceName();
+        const LoginResult result = co_await api->login(kind, device, identifier, password);
         if (!isCurrent(run))
             co_return;
-        co_await ref().read(tokenStoreProvider)->write(result.token);
+        const auto store = ref().read(tokenStoreProvider);
+        co_await store->write(result.token);
         token = result.token;
     } catch (...) {
         // Every failure, also one that is not the service's, returns the form to its idle state.
@@ -160,7 +164,8 @@ QCoro::Task<> AuthController::retryValidation()
 {
     auto self = keepAlive(this);
     const quint64 run = newRun();
-    const std::optional<QString> token = co_await ref().read(tokenStoreProvider)->read();
+    const auto store = ref().read(tokenStoreProvider);
+    const std::optional<QString> token = co_await store->read();
     if (!isCurrent(run))
         co_return;
     if (!token) {
@@ -176,7 +181,8 @@ QCoro::Task<> AuthController::expireSession()
     newRun();
     std::exception_ptr clearFailure;
     try {
-        co_await ref().read(tokenStoreProvider)->clear();
+        const auto store = ref().read(tokenStoreProvider);
+        co_await store->clear();
     } catch (...) {
         clearFailure = std::current_exception();
     }
@@ -193,8 +199,10 @@ QCoro::Task<> AuthController::signOut()
     std::optional<QString> token;
     try {
         token = co_await store->read();
-        if (token)
-            co_await ref().read(authApiProvider)->logout(*token);
+        if (token) {
+            const auto api = ref().read(authApiProvider);
+            co_await api->logout(*token);
+        }
     } catch (...) {
         // The local session ends whatever the service or the store answered.
     }
@@ -218,7 +226,8 @@ QCoro::Task<> AuthController::switchSpace()
         move(SignedOut {});
         co_return;
     }
-    const LoginResult result = co_await ref().read(authApiProvider)->switchSpace(*token);
+    const auto api = ref().read(authApiProvider);
+    const LoginResult result = co_await api->switchSpace(*token);
     co_await store->write(result.token);
     co_await validate(result.token);
 }
@@ -227,20 +236,23 @@ QCoro::Task<> AuthController::changePassword(QString currentPassword, QString ne
 {
     auto self = keepAlive(this);
     const AuthState atStart = state();
-    const std::optional<QString> token = co_await ref().read(tokenStoreProvider)->read();
+    const auto store = ref().read(tokenStoreProvider);
+    const std::optional<QString> token = co_await store->read();
     const Account *account = signedInAccount(atStart);
     if (!account || !token) {
         move(SignedOut {});
         co_return;
     }
-    co_await ref().read(authApiProvider)->changePassword(currentPassword, newPassword, *token);
+    const auto api = ref().read(authApiProvider);
+    co_await api->changePassword(currentPassword, newPassword, *token);
     move(SignedIn { account->withPasswordChanged() });
 }
 
 QCoro::Task<> AuthController::linkSpace(QString identifier, QString password)
 {
     auto self = keepAlive(this);
-    const std::optional<QString> token = co_await ref().read(tokenStoreProvider)->read();
+    const auto store = ref().read(tokenStoreProvider);
+    const std::optional<QString> token = co_await store->read();
     if (!token) {
         move(SignedOut {});
         co_return;
@@ -260,7 +272,8 @@ QCoro::Task<> AuthController::deletePersonalAccount(QString password)
         move(SignedOut {});
         co_return;
     }
-    co_await ref().read(authApiProvider)->deletePersonalAccount(password, *token);
+    const auto api = ref().read(authApiProvider);
+    co_await api->deletePersonalAccount(password, *token);
     co_await store->clear();
     move(SignedOut {});
 }

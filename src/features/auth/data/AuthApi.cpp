@@ -69,7 +69,8 @@ AuthApi::AuthApi(std::shared_ptr<const ApiClient> client) : m_client(std::move(c
 
 LoginResult AuthApi::readLogin(const ApiClient::Result &answer)
 {
-    const JsonReader r(answer.value_or(Json()));
+    const Json json = answer.value_or(Json());
+    const JsonReader r(json);
     LoginResult result { r.string("token") };
     (void)Account::fromJson(r.at("account").json());
     return result;
@@ -79,15 +80,17 @@ QCoro::Task<LoginResult> AuthApi::login(
     QString clientKind, QString deviceName, QString identifier, QString password) const
 {
     auto client = m_client;
-    const auto answer = co_await client->post(QStringLiteral("/auth/login"),
-        PostOptions { loginBody(identifier, password, deviceName, clientKind) });
+    QString path = QStringLiteral("/auth/login");
+    PostOptions options { loginBody(identifier, password, deviceName, clientKind) };
+    const auto answer = co_await client->post(std::move(path), std::move(options));
     co_return readLogin(answer);
 }
 
 QCoro::Task<Account> AuthApi::me(QString token) const
 {
     auto client = m_client;
-    const auto answer = co_await client->get(QStringLiteral("/auth/me"), token);
+    QString path = QStringLiteral("/auth/me");
+    const auto answer = co_await client->get(std::move(path), token);
     co_return Account::fromJson(answer.value_or(Json()));
 }
 
@@ -97,7 +100,8 @@ QCoro::Task<> AuthApi::prepare(QString token, Account account) const
         co_return;
     auto client = m_client;
     try {
-        co_await client->get(briefingPath(), token);
+        QString path = briefingPath();
+        co_await client->get(std::move(path), token);
     } catch (const ApiFailure &f) {
         if (f.code() == ApiFailure::serverUnavailableCode || f.code() == ApiFailure::notAuthenticatedCode)
             throw;
@@ -107,67 +111,82 @@ QCoro::Task<> AuthApi::prepare(QString token, Account account) const
 QCoro::Task<LoginResult> AuthApi::switchSpace(QString token) const
 {
     auto client = m_client;
-    const auto answer
-        = co_await client->post(QStringLiteral("/auth/switch-space"), PostOptions { Json::object(), token });
+    QString path = QStringLiteral("/auth/switch-space");
+    PostOptions options { Json::object(), token };
+    const auto answer = co_await client->post(std::move(path), std::move(options));
     co_return readLogin(answer);
 }
 
 QCoro::Task<> AuthApi::logout(QString token) const
 {
     auto client = m_client;
-    co_await client->post(QStringLiteral("/auth/logout"), PostOptions { Json::object(), token });
+    QString path = QStringLiteral("/auth/logout");
+    PostOptions options { Json::object(), token };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 QCoro::Task<> AuthApi::changePassword(QString currentPassword, QString newPassword, QString token) const
 {
     auto client = m_client;
-    co_await client->post(QStringLiteral("/auth/change-password"),
-        PostOptions { passwordChangeBody(currentPassword, newPassword), token });
+    QString path = QStringLiteral("/auth/change-password");
+    PostOptions options { passwordChangeBody(currentPassword, newPassword), token };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 QCoro::Task<> AuthApi::deletePersonalAccount(QString password, QString token) const
 {
     auto client = m_client;
-    co_await client->del(QStringLiteral("/auth/personal-account"), token, one("password", password));
+    QString path = QStringLiteral("/auth/personal-account");
+    auto body = one("password", password);
+    co_await client->del(std::move(path), token, std::move(body));
 }
 
 QCoro::Task<> AuthApi::forgotPassword(QString email) const
 {
     auto client = m_client;
-    co_await client->post(QStringLiteral("/auth/forgot-password"), PostOptions { one("email", email) });
+    QString path = QStringLiteral("/auth/forgot-password");
+    PostOptions options { one("email", email) };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 QCoro::Task<> AuthApi::resetPassword(QString code, QString email, QString newPassword) const
 {
     auto client = m_client;
-    co_await client->post(
-        QStringLiteral("/auth/reset-password"), PostOptions { resetBody(email, code, newPassword) });
+    QString path = QStringLiteral("/auth/reset-password");
+    PostOptions options { resetBody(email, code, newPassword) };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 QCoro::Task<> AuthApi::registerAccount(QString displayName, QString email, QString password) const
 {
     auto client = m_client;
-    co_await client->post(
-        QStringLiteral("/auth/register"), PostOptions { registerBody(email, displayName, password) });
+    QString path = QStringLiteral("/auth/register");
+    PostOptions options { registerBody(email, displayName, password) };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 QCoro::Task<> AuthApi::verifyEmail(QString code, QString email) const
 {
     auto client = m_client;
-    co_await client->post(QStringLiteral("/auth/verify-email"), PostOptions { verifyBody(email, code) });
+    QString path = QStringLiteral("/auth/verify-email");
+    PostOptions options { verifyBody(email, code) };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 QCoro::Task<> AuthApi::resendCode(QString email) const
 {
     auto client = m_client;
-    co_await client->post(QStringLiteral("/auth/resend-code"), PostOptions { one("email", email) });
+    QString path = QStringLiteral("/auth/resend-code");
+    PostOptions options { one("email", email) };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 QCoro::Task<> AuthApi::linkSpace(QString identifier, QString password, QString token) const
 {
     auto client = m_client;
-    co_await client->post(
-        QStringLiteral("/auth/link"), PostOptions { linkBody(identifier, password), token });
+    QString path = QStringLiteral("/auth/link");
+    PostOptions options { linkBody(identifier, password), token };
+    co_await client->post(std::move(path), std::move(options));
 }
 
 const Provider<std::shared_ptr<AuthApi>> authApiProvider(Keep::Kept, "authApiProvider",

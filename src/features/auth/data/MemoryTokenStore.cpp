@@ -7,7 +7,8 @@ QCoro::Task<std::optional<QString>> MemoryTokenStore::read()
     m_calls.push_back(QStringLiteral("read"));
     if (m_failure)
         std::rethrow_exception(m_failure);
-    co_return m_token;
+    // A copy: QCoro's promise moves from an lvalue that is co_returned.
+    co_return std::optional<QString>(m_token);
 }
 
 QCoro::Task<> MemoryTokenStore::write(QString token)

@@ -23,12 +23,35 @@ constexpr auto bounceTime = 240ms;
 constexpr auto fadeTime = 160ms;
 constexpr auto leanTime = 180ms;
 
-// Assistive technology sees the mascot as one picture.
+bool decorative(const QObject *object)
+{
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o->property(KivoMascot::decorativeProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
+// Assistive technology sees the mascot as one picture, and not at all where it only decorates (the
+// notice card's).
+class MascotPicture : public QAccessibleWidget
+{
+public:
+    explicit MascotPicture(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) { }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (decorative(object()))
+            s.invisible = true;
+        return s;
+    }
+};
+
 QAccessibleInterface *mascotAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("kivo::KivoMascot") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
-    return nullptr;
+    if (className != QLatin1String("kivo::KivoMascot") || !object || !object->isWidgetType())
+        return nullptr;
+    return new MascotPicture(static_cast<QWidget *>(object));
 }
 
 QTransform about(const QPointF &origin, const QTransform &t)
@@ -150,9 +173,25 @@ KivoMascot::Frame KivoMascot::computeFrame() const
     return frame;
 }
 
+bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
+{
+    if (!(a.current == b.current) || !(a.previous == b.previous) || a.fade != b.fade)
+        return true;
+    // Slow scales and turns move the picture's corners by fractions of a pixel per frame: draw
+    // again only once some corner has moved by a quarter of a device pixel.
+    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+    const double tolerance = 0.25 / devicePixelRatioF();
+    for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
+        const QPointF d = a.transform.map(corner) - b.transform.map(corner);
+        if (std::abs(d.x()) >= tolerance || std::abs(d.y()) >= tolerance)
+            return true;
+    }
+    return false;
+}
+
 void KivoMascot::refresh()
 {
-    if (!m_hasPainted || !(computeFrame() == m_painted))
+    if (!m_hasPainted || looksDifferent(computeFrame(), m_painted))
         update();
 }
 

@@ -16,6 +16,9 @@ class KivoMascot : public QWidget
 {
     Q_OBJECT
 public:
+    // Set to true on the mascot or an ancestor to leave it out for assistive technology.
+    static constexpr const char *decorativeProperty = "kivoDecorative";
+
     explicit KivoMascot(double size = 120, MascotExpression expression = MascotExpression::happy,
         double lean = 0, QWidget *parent = nullptr);
 
@@ -59,6 +62,7 @@ private:
     };
 
     Frame computeFrame() const;
+    bool looksDifferent(const Frame &a, const Frame &b) const;
     void refresh();
     void readMotionSetting();
     QSize pixelSize() const;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QStackedLayout;
+
+namespace kivo {
+
+class Router;
+class SessionListener;
+
+// The root view and the application's one window: shows the view of the router's location, puts
+// on the theme of the stored mode, and sizes the window at every change of the session.
+class KivoApp : public QWidget
+{
+public:
+    explicit KivoApp(ProviderContainer &container, QWidget *parent = nullptr);
+    ~KivoApp() override;
+
+    QString location() const;
+    QWidget *currentView() const { return m_view; }
+
+private:
+    void showRoute(const QString &path);
+    void applyTheme(bool animated);
+
+    ProviderContainer &m_container;
+    std::shared_ptr<Router> m_router;
+    QStackedLayout *m_stack;
+    QPointer<QWidget> m_view;
+    Subscription m_theme;
+    SessionListener *m_listener;
+};
+
+// The view of a route, parented to parent (which must lead to the provider container).
+QWidget *createRouteView(const QString &path, QWidget *parent);
+
+} // namespace kivo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "features/auth/domain/Account.h"
+
+#include <QWidget>
+
+namespace kivo {
+
+// The root view of the floating assistant of a signed-in desktop account. A stand-in until the
+// assistant arrives: it shows who is signed in, and while it exists a second launch of the client
+// ("open" on the runner channel) brings the window up.
+class AssistantHost : public QWidget
+{
+public:
+    AssistantHost(Account account, QWidget *parent = nullptr);
+    ~AssistantHost() override;
+    const Account &account() const { return m_account; }
+
+private:
+    Account m_account;
+};
+
+} // namespace kivo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/platform/LinkOpener.h"
+#include "core/state/ProviderContainer.h"
+#include "features/meetings/data/MeetingsApi.h"
+#include "features/tasks/application/AsyncController.h"
+#include "features/tasks/application/ChangeOutcome.h"
+
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+// The meeting list of one view and its four changes; after each it reloads its list and lets the
+// meeting counters load again.
+class MeetingsController : public AsyncController<std::vector<Meeting>>
+{
+public:
+    MeetingsController(Ref ref, MeetingView view, Value initial);
+
+    MeetingView view() const { return m_view; }
+
+    // Each fails with the send's failure (nothing changed); once the send went through, a failed
+    // reload comes back in the outcome instead.
+    QCoro::Task<ChangeOutcome<>> create(MeetingDraft draft);
+    QCoro::Task<ChangeOutcome<>> edit(Meeting meeting, MeetingDraft draft);
+    QCoro::Task<ChangeOutcome<>> cancel(Meeting meeting);
+    QCoro::Task<ChangeOutcome<>> respond(Meeting meeting, bool accept);
+
+    // Starts the first load; called once by the provider.
+    void build();
+
+private:
+    std::shared_ptr<MeetingsApi> api() const;
+    QCoro::Task<ChangeOutcome<>> change(QCoro::Task<> send);
+
+    MeetingView m_view;
+};
+
+extern const Provider<std::shared_ptr<MeetingsApi>> meetingsApiProvider;
+extern const QueryProvider<MeetingSummary> meetingSummaryProvider;
+extern const NotifierProviderFamily<MeetingsController, MeetingView> meetingsControllerProvider;
+
+} // namespace kivo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+#include "features/reminders/domain/Reminder.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+class ApiClient;
+class TokenStore;
+
+// The client of "/reminders". Every operation reads the stored token first; without one it fails
+// with "not_authenticated" and sends nothing. Answers are read strictly (ReadError on any fault).
+class RemindersApi
+{
+public:
+    RemindersApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens);
+
+    QCoro::Task<std::vector<Reminder>> list() const;
+    // "repeat" is "none", "daily" or "weekly"; the moment is sent in UTC.
+    QCoro::Task<> create(QString text, QDateTime remindAt, QString repeat) const;
+    QCoro::Task<> complete(QString reminderId) const;
+    QCoro::Task<> cancel(QString reminderId) const;
+
+private:
+    QCoro::Task<QString> token() const;
+
+    std::shared_ptr<const ApiClient> m_client;
+    std::shared_ptr<TokenStore> m_tokens;
+};
+
+extern const Provider<std::shared_ptr<RemindersApi>> remindersApiProvider;
+extern const QueryProvider<std::vector<Reminder>> remindersProvider;
+
+} // namespace kivo

@@ -1,0 +1,154 @@
+#include "features/team/data/TeamApi.h"
+
+#include "core/network/ApiClient.h"
+#include "core/network/PathSegment.h"
+#include "features/auth/data/TokenStore.h"
+
+namespace kivo {
+
+namespace {
+
+const Json &answer(const ApiClient::Result &result)
+{
+    static const Json none;
+    return result ? *result : none;
+}
+
+QString memberPath(const QString &id)
+{
+    return QStringLiteral("/team/members/") + pathSegment(id);
+}
+
+Json optionalText(const std::optional<QString> &text)
+{
+    return text ? toJson(*text) : Json(nullptr);
+}
+
+// Waits for a request and keeps its answer, or its failure with the order in which it came.
+struct Outcome
+{
+    ApiClient::Result result;
+    std::exception_ptr failure;
+    int failedAs = 0;
+};
+
+QCoro::Task<Outcome> settle(QCoro::Task<ApiClient::Result> request, std::shared_ptr<int> failures)
+{
+    Outcome o;
+    try {
+        o.result = co_await std::move(request);
+    } catch (...) {
+        o.failure = std::current_exception();
+        o.failedAs = ++*failures;
+    }
+    co_return o;
+}
+
+} // namespace
+
+TeamApi::TeamApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens)
+    : m_client(std::move(client)), m_tokens(std::move(tokens))
+{ }
+
+QCoro::Task<QString> TeamApi::token() const
+{
+    const std::optional<QString> stored = co_await m_tokens->read();
+    if (!stored || stored->isEmpty())
+        throw ApiFailure::notAuthenticated();
+    co_return *stored;
+}
+
+QCoro::Task<TeamData> TeamApi::load() const
+{
+    const QString t = co_await token();
+    // Both start before either is awaited, so they run at the same time.
+    auto failures = std::make_shared<int>(0);
+    auto members = settle(m_client->get(QStringLiteral("/team/members"), t), failures);
+    auto settings = settle(m_client->get(QStringLiteral("/team/settings"), t), failures);
+    const Outcome m = co_await std::move(members);
+    const Outcome s = co_await std::move(settings);
+    if (m.failure && (!s.failure || m.failedAs < s.failedAs))
+        std::rethrow_exception(m.failure);
+    if (s.failure)
+        std::rethrow_exception(s.failure);
+    co_return TeamData::fromJson(answer(m.result), answer(s.result));
+}
+
+QCoro::Task<CompanyProfile> TeamApi::company() const
+{
+    const QString t = co_await token();
+    const auto result = co_await m_client->get(QStringLiteral("/team/company"), t);
+    co_return CompanyProfile::fromJson(answer(result));
+}
+
+QCoro::Task<> TeamApi::renameCompany(QString name) const
+{
+    const QString t = co_await token();
+    Json body = Json::object();
+    body["name"] = toJson(name);
+    co_await m_client->patch(QStringLiteral("/team/company"), body, t);
+}
+
+QCoro::Task<> TeamApi::action(QString memberId, QString verb) const
+{
+    const QString t = co_await token();
+    PostOptions options;
+    options.token = t;
+    co_await m_client->post(memberPath(memberId) + QLatin1Char('/') + verb, std::move(options));
+}
+
+QCoro::Task<> TeamApi::enable(QString memberId) const
+{
+    return action(std::move(memberId), QStringLiteral("enable"));
+}
+
+QCoro::Task<> TeamApi::disable(QString memberId) const
+{
+    return action(std::move(memberId), QStringLiteral("disable"));
+}
+
+QCoro::Task<> TeamApi::unlock(QString memberId) const
+{
+    return action(std::move(memberId), QStringLiteral("unlock"));
+}
+
+QCoro::Task<TemporaryAccess> TeamApi::resetPassword(QString memberId) const
+{
+    const QString t = co_await token();
+    PostOptions options;
+    options.token = t;
+    const auto result = co_await m_client->post(
+        memberPath(memberId) + QStringLiteral("/reset-password"), std::move(options));
+    co_return TemporaryAccess::fromJson(answer(result));
+}
+
+QCoro::Task<> TeamApi::update(QString memberId, Json body) const
+{
+    const QString t = co_await token();
+    co_await m_client->patch(memberPath(memberId), std::move(body), t);
+}
+
+QCoro::Task<> TeamApi::setManagersCanManage(bool value) const
+{
+    const QString t = co_await token();
+    Json body = Json::object();
+    body["managers_can_manage_employees"] = value;
+    co_await m_client->patch(QStringLiteral("/team/settings"), body, t);
+}
+
+QCoro::Task<TemporaryAccess> TeamApi::create(MemberDraft draft) const
+{
+    const QString t = co_await token();
+    Json body = Json::object();
+    body["username"] = toJson(draft.username);
+    body["email"] = optionalText(draft.email);
+    body["display_name"] = toJson(draft.displayName);
+    body["role"] = toJson(draft.role);
+    PostOptions options;
+    options.body = body;
+    options.token = t;
+    const auto result = co_await m_client->post(QStringLiteral("/team/members"), std::move(options));
+    co_return TemporaryAccess::fromJson(answer(result));
+}
+
+} // namespace kivo

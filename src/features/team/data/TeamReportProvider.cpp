@@ -1,0 +1,21 @@
+#include "features/team/data/TeamReportProvider.h"
+
+#include "core/network/ApiClientProvider.h"
+#include "features/auth/data/TokenStore.h"
+#include "features/auth/data/TokenStoreProvider.h"
+
+namespace kivo {
+
+const QueryProvider<TeamReport> teamReportProvider(
+    Keep::AutoRelease, "teamReportProvider", [](Ref ref) -> QCoro::Task<TeamReport> {
+        const auto tokens = ref.read(tokenStoreProvider);
+        const auto client = ref.read(apiClientProvider);
+        const std::optional<QString> token = co_await tokens->read();
+        if (!token || token->isEmpty())
+            throw ApiFailure::notAuthenticated();
+        const auto result = co_await client->get(QStringLiteral("/reports/team"), *token);
+        static const Json none;
+        co_return TeamReport::fromJson(result ? *result : none);
+    });
+
+} // namespace kivo

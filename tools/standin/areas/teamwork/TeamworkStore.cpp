@@ -1,0 +1,265 @@
+#include "TeamworkStore.h"
+
+#include "core/json/JsonReader.h"
+
+namespace kivo::standin {
+
+namespace {
+
+Json person(const SampleAccount &a)
+{
+    return Json { { "id", text(a.id) }, { "display_name", text(a.displayName) } };
+}
+
+void addEvent(
+    Json &task, const char *kind, const std::string &detail, const SampleAccount &actor, const QDateTime &at)
+{
+    task["events"].push_back({ { "kind", kind }, { "detail", detail },
+        { "actor_name", text(actor.displayName) }, { "created_at", wire(at) } });
+}
+
+Json task(const QString &id, const QString &workspace, const SampleAccount &creator, const char *title,
+    const char *description, const char *priority, const char *status, std::optional<QDateTime> due,
+    std::vector<const SampleAccount *> assignees, const QDateTime &created)
+{
+    Json t = Json::object();
+    t["id"] = text(id);
+    t["title"] = title;
+    t["description"] = description;
+    t["priority"] = priority;
+    t["status"] = status;
+    t["due_at"] = due ? Json(wire(*due)) : Json(nullptr);
+    t["assignees"] = Json::array();
+    for (const SampleAccount *a : assignees)
+        t["assignees"].push_back(person(*a));
+    t["company"] = text(workspace);
+    t["created_by"] = text(creator.id);
+    t["events"] = Json::array();
+    addEvent(t, "created", "", creator, created);
+    if (!assignees.empty())
+        addEvent(t, "reassigned", text(assignees.front()->displayName), creator, created.addSecs(60));
+    if (std::string(status) == "in_progress")
+        addEvent(t, "status_changed", "En progreso", *assignees.front(), created.addSecs(3600));
+    if (std::string(status) == "completed")
+        addEvent(t, "status_changed", "Completada", assignees.empty() ? creator : *assignees.front(),
+            created.addSecs(7200));
+    return t;
+}
+
+Json meeting(const QString &id, const QString &workspace, const SampleAccount &organizer, const char *title,
+    const char *description, const QDateTime &start, int minutes, bool isVirtual, const char *location,
+    std::vector<std::pair<const SampleAccount *, const char *>> participants, bool cancelled = false)
+{
+    Json m = Json::object();
+    m["id"] = text(id);
+    m["title"] = title;
+    m["description"] = description;
+    m["starts_at"] = wire(start);
+    m["ends_at"] = minutes > 0 ? Json(wire(start.addSecs(minutes * 60))) : Json(nullptr);
+    m["modality"] = isVirtual ? "virtual" : "in_person";
+    m["location"] = location;
+    m["status"] = cancelled ? "cancelled" : "scheduled";
+    m["reminder_minutes"] = 15;
+    m["organizer"] = person(organizer);
+    m["organizer"]["response"] = "accepted";
+    m["participants"] = Json::array();
+    for (const auto &[a, response] : participants) {
+        Json p = person(*a);
+        p["response"] = response ? Json(response) : Json(nullptr);
+        m["participants"].push_back(p);
+    }
+    m["company"] = text(workspace);
+    return m;
+}
+
+// A 2 × 2 PNG, for the sample photo message.
+QByteArray samplePhoto()
+{
+    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwM"
+                                  "DAAAANHQEDasKb6QAAAABJRU5ErkJggg==");
+}
+
+void seed(TeamworkStore &s, StandinService &svc)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    const auto at = [&](int days, int h, int m) { return QDateTime(today.addDays(days), QTime(h, m)); };
+    const SampleAccount *ana = svc.accountById("u-ana");
+    const SampleAccount *bruno = svc.accountById("u-bruno");
+    const SampleAccount *carla = svc.accountById("u-carla");
+    const SampleAccount *fabio = svc.accountById("u-fabio");
+    const SampleAccount *elena = svc.accountById("u-elena");
+    const SampleAccount *anaPersonal = svc.accountById("u-ana-personal");
+    if (!ana || !bruno || !carla || !fabio)
+        return;
+    const QString shop = workspaceOf(*ana);
+    const QDateTime created = at(-6, 9, 15);
+    const QDateTime inForty = now.addSecs(40 * 60);
+    const QDateTime soon(inForty.date(), QTime(inForty.time().hour(), inForty.time().minute() / 5 * 5));
+
+    s.tasks = {
+        task("t-1", shop, *ana, "Hacer el pedido de harina",
+            "Pedir 20 sacos de harina de fuerza al molino de siempre.", "high", "pending", at(0, 12, 0),
+            { bruno }, created),
+        task("t-2", shop, *ana, "Preparar la vitrina del fin de semana",
+            "Colocar las tartas de temporada y revisar las etiquetas de precio.", "medium", "in_progress",
+            at(1, 9, 30), { carla, fabio }, created),
+        task("t-3", shop, *bruno, "Limpiar el horno grande", "", "low", "completed", at(-2, 18, 0), { carla },
+            created),
+        task("t-4", shop, *ana, "Revisar las facturas de marzo",
+            "Comprobar que cuadran con el extracto del banco.", "high", "in_progress", at(-1, 17, 0), { ana },
+            created),
+        task("t-5", shop, *bruno, "Actualizar la carta de cafés", "Añadir el café de avena y quitar el moka.",
+            "medium", "pending", std::nullopt, { bruno, carla }, created),
+        task("t-6", shop, *ana, "Llamar al técnico de la cámara frigorífica", "Hace ruido por las noches.",
+            "high", "pending", at(3, 10, 0), { fabio }, created),
+        task("t-7", shop, *bruno, "Inventario de envases", "Contar cajas de cartón y bolsas de papel.", "low",
+            "pending", at(5, 16, 30), {}, created),
+        task("t-8", shop, *ana, "Formación de seguridad alimentaria", "", "medium", "completed",
+            at(-4, 11, 0), { bruno, carla, fabio }, created),
+    };
+    if (elena) {
+        const QString mine = workspaceOf(*elena);
+        s.tasks.push_back(task("t-20", mine, *elena, "Enviar el presupuesto a la floristería", "", "high",
+            "pending", at(0, 19, 0), { elena }, created));
+        s.tasks.push_back(task("t-21", mine, *elena, "Renovar el dominio de la web", "Caduca a final de mes.",
+            "medium", "in_progress", at(2, 12, 0), { elena }, created));
+        s.tasks.push_back(task("t-22", mine, *elena, "Declaración trimestral del IVA", "", "low", "completed",
+            at(-3, 13, 0), { elena }, created));
+    }
+    if (anaPersonal)
+        s.tasks.push_back(task("t-30", workspaceOf(*anaPersonal), *anaPersonal, "Reservar el dentista", "",
+            "low", "pending", at(4, 18, 0), { anaPersonal }, created));
+
+    s.meetings = {
+        // Soon after the stand-in starts, so that the meeting notices and "Unirme" can be tried.
+        meeting("m-1", shop, *ana, "Reunión semanal del equipo",
+            "Turnos de la semana que viene y pedidos especiales.", soon, 45, false, "Obrador",
+            { { bruno, "accepted" }, { carla, nullptr }, { fabio, "declined" } }),
+        meeting("m-2", shop, *bruno, "Cata de los panes nuevos", "Probamos la masa madre de centeno.",
+            at(1, 11, 0), 30, false, "Mostrador", { { ana, "accepted" }, { carla, "accepted" } }),
+        meeting("m-3", shop, *ana, "Videollamada con el proveedor de café", "", at(2, 9, 0), 30, true,
+            "https://meet.demo.kivo/cafe-torres", { { bruno, nullptr } }),
+        meeting("m-4", shop, *ana, "Revisión del horario de verano", "", at(4, 16, 0), 60, false, "Oficina",
+            { { bruno, nullptr }, { carla, nullptr }, { fabio, nullptr } }, true),
+        meeting("m-5", shop, *bruno, "Balance del mes pasado", "Ventas, mermas y gastos.", at(-3, 10, 0), 60,
+            true, "https://meet.demo.kivo/balance", { { ana, "accepted" } }),
+        meeting("m-6", shop, *ana, "Bienvenida de Fabio", "", at(-8, 8, 30), 0, false, "Obrador",
+            { { fabio, "accepted" }, { carla, "accepted" } }),
+    };
+
+    const auto message = [&](const char *id, const SampleAccount *from, const SampleAccount *to,
+                             const char *body, const QDateTime &when, bool read, bool photo = false) {
+        Json m { { "id", id }, { "from", text(from->id) }, { "to", text(to->id) }, { "body", body },
+            { "created_at", wire(when) }, { "read_at", read ? Json(wire(when.addSecs(120))) : Json(nullptr) },
+            { "has_photo", photo } };
+        s.messages.push_back(m);
+    };
+    message("c-1", ana, bruno, "Bruno, ¿puedes encargarte del pedido de harina hoy?", at(0, 8, 5), true);
+    message("c-2", bruno, ana, "Sí, lo hago antes de las doce.", at(0, 8, 12), false);
+    message(
+        "c-3", carla, ana, "He dejado la vitrina casi lista, mira cómo queda.", at(0, 9, 40), false, true);
+    s.photos["c-3"] = samplePhoto();
+    message("c-4", carla, ana, "Faltan las etiquetas de las tartas nuevas.", at(0, 9, 41), false);
+    message(
+        "c-5", ana, carla, "¡Queda genial! Las etiquetas están en el cajón de la caja.", at(0, 9, 50), true);
+    message("c-6", fabio, bruno, "¿Mañana entro a las siete o a las ocho?", at(-1, 20, 15), true);
+    message("c-7", bruno, fabio, "A las siete, que hay pedido del colegio.", at(-1, 20, 30), false);
+
+    const auto reminder = [&](const SampleAccount *a, const char *id, const char *body, const QDateTime &when,
+                              const char *repeat) {
+        if (a)
+            s.reminders[a->id].push_back(
+                { { "id", id }, { "text", body }, { "remind_at", wire(when) }, { "repeat", repeat } });
+    };
+    reminder(ana, "r-1", "Llamar a la gestoría por el alquiler", at(0, 16, 0), "none");
+    reminder(ana, "r-2", "Sacar la basura de reciclaje", at(1, 21, 0), "weekly");
+    reminder(bruno, "r-3", "Revisar la fecha de caducidad de la nata", at(0, 7, 30), "daily");
+    reminder(carla, "r-4", "Traer el uniforme limpio", at(1, 7, 0), "none");
+    reminder(elena, "r-5", "Pagar la cuota de autónomos", at(2, 9, 0), "none");
+    reminder(anaPersonal, "r-6", "Cumpleaños de mamá", at(6, 10, 0), "none");
+
+    const auto notice = [&](const SampleAccount *a, const char *id, const char *kind, const char *title,
+                            const QString &body) {
+        if (a)
+            s.notices[a->id].push_back(
+                { { "id", id }, { "kind", kind }, { "title", title }, { "body", text(body) } });
+    };
+    notice(ana, "n-1", "meeting", "Tu reunión empieza pronto",
+        QStringLiteral("«Reunión semanal del equipo» a las %1 en el obrador.")
+            .arg(soon.toString(QStringLiteral("HH:mm"))));
+    notice(ana, "n-2", "reminder", "Recordatorio", QStringLiteral("Llamar a la gestoría por el alquiler."));
+    notice(bruno, "n-3", "meeting", "Nueva reunión",
+        QStringLiteral("Ana te invita a «Videollamada con el proveedor de café»."));
+    notice(carla, "n-4", "reminder", "Recordatorio", QStringLiteral("Traer el uniforme limpio."));
+    notice(elena, "n-5", "reminder", "Recordatorio", QStringLiteral("Pagar la cuota de autónomos."));
+
+    s.managersCanManage[shop] = true;
+    for (const SampleAccount &a : svc.accounts())
+        s.status[a.id] = QStringLiteral("active");
+    s.locked.insert(QStringLiteral("u-fabio"));
+}
+
+} // namespace
+
+TeamworkStore &teamwork(StandinService &svc)
+{
+    static TeamworkStore store;
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        seed(store, svc);
+    }
+    return store;
+}
+
+QString workspaceOf(const SampleAccount &account)
+{
+    if (account.space == QLatin1String("personal") || !account.companyName)
+        return QStringLiteral("personal:") + account.id;
+    return QStringLiteral("company:") + *account.companyName;
+}
+
+std::vector<const SampleAccount *> workspaceMembers(StandinService &svc, const SampleAccount &account)
+{
+    std::vector<const SampleAccount *> out;
+    const QString mine = workspaceOf(account);
+    for (const SampleAccount &a : svc.accounts())
+        if (workspaceOf(a) == mine)
+            out.push_back(&a);
+    return out;
+}
+
+bool managesPeople(const SampleAccount &account)
+{
+    return account.role == QLatin1String("owner") || account.role == QLatin1String("manager");
+}
+
+std::string wire(const QDateTime &moment)
+{
+    return momentToWire(moment).toStdString();
+}
+
+std::optional<QDateTime> fromWire(const Json &value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    return parseMoment(QString::fromStdString(value.get<std::string>()));
+}
+
+std::string text(const QString &s)
+{
+    return s.toStdString();
+}
+
+QString qtext(const Json &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+std::optional<Json> objectBody(const QHttpServerRequest &request)
+{
+    return StandinService::body(request);
+}
+
+} // namespace kivo::standin
