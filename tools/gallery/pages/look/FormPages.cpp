@@ -92,6 +92,16 @@ KIVO_GALLERY_PAGE("text_field")
         g.advance(300ms);
         g.capture(QStringLiteral("focused"), w);
     }
+    {
+        auto *w = g.window(QSize(408, 112));
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(24, 24, 24, 24);
+        auto *f = field(QStringLiteral("Correo electrónico"));
+        l->addWidget(f);
+        w->show();
+        g.hover(f);
+        g.capture(QStringLiteral("hovered"), w);
+    }
     auto *hidden = field(QStringLiteral("Contraseña"), QStringLiteral("secreto123"), true);
     g.shot(QStringLiteral("password_hidden"), column({ hidden }));
     auto *shown = field(QStringLiteral("Contraseña"), QStringLiteral("secreto123"), true);
