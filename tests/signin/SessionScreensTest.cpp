@@ -117,7 +117,7 @@ TEST_F(Screens, APasswordChangeChecksItsFieldsAndLeavesTheForcedState)
     h.server.on("POST", "/auth/change-password", FakeResponse::json(200, "{}"));
     QTest::keyClick(field("repeat")->edit(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] {
-        const Account *a = signedInAccount(h.state());
+        const auto a = h.account();
         return a && !a->mustChangePassword;
     }));
     EXPECT_EQ(h.server.last().path(), QByteArray("/auth/change-password"));
