@@ -60,6 +60,12 @@ int main(int argc, char **argv)
                 w->layout()->addWidget(m);
                 return m;
             } },
+        { "KivoMascot(240, coffee) floating",
+            [](QWidget *w) {
+                auto *m = new KivoMascot(240, MascotExpression::coffee, 0, w);
+                w->layout()->addWidget(m);
+                return m;
+            } },
         { "MascotActor(thinking, 120) looping its pulse",
             [](QWidget *w) {
                 auto *a = new MascotActor(MascotExpression::thinking, 120, w);

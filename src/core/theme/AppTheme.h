@@ -20,7 +20,8 @@ public:
 
     static const AppTheme &light();
     static const AppTheme &dark();
-    // The theme a mode stands for; system follows SystemAppearance.
+    // The theme a mode stands for; system follows SystemAppearance (whose prefersDarkChanged tells
+    // the root view when to ask again).
     static const AppTheme &forMode(ThemeMode mode);
 
     const AppPalette &colors() const { return m_colors; }

@@ -211,8 +211,11 @@ KIVO_GALLERY_PAGE("add_action_button")
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(24, 24, 24, 24);
         l->addStretch();
-        l->addWidget(new AddActionButton(QStringLiteral("Subir documento"), QStringLiteral("upload_file")));
-        g.capture(QStringLiteral("upload"), w);
+        auto *upload = new AddActionButton(QStringLiteral("Subir documento"), QStringLiteral("upload_file"));
+        l->addWidget(upload);
+        w->show();
+        g.hover(upload);
+        g.capture(QStringLiteral("upload_hovered"), w);
     }
 }
 
