@@ -65,3 +65,32 @@ TEST(MascotIntroTest, UnderReducedMotionItEndsRightAfterItsFirstFrame)
 }
 
 } // namespace
+
+#include "SignInHarness.h"
+#include "features/auth/presentation/SplashScreen.h"
+#include "features/companion/IntroState.h"
+
+namespace {
+
+TEST(SplashScreenTest, TheDesktopNeverPlaysTheIntroAndOtherKindsPlayItOnce)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(false);
+    for (const bool desktop : { true, false }) {
+        kivo::test::SignInHarness h(desktop ? QStringLiteral("desktop") : QStringLiteral("phone"));
+        auto *splash = h.show(new SplashScreen(*h.container), QSize(400, 700));
+        EXPECT_EQ(splash->showsIntro(), !desktop);
+        if (desktop)
+            continue;
+        EXPECT_FALSE(h.container->read(introDoneProvider));
+        auto *intro = splash->findChild<MascotIntro *>();
+        ASSERT_NE(intro, nullptr);
+        QTest::mouseClick(intro, Qt::LeftButton);
+        EXPECT_TRUE(h.container->read(introDoneProvider));
+        test::drainEvents();
+        EXPECT_FALSE(splash->showsIntro());
+    }
+}
+
+} // namespace

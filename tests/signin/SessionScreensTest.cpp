@@ -2,6 +2,8 @@
 
 #include "Await.h"
 
+#include "app/Router.h"
+#include "app/SessionListener.h"
 #include "core/async/Launch.h"
 #include "core/json/Json.h"
 #include "core/motion/MotionSettings.h"
@@ -72,8 +74,10 @@ struct Screens : ::testing::Test
 TEST_F(Screens, APasswordChangeChecksItsFieldsAndLeavesTheForcedState)
 {
     SignInHarness h;
+    auto router = h.container->read(routerProvider);
     signIn(h, accountJson("Ana", "company", false, "owner", "[]", true));
     ASSERT_TRUE(signedInAccount(h.state())->mustChangePassword);
+    EXPECT_EQ(router->location(), QStringLiteral("/change-password"));
     auto *screen = h.show(new ChangePasswordScreen(*h.container), QSize(460, 740));
     auto field = [&](const char *name) { return find<FieldBox>(screen, QString::fromLatin1(name)); };
     auto *save = find<QPushButton>(screen, QStringLiteral("saveButton"));
@@ -113,10 +117,11 @@ TEST_F(Screens, APasswordChangeChecksItsFieldsAndLeavesTheForcedState)
     h.server.on("POST", "/auth/change-password", FakeResponse::json(200, "{}"));
     QTest::keyClick(field("repeat")->edit(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] {
-        const Account *a = signedInAccount(h.state());
+        const auto a = h.account();
         return a && !a->mustChangePassword;
     }));
     EXPECT_EQ(h.server.last().path(), QByteArray("/auth/change-password"));
+    EXPECT_EQ(router->location(), QStringLiteral("/home"));
 }
 
 TEST_F(Screens, TheValidationFailureOffersARetryThatStartsAgain)
@@ -312,7 +317,11 @@ void pick(ProfileMenu *button, const QString &text)
 TEST_F(Screens, DeletingAPersonalAccountSignsOutAndClearsTheToken)
 {
     SignInHarness h;
+    SessionListener listener(*h.container);
+    auto router = h.container->read(routerProvider);
     signIn(h, accountJson("Ana", "personal", false, "personal"));
+    EXPECT_EQ(router->location(), QStringLiteral("/home"));
+    h.sizer->layouts.clear();
     auto *button = h.show(new ProfileMenu(*h.container, *signedInAccount(h.state()), 20), QSize(800, 600));
     button->setGeometry(10, 10, 48, 48);
     pick(button, QStringLiteral("Eliminar mi cuenta"));
@@ -338,6 +347,9 @@ TEST_F(Screens, DeletingAPersonalAccountSignsOutAndClearsTheToken)
     EXPECT_EQ(parseJson(h.server.last().body)["password"], " clave");
     EXPECT_EQ(h.tokens->token(), std::nullopt);
     ASSERT_TRUE(spinUntil([&] { return DialogHost::of(h.root.get())->topDialog() == nullptr; }));
+    // Back to the sign-in island.
+    EXPECT_EQ(router->location(), QStringLiteral("/login"));
+    EXPECT_EQ(h.sizer->layouts, std::vector { WindowLayout::islandLogin });
 }
 
 TEST_F(Screens, AFailedSpaceSwitchShowsInASnackBarAndKeepsTheSession)

@@ -71,6 +71,14 @@ struct SignInHarness
 
     AuthController &auth() { return *container->notifier(authControllerProvider); }
     AuthState state() { return container->read(authControllerProvider); }
+    // A copy of the signed-in account, if any.
+    std::optional<Account> account()
+    {
+        const AuthState s = state();
+        if (const Account *a = signedInAccount(s))
+            return *a;
+        return std::nullopt;
+    }
 
     // Shows view as the root's only content at the given size.
     template<typename View>

@@ -8,6 +8,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
+#include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/FieldBox.h"
 #include "features/auth/presentation/SignInRules.h"
 #include "features/companion/presentation/KivoMascot.h"
@@ -37,9 +38,8 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     auto *outer = new QVBoxLayout(holder);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addStretch();
-    auto *form = new QWidget(holder);
+    auto *form = new DialogContent(380, holder);
     form->setMaximumWidth(380);
-    form->setMinimumWidth(280);
     outer->addWidget(form, 0, Qt::AlignHCenter);
     outer->addStretch();
     scroll->setWidget(holder);

@@ -79,10 +79,17 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
                                            "border-radius: 20px; padding: 10px 20px; } "
                                            "QPushButton:disabled { background: %2; color: %3; }")
                                 .arg(colors.danger.name(), colors.border.name(), colors.mutedText.name()));
+    m_delete->setMaximumHeight(44);
     connect(m_delete, &QPushButton::clicked, this, &DeleteAccountDialog::remove);
     actions->addWidget(m_delete);
     column->addLayout(actions);
     refresh();
+}
+
+QSize DeleteAccountDialog::sizeHint() const
+{
+    // The warning wraps: the height follows the fixed width.
+    return { width(), layout()->heightForWidth(width()) };
 }
 
 void DeleteAccountDialog::showEvent(QShowEvent *event)

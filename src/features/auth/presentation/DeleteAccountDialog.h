@@ -25,6 +25,9 @@ public:
     bool isBusy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

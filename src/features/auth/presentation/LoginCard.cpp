@@ -218,7 +218,7 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
         column->setContentsMargins(0, 92, 0, 0);
         auto *frame = new PhoneCardFrame(this);
         auto *inside = new QVBoxLayout(frame);
-        inside->setContentsMargins(20 + 22, 4 + 34, 20 + 22, 40 + 24);
+        inside->setContentsMargins(20 + 16, 4 + 34, 20 + 16, 40 + 24);
         inside->addWidget(m_shaker);
         column->addWidget(frame);
         m_mascot = new KivoMascot(134, MascotExpression::happy, 0, this);
@@ -303,6 +303,7 @@ QWidget *LoginCard::buildForm()
     signUpRow->addWidget(question);
     auto *create = textButton(QStringLiteral("Crear cuenta"), signUp);
     create->setObjectName(QStringLiteral("registerButton"));
+    create->setStyleSheet(QStringLiteral("padding-left: 6px; padding-right: 6px;"));
     connect(create, &QPushButton::clicked, this, [this] {
         QPointer<LoginCard> self(this);
         launch([self]() -> QCoro::Task<> {

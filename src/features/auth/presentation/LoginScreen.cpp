@@ -27,6 +27,21 @@ namespace kivo {
 
 namespace {
 
+// Takes a view off the screen; it goes once the event that led here is over (it may be the sender).
+template<typename W>
+void discard(W &view)
+{
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+    view = nullptr;
+}
+
+} // namespace
+
+namespace {
+
 // The phone card's entrance: a fade while it rises 22 logical pixels into place.
 class PhoneReveal : public QWidget
 {
@@ -154,8 +169,7 @@ void LoginScreen::follow(const AuthState &state)
         m_validating->show();
         m_validating->raise();
     } else if (!validating && m_validating) {
-        delete m_validating;
-        m_validating = nullptr;
+        discard(m_validating);
     }
 }
 

@@ -10,6 +10,21 @@
 
 namespace kivo {
 
+namespace {
+
+// Takes a view off the screen; it goes once the event that led here is over (it may be the sender).
+template<typename W>
+void discard(W &view)
+{
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+    view = nullptr;
+}
+
+} // namespace
+
 SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(containerAbove(parent), parent) { }
 
 SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent)
@@ -30,7 +45,7 @@ void SplashScreen::follow(bool introDone)
         m_intro = new MascotIntro([state] { state->finish(); }, this);
         layout->addWidget(m_intro);
     } else if (introDone && !m_mascot) {
-        delete m_intro.data();
+        discard(m_intro);
         m_mascot = new KivoMascot(176, MascotExpression::loading, 0, this);
         layout->addWidget(m_mascot, 0, Qt::AlignCenter);
     }

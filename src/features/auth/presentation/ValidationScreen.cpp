@@ -21,6 +21,21 @@ namespace kivo {
 
 namespace {
 
+// Takes a view off the screen; it goes once the event that led here is over (it may be the sender).
+template<typename W>
+void discard(W &view)
+{
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+    view = nullptr;
+}
+
+} // namespace
+
+namespace {
+
 // The service could not be reached: the message, "Reintentar" and the way back to the sign-in.
 class FailureView : public QWidget
 {
@@ -87,14 +102,14 @@ void ValidationScreen::follow(const AuthState &state)
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
     const auto *validating = std::get_if<AuthValidating>(&state);
     if (validating && validating->message) {
-        delete m_stageView.data();
+        discard(m_stageView);
         if (!m_failure) {
             showFailure(*validating->message);
         } else if (auto *label = m_failure->findChild<QLabel *>(QStringLiteral("failureMessage"))) {
             label->setText(*validating->message);
         }
     } else if (validating) {
-        delete m_failure.data();
+        discard(m_failure);
         std::optional<QString> name;
         if (validating->account)
             name = validating->account->displayName;
@@ -105,8 +120,8 @@ void ValidationScreen::follow(const AuthState &state)
             m_stageView->setStage(validating->stage, name);
         }
     } else {
-        delete m_stageView.data();
-        delete m_failure.data();
+        discard(m_stageView);
+        discard(m_failure);
     }
 
     // Outside the desktop the session stops at ready and this screen ends it, once.

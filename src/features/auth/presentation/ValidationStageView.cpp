@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace kivo {
@@ -148,6 +150,8 @@ QWidget *ValidationStageView::buildContent(ValidationStage stage, const std::opt
     text->setWordWrap(true);
     text->setFont(textStyle(TextStyle::titleLarge, 600));
     text->setAccessibleName(text->text());
+    // One line where it fits; a narrow window wraps it.
+    text->setMinimumWidth(std::min(340, QFontMetrics(text->font()).horizontalAdvance(text->text()) + 8));
     column->addWidget(text);
     if (stage == ValidationStage::ready) {
         column->addSpacing(ProcessingDots(QString()).sizeHint().height());

@@ -278,7 +278,7 @@ KIVO_GALLERY_PAGE("profile_menu")
     for (const auto &c : cases) {
         Scene s;
         auto *button = new ProfileMenu(*s.container, c.account, 20);
-        std::unique_ptr<QMenu> menu(button->buildMenu());
+        QMenu *menu = button->buildMenu(); // owned by the button
         menu->ensurePolished();
         menu->adjustSize();
         auto *picture = new QLabel;
