@@ -8,6 +8,7 @@
 #include "features/companion/presentation/MascotMotionTransform.h"
 #include "features/companion/presentation/MascotPictures.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -181,6 +182,18 @@ TEST_F(KivoMascotTest, IsElevenTwelfthsAsHighAsItIsWide)
     ScopedMotionSettings motion(false);
     EXPECT_EQ(KivoMascot(120).size(), QSize(120, 110));
     EXPECT_EQ(KivoMascot(240).size(), QSize(240, 220));
+}
+
+TEST_F(KivoMascotTest, IsOnePictureForAssistiveTechnology)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(120);
+    mascot.show();
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(&mascot);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Graphic);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Mascota de KIVO"));
+    EXPECT_FALSE(node->state().invisible);
 }
 
 TEST_F(KivoMascotTest, FloatsTwoPercentOfItsSizeEveryFourSeconds)

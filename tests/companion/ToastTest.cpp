@@ -2,9 +2,12 @@
 #include "core/motion/MotionSettings.h"
 #include "core/theme/AppTheme.h"
 #include "features/companion/presentation/ClampedText.h"
+#include "features/companion/presentation/KivoMascot.h"
+#include "features/companion/presentation/MascotActor.h"
 #include "features/companion/presentation/MascotEventToast.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QTest>
@@ -209,6 +212,19 @@ TEST_F(ToastTest, ButtonsShowOnlyForTheCallbacksGiven)
     auto *both = make(MascotEvent::message, true, true);
     EXPECT_EQ(both->viewButton()->text(), QStringLiteral("Ver"));
     EXPECT_EQ(both->closeButton()->toolTip(), QStringLiteral("Cerrar aviso"));
+}
+
+TEST_F(ToastTest, OnlyTheCardIsAnnouncedNotItsMascot)
+{
+    ScopedMotionSettings motion(false);
+    auto *toast = make();
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(toast);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Nueva tarea"));
+    QAccessibleInterface *mascot = QAccessible::queryAccessibleInterface(toast->actor()->mascot());
+    ASSERT_NE(mascot, nullptr);
+    EXPECT_TRUE(mascot->state().invisible);
 }
 
 TEST_F(ToastTest, LongTextsAreCutAndTheCardNeverGrowsPastItsWidth)

@@ -8,6 +8,8 @@
 #include "features/tasks/application/TasksController.h"
 #include "features/team/application/TeamController.h"
 
+#include <set>
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -266,6 +268,23 @@ TEST_F(TasksViews, AChangeReloadsOnlyItsOwnView)
     ASSERT_EQ(server.requestCount(), 2);
     EXPECT_EQ(server.requests()[0].target, QByteArray("/tasks"));
     EXPECT_EQ(server.requests()[1].target, QByteArray("/tasks?view=pending"));
+}
+
+TEST_F(TasksViews, InvalidatingEveryListReloadsTheWatchedOnes)
+{
+    server.on("GET", "/tasks", FakeResponse::json(200, taskList({ "a" })));
+    Subscription mine = container->watch(tasksControllerProvider(TaskView::mine), [](const auto &) {});
+    Subscription upcoming
+        = container->watch(meetingsControllerProvider(MeetingView::upcoming), [](const auto &) {});
+    server.on("GET", "/meetings", FakeResponse::json(200, meetingList({ "m" })));
+    ASSERT_TRUE(spinUntil([&] { return server.requestCount() == 2; }));
+    invalidateTaskLists(*container);
+    invalidateMeetingLists(*container);
+    ASSERT_TRUE(spinUntil([&] { return server.requestCount() == 4; }));
+    drainEvents();
+    EXPECT_EQ(server.requestCount(), 4) << "only the watched lists load again";
+    const std::set<QByteArray> reloaded { server.requests()[2].target, server.requests()[3].target };
+    EXPECT_EQ(reloaded, (std::set<QByteArray> { "/tasks?view=mine", "/meetings?view=upcoming" }));
 }
 
 class Team : public TeamworkTest

@@ -64,14 +64,18 @@ protected:
             [&](const RecordedRequest &r) { return r.method == method && r.target == target; }));
     }
     int historyLoads() { return count("GET", "/messages/with/u2"); }
-    // Moves the clock by one poll interval and lets what it started finish.
-    void tick()
+    // Moves the clock by one poll interval and lets what it started finish: the load's request
+    // arrives and every answer is in (only the poll's own timer still waits).
+    void tick(bool expectLoad = true)
     {
         const int before = server.requestCount();
         scheduler.advance(ThreadController::pollInterval);
-        spinUntil([&] { return server.requestCount() > before; }, 300);
+        if (expectLoad)
+            EXPECT_TRUE(spinUntil([&] { return server.requestCount() > before; })) << "no load at this tick";
+        else
+            spinUntil([] { return false; }, 100);
+        EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() <= 1; }));
         drainEvents();
-        spinUntil([] { return false; }, 50);
     }
 
     bool visible = true;
@@ -95,8 +99,8 @@ TEST_F(Thread, PollsEveryEightSecondsWhileVisibleAndNotWhileHidden)
     EXPECT_EQ(historyLoads(), 3);
 
     visible = false;
-    tick();
-    tick();
+    tick(false);
+    tick(false);
     EXPECT_EQ(historyLoads(), 3) << "no request while hidden";
 
     visible = true;
@@ -106,7 +110,8 @@ TEST_F(Thread, PollsEveryEightSecondsWhileVisibleAndNotWhileHidden)
     scheduler.advance(4s);
     ASSERT_TRUE(spinUntil([&] { return historyLoads() == 4; }));
     EXPECT_EQ(count("POST", "/messages/with/u2/read"), 0) << "all read: nothing marked";
-    EXPECT_EQ(scheduler.pendingCount(), 1) << "one timer per controller";
+    // Once the last answer is in (its time-out timer gone), only the poll's timer waits.
+    EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() == 1; })) << "one timer per controller";
 }
 
 TEST_F(Thread, ThePollStopsWhenTheThreadIsReleased)
@@ -116,7 +121,7 @@ TEST_F(Thread, ThePollStopsWhenTheThreadIsReleased)
     container->flushReleases();
     EXPECT_FALSE(container->exists(provider()));
     EXPECT_EQ(scheduler.pendingCount(), 0);
-    tick();
+    tick(false);
     EXPECT_EQ(historyLoads(), 1);
 }
 

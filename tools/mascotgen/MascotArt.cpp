@@ -651,13 +651,25 @@ void bigCheck(QPainter &p)
     check(p, QPointF(366, 262), QPointF(386, 282), QPointF(420, 244), paper, 15);
 }
 
-void thumb(QPainter &p, const Look &look)
+void approvalBadge(QPainter &p)
 {
-    const QRectF t(328, 236, 22, 50);
-    shape(p, rounded(t, 11), vertical(t, look.shellHigh, look.shellLow));
-    const QPointF badge(420, 214);
-    shape(p, circle(badge, 28), green);
-    check(p, badge + QPointF(-13, 0), badge + QPointF(-3, 10), badge + QPointF(14, -9), paper, 8);
+    const QPointF badge(424, 206);
+    glow(p, badge, 50, green, 0.3);
+    shape(p, circle(badge, 32),
+        vertical(QRectF(392, 174, 64, 64), QColor(0x4A, 0xDE, 0x80), QColor(0x16, 0xA3, 0x4A)));
+    check(p, badge + QPointF(-15, 0), badge + QPointF(-4, 11), badge + QPointF(16, -11), paper, 9);
+}
+
+// A fist with the thumb up, in place of the right hand.
+void thumbUp(QPainter &p, const Look &look)
+{
+    const QRectF thumbRect(334, 214, 26, 60);
+    shape(p, rounded(thumbRect, 13), vertical(thumbRect, look.shellHigh, look.shellLow));
+    const QRectF fist(316, 262, 60, 50);
+    shape(p, rounded(fist, 18), vertical(fist, look.shellHigh, look.shellLow));
+    p.setPen(strokePen(ink, 5));
+    for (int i = 0; i < 2; ++i)
+        p.drawLine(QPointF(352, 278 + i * 14), QPointF(370, 278 + i * 14));
 }
 
 void magnifier(QPainter &p, const QPointF &c, double r, bool bars)
@@ -1146,15 +1158,15 @@ void shield(QPainter &p)
 
 void spinner(QPainter &p)
 {
-    const QPointF c(404, 236);
+    const QPointF c(420, 104);
     for (int i = 0; i < 8; ++i) {
         const double a = -pi / 2 + i * pi / 4;
-        const QPointF d(c.x() + 44 * std::cos(a), c.y() + 44 * std::sin(a));
+        const QPointF d(c.x() + 42 * std::cos(a), c.y() + 42 * std::sin(a));
         QColor colour = purple;
         colour.setAlphaF(float(0.25 + 0.75 * (i / 7.0)));
         p.setPen(inkPen(4));
         p.setBrush(colour);
-        p.drawEllipse(d, 8 + i * 0.9, 8 + i * 0.9);
+        p.drawEllipse(d, 6 + i * 0.7, 6 + i * 0.7);
     }
 }
 
@@ -1364,7 +1376,8 @@ std::map<QString, Look> looks()
         l.right = Eye::happy;
         l.mouth = Mouth::bigSmile;
         l.rightHand = QPointF(340, 292);
-        l.prop = [l](QPainter &p) { thumb(p, l); };
+        l.prop = approvalBadge;
+        l.front = [l](QPainter &p) { thumbUp(p, l); };
         m["aprobado"] = l;
     }
     {
@@ -1634,7 +1647,7 @@ std::map<QString, Look> looks()
     }
     {
         Look l;
-        l.gaze = QPointF(10, -2);
+        l.gaze = QPointF(10, -8);
         l.mouth = Mouth::smallSmile;
         l.over = spinner;
         m["cargando"] = l;

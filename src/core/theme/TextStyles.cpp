@@ -14,12 +14,12 @@ QFont fontOf(qreal pixelSize, int weight)
 
 QFont textStyle(TextStyle style, int weight)
 {
-    struct Spec
+    struct Scale
     {
         int size;
         int weight;
     };
-    Spec s { 14, 400 };
+    Scale s { 14, 400 };
     switch (style) {
     case TextStyle::headlineSmall:
         s = { 24, 400 };

@@ -214,6 +214,20 @@ void KivoTextField::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+void KivoTextField::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void KivoTextField::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
 void KivoTextField::paintEvent(QPaintEvent *)
 {
     const AppPalette c = AppPalette::of(this);
@@ -241,7 +255,9 @@ void KivoTextField::paintEvent(QPaintEvent *)
     p.setBrush(c.surfaceAlt);
     p.drawPath(outline);
 
-    QColor border = hasError ? c.danger : lerpColor(c.border, c.primary, focus);
+    // The outline darkens a little under the pointer, and turns purple with the focus.
+    const QColor edge = m_hovered && isEnabled() ? lerpColor(c.border, c.mutedText, 0.45) : c.border;
+    QColor border = hasError ? c.danger : lerpColor(edge, c.primary, focus);
     if (!isEnabled())
         border.setAlphaF(0.4f);
     const qreal penWidth = 1 + focus;

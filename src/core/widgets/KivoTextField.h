@@ -57,6 +57,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void toggleObscured();
@@ -70,6 +72,7 @@ private:
     bool m_obscured = true;
     Validator m_validator;
     QString m_error;
+    bool m_hovered = false;
     QLineEdit *m_edit;
     IconButton *m_eye = nullptr;
     AnimatedValue *m_float; // 0 resting, 1 floated

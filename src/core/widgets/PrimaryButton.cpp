@@ -62,8 +62,7 @@ public:
 private:
     void retarget()
     {
-        m_scale.animateTo(
-            m_hovered && m_enabled ? liftedScale : 1.0, AppMotion::of(liftDuration), easing::easeOutCubic);
+        m_scale.animateTo(m_hovered && m_enabled ? liftedScale : 1.0, AppMotion::of(liftDuration));
     }
     GlowEffect *m_effect;
     AnimatedValue m_scale;

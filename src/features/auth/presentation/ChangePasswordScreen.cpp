@@ -1,25 +1,158 @@
 #include "features/auth/presentation/ChangePasswordScreen.h"
 
-#include "core/async/Launch.h"
-#include "features/auth/application/AuthController.h"
-#include "features/auth/presentation/PlaceholderPage.h"
+#include "features/auth/presentation/ContainerAbove.h"
 
+#include "core/async/Launch.h"
+#include "core/network/ApiFailure.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/NoticeBanner.h"
+#include "features/auth/application/AuthController.h"
+#include "features/auth/presentation/FieldBox.h"
+#include "features/auth/presentation/SignInRules.h"
+#include "features/companion/presentation/KivoMascot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace kivo {
 
-ChangePasswordScreen::ChangePasswordScreen(QWidget *parent) : QWidget(parent)
+ChangePasswordScreen::ChangePasswordScreen(QWidget *parent)
+    : ChangePasswordScreen(containerAbove(parent), parent)
+{ }
+
+ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
 {
-    setObjectName(QStringLiteral("ChangePasswordScreen"));
-    QVBoxLayout *column = placeholderColumn(this, QStringLiteral("Cambia tu contraseña"));
-    auto *signOut = new QPushButton(QStringLiteral("Cerrar sesión"), this);
-    column->addWidget(signOut);
-    column->addStretch();
-    if (ProviderContainer *c = ProviderContainer::of(parent)) {
-        auto controller = c->notifier(authControllerProvider);
-        connect(signOut, &QPushButton::clicked, this,
-            [controller] { launch([controller] { return controller->signOut(); }); });
-    }
+    setObjectName(QStringLiteral("changePasswordScreen"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *holder = new QWidget(scroll);
+    auto *outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch();
+    auto *form = new QWidget(holder);
+    form->setMaximumWidth(380);
+    form->setMinimumWidth(280);
+    outer->addWidget(form, 0, Qt::AlignHCenter);
+    outer->addStretch();
+    scroll->setWidget(holder);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new KivoMascot(150, MascotExpression::attentive, 0, form), 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    auto *title = new QLabel(QStringLiteral("Crea tu contraseña"), form);
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignHCenter);
+    title->setFont(textStyle(TextStyle::headlineSmall, 600));
+    column->addWidget(title);
+    column->addSpacing(4);
+    auto *line = new QLabel(QStringLiteral("Solo tú la conocerás. Usa al menos 12 caracteres."), form);
+    line->setTextFormat(Qt::PlainText);
+    line->setAlignment(Qt::AlignHCenter);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name()));
+    column->addWidget(line);
+
+    m_current = new FieldBox({ QStringLiteral("Contraseña actual"), true, QString(), true }, form);
+    m_current->setObjectName(QStringLiteral("current"));
+    m_current->setRule([](const QString &v) {
+        return signInRules::notEmpty(v, QStringLiteral("Ingresa tu contraseña actual"));
+    });
+    m_new = new FieldBox({ QStringLiteral("Contraseña nueva"), true, QString(), true }, form);
+    m_new->setObjectName(QStringLiteral("new"));
+    m_new->setRule(&signInRules::password);
+    m_repeat = new FieldBox({ QStringLiteral("Repite la contraseña nueva"), true, QString(), true }, form);
+    m_repeat->setObjectName(QStringLiteral("repeat"));
+    m_repeat->setRule([this](const QString &v) { return signInRules::sameAs(v, m_new->text()); });
+    column->addSpacing(16);
+    column->addWidget(m_current);
+    column->addSpacing(10);
+    column->addWidget(m_new);
+    column->addSpacing(10);
+    column->addWidget(m_repeat);
+    connect(m_current->edit(), &QLineEdit::returnPressed, this, [this] { m_new->edit()->setFocus(); });
+    connect(m_new->edit(), &QLineEdit::returnPressed, this, [this] { m_repeat->edit()->setFocus(); });
+    connect(m_repeat->edit(), &QLineEdit::returnPressed, this, &ChangePasswordScreen::submit);
+
+    column->addSpacing(14);
+    m_save = new QPushButton(form);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setProperty("kivoButton", QStringLiteral("filled"));
+    m_save->setMinimumHeight(44);
+    m_save->setCursor(Qt::PointingHandCursor);
+    connect(m_save, &QPushButton::clicked, this, &ChangePasswordScreen::submit);
+    column->addWidget(m_save);
+    m_signOut = new QPushButton(QStringLiteral("Cerrar sesión"), form);
+    m_signOut->setObjectName(QStringLiteral("signOutButton"));
+    m_signOut->setProperty("kivoButton", QStringLiteral("text"));
+    m_signOut->setCursor(Qt::PointingHandCursor);
+    connect(m_signOut, &QPushButton::clicked, this, [this] {
+        auto controller = m_container.notifier(authControllerProvider);
+        launch([controller]() -> QCoro::Task<> { co_await controller->signOut(); });
+    });
+    column->addWidget(m_signOut);
+    m_banner = new NoticeBanner(QString(), form);
+    m_banner->setObjectName(QStringLiteral("notice"));
+    column->addWidget(m_banner);
+    refresh();
+}
+
+void ChangePasswordScreen::refresh()
+{
+    m_save->setText(m_busy ? QStringLiteral("Guardando…") : QStringLiteral("Guardar contraseña"));
+    m_save->setEnabled(!m_busy);
+    m_signOut->setEnabled(!m_busy);
+    m_banner->setMessage(m_error.value_or(QString()));
+    m_banner->setVisible(m_error.has_value());
+}
+
+void ChangePasswordScreen::submit()
+{
+    if (m_busy)
+        return;
+    bool ok = m_current->validate();
+    ok = m_new->validate() && ok;
+    ok = m_repeat->validate() && ok;
+    if (!ok)
+        return;
+    m_busy = true;
+    m_error.reset();
+    refresh();
+    auto controller = m_container.notifier(authControllerProvider);
+    const QString current = m_current->text();
+    const QString next = m_new->text();
+    QPointer<ChangePasswordScreen> self(this);
+    launch(
+        [self, controller, current, next]() -> QCoro::Task<> {
+            try {
+                co_await controller->changePassword(current, next);
+            } catch (const ApiFailure &failure) {
+                if (self) {
+                    self->m_busy = false;
+                    self->m_error = failure.message();
+                    self->refresh();
+                }
+            }
+        },
+        [self](std::exception_ptr) {
+            if (self) {
+                self->m_busy = false;
+                self->m_error = AuthController::unexpectedFailureText;
+                self->refresh();
+            }
+        });
 }
 
 } // namespace kivo

@@ -1,15 +1,44 @@
 #pragma once
 
+#include "core/state/ProviderContainer.h"
+
 #include <QWidget>
+
+#include <optional>
+
+class QPushButton;
 
 namespace kivo {
 
-// The view of "/change-password". A stand-in until the password-change form arrives: it only
-// offers to sign out.
+class FieldBox;
+class NoticeBanner;
+
+// The view of "/change-password": a signed-in user who must replace the password does so here, or
+// signs out.
 class ChangePasswordScreen : public QWidget
 {
+    Q_OBJECT
 public:
-    explicit ChangePasswordScreen(QWidget *parent = nullptr);
+    // The route view: the container is the one attached above parent.
+    explicit ChangePasswordScreen(QWidget *parent);
+    explicit ChangePasswordScreen(ProviderContainer &container, QWidget *parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    std::optional<QString> error() const { return m_error; }
+
+private:
+    void refresh();
+    void submit();
+
+    ProviderContainer &m_container;
+    FieldBox *m_current;
+    FieldBox *m_new;
+    FieldBox *m_repeat;
+    QPushButton *m_save;
+    QPushButton *m_signOut;
+    NoticeBanner *m_banner;
+    bool m_busy = false;
+    std::optional<QString> m_error;
 };
 
 } // namespace kivo

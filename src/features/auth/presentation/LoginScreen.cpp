@@ -1,76 +1,168 @@
 #include "features/auth/presentation/LoginScreen.h"
 
-#include "core/async/Launch.h"
-#include "core/network/ApiFailure.h"
-#include "core/platform/NativeWindow.h"
-#include "features/auth/application/AuthController.h"
-#include "features/auth/presentation/PlaceholderPage.h"
+#include "features/auth/presentation/ContainerAbove.h"
 
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
+#include "core/motion/AppMotion.h"
+#include "core/motion/Easing.h"
+#include "core/motion/TimedAnimation.h"
+#include "core/theme/AppPalette.h"
+#include "features/auth/application/AuthController.h"
+#include "features/auth/application/ClientKind.h"
+#include "features/auth/presentation/AnimatedWaves.h"
+#include "features/auth/presentation/IslandLogin.h"
+#include "features/auth/presentation/LoginCard.h"
+#include "features/auth/presentation/ValidationStageView.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
 
 namespace kivo {
 
-LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("LoginScreen"));
-    QVBoxLayout *column = placeholderColumn(this, QStringLiteral("Bienvenido a KIVO"));
-    m_identifier = new QLineEdit(this);
-    m_identifier->setObjectName(QStringLiteral("identifier"));
-    m_identifier->setPlaceholderText(QStringLiteral("Correo electrónico o usuario"));
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("password"));
-    m_password->setPlaceholderText(QStringLiteral("Contraseña"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_button = new QPushButton(QStringLiteral("Ingresar"), this);
-    m_button->setObjectName(QStringLiteral("submit"));
-    m_notice = new QLabel(this);
-    m_notice->setObjectName(QStringLiteral("notice"));
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setWordWrap(true);
-    auto *close = new QPushButton(QStringLiteral("Cerrar KIVO"), this);
-    close->setFlat(true);
-    for (QWidget *w :
-        std::initializer_list<QWidget *> { m_identifier, m_password, m_button, m_notice, close })
-        column->addWidget(w);
-    column->addStretch();
+namespace {
 
-    connect(m_button, &QPushButton::clicked, this, [this] { submit(); });
-    connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
-    connect(m_identifier, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (auto *c = ProviderContainer::of(this))
-            if (NativeWindow *w = c->read(nativeWindowServiceProvider)->currentWindow())
-                w->close();
-    });
-}
-
-void LoginScreen::submit()
+// The phone card's entrance: a fade while it rises 22 logical pixels into place.
+class PhoneReveal : public QWidget
 {
-    ProviderContainer *c = ProviderContainer::of(this);
-    if (m_busy || !c)
-        return;
-    const QString identifier = m_identifier->text().trimmed();
-    const QString password = m_password->text();
-    if (identifier.isEmpty() || password.trimmed().isEmpty()) {
-        m_notice->setText(identifier.isEmpty() ? QStringLiteral("Ingresa tu correo o usuario")
-                                               : QStringLiteral("Ingresa tu contraseña"));
+public:
+    PhoneReveal(QWidget *child, QWidget *parent) : QWidget(parent), m_child(child), m_in(this)
+    {
+        m_child->setParent(this);
+        m_fade = new QGraphicsOpacityEffect(m_child);
+        m_child->setGraphicsEffect(m_fade);
+        m_in.setDuration(AppMotion::of(520ms));
+        connect(&m_in, &TimedAnimation::valueChanged, this, [this] { place(); });
+        connect(&m_in, &TimedAnimation::finished, this, [this] {
+            m_child->setGraphicsEffect(nullptr);
+            m_fade = nullptr;
+            place();
+        });
+        m_child->installEventFilter(this);
+        setMaximumWidth(340);
+        m_in.start();
+        place();
+    }
+    QSize sizeHint() const override { return m_child->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_child->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_child && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const double v = easing::easeOutCubic(m_in.value());
+        if (m_fade)
+            m_fade->setOpacity(v);
+        m_child->setGeometry(0, int(std::lround(22 * (1 - v))), width(), height());
+    }
+    QWidget *m_child;
+    QGraphicsOpacityEffect *m_fade;
+    TimedAnimation m_in;
+};
+
+// The layer that covers the phone card while a sign-in is checked.
+class ValidatingLayer : public QWidget
+{
+public:
+    explicit ValidatingLayer(ProviderContainer &container, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("validatingLayer"));
+        auto *scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto *holder = new QWidget(scroll);
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->addStretch();
+        column->addWidget(
+            new ValidationStageView(container, ValidationStage::verifying, std::nullopt, holder), 0,
+            Qt::AlignHCenter);
+        column->addStretch();
+        scroll->setWidget(holder);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), AppPalette::of(this).background);
+    }
+};
+
+} // namespace
+
+LoginScreen::LoginScreen(QWidget *parent) : LoginScreen(containerAbove(parent), parent) { }
+
+LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("loginScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (container.read(clientKindProvider) == QLatin1String("desktop")) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        layout->addWidget(new IslandLogin(container, this));
         return;
     }
-    m_busy = true;
-    m_button->setText(QStringLiteral("Validando…"));
-    m_notice->clear();
-    auto controller = c->notifier(authControllerProvider);
-    QPointer<LoginScreen> self(this);
-    launch([controller, identifier, password] { return controller->signIn(identifier, password); },
-        [self](std::exception_ptr failure) {
-            if (!self)
-                return;
-            self->m_busy = false;
-            self->m_button->setText(QStringLiteral("Ingresar"));
-            self->m_notice->setText(failureMessage(failure, AuthController::unexpectedFailureText));
-        });
+
+    auto *waves = new AnimatedWaves(this);
+    layout->addWidget(waves);
+    auto *scroll = new QScrollArea(waves);
+    scroll->setObjectName(QStringLiteral("phoneScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *holder = new QWidget(scroll);
+    holder->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addStretch();
+    column->addWidget(new PhoneReveal(new LoginCard(container, false), holder), 0, Qt::AlignHCenter);
+    column->addStretch();
+    scroll->setWidget(holder);
+    auto *wavesLayout = new QVBoxLayout(waves);
+    wavesLayout->setContentsMargins(0, 0, 0, 0);
+    wavesLayout->addWidget(scroll);
+
+    m_session = container.watch(authControllerProvider, [this](const AuthState &state) { follow(state); });
+    follow(container.read(authControllerProvider));
+}
+
+void LoginScreen::follow(const AuthState &state)
+{
+    const bool validating = std::holds_alternative<AuthValidating>(state);
+    if (validating && !m_validating) {
+        m_validating = new ValidatingLayer(m_container, this);
+        m_validating->setGeometry(rect());
+        m_validating->show();
+        m_validating->raise();
+    } else if (!validating && m_validating) {
+        delete m_validating;
+        m_validating = nullptr;
+    }
+}
+
+void LoginScreen::resizeEvent(QResizeEvent *)
+{
+    if (m_validating)
+        m_validating->setGeometry(rect());
 }
 
 } // namespace kivo

@@ -1,27 +1,31 @@
 #pragma once
 
-#include <QWidget>
+#include "core/state/ProviderContainer.h"
+#include "features/auth/domain/AuthState.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QWidget>
 
 namespace kivo {
 
-// The view of "/login": a plain sign-in form, a stand-in until the sign-in island arrives.
+// The view of "/login": the sign-in island on the desktop, the phone card over drifting waves on
+// every other client kind.
 class LoginScreen : public QWidget
 {
+    Q_OBJECT
 public:
-    explicit LoginScreen(QWidget *parent = nullptr);
+    // The route view: the container is the one attached above parent.
+    explicit LoginScreen(QWidget *parent);
+    explicit LoginScreen(ProviderContainer &container, QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void submit();
+    void follow(const AuthState &state);
 
-    QLineEdit *m_identifier;
-    QLineEdit *m_password;
-    QPushButton *m_button;
-    QLabel *m_notice;
-    bool m_busy = false;
+    ProviderContainer &m_container;
+    QWidget *m_validating = nullptr;
+    Subscription m_session;
 };
 
 } // namespace kivo

@@ -1,13 +1,39 @@
 #include "features/auth/presentation/SplashScreen.h"
 
-#include "features/auth/presentation/PlaceholderPage.h"
+#include "features/auth/presentation/ContainerAbove.h"
+
+#include "features/companion/IntroState.h"
+#include "features/companion/presentation/KivoMascot.h"
+#include "features/companion/presentation/MascotIntro.h"
+
+#include <QVBoxLayout>
 
 namespace kivo {
 
-SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent)
+SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(containerAbove(parent), parent) { }
+
+SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
 {
-    setObjectName(QStringLiteral("SplashScreen"));
-    placeholderColumn(this, QStringLiteral("KIVO BOT"))->addStretch();
+    setObjectName(QStringLiteral("splashScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_introFlag = container.watch(introDoneProvider, [this](bool done) { follow(done); });
+    follow(container.read(introDoneProvider));
+}
+
+void SplashScreen::follow(bool introDone)
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    if (!introDone && !m_intro) {
+        auto state = m_container.notifier(introDoneProvider);
+        m_intro = new MascotIntro([state] { state->finish(); }, this);
+        layout->addWidget(m_intro);
+    } else if (introDone && !m_mascot) {
+        delete m_intro.data();
+        m_mascot = new KivoMascot(176, MascotExpression::loading, 0, this);
+        layout->addWidget(m_mascot, 0, Qt::AlignCenter);
+    }
 }
 
 } // namespace kivo

@@ -1,15 +1,30 @@
 #pragma once
 
+#include "core/state/ProviderContainer.h"
+
+#include <QPointer>
 #include <QWidget>
 
 namespace kivo {
 
-// The view of "/" and of the signed-in routes while nobody is signed in. A stand-in until the
-// splash screen with the mascot arrives.
+// The view of "/": plays the start-up intro until it counts as seen, then shows the mascot waiting.
 class SplashScreen : public QWidget
 {
+    Q_OBJECT
 public:
-    explicit SplashScreen(QWidget *parent = nullptr);
+    // The route view: the container is the one attached above parent.
+    explicit SplashScreen(QWidget *parent);
+    explicit SplashScreen(ProviderContainer &container, QWidget *parent = nullptr);
+
+    bool showsIntro() const { return m_intro; }
+
+private:
+    void follow(bool introDone);
+
+    ProviderContainer &m_container;
+    QPointer<QWidget> m_intro;
+    QPointer<QWidget> m_mascot;
+    Subscription m_introFlag;
 };
 
 } // namespace kivo

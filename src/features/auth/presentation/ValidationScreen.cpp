@@ -1,64 +1,133 @@
 #include "features/auth/presentation/ValidationScreen.h"
 
-#include "core/async/Launch.h"
-#include "features/auth/application/AuthController.h"
-#include "features/auth/presentation/PlaceholderPage.h"
+#include "features/auth/presentation/ContainerAbove.h"
 
+#include "core/async/Launch.h"
+#include "core/motion/AppMotion.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/PrimaryButton.h"
+#include "features/auth/application/AuthController.h"
+#include "features/auth/presentation/ValidationStageView.h"
+#include "features/companion/presentation/MascotActor.h"
+
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
 
 namespace kivo {
 
 namespace {
-QString stageText(const AuthValidating &v)
+
+// The service could not be reached: the message, "Reintentar" and the way back to the sign-in.
+class FailureView : public QWidget
 {
-    switch (v.stage) {
-    case ValidationStage::verifying:
-        return QStringLiteral("Verificando tus datos...");
-    case ValidationStage::identifying:
-        return QStringLiteral("Identificando tu cuenta...");
-    case ValidationStage::permissions:
-        return QStringLiteral("Comprobando tus permisos...");
-    case ValidationStage::preparing:
-        return QStringLiteral("Preparando KIVO BOT...");
-    case ValidationStage::ready:
-        return QStringLiteral("¡Todo listo, %1!").arg(v.account ? v.account->displayName : QString());
+public:
+    FailureView(
+        const QString &message, std::function<void()> retry, std::function<void()> back, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("validationFailure"));
+        setMaximumWidth(360);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        column->addWidget(new MascotActor(MascotExpression::offline, 160, this), 0, Qt::AlignHCenter);
+        auto *text = new QLabel(message, this);
+        text->setObjectName(QStringLiteral("failureMessage"));
+        text->setTextFormat(Qt::PlainText);
+        text->setAlignment(Qt::AlignHCenter);
+        text->setWordWrap(true);
+        text->setFont(textStyle(TextStyle::titleMedium));
+        text->setAccessibleName(message);
+        column->addWidget(text);
+        auto *retryButton = new PrimaryButton(QStringLiteral("Reintentar"), this);
+        retryButton->setObjectName(QStringLiteral("retryButton"));
+        QObject::connect(retryButton, &QAbstractButton::clicked, this, std::move(retry));
+        column->addWidget(retryButton);
+        auto *backButton = new QPushButton(QStringLiteral("Volver al inicio de sesión"), this);
+        backButton->setObjectName(QStringLiteral("backButton"));
+        backButton->setProperty("kivoButton", QStringLiteral("text"));
+        backButton->setCursor(Qt::PointingHandCursor);
+        QObject::connect(backButton, &QPushButton::clicked, this, std::move(back));
+        column->addWidget(backButton, 0, Qt::AlignHCenter);
     }
-    return QString();
-}
+};
+
 } // namespace
 
-ValidationScreen::ValidationScreen(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("ValidationScreen"));
-    QVBoxLayout *column = placeholderColumn(this, QStringLiteral("KIVO BOT"));
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("stage"));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setAlignment(Qt::AlignCenter);
-    m_text->setWordWrap(true);
-    m_retry = new QPushButton(QStringLiteral("Reintentar"), this);
-    m_back = new QPushButton(QStringLiteral("Volver al inicio de sesión"), this);
-    m_back->setFlat(true);
-    column->addWidget(m_text);
-    column->addWidget(m_retry);
-    column->addWidget(m_back);
-    column->addStretch();
+ValidationScreen::ValidationScreen(QWidget *parent) : ValidationScreen(containerAbove(parent), parent) { }
 
-    ProviderContainer *c = ProviderContainer::of(parent);
-    if (!c)
-        return;
-    auto controller = c->notifier(authControllerProvider);
-    connect(m_retry, &QPushButton::clicked, this,
-        [controller] { launch([controller] { return controller->retryValidation(); }); });
-    connect(m_back, &QPushButton::clicked, this, [controller] { controller->abandonValidation(); });
-    const auto show = [this](const AuthState &state) {
-        const auto *v = std::get_if<AuthValidating>(&state);
-        m_text->setText(!v ? QString() : v->message ? *v->message : stageText(*v));
-        m_retry->setVisible(v && v->message);
-        m_back->setVisible(v && v->message);
+ValidationScreen::ValidationScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("validationScreen"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body = new QWidget(scroll);
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addStretch();
+    column->addStretch();
+    scroll->setWidget(m_body);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    m_session = container.watch(authControllerProvider, [this](const AuthState &state) { follow(state); });
+    follow(container.read(authControllerProvider));
+}
+
+void ValidationScreen::follow(const AuthState &state)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+    const auto *validating = std::get_if<AuthValidating>(&state);
+    if (validating && validating->message) {
+        delete m_stageView.data();
+        if (!m_failure) {
+            showFailure(*validating->message);
+        } else if (auto *label = m_failure->findChild<QLabel *>(QStringLiteral("failureMessage"))) {
+            label->setText(*validating->message);
+        }
+    } else if (validating) {
+        delete m_failure.data();
+        std::optional<QString> name;
+        if (validating->account)
+            name = validating->account->displayName;
+        if (!m_stageView) {
+            m_stageView = new ValidationStageView(m_container, validating->stage, name, m_body);
+            column->insertWidget(1, m_stageView, 0, Qt::AlignHCenter);
+        } else {
+            m_stageView->setStage(validating->stage, name);
+        }
+    } else {
+        delete m_stageView.data();
+        delete m_failure.data();
+    }
+
+    // Outside the desktop the session stops at ready and this screen ends it, once.
+    if (validating && validating->stage == ValidationStage::ready && !validating->message
+        && !m_finishStarted) {
+        m_finishStarted = true;
+        auto controller = m_container.notifier(authControllerProvider);
+        m_finish = Scheduler::current().after(
+            AppMotion::of(900ms), this, [controller] { controller->finishValidation(); });
+    }
+}
+
+void ValidationScreen::showFailure(const QString &message)
+{
+    auto controller = m_container.notifier(authControllerProvider);
+    auto retry = [controller] {
+        launch([controller]() -> QCoro::Task<> { co_await controller->retryValidation(); });
     };
-    m_watch = c->watch(authControllerProvider, show);
-    show(c->read(authControllerProvider));
+    auto back = [controller] { controller->abandonValidation(); };
+    m_failure = new FailureView(message, retry, back, m_body);
+    static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(1, m_failure, 0, Qt::AlignHCenter);
 }
 
 } // namespace kivo

@@ -1,26 +1,41 @@
 #pragma once
 
+#include "core/async/Scheduler.h"
 #include "core/state/ProviderContainer.h"
+#include "features/auth/domain/AuthState.h"
+#include "features/auth/presentation/ValidationStageView.h"
 
+#include <QPointer>
 #include <QWidget>
-
-class QLabel;
-class QPushButton;
 
 namespace kivo {
 
-// The view of "/validating": the stage reached, or the failure with its two ways on. A stand-in
-// until the validation screen with the mascot arrives.
+// The view of "/validating": the stages of a token's validation one after the other, or the
+// failure view with "Reintentar" when the service could not be reached. Off the desktop it ends
+// the validation by itself 900 ms after the stage ready.
 class ValidationScreen : public QWidget
 {
+    Q_OBJECT
 public:
-    explicit ValidationScreen(QWidget *parent = nullptr);
+    // The route view: the container is the one attached above parent.
+    explicit ValidationScreen(QWidget *parent);
+    explicit ValidationScreen(ProviderContainer &container, QWidget *parent = nullptr);
+
+    ValidationStageView *stageView() const { return m_stageView; }
+    QWidget *failureView() const { return m_failure; }
+    bool finishTimerStarted() const { return m_finishStarted; }
 
 private:
-    QLabel *m_text;
-    QPushButton *m_retry;
-    QPushButton *m_back;
-    Subscription m_watch;
+    void follow(const AuthState &state);
+    void showFailure(const QString &message);
+
+    ProviderContainer &m_container;
+    QWidget *m_body;
+    QPointer<ValidationStageView> m_stageView;
+    QPointer<QWidget> m_failure;
+    TimerHandle m_finish;
+    bool m_finishStarted = false;
+    Subscription m_session;
 };
 
 } // namespace kivo

@@ -23,12 +23,35 @@ constexpr auto bounceTime = 240ms;
 constexpr auto fadeTime = 160ms;
 constexpr auto leanTime = 180ms;
 
-// Assistive technology sees the mascot as one picture.
+bool decorative(const QObject *object)
+{
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o->property(KivoMascot::decorativeProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
+// Assistive technology sees the mascot as one picture, and not at all where it only decorates (the
+// notice card's).
+class MascotPicture : public QAccessibleWidget
+{
+public:
+    explicit MascotPicture(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) { }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (decorative(object()))
+            s.invisible = true;
+        return s;
+    }
+};
+
 QAccessibleInterface *mascotAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("kivo::KivoMascot") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
-    return nullptr;
+    if (className != QLatin1String("kivo::KivoMascot") || !object || !object->isWidgetType())
+        return nullptr;
+    return new MascotPicture(static_cast<QWidget *>(object));
 }
 
 QTransform about(const QPointF &origin, const QTransform &t)

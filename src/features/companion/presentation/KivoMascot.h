@@ -16,6 +16,9 @@ class KivoMascot : public QWidget
 {
     Q_OBJECT
 public:
+    // Set to true on the mascot or an ancestor to leave it out for assistive technology.
+    static constexpr const char *decorativeProperty = "kivoDecorative";
+
     explicit KivoMascot(double size = 120, MascotExpression expression = MascotExpression::happy,
         double lean = 0, QWidget *parent = nullptr);
 

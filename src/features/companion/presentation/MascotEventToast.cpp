@@ -7,6 +7,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "features/companion/presentation/ClampedText.h"
+#include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
 
 #include <QAccessible>
@@ -202,6 +203,7 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     row->setSpacing(6);
 
     m_actor = new MascotActor(m_options.event.expression(), 76, m_card);
+    m_actor->setProperty(KivoMascot::decorativeProperty, true);
     row->addWidget(m_actor, 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;

@@ -83,4 +83,10 @@ const NotifierProviderFamily<MeetingsController, MeetingView> meetingsController
         return controller;
     });
 
+void invalidateMeetingLists(ProviderContainer &container)
+{
+    container.invalidate(meetingsControllerProvider(MeetingView::upcoming));
+    container.invalidate(meetingsControllerProvider(MeetingView::past));
+}
+
 } // namespace kivo

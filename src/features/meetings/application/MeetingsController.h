@@ -41,4 +41,7 @@ extern const Provider<std::shared_ptr<MeetingsApi>> meetingsApiProvider;
 extern const QueryProvider<MeetingSummary> meetingSummaryProvider;
 extern const NotifierProviderFamily<MeetingsController, MeetingView> meetingsControllerProvider;
 
+// Invalidates the list of both views: the watched ones load again, the others are released.
+void invalidateMeetingLists(ProviderContainer &container);
+
 } // namespace kivo

@@ -94,4 +94,11 @@ const NotifierProviderFamily<TasksController, TaskView> tasksControllerProvider(
         return controller;
     });
 
+void invalidateTaskLists(ProviderContainer &container)
+{
+    for (TaskView view :
+        { TaskView::all, TaskView::pending, TaskView::completed, TaskView::priority, TaskView::mine })
+        container.invalidate(tasksControllerProvider(view));
+}
+
 } // namespace kivo

@@ -42,4 +42,7 @@ extern const QueryProvider<std::vector<MemberLoad>> workloadProvider;
 extern const QueryProviderFamily<TaskDetail, QString> taskDetailProvider;
 extern const NotifierProviderFamily<TasksController, TaskView> tasksControllerProvider;
 
+// Invalidates the list of every view: the watched ones load again, the others are released.
+void invalidateTaskLists(ProviderContainer &container);
+
 } // namespace kivo

@@ -9,7 +9,7 @@
 
 namespace kivo {
 
-class Account;
+
 
 // The team screen's state and the source of the member lists of the task and meeting forms. Every
 // action reloads the team and publishes it without a loading state.

@@ -1,6 +1,7 @@
 #include "features/team/domain/TeamData.h"
 
 #include "core/json/JsonReader.h"
+#include "features/auth/domain/Account.h"
 
 namespace kivo {
 
@@ -12,6 +13,11 @@ TeamData TeamData::fromJson(const Json &members, const Json &settings)
     d.managersCanManageEmployees = s.boolean("managers_can_manage_employees");
     d.canManage = s.boolean("can_manage");
     return d;
+}
+
+bool TeamData::canActOn(const Account &account, const Member &member) const
+{
+    return canActOn(account.id, account.role, member);
 }
 
 bool TeamData::canActOn(const QString &accountId, const QString &accountRole, const Member &member) const

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,6 +92,16 @@ KIVO_GALLERY_PAGE("text_field")
         g.advance(300ms);
         g.capture(QStringLiteral("focused"), w);
     }
+    {
+        auto *w = g.window(QSize(408, 112));
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(24, 24, 24, 24);
+        auto *f = field(QStringLiteral("Correo electrónico"));
+        l->addWidget(f);
+        w->show();
+        g.hover(f);
+        g.capture(QStringLiteral("hovered"), w);
+    }
     auto *hidden = field(QStringLiteral("Contraseña"), QStringLiteral("secreto123"), true);
     g.shot(QStringLiteral("password_hidden"), column({ hidden }));
     auto *shown = field(QStringLiteral("Contraseña"), QStringLiteral("secreto123"), true);
@@ -120,6 +131,21 @@ KIVO_GALLERY_PAGE("primary_button")
         g.hover(b);
         g.advance(200ms);
         g.capture(QStringLiteral("hovered"), w);
+    }
+    {
+        auto *b = new PrimaryButton(QStringLiteral("Iniciar sesión"));
+        b->setFixedWidth(300);
+        auto *w = g.window(QSize(380, 128));
+        auto *l = new QVBoxLayout(w);
+        l->addWidget(b, 0, Qt::AlignCenter);
+        w->show();
+        g.hover(b);
+        const QPointF at(90, 24);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(b, &press);
+        g.advance(180ms);
+        g.capture(QStringLiteral("pressed"), w);
     }
     auto *busy = new PrimaryButton(QStringLiteral("Iniciar sesión"));
     busy->setFixedWidth(300);

@@ -1,0 +1,141 @@
+#include "features/auth/presentation/DeleteAccountDialog.h"
+
+#include "core/async/Launch.h"
+#include "core/network/ApiFailure.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/DialogHost.h"
+#include "features/auth/application/AuthController.h"
+#include "features/auth/presentation/FieldBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+QString DeleteAccountDialog::warningText(bool includesBusiness)
+{
+    return QStringLiteral("Se borrarán para siempre tu espacio personal y todo lo que contiene: tareas, "
+                          "recordatorios, notas, hábitos, metas, rutinas")
+        + (includesBusiness ? QStringLiteral(", ventas, gastos, productos") : QString())
+        + QStringLiteral(
+            " y conversaciones. No se puede deshacer. Si lo tienes enlazado, tu cuenta de empresa "
+            "no se borra.");
+}
+
+DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool includesBusiness, QWidget *parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(QStringLiteral("deleteAccountDialog"));
+    setFixedWidth(400);
+    const AppPalette colors = AppPalette::of(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(0);
+    auto *title = new QLabel(QStringLiteral("Eliminar mi cuenta"), this);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(textStyle(TextStyle::headlineSmall));
+    column->addWidget(title);
+    column->addSpacing(16);
+    auto *warning = new QLabel(warningText(includesBusiness), this);
+    warning->setObjectName(QStringLiteral("warning"));
+    warning->setTextFormat(Qt::PlainText);
+    warning->setWordWrap(true);
+    column->addWidget(warning);
+    column->addSpacing(12);
+    m_password = new FieldBox({ QStringLiteral("Tu contraseña"), true, QString(), true }, this);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->edit()->setInputMethodHints(
+        Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    connect(m_password->edit(), &QLineEdit::textChanged, this, &DeleteAccountDialog::refresh);
+    column->addWidget(m_password);
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setObjectName(QStringLiteral("error"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
+    m_errorLabel->setContentsMargins(0, 8, 0, 0);
+    column->addWidget(m_errorLabel);
+    column->addSpacing(20);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch();
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setProperty("kivoButton", QStringLiteral("text"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
+    actions->addWidget(m_cancel);
+    m_delete = new QPushButton(QStringLiteral("Eliminar para siempre"), this);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    m_delete->setProperty("kivoButton", QStringLiteral("filled"));
+    m_delete->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                           "border-radius: 20px; padding: 10px 20px; } "
+                                           "QPushButton:disabled { background: %2; color: %3; }")
+                                .arg(colors.danger.name(), colors.border.name(), colors.mutedText.name()));
+    connect(m_delete, &QPushButton::clicked, this, &DeleteAccountDialog::remove);
+    actions->addWidget(m_delete);
+    column->addLayout(actions);
+    refresh();
+}
+
+void DeleteAccountDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_password->edit()->setFocus();
+}
+
+void DeleteAccountDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 28, 28);
+    p.fillPath(path, AppPalette::of(this).surface);
+}
+
+void DeleteAccountDialog::refresh()
+{
+    m_cancel->setEnabled(!m_busy);
+    m_delete->setEnabled(!m_busy && !m_password->text().isEmpty());
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+}
+
+void DeleteAccountDialog::remove()
+{
+    if (m_busy || m_password->text().isEmpty())
+        return;
+    m_busy = true;
+    m_error.reset();
+    refresh();
+    auto controller = m_container.notifier(authControllerProvider);
+    const QString password = m_password->text();
+    QPointer<DeleteAccountDialog> self(this);
+    auto fail = [self](const QString &message) {
+        if (!self)
+            return;
+        self->m_busy = false;
+        self->m_error = message;
+        self->refresh();
+    };
+    launch(
+        [self, controller, password, fail]() -> QCoro::Task<> {
+            try {
+                co_await controller->deletePersonalAccount(password);
+                if (self)
+                    DialogHost::done(self);
+            } catch (const ApiFailure &failure) {
+                fail(failure.message());
+            }
+        },
+        [fail](std::exception_ptr) { fail(AuthController::unexpectedFailureText); });
+}
+
+} // namespace kivo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace kivo {
+
+class FieldBox;
+
+// Confirms the deletion of the personal account with its password. Closes without a result.
+class DeleteAccountDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    DeleteAccountDialog(ProviderContainer &container, bool includesBusiness, QWidget *parent = nullptr);
+
+    static QString warningText(bool includesBusiness);
+    bool isBusy() const { return m_busy; }
+    std::optional<QString> error() const { return m_error; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void remove();
+
+    ProviderContainer &m_container;
+    FieldBox *m_password;
+    QLabel *m_errorLabel;
+    QPushButton *m_cancel;
+    QPushButton *m_delete;
+    bool m_busy = false;
+    std::optional<QString> m_error;
+};
+
+} // namespace kivo

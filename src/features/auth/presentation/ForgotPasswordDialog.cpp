@@ -1,0 +1,171 @@
+#include "features/auth/presentation/ForgotPasswordDialog.h"
+
+#include "core/async/Launch.h"
+#include "core/network/ApiFailure.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
+#include "features/auth/data/AuthApi.h"
+#include "features/auth/presentation/DialogContent.h"
+#include "features/auth/presentation/SignInRules.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+struct ForgotPasswordDialog::Parts
+{
+    QWidget *content;
+    KivoTextField *email;
+    QLabel *sentText;
+    KivoTextField *code;
+    KivoTextField *password;
+    QWidget *emailStep;
+    QWidget *codeStep;
+    QWidget *noticeBox;
+    NoticeBanner *banner;
+    QPushButton *cancel;
+    QPushButton *confirm;
+};
+
+ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
+{
+    Parts p {};
+    p.content = new DialogContent(360);
+    auto *column = new QVBoxLayout(p.content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    p.emailStep = new QWidget(p.content);
+    auto *emailColumn = new QVBoxLayout(p.emailStep);
+    emailColumn->setContentsMargins(0, 0, 0, 0);
+    p.email = new KivoTextField(QStringLiteral("Correo electrónico"), p.emailStep);
+    p.email->setObjectName(QStringLiteral("email"));
+    p.email->setKeyboardType(KivoTextField::KeyboardType::email);
+    p.email->setValidator(&signInRules::email);
+    emailColumn->addWidget(p.email);
+    column->addWidget(p.emailStep);
+
+    p.codeStep = new QWidget(p.content);
+    auto *codeColumn = new QVBoxLayout(p.codeStep);
+    codeColumn->setContentsMargins(0, 0, 0, 0);
+    codeColumn->setSpacing(12);
+    p.sentText = new QLabel(p.codeStep);
+    p.sentText->setObjectName(QStringLiteral("sentText"));
+    p.sentText->setTextFormat(Qt::PlainText);
+    p.sentText->setWordWrap(true);
+    codeColumn->addWidget(p.sentText);
+    p.code = new KivoTextField(QStringLiteral("Código"), p.codeStep);
+    p.code->setObjectName(QStringLiteral("code"));
+    p.code->setKeyboardType(KivoTextField::KeyboardType::number);
+    p.code->setValidator(&signInRules::sixDigitCode);
+    codeColumn->addWidget(p.code);
+    p.password = new KivoTextField(QStringLiteral("Contraseña nueva"), p.codeStep);
+    p.password->setObjectName(QStringLiteral("newPassword"));
+    p.password->setObscure(true);
+    p.password->setValidator(&signInRules::password);
+    codeColumn->addWidget(p.password);
+    column->addWidget(p.codeStep);
+
+    p.noticeBox = new QWidget(p.content);
+    auto *noticeColumn = new QVBoxLayout(p.noticeBox);
+    noticeColumn->setContentsMargins(0, 12, 0, 0);
+    p.banner = new NoticeBanner(QString(), p.noticeBox);
+    p.banner->setObjectName(QStringLiteral("notice"));
+    noticeColumn->addWidget(p.banner);
+    column->addWidget(p.noticeBox);
+    column->addStretch();
+
+    p.cancel = new QPushButton(QStringLiteral("Cancelar"));
+    p.cancel->setObjectName(QStringLiteral("cancelButton"));
+    p.cancel->setProperty("kivoButton", QStringLiteral("text"));
+    p.confirm = new QPushButton;
+    p.confirm->setObjectName(QStringLiteral("confirmButton"));
+    p.confirm->setProperty("kivoButton", QStringLiteral("filled"));
+    return p;
+}
+
+ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, QWidget *parent)
+    : ForgotPasswordDialog(container, build(), parent)
+{ }
+
+ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, Parts p, QWidget *parent)
+    : FormDialog(QStringLiteral("Recuperar contraseña"), p.content, { p.cancel, p.confirm }, parent)
+    , m_container(container)
+    , m_email(p.email)
+    , m_sentText(p.sentText)
+    , m_code(p.code)
+    , m_password(p.password)
+    , m_emailStep(p.emailStep)
+    , m_codeStep(p.codeStep)
+    , m_noticeBox(p.noticeBox)
+    , m_banner(p.banner)
+    , m_cancel(p.cancel)
+    , m_confirm(p.confirm)
+{
+    setObjectName(QStringLiteral("forgotPasswordDialog"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this, false); });
+    connect(m_confirm, &QPushButton::clicked, this, &ForgotPasswordDialog::submit);
+    refresh();
+}
+
+void ForgotPasswordDialog::refresh()
+{
+    m_emailStep->setVisible(!m_codeSent);
+    m_codeStep->setVisible(m_codeSent);
+    m_sentText->setText(QStringLiteral("Si ") + m_email->text().trimmed()
+        + QStringLiteral(" tiene una cuenta, te enviamos un código de 6 dígitos."));
+    m_confirm->setText(m_codeSent ? QStringLiteral("Cambiar contraseña") : QStringLiteral("Enviar código"));
+    m_confirm->setEnabled(!m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_banner->setMessage(m_notice.value_or(QString()));
+    m_noticeBox->setVisible(m_notice.has_value());
+}
+
+void ForgotPasswordDialog::submit()
+{
+    if (m_busy || !KivoTextField::validateAll(m_codeSent ? m_codeStep : m_emailStep))
+        return;
+    m_busy = true;
+    m_notice.reset();
+    refresh();
+    auto api = m_container.read(authApiProvider);
+    const QString email = m_email->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    const QString password = m_password->text();
+    const bool reset = m_codeSent;
+    QPointer<ForgotPasswordDialog> self(this);
+    launch(
+        [self, api, email, code, password, reset]() -> QCoro::Task<> {
+            try {
+                if (reset) {
+                    co_await api->resetPassword(code, email, password);
+                    if (self)
+                        DialogHost::done(self, true);
+                    co_return;
+                }
+                co_await api->forgotPassword(email);
+                if (self)
+                    self->m_codeSent = true;
+            } catch (const ApiFailure &failure) {
+                if (self)
+                    self->m_notice = failure.message();
+            }
+            if (self) {
+                self->m_busy = false;
+                self->refresh();
+            }
+        },
+        [self](std::exception_ptr) {
+            if (self) {
+                self->m_notice = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
+                self->m_busy = false;
+                self->refresh();
+            }
+        });
+}
+
+} // namespace kivo

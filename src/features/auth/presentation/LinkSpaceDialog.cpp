@@ -1,0 +1,127 @@
+#include "features/auth/presentation/LinkSpaceDialog.h"
+
+#include "core/async/Launch.h"
+#include "core/network/ApiFailure.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/NoticeBanner.h"
+#include "features/auth/application/AuthController.h"
+#include "features/auth/presentation/DialogContent.h"
+#include "features/auth/presentation/FieldBox.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+struct LinkSpaceDialog::Parts
+{
+    QLabel *title;
+    QWidget *content;
+    FieldBox *identifier;
+    FieldBox *password;
+    QWidget *errorBox;
+    NoticeBanner *banner;
+    QPushButton *cancel;
+    QPushButton *link;
+};
+
+LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
+{
+    Parts p {};
+    p.title = new QLabel(
+        personal ? QStringLiteral("Enlazar mi empresa") : QStringLiteral("Enlazar mi cuenta personal"));
+    p.title->setTextFormat(Qt::PlainText);
+    p.title->setObjectName(QStringLiteral("kivoDialogTitle"));
+    p.content = new DialogContent(340);
+    auto *column = new QVBoxLayout(p.content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The company account may be named by its user name.
+    p.identifier = new FieldBox(
+        { personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true }, p.content);
+    p.identifier->setObjectName(QStringLiteral("identifier"));
+    column->addWidget(p.identifier);
+    column->addSpacing(10);
+    p.password = new FieldBox({ QStringLiteral("Contraseña"), true, QString(), true }, p.content);
+    p.password->setObjectName(QStringLiteral("password"));
+    column->addWidget(p.password);
+    p.errorBox = new QWidget(p.content);
+    auto *errorColumn = new QVBoxLayout(p.errorBox);
+    errorColumn->setContentsMargins(0, 12, 0, 0);
+    p.banner = new NoticeBanner(QString(), p.errorBox);
+    p.banner->setObjectName(QStringLiteral("notice"));
+    errorColumn->addWidget(p.banner);
+    column->addWidget(p.errorBox);
+    column->addStretch();
+    p.cancel = new QPushButton(QStringLiteral("Cancelar"));
+    p.cancel->setObjectName(QStringLiteral("cancelButton"));
+    p.cancel->setProperty("kivoButton", QStringLiteral("text"));
+    p.link = new QPushButton(QStringLiteral("Enlazar"));
+    p.link->setObjectName(QStringLiteral("linkButton"));
+    p.link->setProperty("kivoButton", QStringLiteral("filled"));
+    return p;
+}
+
+LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent)
+    : LinkSpaceDialog(container, account, build(account.isPersonal()), parent)
+{ }
+
+LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, Parts p, QWidget *parent)
+    : FormDialog(p.title, p.content, { p.cancel, p.link }, parent)
+    , m_container(container)
+    , m_account(std::move(account))
+    , m_identifier(p.identifier)
+    , m_password(p.password)
+    , m_errorBox(p.errorBox)
+    , m_banner(p.banner)
+    , m_cancel(p.cancel)
+    , m_link(p.link)
+{
+    setObjectName(QStringLiteral("linkSpaceDialog"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
+    connect(m_link, &QPushButton::clicked, this, &LinkSpaceDialog::link);
+    refresh();
+}
+
+void LinkSpaceDialog::refresh()
+{
+    m_cancel->setEnabled(!m_busy);
+    m_link->setEnabled(!m_busy);
+    m_banner->setMessage(m_error.value_or(QString()));
+    m_errorBox->setVisible(m_error.has_value());
+}
+
+void LinkSpaceDialog::link()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_error.reset();
+    refresh();
+    auto controller = m_container.notifier(authControllerProvider);
+    const QString identifier = m_identifier->text().trimmed();
+    const QString password = m_password->text();
+    QPointer<LinkSpaceDialog> self(this);
+    auto fail = [self](const QString &message) {
+        if (!self)
+            return;
+        self->m_busy = false;
+        self->m_error = message;
+        self->refresh();
+    };
+    launch(
+        [self, controller, identifier, password, fail]() -> QCoro::Task<> {
+            try {
+                co_await controller->linkSpace(identifier, password);
+                if (self)
+                    DialogHost::done(self);
+            } catch (const ApiFailure &failure) {
+                fail(failure.message());
+            }
+        },
+        [fail](std::exception_ptr) { fail(AuthController::unexpectedFailureText); });
+}
+
+} // namespace kivo

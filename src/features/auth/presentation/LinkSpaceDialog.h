@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/state/ProviderContainer.h"
+#include "features/auth/domain/Account.h"
+
+#include "core/widgets/FormDialog.h"
+
+#include <optional>
+
+class QPushButton;
+
+namespace kivo {
+
+class FieldBox;
+class NoticeBanner;
+
+// Links a company account and a personal space with the other account's user name or e-mail and
+// password. Closes without a result.
+class LinkSpaceDialog : public FormDialog
+{
+    Q_OBJECT
+public:
+    LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    std::optional<QString> error() const { return m_error; }
+
+private:
+    struct Parts;
+    LinkSpaceDialog(ProviderContainer &container, Account account, Parts parts, QWidget *parent);
+    static Parts build(bool personal);
+    void refresh();
+    void link();
+
+    ProviderContainer &m_container;
+    Account m_account;
+    FieldBox *m_identifier;
+    FieldBox *m_password;
+    QWidget *m_errorBox;
+    NoticeBanner *m_banner;
+    QPushButton *m_cancel;
+    QPushButton *m_link;
+    bool m_busy = false;
+    std::optional<QString> m_error;
+};
+
+} // namespace kivo

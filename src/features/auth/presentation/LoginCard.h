@@ -1,0 +1,103 @@
+#pragma once
+
+#include "features/companion/domain/MascotExpression.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace kivo {
+
+class CrossFadeLabel;
+class FieldBox;
+class IconButton;
+class KivoMascot;
+class NoticeSlot;
+class PrimaryButton;
+class ProviderContainer;
+class ShakeBox;
+class SpeechBubble;
+
+// What the sign-in form's mascot says and shows, from the form's flags.
+struct LoginMood
+{
+    QString bubble;
+    MascotExpression expression;
+    double lean = 0;
+
+    struct Flags
+    {
+        bool busy = false;
+        bool missing = false;
+        bool failed = false;
+        bool notice = false;
+        bool passwordFocused = false;
+        bool obscured = true;
+        bool identifierFocused = false;
+        int identifierLength = 0;
+    };
+    static LoginMood of(const Flags &flags);
+};
+
+// The sign-in form with its talking mascot, in the sign-in island (island) or on the phone card.
+class LoginCard : public QWidget
+{
+    Q_OBJECT
+public:
+    LoginCard(ProviderContainer &container, bool island, QWidget *parent = nullptr);
+    ~LoginCard() override;
+
+    bool isBusy() const { return m_busy; }
+    bool isDialogOpen() const { return m_dialogOpen; }
+    std::optional<QString> notice() const { return m_notice; }
+    LoginMood mood() const;
+
+    // Opens the registration dialog, at its code step when an e-mail is given.
+    QCoro::Task<> openRegister(std::optional<QString> pendingEmail = std::nullopt);
+    QCoro::Task<> openRecovery();
+
+signals:
+    // The card turned transparent for a dialog, or back.
+    void dialogOpenChanged(bool open);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildForm();
+    void submit();
+    void onTyping();
+    void refresh();
+    void shakeForm();
+    void signInFailed(const QString &code, const QString &message);
+    // Shows a dialog over the card (growing the island around it) and returns its result.
+    QCoro::Task<std::optional<bool>> dialog(QWidget *content);
+    void closeWindow();
+
+    ProviderContainer &m_container;
+    const bool m_island;
+
+    FieldBox *m_user = nullptr;
+    FieldBox *m_password = nullptr;
+    PrimaryButton *m_button = nullptr;
+    NoticeSlot *m_noticeSlot = nullptr;
+    ShakeBox *m_shaker = nullptr;
+    KivoMascot *m_mascot = nullptr;
+    CrossFadeLabel *m_bubbleText = nullptr; // island
+    SpeechBubble *m_bubble = nullptr; // phone card
+    IconButton *m_close = nullptr;
+
+    bool m_missing = false;
+    bool m_busy = false;
+    bool m_failed = false;
+    bool m_dialogOpen = false;
+    std::optional<QString> m_notice;
+};
+
+} // namespace kivo

@@ -1,0 +1,290 @@
+#include "features/auth/presentation/RegisterDialog.h"
+
+#include "core/async/Launch.h"
+#include "core/config/BuildConfig.h"
+#include "core/network/ApiFailure.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/FormDialog.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
+#include "features/auth/data/AuthApi.h"
+#include "features/auth/presentation/DialogContent.h"
+#include "features/auth/presentation/SignInRules.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QPushButton *button(const QString &text, const char *kind, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setProperty("kivoButton", QString::fromLatin1(kind));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+struct RegisterDialog::Parts
+{
+    QLabel *title;
+    QWidget *content;
+    QWidget *form;
+    QWidget *codeStep;
+    KivoTextField *name;
+    KivoTextField *email;
+    KivoTextField *password;
+    KivoTextField *repeat;
+    QCheckBox *terms;
+    QPushButton *read;
+    QLabel *codeText;
+    QLineEdit *code;
+    QLabel *codeCounter;
+    QPushButton *resend;
+    QWidget *noticeBox;
+    NoticeBanner *banner;
+    QPushButton *cancel;
+    QPushButton *confirm;
+};
+
+RegisterDialog::Parts RegisterDialog::build()
+{
+    Parts p {};
+    p.title = new QLabel;
+    p.title->setTextFormat(Qt::PlainText);
+    p.title->setObjectName(QStringLiteral("kivoDialogTitle"));
+    p.content = new DialogContent(360);
+    auto *column = new QVBoxLayout(p.content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The form step.
+    auto *form = new QWidget;
+    auto *formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(12);
+    p.name = new KivoTextField(QStringLiteral("Nombre completo"), form);
+    p.name->setObjectName(QStringLiteral("name"));
+    p.name->setValidator(
+        [](const QString &v) { return signInRules::required(v, QStringLiteral("Escribe tu nombre")); });
+    p.email = new KivoTextField(QStringLiteral("Correo electrónico"), form);
+    p.email->setObjectName(QStringLiteral("email"));
+    p.email->setKeyboardType(KivoTextField::KeyboardType::email);
+    p.email->setValidator(&signInRules::email);
+    p.password = new KivoTextField(QStringLiteral("Contraseña"), form);
+    p.password->setObjectName(QStringLiteral("password"));
+    p.password->setObscure(true);
+    p.password->setValidator(&signInRules::password);
+    p.repeat = new KivoTextField(QStringLiteral("Confirmar contraseña"), form);
+    p.repeat->setObjectName(QStringLiteral("repeat"));
+    p.repeat->setObscure(true);
+    KivoTextField *password = p.password;
+    p.repeat->setValidator([password](const QString &v) { return signInRules::sameAs(v, password->text()); });
+    for (auto *field : { p.name, p.email, p.password, p.repeat })
+        formColumn->addWidget(field);
+    auto *terms = new QWidget(form);
+    auto *row = new QHBoxLayout(terms);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    p.terms = new QCheckBox(QStringLiteral("Acepto los términos y condiciones"), terms);
+    p.terms->setObjectName(QStringLiteral("terms"));
+    row->addWidget(p.terms, 1);
+    p.read = button(QStringLiteral("Leer"), "text", terms);
+    p.read->setObjectName(QStringLiteral("readTerms"));
+    row->addWidget(p.read);
+    formColumn->addWidget(terms);
+    p.form = form;
+    column->addWidget(form);
+
+    // The code step.
+    auto *step = new QWidget;
+    auto *stepColumn = new QVBoxLayout(step);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    stepColumn->setSpacing(12);
+    p.codeText = new QLabel(step);
+    p.codeText->setObjectName(QStringLiteral("codeText"));
+    p.codeText->setTextFormat(Qt::PlainText);
+    p.codeText->setWordWrap(true);
+    stepColumn->addWidget(p.codeText);
+    auto *field = new QWidget(step);
+    auto *fieldColumn = new QVBoxLayout(field);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    fieldColumn->setSpacing(2);
+    p.code = new QLineEdit(field);
+    p.code->setObjectName(QStringLiteral("code"));
+    p.code->setPlaceholderText(QStringLiteral("Código"));
+    p.code->setAccessibleName(QStringLiteral("Código"));
+    p.code->setMaxLength(6);
+    p.code->setInputMethodHints(Qt::ImhDigitsOnly);
+    p.code->setMinimumHeight(44);
+    fieldColumn->addWidget(p.code);
+    p.codeCounter = new QLabel(QStringLiteral("0/6"), field);
+    p.codeCounter->setAlignment(Qt::AlignRight);
+    p.codeCounter->setFont(textStyle(TextStyle::bodySmall));
+    fieldColumn->addWidget(p.codeCounter);
+    stepColumn->addWidget(field);
+    p.resend = button(QStringLiteral("Reenviar código"), "text", step);
+    p.resend->setObjectName(QStringLiteral("resendButton"));
+    stepColumn->addWidget(p.resend, 0, Qt::AlignLeft);
+    p.codeStep = step;
+    column->addWidget(step);
+
+    p.noticeBox = new QWidget(p.content);
+    auto *noticeColumn = new QVBoxLayout(p.noticeBox);
+    noticeColumn->setContentsMargins(0, 12, 0, 0);
+    p.banner = new NoticeBanner(QString(), p.noticeBox);
+    p.banner->setObjectName(QStringLiteral("notice"));
+    noticeColumn->addWidget(p.banner);
+    column->addWidget(p.noticeBox);
+    column->addStretch();
+
+    p.cancel = button(QStringLiteral("Cancelar"), "text", nullptr);
+    p.cancel->setObjectName(QStringLiteral("cancelButton"));
+    p.confirm = button(QString(), "filled", nullptr);
+    p.confirm->setObjectName(QStringLiteral("confirmButton"));
+    return p;
+}
+
+RegisterDialog::RegisterDialog(
+    ProviderContainer &container, std::optional<QString> pendingEmail, QWidget *parent)
+    : RegisterDialog(container, std::move(pendingEmail), build(), parent)
+{ }
+
+RegisterDialog::RegisterDialog(
+    ProviderContainer &container, std::optional<QString> pendingEmail, Parts p, QWidget *parent)
+    : FormDialog(p.title, p.content, { p.cancel, p.confirm }, parent)
+    , m_container(container)
+    , m_title(p.title)
+    , m_form(p.form)
+    , m_codeStep(p.codeStep)
+    , m_name(p.name)
+    , m_email(p.email)
+    , m_password(p.password)
+    , m_repeat(p.repeat)
+    , m_terms(p.terms)
+    , m_codeText(p.codeText)
+    , m_code(p.code)
+    , m_codeCounter(p.codeCounter)
+    , m_resend(p.resend)
+    , m_noticeBox(p.noticeBox)
+    , m_banner(p.banner)
+    , m_cancel(p.cancel)
+    , m_confirm(p.confirm)
+    , m_verifying(pendingEmail.has_value())
+{
+    setObjectName(QStringLiteral("registerDialog"));
+    if (pendingEmail)
+        m_email->setText(*pendingEmail);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this, false); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        if (m_verifying)
+            verify();
+        else
+            registerAccount();
+    });
+    connect(m_resend, &QPushButton::clicked, this, &RegisterDialog::resend);
+    connect(m_code, &QLineEdit::textChanged, this,
+        [this](const QString &t) { m_codeCounter->setText(QStringLiteral("%1/6").arg(t.size())); });
+    connect(p.read, &QPushButton::clicked, this, [this] {
+        // The terms page at the root of the public site, in the system's browser; the result is ignored.
+        const QUrl terms = QUrl(BuildConfig::siteUrl()).resolved(QUrl(QStringLiteral("/terminos.html")));
+        (void)QDesktopServices::openUrl(terms);
+    });
+    refresh();
+}
+
+void RegisterDialog::refresh()
+{
+    m_title->setText(m_verifying ? QStringLiteral("Confirma tu correo") : QStringLiteral("Crear cuenta"));
+    m_form->setVisible(!m_verifying);
+    m_codeStep->setVisible(m_verifying);
+    m_codeText->setText(QStringLiteral("Escribe el código de 6 dígitos enviado a ")
+        + m_email->text().trimmed() + QStringLiteral("."));
+    m_confirm->setText(m_verifying ? QStringLiteral("Confirmar") : QStringLiteral("Crear cuenta"));
+    m_confirm->setEnabled(!m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_resend->setEnabled(!m_busy);
+    m_banner->setMessage(m_notice.value_or(QString()));
+    m_noticeBox->setVisible(m_notice.has_value());
+}
+
+void RegisterDialog::run(std::function<QCoro::Task<>()> action, std::function<void()> onSuccess)
+{
+    m_busy = true;
+    m_notice.reset();
+    refresh();
+    QPointer<RegisterDialog> self(this);
+    launch(
+        [self, action, onSuccess]() -> QCoro::Task<> {
+            try {
+                co_await action();
+                if (self)
+                    onSuccess();
+            } catch (const ApiFailure &failure) {
+                if (self)
+                    self->m_notice = failure.message();
+            }
+            if (self) {
+                self->m_busy = false;
+                self->refresh();
+            }
+        },
+        [self](std::exception_ptr) {
+            if (self) {
+                self->m_notice = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
+                self->m_busy = false;
+                self->refresh();
+            }
+        });
+}
+
+void RegisterDialog::registerAccount()
+{
+    if (m_busy || !KivoTextField::validateAll(m_form))
+        return;
+    if (!m_terms->isChecked()) {
+        m_notice = QStringLiteral("Debes aceptar los términos y condiciones para continuar.");
+        refresh();
+        return;
+    }
+    auto api = m_container.read(authApiProvider);
+    const QString name = m_name->text().trimmed();
+    const QString email = m_email->text().trimmed();
+    const QString password = m_password->text();
+    run([api, name, email, password]() { return api->registerAccount(name, email, password); },
+        [this] { m_verifying = true; });
+}
+
+void RegisterDialog::verify()
+{
+    if (m_busy)
+        return;
+    auto api = m_container.read(authApiProvider);
+    const QString email = m_email->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    run([api, code, email]() { return api->verifyEmail(code, email); },
+        [this] { DialogHost::done(this, true); });
+}
+
+void RegisterDialog::resend()
+{
+    if (m_busy)
+        return;
+    auto api = m_container.read(authApiProvider);
+    const QString email = m_email->text().trimmed();
+    run([api, email]() { return api->resendCode(email); },
+        [this] { m_notice = QStringLiteral("Te enviamos un código nuevo."); });
+}
+
+} // namespace kivo
