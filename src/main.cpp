@@ -52,6 +52,8 @@ QCoro::Task<> start(Client &client, bool background)
     // of the phone and so never does.
     client.container = std::make_unique<kivo::ProviderContainer>(
         kivo::startupOverrides(background, std::move(preferences), std::move(themeMode)));
+    // The session starts reading the stored token now, while the window is being built.
+    (void)client.container->read(kivo::authControllerProvider);
     client.app = std::make_unique<kivo::KivoApp>(*client.container);
     if (!background)
         showWhileValidating(*client.container, client.runnerWatch);

@@ -86,14 +86,11 @@ KivoApp::KivoApp(ProviderContainer &container, QWidget *parent) : QWidget(parent
 
     applyTheme(false);
     m_theme = container.watch(themeModeProvider, [this](ThemeMode) { applyTheme(true); });
-    connect(&SystemAppearance::current(), &SystemAppearance::prefersDarkChanged, this, [this] {
-        if (m_container.read(themeModeProvider) == ThemeMode::system)
-            applyTheme(true);
-    });
 
-    m_listener = new SessionListener(container, this);
+    // The router first: it takes the new location before the listener shows the window for it.
     m_router = container.read(routerProvider);
     connect(m_router.get(), &Router::locationChanged, this, [this](const QString &path) { showRoute(path); });
+    m_listener = new SessionListener(container, this);
     showRoute(m_router->location());
 }
 
@@ -106,7 +103,16 @@ QString KivoApp::location() const
 
 void KivoApp::applyTheme(bool animated)
 {
-    const AppTheme &theme = AppTheme::forMode(m_container.read(themeModeProvider));
+    const ThemeMode mode = m_container.read(themeModeProvider);
+    // The system's preference is asked for only once the mode follows it.
+    if (mode == ThemeMode::system && !m_followsSystem) {
+        m_followsSystem = true;
+        connect(&SystemAppearance::current(), &SystemAppearance::prefersDarkChanged, this, [this] {
+            if (m_container.read(themeModeProvider) == ThemeMode::system)
+                applyTheme(true);
+        });
+    }
+    const AppTheme &theme = AppTheme::forMode(mode);
     if (animated)
         ThemeTransition::change(this, theme);
     else
@@ -115,10 +121,25 @@ void KivoApp::applyTheme(bool animated)
 
 void KivoApp::showRoute(const QString &path)
 {
+    m_viewPath = path;
     if (m_view)
         m_view->deleteLater();
-    m_view = createRouteView(path, this);
-    m_view->setProperty("kivoRoute", path);
+    m_view = nullptr;
+    if (isVisible())
+        buildView();
+}
+
+void KivoApp::showEvent(QShowEvent *event)
+{
+    if (!m_view)
+        buildView();
+    QWidget::showEvent(event);
+}
+
+void KivoApp::buildView()
+{
+    m_view = createRouteView(m_viewPath, this);
+    m_view->setProperty("kivoRoute", m_viewPath);
     m_stack->addWidget(m_view);
     m_stack->setCurrentWidget(m_view);
 }

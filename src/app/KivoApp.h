@@ -15,7 +15,9 @@ class Router;
 class SessionListener;
 
 // The root view and the application's one window: shows the view of the router's location, puts
-// on the theme of the stored mode, and sizes the window at every change of the session.
+// on the theme of the stored mode, and sizes the window at every change of the session. While the
+// window is hidden the view of a location is built only when the window is shown, so that a start
+// does not build screens nobody sees.
 class KivoApp : public QWidget
 {
 public:
@@ -25,14 +27,20 @@ public:
     QString location() const;
     QWidget *currentView() const { return m_view; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showRoute(const QString &path);
+    void buildView();
     void applyTheme(bool animated);
 
     ProviderContainer &m_container;
     std::shared_ptr<Router> m_router;
     QStackedLayout *m_stack;
     QPointer<QWidget> m_view;
+    QString m_viewPath;
+    bool m_followsSystem = false;
     Subscription m_theme;
     SessionListener *m_listener;
 };

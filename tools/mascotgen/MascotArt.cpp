@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -1687,6 +1688,40 @@ std::map<QString, Look> looks()
     return m;
 }
 
+// A thin pale rim around the whole drawing, so that its dark outline still stands out on the dark
+// theme's background (on the light one it disappears into the white).
+QImage withHalo(const QImage &drawing, double scale)
+{
+    const double radius = 4.5 * scale;
+    // Only the solid shapes get a rim, not the soft glows around lights.
+    QImage solid(drawing.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < drawing.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(solid.scanLine(y));
+        for (int x = 0; x < drawing.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            const int kept = std::clamp((a - 140) * 255 / 80, 0, 255);
+            out[x] = qRgba(kept, kept, kept, kept);
+        }
+    }
+    QImage mask(drawing.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter m(&mask);
+    m.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < 16; ++i) {
+        const double a = i * pi / 8;
+        m.drawImage(QPointF(radius * std::cos(a), radius * std::sin(a)), solid);
+    }
+    m.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    m.fillRect(mask.rect(), QColor(0xF3, 0xEC, 0xFF, 150));
+    m.end();
+    QImage out = mask;
+    QPainter o(&out);
+    o.drawImage(0, 0, drawing);
+    o.end();
+    return out;
+}
+
 } // namespace
 
 QStringList stems()
@@ -1715,7 +1750,7 @@ QImage draw(const QString &stem, int width)
     p.translate(0, 14);
     drawCharacter(p, it->second);
     p.end();
-    return image;
+    return withHalo(image, width / canvasWidth);
 }
 
 } // namespace kivo::mascotgen

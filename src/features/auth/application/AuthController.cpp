@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <coroutine>
+
 namespace kivo {
 
 const QString AuthController::unexpectedFailureText
@@ -16,17 +18,24 @@ const QString AuthController::unexpectedFailureText
 
 AuthController::AuthController(Ref ref) : Notifier<AuthState>(std::move(ref), AuthChecking {}) { }
 
+namespace {
+// Resumes the awaiting coroutine on the next turn of the event loop.
+struct NextTurn
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept { }
+};
+} // namespace
+
 void AuthController::startRestore()
 {
-    // A state cannot be published while the provider is still being built: wait one turn.
-    std::weak_ptr<AuthController> weak = keepAlive(this);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weak] {
-            if (auto self = weak.lock())
-                launch([self] { return self->restore(); });
-        },
-        Qt::QueuedConnection);
+    auto self = keepAlive(this);
+    launch([self] { return self->restore(); });
 }
 
 bool AuthController::desktop() const
@@ -44,10 +53,14 @@ QCoro::Task<> AuthController::restore()
 {
     auto self = keepAlive(this);
     const quint64 run = newRun();
+    // The read starts at once, so the secure store works while the window is being built; a state
+    // cannot be published while the provider is still being built, so the result waits a turn.
+    const auto store = ref().read(tokenStoreProvider);
+    QCoro::Task<std::optional<QString>> reading = store->read();
+    co_await NextTurn {};
     std::optional<QString> token;
     try {
-        const auto store = ref().read(tokenStoreProvider);
-        token = co_await store->read();
+        token = co_await std::move(reading);
     } catch (...) {
         // A secure store that cannot be read holds no session we could use.
         token.reset();

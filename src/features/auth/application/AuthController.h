@@ -16,7 +16,7 @@ class AuthController : public Notifier<AuthState>
 public:
     explicit AuthController(Ref ref);
 
-    // Reads the stored token on the next turn of the event loop and validates it.
+    // Starts reading the stored token; from the next turn of the event loop on, validates it.
     void startRestore();
 
     QCoro::Task<> signIn(QString identifier, QString password);
