@@ -56,7 +56,7 @@ void signIn(SignInHarness &h, const QByteArray &account)
             ADD_FAILURE() << "sign-in failed: " << failureCode(e).toStdString() << " "
                           << failureMessage(e, "?").toStdString();
         });
-    ASSERT_TRUE(spinUntil([&] { return signedInAccount(h.state()) != nullptr; }))
+    ASSERT_TRUE(spinUntil([&] { return h.account().has_value(); }))
         << "requests: " << h.server.requestCount() << ", state " << h.state().index();
 }
 
@@ -76,7 +76,7 @@ TEST_F(Screens, APasswordChangeChecksItsFieldsAndLeavesTheForcedState)
     SignInHarness h;
     auto router = h.container->read(routerProvider);
     signIn(h, accountJson("Ana", "company", false, "owner", "[]", true));
-    ASSERT_TRUE(signedInAccount(h.state())->mustChangePassword);
+    ASSERT_TRUE(h.account()->mustChangePassword);
     EXPECT_EQ(router->location(), QStringLiteral("/change-password"));
     auto *screen = h.show(new ChangePasswordScreen(*h.container), QSize(460, 740));
     auto field = [&](const char *name) { return find<FieldBox>(screen, QString::fromLatin1(name)); };
@@ -139,7 +139,7 @@ TEST_F(Screens, TheValidationFailureOffersARetryThatStartsAgain)
     ASSERT_TRUE(spinUntil([&] { return screen->stageView() != nullptr; }));
     EXPECT_EQ(screen->failureView(), nullptr);
     EXPECT_EQ(screen->stageView()->text(), QStringLiteral("Identificando tu cuenta..."));
-    ASSERT_TRUE(spinUntil([&] { return signedInAccount(h.state()) != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return h.account().has_value(); }));
     // No longer validating: an empty page.
     EXPECT_EQ(screen->stageView(), nullptr);
     EXPECT_EQ(screen->failureView(), nullptr);
@@ -322,7 +322,7 @@ TEST_F(Screens, DeletingAPersonalAccountSignsOutAndClearsTheToken)
     signIn(h, accountJson("Ana", "personal", false, "personal"));
     EXPECT_EQ(router->location(), QStringLiteral("/home"));
     h.sizer->layouts.clear();
-    auto *button = h.show(new ProfileMenu(*h.container, *signedInAccount(h.state()), 20), QSize(800, 600));
+    auto *button = h.show(new ProfileMenu(*h.container, *h.account(), 20), QSize(800, 600));
     button->setGeometry(10, 10, 48, 48);
     pick(button, QStringLiteral("Eliminar mi cuenta"));
     ASSERT_TRUE(spinUntil(
@@ -338,7 +338,7 @@ TEST_F(Screens, DeletingAPersonalAccountSignsOutAndClearsTheToken)
     click(remove);
     ASSERT_TRUE(spinUntil([&] { return d->error().has_value(); }));
     EXPECT_EQ(find<QLabel>(d, QStringLiteral("error"))->text(), QStringLiteral("Contraseña incorrecta."));
-    EXPECT_NE(signedInAccount(h.state()), nullptr);
+    EXPECT_TRUE(h.account().has_value());
 
     h.server.on("DELETE", "/auth/personal-account", FakeResponse::empty(204));
     QTest::keyClicks(find<FieldBox>(d, QStringLiteral("password"))->edit(), QStringLiteral("clave"));
@@ -356,7 +356,7 @@ TEST_F(Screens, AFailedSpaceSwitchShowsInASnackBarAndKeepsTheSession)
 {
     SignInHarness h;
     signIn(h, accountJson("Ana", "company", true));
-    const Account before = *signedInAccount(h.state());
+    const Account before = *h.account();
     h.server.on("POST", "/auth/switch-space", FakeResponse::dropped());
     auto *button = h.show(new ProfileMenu(*h.container, before, 20), QSize(800, 600));
     button->setGeometry(10, 10, 48, 48);
@@ -364,8 +364,8 @@ TEST_F(Screens, AFailedSpaceSwitchShowsInASnackBarAndKeepsTheSession)
     auto *snacks = SnackBarHost::of(h.root.get());
     ASSERT_TRUE(spinUntil([&] { return !snacks->currentMessage().isEmpty(); }));
     EXPECT_EQ(snacks->currentMessage(), unreachable);
-    ASSERT_NE(signedInAccount(h.state()), nullptr);
-    EXPECT_EQ(*signedInAccount(h.state()), before);
+    ASSERT_TRUE(h.account().has_value());
+    EXPECT_EQ(*h.account(), before);
     EXPECT_EQ(h.tokens->token(), QStringLiteral("tok-1"));
 }
 
@@ -373,7 +373,7 @@ TEST_F(Screens, LinkingASpaceShowsRefusalsInTheDialogAndThenTheSwitch)
 {
     SignInHarness h;
     signIn(h, accountJson("Ana", "personal", false, "personal"));
-    auto *button = h.show(new ProfileMenu(*h.container, *signedInAccount(h.state()), 20), QSize(800, 600));
+    auto *button = h.show(new ProfileMenu(*h.container, *h.account(), 20), QSize(800, 600));
     button->setGeometry(10, 10, 48, 48);
     pick(button, QStringLiteral("Enlazar mi empresa"));
     auto *host = DialogHost::of(h.root.get());
@@ -397,8 +397,8 @@ TEST_F(Screens, LinkingASpaceShowsRefusalsInTheDialogAndThenTheSwitch)
     const auto link = std::find_if(h.server.requests().rbegin(), h.server.requests().rend(),
         [](const RecordedRequest &r) { return r.path() == "/auth/link"; });
     EXPECT_EQ(parseJson(link->body)["identifier"], "empresa.ana");
-    ASSERT_NE(signedInAccount(h.state()), nullptr);
-    button->setAccount(*signedInAccount(h.state()));
+    ASSERT_TRUE(h.account().has_value());
+    button->setAccount(*h.account());
     std::unique_ptr<QMenu> menu(button->buildMenu());
     EXPECT_TRUE(entries(menu.get()).contains(QStringLiteral("Ir a mi empresa")));
 }

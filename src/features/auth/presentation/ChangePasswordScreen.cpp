@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -153,6 +154,11 @@ void ChangePasswordScreen::submit()
                 self->refresh();
             }
         });
+}
+
+void ChangePasswordScreen::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AppPalette::of(this).background);
 }
 
 } // namespace kivo

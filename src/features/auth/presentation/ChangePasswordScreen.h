@@ -26,6 +26,10 @@ public:
     bool isBusy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
 
+protected:
+    // A page on the theme's background, also in a window that is otherwise transparent.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void refresh();
     void submit();

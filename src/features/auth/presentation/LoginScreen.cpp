@@ -63,7 +63,10 @@ public:
         m_in.start();
         place();
     }
-    QSize sizeHint() const override { return m_child->sizeHint(); }
+    // As wide as the phone card may be (340), narrower only when the window is.
+    QSize sizeHint() const override { return { 340, m_child->sizeHint().height() }; }
+    bool hasHeightForWidth() const override { return m_child->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return m_child->heightForWidth(width); }
     QSize minimumSizeHint() const override { return m_child->minimumSizeHint(); }
 
 protected:

@@ -1,11 +1,14 @@
 #include "features/auth/presentation/SplashScreen.h"
 
+#include "core/theme/AppPalette.h"
+
 #include "features/auth/presentation/ContainerAbove.h"
 
 #include "features/companion/IntroState.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotIntro.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -49,6 +52,11 @@ void SplashScreen::follow(bool introDone)
         m_mascot = new KivoMascot(176, MascotExpression::loading, 0, this);
         layout->addWidget(m_mascot, 0, Qt::AlignCenter);
     }
+}
+
+void SplashScreen::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AppPalette::of(this).background);
 }
 
 } // namespace kivo

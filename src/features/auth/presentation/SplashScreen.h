@@ -18,6 +18,10 @@ public:
 
     bool showsIntro() const { return m_intro; }
 
+protected:
+    // A page on the theme's background, also in a window that is otherwise transparent.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void follow(bool introDone);
 

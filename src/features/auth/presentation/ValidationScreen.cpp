@@ -1,5 +1,7 @@
 #include "features/auth/presentation/ValidationScreen.h"
 
+#include "core/theme/AppPalette.h"
+
 #include "features/auth/presentation/ContainerAbove.h"
 
 #include "core/async/Launch.h"
@@ -11,6 +13,7 @@
 #include "features/companion/presentation/MascotActor.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -143,6 +146,11 @@ void ValidationScreen::showFailure(const QString &message)
     auto back = [controller] { controller->abandonValidation(); };
     m_failure = new FailureView(message, retry, back, m_body);
     static_cast<QVBoxLayout *>(m_body->layout())->insertWidget(1, m_failure, 0, Qt::AlignHCenter);
+}
+
+void ValidationScreen::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AppPalette::of(this).background);
 }
 
 } // namespace kivo

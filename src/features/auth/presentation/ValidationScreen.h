@@ -25,6 +25,10 @@ public:
     QWidget *failureView() const { return m_failure; }
     bool finishTimerStarted() const { return m_finishStarted; }
 
+protected:
+    // A page on the theme's background, also in a window that is otherwise transparent.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void follow(const AuthState &state);
     void showFailure(const QString &message);
