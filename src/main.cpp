@@ -19,29 +19,22 @@
 
 namespace {
 
-// The native runner's part: the window stays hidden until the session gives it a layout, except
-// that a normal start shows it at its own size while a stored session is being validated.
-void showWhileValidating(kivo::ProviderContainer &container, std::shared_ptr<kivo::Subscription> keep)
+// The native runner's part: a normal start shows the window at once, at the runner's own size and
+// place, while the stored session is read; the session's layouts take over from there. A start at
+// login stays hidden until a layout shows it.
+void showAtStart(kivo::ProviderContainer &container)
 {
-    auto windows = container.read(kivo::nativeWindowServiceProvider);
-    *keep = container.listen(
-        kivo::authControllerProvider, [windows, keep](const kivo::AuthState &, const kivo::AuthState &next) {
-            if (!std::holds_alternative<kivo::AuthValidating>(next))
-                return;
-            if (kivo::NativeWindow *w = windows->currentWindow(); w && !w->isVisible()) {
-                w->setSize(kivo::layoutSize(kivo::WindowLayout::compact));
-                w->center();
-                w->show();
-            }
-            keep->cancel();
-        });
+    if (kivo::NativeWindow *w = container.read(kivo::nativeWindowServiceProvider)->currentWindow()) {
+        w->setSize(kivo::layoutSize(kivo::WindowLayout::compact));
+        w->center();
+        w->show();
+    }
 }
 
 struct Client
 {
     std::unique_ptr<kivo::ProviderContainer> container;
     std::unique_ptr<kivo::KivoApp> app;
-    std::shared_ptr<kivo::Subscription> runnerWatch = std::make_shared<kivo::Subscription>();
 };
 
 QCoro::Task<> start(Client &client, bool background)
@@ -56,7 +49,7 @@ QCoro::Task<> start(Client &client, bool background)
     (void)client.container->read(kivo::authControllerProvider);
     client.app = std::make_unique<kivo::KivoApp>(*client.container);
     if (!background)
-        showWhileValidating(*client.container, client.runnerWatch);
+        showAtStart(*client.container);
 }
 
 } // namespace
