@@ -111,7 +111,10 @@ QMenu *ProfileMenu::buildMenu()
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px; }"));
     const Account account = m_account;
 
-    QAction *who = menu->addAction(account.displayName + QStringLiteral(" · ") + account.roleLabel());
+    // A menu reads "&" as a shortcut mark; names from the service are shown as they are.
+    QString whoText = account.displayName + QStringLiteral(" · ") + account.roleLabel();
+    whoText.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction *who = menu->addAction(whoText);
     who->setObjectName(QStringLiteral("nameEntry"));
     who->setEnabled(false);
 

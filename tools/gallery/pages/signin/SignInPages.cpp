@@ -279,6 +279,10 @@ KIVO_GALLERY_PAGE("profile_menu")
         Scene s;
         auto *button = new ProfileMenu(*s.container, c.account, 20);
         QMenu *menu = button->buildMenu(); // owned by the button
+        // In the app the menu takes the theme from the window around the button.
+        const QString own = menu->styleSheet();
+        g.theme().applyTo(menu);
+        menu->setStyleSheet(menu->styleSheet() + QLatin1Char('\n') + own);
         menu->ensurePolished();
         menu->adjustSize();
         auto *picture = new QLabel;
