@@ -38,7 +38,10 @@ void QtNativeWindow::applyFlags()
         f |= Qt::WindowStaysOnTopHint;
     if (!m_shadow)
         f |= Qt::NoDropShadowWindowHint;
-    if (m_window->windowFlags() == f)
+    // Qt adds title and button hints of its own; only the bits set here decide.
+    const Qt::WindowFlags ours = Qt::WindowType_Mask | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+        | Qt::NoDropShadowWindowHint;
+    if ((m_window->windowFlags() & ours) == f)
         return;
     const bool visible = m_window->isVisible();
     const QRect geometry = m_window->geometry();

@@ -1,0 +1,90 @@
+#include "SessionFixture.h"
+
+#include "core/platform/QtNativeWindow.h"
+
+#include <QCloseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+struct CloseRecorder : WindowListener
+{
+    int closeRequests = 0;
+    void onWindowCloseRequested() override { ++closeRequests; }
+};
+
+TEST(QtNativeWindowTest, TheMarkedTopLevelWidgetIsTheWindow)
+{
+    QtNativeWindowService service;
+    EXPECT_EQ(service.currentWindow(), nullptr);
+    {
+        QWidget widget;
+        QtNativeWindowService::markMainWindow(&widget);
+        NativeWindow *w = service.currentWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(service.currentWindow(), w);
+    }
+    EXPECT_EQ(service.currentWindow(), nullptr) << "a window that is gone is not handed out";
+    EXPECT_FALSE(service.displays().empty());
+    ASSERT_TRUE(service.primaryDisplay());
+    EXPECT_TRUE(service.primaryDisplay()->workArea.isValid());
+}
+
+TEST(QtNativeWindowTest, FloatingAndFramedFlagsSwitchOnTheSameWidget)
+{
+    QWidget widget;
+    widget.setAttribute(Qt::WA_TranslucentBackground);
+    QtNativeWindow w(&widget);
+    w.setBounds(QRect(100, 120, 480, 372));
+    w.show();
+    w.setFrameless(true);
+    w.setShadow(false);
+    w.setAlwaysOnTop(true);
+    w.setShownInTaskbar(false);
+    const Qt::WindowFlags floating = widget.windowFlags();
+    EXPECT_TRUE(floating.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(floating.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(floating.testFlag(Qt::NoDropShadowWindowHint));
+    EXPECT_EQ(floating & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(widget.isVisible()) << "re-created and shown again";
+    EXPECT_EQ(w.bounds(), QRect(100, 120, 480, 372));
+
+    w.setFrameless(false);
+    w.setShadow(true);
+    w.setAlwaysOnTop(false);
+    w.setShownInTaskbar(true);
+    const Qt::WindowFlags framed = widget.windowFlags();
+    EXPECT_EQ(framed & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_FALSE(framed & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint));
+    EXPECT_TRUE(widget.isVisible());
+
+    // Asking again for what is already there does not re-create the native window.
+    const WId id = widget.winId();
+    w.setFrameless(false);
+    w.setShownInTaskbar(true);
+    EXPECT_EQ(widget.winId(), id);
+}
+
+TEST(QtNativeWindowTest, PreventedCloseOnlyTellsTheListenersButCloseStillCloses)
+{
+    QWidget widget;
+    QtNativeWindow w(&widget);
+    CloseRecorder recorder;
+    w.addListener(&recorder);
+    w.show();
+    w.setPreventClose(true);
+    widget.close(); // as the window manager would ask
+    EXPECT_TRUE(widget.isVisible());
+    EXPECT_EQ(recorder.closeRequests, 1);
+
+    w.close();
+    EXPECT_FALSE(widget.isVisible());
+    EXPECT_EQ(recorder.closeRequests, 1);
+    w.removeListener(&recorder);
+}
+
+} // namespace
+} // namespace kivo
