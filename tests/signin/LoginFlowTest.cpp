@@ -9,6 +9,7 @@
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PrimaryButton.h"
+#include "features/auth/presentation/AnimatedWaves.h"
 #include "features/auth/presentation/FieldBox.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/IslandLogin.h"
@@ -16,6 +17,7 @@
 #include "features/auth/presentation/LoginScreen.h"
 #include "features/auth/presentation/NoticeSlot.h"
 #include "features/auth/presentation/RegisterDialog.h"
+#include "features/auth/presentation/ShakeBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -372,6 +374,28 @@ TEST(IslandLoginTest, TheCardGrowsFromThePillAtTheBottomRight)
     clock.advance(300ms);
     EXPECT_EQ(island->cardRect(), QRect(8, 8, 464, 356));
     EXPECT_EQ(island->contentOpacity(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReducedMotionTest, TheWavesStandStillAndTheFormDoesNotShake)
+{
+    for (const bool reduced : { false, true }) {
+        ScopedMotionSettings motion(reduced);
+        SignInHarness h(QStringLiteral("phone"));
+        auto *screen = h.show(new LoginScreen(*h.container), QSize(390, 800));
+        auto *waves = screen->findChild<AnimatedWaves *>();
+        ASSERT_NE(waves, nullptr);
+        EXPECT_EQ(waves->isDrifting(), !reduced);
+        auto *user = find<FieldBox>(screen, QStringLiteral("identifier"));
+        QTest::mouseClick(find<QAbstractButton>(screen, QStringLiteral("signInButton")), Qt::LeftButton);
+        EXPECT_EQ(user->error(), QStringLiteral("Ingresa tu correo o usuario"));
+        auto *shaker = screen->findChild<ShakeBox *>();
+        ASSERT_NE(shaker, nullptr);
+        EXPECT_EQ(shaker->isShaking(), !reduced);
+    }
 }
 
 } // namespace

@@ -337,4 +337,10 @@ bool isAllowedApiUrl(const QString &url)
     return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
 }
 
+const Json &answerOrNull(const ApiClient::Result &result)
+{
+    static const Json none;
+    return result ? *result : none;
+}
+
 } // namespace kivo

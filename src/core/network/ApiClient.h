@@ -60,6 +60,9 @@ private:
     ApiTimeouts m_timeouts;
 };
 
+// The decoded answer, or null for an empty body.
+const Json &answerOrNull(const ApiClient::Result &result);
+
 // Whether the compiled-in base URL may be used: https, or any scheme on localhost / 127.0.0.1.
 bool isAllowedApiUrl();
 bool isAllowedApiUrl(const QString &url);

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kivo {
@@ -17,5 +18,9 @@ public:
     virtual QCoro::Task<> write(QString token) = 0;
     virtual QCoro::Task<> clear() = 0;
 };
+
+// The token for a request of a signed-in user; fails with ApiFailure "not_authenticated" when none
+// is stored, so that nothing is sent.
+QCoro::Task<QString> requireToken(std::shared_ptr<TokenStore> store);
 
 } // namespace kivo

@@ -9,12 +9,6 @@ namespace kivo {
 
 namespace {
 
-const Json &answer(const ApiClient::Result &result)
-{
-    static const Json none;
-    return result ? *result : none;
-}
-
 QString meetingPath(const QString &id)
 {
     return QStringLiteral("/meetings/") + pathSegment(id);
@@ -33,17 +27,14 @@ MeetingsApi::MeetingsApi(std::shared_ptr<const ApiClient> client, std::shared_pt
 
 QCoro::Task<QString> MeetingsApi::token() const
 {
-    const std::optional<QString> stored = co_await m_tokens->read();
-    if (!stored || stored->isEmpty())
-        throw ApiFailure::notAuthenticated();
-    co_return *stored;
+    return requireToken(m_tokens);
 }
 
 QCoro::Task<std::vector<Meeting>> MeetingsApi::list(MeetingView view) const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/meetings?view=") + wire(view), t);
-    co_return Meeting::listFromJson(answer(result));
+    co_return Meeting::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<MeetingSummary> MeetingsApi::summary() const
@@ -52,7 +43,7 @@ QCoro::Task<MeetingSummary> MeetingsApi::summary() const
     const int offset = utcOffsetMinutes(Scheduler::current().now());
     const auto result = co_await m_client->get(
         QStringLiteral("/meetings/summary?tz_offset_minutes=") + QString::number(offset), t);
-    co_return MeetingSummary::fromJson(answer(result));
+    co_return MeetingSummary::fromJson(answerOrNull(result));
 }
 
 QCoro::Task<> MeetingsApi::create(MeetingDraft draft) const

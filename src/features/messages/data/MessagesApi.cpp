@@ -8,12 +8,6 @@ namespace kivo {
 
 namespace {
 
-const Json &answer(const ApiClient::Result &result)
-{
-    static const Json none;
-    return result ? *result : none;
-}
-
 QString withPath(const QString &personId)
 {
     return QStringLiteral("/messages/with/") + pathSegment(personId);
@@ -27,31 +21,28 @@ MessagesApi::MessagesApi(std::shared_ptr<const ApiClient> client, std::shared_pt
 
 QCoro::Task<QString> MessagesApi::token() const
 {
-    const std::optional<QString> stored = co_await m_tokens->read();
-    if (!stored || stored->isEmpty())
-        throw ApiFailure::notAuthenticated();
-    co_return *stored;
+    return requireToken(m_tokens);
 }
 
 QCoro::Task<std::vector<Conversation>> MessagesApi::conversations() const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/messages/conversations"), t);
-    co_return Conversation::listFromJson(answer(result));
+    co_return Conversation::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<std::vector<ChatMessage>> MessagesApi::history(QString personId) const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(withPath(personId), t);
-    co_return ChatMessage::listFromJson(answer(result));
+    co_return ChatMessage::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<qint64> MessagesApi::unread() const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/messages/unread"), t);
-    co_return JsonReader(answer(result)).integer("unread");
+    co_return JsonReader(answerOrNull(result)).integer("unread");
 }
 
 QCoro::Task<> MessagesApi::markRead(QString personId) const

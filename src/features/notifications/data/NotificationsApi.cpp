@@ -10,12 +10,6 @@ namespace kivo {
 
 namespace {
 
-const Json &answer(const ApiClient::Result &result)
-{
-    static const Json none;
-    return result ? *result : none;
-}
-
 QString noticePath(const QString &id)
 {
     return QStringLiteral("/notifications/") + pathSegment(id);
@@ -30,17 +24,14 @@ NotificationsApi::NotificationsApi(
 
 QCoro::Task<QString> NotificationsApi::token() const
 {
-    const std::optional<QString> stored = co_await m_tokens->read();
-    if (!stored || stored->isEmpty())
-        throw ApiFailure::notAuthenticated();
-    co_return *stored;
+    return requireToken(m_tokens);
 }
 
 QCoro::Task<std::vector<ServerNotice>> NotificationsApi::pending() const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/notifications"), t);
-    co_return ServerNotice::listFromJson(answer(result));
+    co_return ServerNotice::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<> NotificationsApi::markRead(QString noticeId) const

@@ -8,33 +8,20 @@
 
 namespace kivo {
 
-namespace {
-
-const Json &answer(const ApiClient::Result &result)
-{
-    static const Json none;
-    return result ? *result : none;
-}
-
-} // namespace
-
 RemindersApi::RemindersApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens)
     : m_client(std::move(client)), m_tokens(std::move(tokens))
 { }
 
 QCoro::Task<QString> RemindersApi::token() const
 {
-    const std::optional<QString> stored = co_await m_tokens->read();
-    if (!stored || stored->isEmpty())
-        throw ApiFailure::notAuthenticated();
-    co_return *stored;
+    return requireToken(m_tokens);
 }
 
 QCoro::Task<std::vector<Reminder>> RemindersApi::list() const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/reminders"), t);
-    co_return Reminder::listFromJson(answer(result));
+    co_return Reminder::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<> RemindersApi::create(QString text, QDateTime remindAt, QString repeat) const

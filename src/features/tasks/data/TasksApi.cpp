@@ -6,54 +6,41 @@
 
 namespace kivo {
 
-namespace {
-
-const Json &answer(const ApiClient::Result &result)
-{
-    static const Json none;
-    return result ? *result : none;
-}
-
-} // namespace
-
 TasksApi::TasksApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens)
     : m_client(std::move(client)), m_tokens(std::move(tokens))
 { }
 
 QCoro::Task<QString> TasksApi::token() const
 {
-    const std::optional<QString> stored = co_await m_tokens->read();
-    if (!stored || stored->isEmpty())
-        throw ApiFailure::notAuthenticated();
-    co_return *stored;
+    return requireToken(m_tokens);
 }
 
 QCoro::Task<std::vector<Task>> TasksApi::list(TaskView view) const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/tasks?view=") + wire(view), t);
-    co_return Task::listFromJson(answer(result));
+    co_return Task::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<TaskSummary> TasksApi::summary() const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/tasks/summary"), t);
-    co_return TaskSummary::fromJson(answer(result));
+    co_return TaskSummary::fromJson(answerOrNull(result));
 }
 
 QCoro::Task<std::vector<MemberLoad>> TasksApi::workload() const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/tasks/workload"), t);
-    co_return MemberLoad::listFromJson(answer(result));
+    co_return MemberLoad::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<TaskDetail> TasksApi::detail(QString taskId) const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/tasks/") + pathSegment(taskId), t);
-    co_return TaskDetail::fromJson(answer(result));
+    co_return TaskDetail::fromJson(answerOrNull(result));
 }
 
 QCoro::Task<> TasksApi::create(TaskDraft draft) const

@@ -8,12 +8,6 @@ namespace kivo {
 
 namespace {
 
-const Json &answer(const ApiClient::Result &result)
-{
-    static const Json none;
-    return result ? *result : none;
-}
-
 QString memberPath(const QString &id)
 {
     return QStringLiteral("/team/members/") + pathSegment(id);
@@ -52,10 +46,7 @@ TeamApi::TeamApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenS
 
 QCoro::Task<QString> TeamApi::token() const
 {
-    const std::optional<QString> stored = co_await m_tokens->read();
-    if (!stored || stored->isEmpty())
-        throw ApiFailure::notAuthenticated();
-    co_return *stored;
+    return requireToken(m_tokens);
 }
 
 QCoro::Task<TeamData> TeamApi::load() const
@@ -71,14 +62,14 @@ QCoro::Task<TeamData> TeamApi::load() const
         std::rethrow_exception(m.failure);
     if (s.failure)
         std::rethrow_exception(s.failure);
-    co_return TeamData::fromJson(answer(m.result), answer(s.result));
+    co_return TeamData::fromJson(answerOrNull(m.result), answerOrNull(s.result));
 }
 
 QCoro::Task<CompanyProfile> TeamApi::company() const
 {
     const QString t = co_await token();
     const auto result = co_await m_client->get(QStringLiteral("/team/company"), t);
-    co_return CompanyProfile::fromJson(answer(result));
+    co_return CompanyProfile::fromJson(answerOrNull(result));
 }
 
 QCoro::Task<> TeamApi::renameCompany(QString name) const
@@ -119,7 +110,7 @@ QCoro::Task<TemporaryAccess> TeamApi::resetPassword(QString memberId) const
     options.token = t;
     const auto result = co_await m_client->post(
         memberPath(memberId) + QStringLiteral("/reset-password"), std::move(options));
-    co_return TemporaryAccess::fromJson(answer(result));
+    co_return TemporaryAccess::fromJson(answerOrNull(result));
 }
 
 QCoro::Task<> TeamApi::update(QString memberId, Json body) const
@@ -148,7 +139,7 @@ QCoro::Task<TemporaryAccess> TeamApi::create(MemberDraft draft) const
     options.body = body;
     options.token = t;
     const auto result = co_await m_client->post(QStringLiteral("/team/members"), std::move(options));
-    co_return TemporaryAccess::fromJson(answer(result));
+    co_return TemporaryAccess::fromJson(answerOrNull(result));
 }
 
 } // namespace kivo

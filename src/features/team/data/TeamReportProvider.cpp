@@ -10,12 +10,9 @@ const QueryProvider<TeamReport> teamReportProvider(
     Keep::AutoRelease, "teamReportProvider", [](Ref ref) -> QCoro::Task<TeamReport> {
         const auto tokens = ref.read(tokenStoreProvider);
         const auto client = ref.read(apiClientProvider);
-        const std::optional<QString> token = co_await tokens->read();
-        if (!token || token->isEmpty())
-            throw ApiFailure::notAuthenticated();
-        const auto result = co_await client->get(QStringLiteral("/reports/team"), *token);
-        static const Json none;
-        co_return TeamReport::fromJson(result ? *result : none);
+        const QString token = co_await requireToken(tokens);
+        const auto result = co_await client->get(QStringLiteral("/reports/team"), token);
+        co_return TeamReport::fromJson(answerOrNull(result));
     });
 
 } // namespace kivo
