@@ -157,6 +157,15 @@ TEST_F(WindowLayerTest, RunnerChannelAnswersOnlyWhileListening)
     EXPECT_FALSE(RunnerChannel::callFromRunner("open"));
     EXPECT_EQ(opened, 11);
 
+    // A view that goes away after its successor started listening leaves the successor alone.
+    const quint64 old = RunnerChannel::listen([&] { opened = -1; });
+    const quint64 successor = RunnerChannel::listen([&] { opened = 100; });
+    RunnerChannel::stop(old);
+    EXPECT_TRUE(RunnerChannel::callFromRunner("open"));
+    EXPECT_EQ(opened, 100);
+    RunnerChannel::stop(successor);
+    EXPECT_FALSE(RunnerChannel::isListening());
+
     RunnerChannel::setRunnerHandler(
         [](const QString &, const QVariant &) { throw std::runtime_error("no"); });
     EXPECT_NO_THROW(RunnerChannel::setBare(true));

@@ -13,6 +13,11 @@ bool &listening()
     static bool on = false;
     return on;
 }
+quint64 &current()
+{
+    static quint64 number = 0;
+    return number;
+}
 std::function<void(const QString &, const QVariant &)> &runnerHandler()
 {
     static std::function<void(const QString &, const QVariant &)> h;
@@ -22,14 +27,17 @@ std::function<void(const QString &, const QVariant &)> &runnerHandler()
 
 const char *const RunnerChannel::name = "kivo/runner";
 
-void RunnerChannel::listen(std::function<void()> onOpen)
+quint64 RunnerChannel::listen(std::function<void()> onOpen)
 {
     openHandler() = std::move(onOpen);
     listening() = true;
+    return ++current();
 }
 
-void RunnerChannel::stop()
+void RunnerChannel::stop(quint64 handler)
 {
+    if (handler != 0 && handler != current())
+        return;
     openHandler() = nullptr;
     listening() = false;
 }

@@ -15,9 +15,12 @@ public:
     static const char *const name; // "kivo/runner"
 
     // Installs the handler of calls from the runner; "open" runs onOpen. A later call replaces it.
-    static void listen(std::function<void()> onOpen);
-    // Removes the handler: calls from the runner are then not handled.
-    static void stop();
+    // Returns the handler's number, for stop.
+    static quint64 listen(std::function<void()> onOpen);
+    // Removes the handler: calls from the runner are then not handled. Given a number, only while
+    // that handler is still the installed one, so that a view going away after its successor
+    // started listening leaves the successor alone.
+    static void stop(quint64 handler = 0);
     // Sends "bare" with the flag; never fails towards the caller.
     static void setBare(bool bare);
 

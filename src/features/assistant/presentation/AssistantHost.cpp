@@ -36,7 +36,7 @@ AssistantHost::AssistantHost(Account account, QWidget *parent)
         [controller] { launch([controller] { return controller->signOut(); }); });
     auto windows = c->read(nativeWindowServiceProvider);
     QPointer<AssistantHost> self(this);
-    RunnerChannel::listen([self, windows] {
+    m_runnerHandler = RunnerChannel::listen([self, windows] {
         if (!self)
             return;
         if (NativeWindow *w = windows->currentWindow()) {
@@ -48,7 +48,7 @@ AssistantHost::AssistantHost(Account account, QWidget *parent)
 
 AssistantHost::~AssistantHost()
 {
-    RunnerChannel::stop();
+    RunnerChannel::stop(m_runnerHandler);
 }
 
 } // namespace kivo

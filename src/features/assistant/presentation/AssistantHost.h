@@ -18,6 +18,7 @@ public:
 
 private:
     Account m_account;
+    quint64 m_runnerHandler = 0;
 };
 
 } // namespace kivo
