@@ -186,3 +186,26 @@ TEST_F(AuthApiTest, PrepareTimesOutAsUnreachable)
 
 } // namespace
 } // namespace kivo
+
+namespace kivo {
+namespace {
+
+TEST(TokenRuleTest, FeatureRequestsNeedAStoredToken)
+{
+    for (const std::optional<QString> &stored : { std::optional<QString>(), std::optional<QString>("") }) {
+        auto store = std::make_shared<MemoryTokenStore>(stored);
+        try {
+            test::settle(requireToken(store));
+            FAIL() << "no failure";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.code(), "not_authenticated");
+            EXPECT_EQ(f.message(), "Inicia sesión de nuevo.");
+        }
+    }
+    auto store = std::make_shared<MemoryTokenStore>(QString("t1"));
+    EXPECT_EQ(test::settle(requireToken(store)), "t1");
+    EXPECT_EQ(store->token(), QString("t1")) << "reading leaves the token stored";
+}
+
+} // namespace
+} // namespace kivo

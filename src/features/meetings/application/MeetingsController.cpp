@@ -7,42 +7,9 @@
 namespace kivo {
 
 MeetingsController::MeetingsController(Ref ref, MeetingView view, Value initial)
-    : AsyncController(std::move(ref), std::move(initial)), m_view(view)
+    : ViewListController(
+        std::move(ref), view, std::move(initial), meetingsApiProvider, meetingSummaryProvider)
 { }
-
-std::shared_ptr<MeetingsApi> MeetingsController::api() const
-{
-    return ref().read(meetingsApiProvider);
-}
-
-void MeetingsController::build()
-{
-    launch([self = keepAlive(this)]() -> QCoro::Task<> {
-        try {
-            auto meetings = co_await self->guard(self->api()->list(self->m_view));
-            self->setState(Value::data(std::move(meetings)));
-        } catch (...) {
-            self->setState(Value::failure(std::current_exception()));
-        }
-    });
-}
-
-QCoro::Task<ChangeOutcome<>> MeetingsController::change(QCoro::Task<> send)
-{
-    auto self = keepAlive(this);
-    co_await guard(std::move(send));
-    std::vector<Meeting> fresh;
-    try {
-        fresh = co_await guard(api()->list(m_view));
-    } catch (...) {
-        co_return ChangeOutcome<> { std::current_exception() };
-    }
-    if (isCurrent()) {
-        setState(Value::data(std::move(fresh)));
-        ref().invalidate(meetingSummaryProvider);
-    }
-    co_return ChangeOutcome<> {};
-}
 
 QCoro::Task<ChangeOutcome<>> MeetingsController::create(MeetingDraft draft)
 {

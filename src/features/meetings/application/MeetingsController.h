@@ -3,8 +3,7 @@
 #include "core/platform/LinkOpener.h"
 #include "core/state/ProviderContainer.h"
 #include "features/meetings/data/MeetingsApi.h"
-#include "features/tasks/application/AsyncController.h"
-#include "features/tasks/application/ChangeOutcome.h"
+#include "features/tasks/application/ViewListController.h"
 
 #include <memory>
 #include <vector>
@@ -13,12 +12,10 @@ namespace kivo {
 
 // The meeting list of one view and its four changes; after each it reloads its list and lets the
 // meeting counters load again.
-class MeetingsController : public AsyncController<std::vector<Meeting>>
+class MeetingsController : public ViewListController<Meeting, MeetingsApi, MeetingView>
 {
 public:
     MeetingsController(Ref ref, MeetingView view, Value initial);
-
-    MeetingView view() const { return m_view; }
 
     // Each fails with the send's failure (nothing changed); once the send went through, a failed
     // reload comes back in the outcome instead.
@@ -26,15 +23,6 @@ public:
     QCoro::Task<ChangeOutcome<>> edit(Meeting meeting, MeetingDraft draft);
     QCoro::Task<ChangeOutcome<>> cancel(Meeting meeting);
     QCoro::Task<ChangeOutcome<>> respond(Meeting meeting, bool accept);
-
-    // Starts the first load; called once by the provider.
-    void build();
-
-private:
-    std::shared_ptr<MeetingsApi> api() const;
-    QCoro::Task<ChangeOutcome<>> change(QCoro::Task<> send);
-
-    MeetingView m_view;
 };
 
 extern const Provider<std::shared_ptr<MeetingsApi>> meetingsApiProvider;

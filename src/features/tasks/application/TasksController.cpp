@@ -7,42 +7,8 @@
 namespace kivo {
 
 TasksController::TasksController(Ref ref, TaskView view, Value initial)
-    : AsyncController(std::move(ref), std::move(initial)), m_view(view)
+    : ViewListController(std::move(ref), view, std::move(initial), tasksApiProvider, taskSummaryProvider)
 { }
-
-std::shared_ptr<TasksApi> TasksController::api() const
-{
-    return ref().read(tasksApiProvider);
-}
-
-void TasksController::build()
-{
-    launch([self = keepAlive(this)]() -> QCoro::Task<> {
-        try {
-            auto tasks = co_await self->guard(self->api()->list(self->m_view));
-            self->setState(Value::data(std::move(tasks)));
-        } catch (...) {
-            self->setState(Value::failure(std::current_exception()));
-        }
-    });
-}
-
-QCoro::Task<ChangeOutcome<>> TasksController::change(QCoro::Task<> send)
-{
-    auto self = keepAlive(this);
-    co_await guard(std::move(send));
-    std::vector<Task> fresh;
-    try {
-        fresh = co_await guard(api()->list(m_view));
-    } catch (...) {
-        co_return ChangeOutcome<> { std::current_exception() };
-    }
-    if (isCurrent()) {
-        setState(Value::data(std::move(fresh)));
-        ref().invalidate(taskSummaryProvider);
-    }
-    co_return ChangeOutcome<> {};
-}
 
 QCoro::Task<ChangeOutcome<>> TasksController::create(TaskDraft draft)
 {

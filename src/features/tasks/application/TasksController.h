@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/state/ProviderContainer.h"
-#include "features/tasks/application/AsyncController.h"
-#include "features/tasks/application/ChangeOutcome.h"
+#include "features/tasks/application/ViewListController.h"
 #include "features/tasks/data/TasksApi.h"
 
 #include <memory>
@@ -12,12 +11,10 @@ namespace kivo {
 
 // The task list of one view and the one way to change tasks. Each change sends, reloads the view's
 // list, publishes it without a loading state and lets the counters load again.
-class TasksController : public AsyncController<std::vector<Task>>
+class TasksController : public ViewListController<Task, TasksApi, TaskView>
 {
 public:
     TasksController(Ref ref, TaskView view, Value initial);
-
-    TaskView view() const { return m_view; }
 
     // Each fails with the send's failure (nothing changed); once the send went through, a failed
     // reload comes back in the outcome instead.
@@ -25,15 +22,6 @@ public:
     QCoro::Task<ChangeOutcome<>> edit(Task task, TaskDraft draft);
     QCoro::Task<ChangeOutcome<>> setStatus(Task task, TaskStatus status);
     QCoro::Task<ChangeOutcome<>> remove(Task task);
-
-    // Starts the first load; called once by the provider.
-    void build();
-
-private:
-    std::shared_ptr<TasksApi> api() const;
-    QCoro::Task<ChangeOutcome<>> change(QCoro::Task<> send);
-
-    TaskView m_view;
 };
 
 extern const Provider<std::shared_ptr<TasksApi>> tasksApiProvider;
