@@ -18,6 +18,7 @@
 #include "features/auth/presentation/LoginScreen.h"
 #include "features/auth/presentation/ProfileMenu.h"
 #include "features/auth/presentation/RegisterDialog.h"
+#include "features/auth/presentation/SplashScreen.h"
 #include "features/auth/presentation/ValidationScreen.h"
 #include "features/auth/presentation/ValidationStageView.h"
 #include "features/companion/presentation/MascotIntro.h"
@@ -327,4 +328,13 @@ KIVO_GALLERY_PAGE("mascot_intro")
         g.advance(std::chrono::milliseconds(ms));
         g.capture(QStringLiteral("t%1").arg(ms, 4, 10, QLatin1Char('0')), w);
     }
+}
+
+KIVO_GALLERY_PAGE("splash")
+{
+    Scene s;
+    QWidget *w = s.window(g, QSize(460, 740));
+    fill(w, new SplashScreen(*s.container));
+    g.advance(800ms);
+    g.capture(QStringLiteral("waiting"), w);
 }
