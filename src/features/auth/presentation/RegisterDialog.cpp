@@ -3,6 +3,7 @@
 #include "core/async/Launch.h"
 #include "core/config/BuildConfig.h"
 #include "core/network/ApiFailure.h"
+#include "core/platform/LinkOpener.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/FormDialog.h"
@@ -13,7 +14,6 @@
 #include "features/auth/presentation/SignInRules.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,8 +198,10 @@ RegisterDialog::RegisterDialog(
         [this](const QString &t) { m_codeCounter->setText(QStringLiteral("%1/6").arg(t.size())); });
     connect(p.read, &QPushButton::clicked, this, [this] {
         // The terms page at the root of the public site, in the system's browser; the result is ignored.
-        const QUrl terms = QUrl(BuildConfig::siteUrl()).resolved(QUrl(QStringLiteral("/terminos.html")));
-        (void)QDesktopServices::openUrl(terms);
+        const QString terms
+            = QUrl(BuildConfig::siteUrl()).resolved(QUrl(QStringLiteral("/terminos.html"))).toString();
+        std::shared_ptr<const LinkOpener> opener = m_container.read(linkOpenerProvider);
+        launch([opener, terms]() -> QCoro::Task<> { co_await opener->open(terms); });
     });
     refresh();
 }
