@@ -148,6 +148,18 @@ TEST_F(StateTest, OverridesReplaceValuesFactoriesAndFamilies)
     EXPECT_EQ(builds, 0);
 }
 
+TEST_F(StateTest, AQueryOverriddenWithAValueGivesItOnEveryLoad)
+{
+    const QueryProvider<QString> text(Keep::AutoRelease, "text", [](Ref) -> QCoro::Task<QString> { co_return {}; });
+    ProviderContainer c({overrideWithValue(text, QStringLiteral("hola"))});
+    auto sub = c.watch(text, [](const AsyncValue<QString> &) {});
+    test::drainEvents();
+    ASSERT_TRUE(c.read(text).hasValue());
+    c.invalidate(text);
+    test::drainEvents();
+    EXPECT_EQ(c.read(text).value(), QStringLiteral("hola"));
+}
+
 TEST_F(StateTest, NotifiersNotifyWatchersAndListenersSynchronously)
 {
     ProviderContainer c;
