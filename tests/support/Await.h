@@ -45,8 +45,9 @@ T await(QCoro::Task<T> task)
     }
 }
 
-// Runs the event loop until cond holds or timeoutMs passed; returns whether it holds.
-inline bool spinUntil(const std::function<bool()> &cond, int timeoutMs = 5000)
+// Runs the event loop until cond holds or timeoutMs passed; returns whether it holds. The default
+// is generous so that a loaded CI machine (sanitizers, parallel tests) does not fail a slow wait.
+inline bool spinUntil(const std::function<bool()> &cond, int timeoutMs = 15000)
 {
     QElapsedTimer t;
     t.start();
