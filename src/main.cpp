@@ -56,6 +56,10 @@ QCoro::Task<> start(Client &client, bool background)
 
 int main(int argc, char *argv[])
 {
+    // Without TZ, glibc checks /etc/localtime again on every local-time conversion, and the lists
+    // convert thousands of moments; the zone file itself still gives every daylight-saving change.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KivoBot"));
     app.setApplicationDisplayName(QStringLiteral("KIVO BOT"));
