@@ -192,6 +192,11 @@ QCoro::Task<> AuthController::expireSession()
 {
     auto self = keepAlive(this);
     newRun();
+    co_await endLocalSession();
+}
+
+QCoro::Task<> AuthController::endLocalSession()
+{
     std::exception_ptr clearFailure;
     try {
         const auto store = ref().read(tokenStoreProvider);
@@ -219,15 +224,7 @@ QCoro::Task<> AuthController::signOut()
     } catch (...) {
         // The local session ends whatever the service or the store answered.
     }
-    std::exception_ptr clearFailure;
-    try {
-        co_await store->clear();
-    } catch (...) {
-        clearFailure = std::current_exception();
-    }
-    move(SignedOut {});
-    if (clearFailure)
-        std::rethrow_exception(clearFailure);
+    co_await endLocalSession();
 }
 
 QCoro::Task<> AuthController::switchSpace()

@@ -46,6 +46,9 @@ private:
     quint64 newRun() { return ++m_run; }
     bool isCurrent(quint64 run) const { return run == m_run; }
     void move(AuthState next);
+    // Deletes the stored token and signs out; when the store fails, the session still ends and
+    // then the store's failure passes on.
+    QCoro::Task<> endLocalSession();
     bool desktop() const;
 
     quint64 m_run = 0;
