@@ -15,33 +15,11 @@
 
 namespace kivo::test {
 
-// Runs the event loop until the task has finished; returns its result or rethrows its failure
-// (QCoro's waitFor never returns from a task that throws).
+// The shared await, under the name these tests use.
 template<typename T>
 T settle(QCoro::Task<T> task, int timeoutMs = 5000)
 {
-    bool done = false;
-    std::exception_ptr failure;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    [](QCoro::Task<T> t, bool &done, std::exception_ptr &failure, auto &result) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(t);
-                result = true;
-            } else {
-                result = co_await std::move(t);
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    }(std::move(task), done, failure, result);
-    if (!spinUntil([&] { return done; }, timeoutMs))
-        throw std::runtime_error("the task did not finish in time");
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+    return await(std::move(task), timeoutMs);
 }
 
 // An account as the service sends it.

@@ -8,42 +8,10 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 namespace kivo::test {
-
-// Runs the event loop until the task has finished and returns its result, or rethrows its failure
-// (QCoro 0.8's waitFor alone never returns from a task that threw).
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::exception_ptr failure;
-    if constexpr (std::is_void_v<T>) {
-        auto settle = [](QCoro::Task<T> t, std::exception_ptr &f) -> QCoro::Task<> {
-            try {
-                co_await std::move(t);
-            } catch (...) {
-                f = std::current_exception();
-            }
-        };
-        QCoro::waitFor(settle(std::move(task), failure));
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        std::optional<T> result;
-        auto settle = [](QCoro::Task<T> t, std::exception_ptr &f, std::optional<T> &r) -> QCoro::Task<> {
-            try {
-                r.emplace(co_await std::move(t));
-            } catch (...) {
-                f = std::current_exception();
-            }
-        };
-        QCoro::waitFor(settle(std::move(task), failure, result));
-        if (failure)
-            std::rethrow_exception(failure);
-        return std::move(*result);
-    }
-}
 
 // Runs the event loop until cond holds or timeoutMs passed; returns whether it holds. The default
 // is generous so that a loaded CI machine (sanitizers, parallel tests) does not fail a slow wait.
@@ -57,6 +25,36 @@ inline bool spinUntil(const std::function<bool()> &cond, int timeoutMs = 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Runs the event loop until the task has finished and returns its result or rethrows its failure;
+// throws when it has not finished within timeoutMs. (QCoro's waitFor never returns from a task that
+// throws, and has no time limit.)
+template<typename T>
+T await(QCoro::Task<T> task, int timeoutMs = 15000)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    std::exception_ptr failure;
+    bool done = false;
+    [](QCoro::Task<T> t, auto &result, std::exception_ptr &failure, bool &done) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(t);
+                result = true;
+            } else {
+                result = co_await std::move(t);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    }(std::move(task), result, failure, done);
+    if (!spinUntil([&] { return done; }, timeoutMs))
+        throw std::runtime_error("the task did not finish in time");
+    if (failure)
+        std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
 }
 
 // Lets queued calls run (one or a few turns of the event loop).
