@@ -1,4 +1,5 @@
 #include "features/auth/presentation/LoginScreen.h"
+#include "features/auth/presentation/DiscardView.h"
 
 #include "features/auth/presentation/ContainerAbove.h"
 
@@ -24,21 +25,6 @@
 using namespace std::chrono_literals;
 
 namespace kivo {
-
-namespace {
-
-// Takes a view off the screen; it goes once the event that led here is over (it may be the sender).
-template<typename W>
-void discard(W &view)
-{
-    if (view) {
-        view->hide();
-        view->deleteLater();
-    }
-    view = nullptr;
-}
-
-} // namespace
 
 namespace {
 

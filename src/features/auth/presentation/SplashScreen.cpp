@@ -1,4 +1,5 @@
 #include "features/auth/presentation/SplashScreen.h"
+#include "features/auth/presentation/DiscardView.h"
 
 #include "core/theme/AppPalette.h"
 
@@ -12,21 +13,6 @@
 #include <QVBoxLayout>
 
 namespace kivo {
-
-namespace {
-
-// Takes a view off the screen; it goes once the event that led here is over (it may be the sender).
-template<typename W>
-void discard(W &view)
-{
-    if (view) {
-        view->hide();
-        view->deleteLater();
-    }
-    view = nullptr;
-}
-
-} // namespace
 
 SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(containerAbove(parent), parent) { }
 
