@@ -6,6 +6,7 @@
 
 #include "core/json/ReadError.h"
 #include "core/network/ApiFailure.h"
+#include "features/business/domain/Money.h"
 
 #include <QTimeZone>
 
@@ -164,6 +165,14 @@ TEST_F(ApiContract, ASaleRegisteredAfterMidnightInTokyoIsSentWithTokyosDay)
         ASSERT_EQ(server.requestCount(), 1);
         EXPECT_EQ(server.last().body, QByteArray(R"({"product_id":"p1","quantity":1,"sold_on":"2026-03-06"})"));
     }
+}
+
+TEST_F(ApiContract, ASaleOfAProductWithAnAmountThatDoesNotReadIsSentWithoutOne)
+{
+    server.enqueue(FakeResponse::json(201, "{}"));
+    await(api()->addSale(parseMoney(QStringLiteral("1.2.3")), QString(), QStringLiteral("p1"), 2, fifthOfMarch));
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.last().body, QByteArray(R"({"product_id":"p1","quantity":2,"sold_on":"2026-03-05"})"));
 }
 
 TEST_F(ApiContract, WithoutAStoredTokenNothingIsSent)
