@@ -15,15 +15,15 @@ namespace {
 QByteArray answer()
 {
     static const QByteArray bytes = [] {
-        const char *items[] = { "Tarta de queso", "Galletas de avena", "Bizcocho de limón", "Pan de masa madre",
-            "Caja de regalo variada con alfajores y brownies" };
+        const char *items[] = { "Tarta de queso", "Galletas de avena", "Bizcocho de limón",
+            "Pan de masa madre", "Caja de regalo variada con alfajores y brownies" };
         Json list = Json::array();
         for (int i = 0; i < 5000; ++i) {
             const int cents = 120 + (i * 7919) % 25000;
             // The amount in each of the forms a service may use.
             Json amount = i % 3 == 0 ? Json(cents / 100)
                 : i % 3 == 1         ? Json(cents / 100.0)
-                                     : Json(std::to_string(cents / 100) + "." + std::to_string(10 + cents % 90));
+                             : Json(std::to_string(cents / 100) + "." + std::to_string(10 + cents % 90));
             const int day = 1 + i % 28;
             list.push_back({
                 { "id", "9b2e7c4a-" + std::to_string(100000 + i) },

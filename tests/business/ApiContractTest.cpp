@@ -73,7 +73,8 @@ std::vector<Contract> contracts()
         { "expenses", expensesJson,
             [](BusinessApi &api) -> QCoro::Task<> {
                 const auto expenses = co_await api.expenses();
-                EXPECT_EQ(expenses, (std::vector<Expense> { { "e1", "renta", "Local de marzo", 450, QDate(2026, 3, 1) } }));
+                EXPECT_EQ(expenses,
+                    (std::vector<Expense> { { "e1", "renta", "Local de marzo", 450, QDate(2026, 3, 1) } }));
             },
             "GET", "/business/expenses", "" },
         { "products", QByteArray("[") + productJson + "]",
@@ -84,7 +85,8 @@ std::vector<Contract> contracts()
             "GET", "/business/products", "" },
         { "sale with everything", "{}",
             [](BusinessApi &api) -> QCoro::Task<> {
-                co_await api.addSale(12.5, QStringLiteral("Tarta de queso"), QStringLiteral("p1"), 2, fifthOfMarch);
+                co_await api.addSale(
+                    12.5, QStringLiteral("Tarta de queso"), QStringLiteral("p1"), 2, fifthOfMarch);
             },
             "POST", "/business/sales",
             R"({"product_id":"p1","description":"Tarta de queso","quantity":2,"amount":"12.50","sold_on":"2026-03-05"})" },
@@ -95,7 +97,8 @@ std::vector<Contract> contracts()
             "POST", "/business/sales", R"({"product_id":"p1","quantity":2,"sold_on":"2026-03-05"})" },
         { "sale without a product", "{}",
             [](BusinessApi &api) -> QCoro::Task<> {
-                co_await api.addSale(0.125, QStringLiteral("Pan de masa madre"), std::nullopt, 1, fifthOfMarch);
+                co_await api.addSale(
+                    0.125, QStringLiteral("Pan de masa madre"), std::nullopt, 1, fifthOfMarch);
             },
             "POST", "/business/sales",
             R"({"description":"Pan de masa madre","quantity":1,"amount":"0.13","sold_on":"2026-03-05"})" },
@@ -117,15 +120,13 @@ std::vector<Contract> contracts()
             },
             "PUT", "/business/products/" + oddSegment,
             R"({"name":"Tarta \"grande\"","unit_price":"1234.50","stock":3,"low_stock_threshold":0})" },
-        { "sale removed", "",
-            [](BusinessApi &api) -> QCoro::Task<> { co_await api.deleteSale(oddId); },
+        { "sale removed", "", [](BusinessApi &api) -> QCoro::Task<> { co_await api.deleteSale(oddId); },
             "DELETE", "/business/sales/" + oddSegment, "" },
-        { "expense removed", "",
-            [](BusinessApi &api) -> QCoro::Task<> { co_await api.deleteExpense(oddId); },
+        { "expense removed", "", [](BusinessApi &api) -> QCoro::Task<> { co_await api.deleteExpense(oddId); },
             "DELETE", "/business/expenses/" + oddSegment, "" },
         { "product archived", "",
-            [](BusinessApi &api) -> QCoro::Task<> { co_await api.archiveProduct(oddId); },
-            "DELETE", "/business/products/" + oddSegment, "" },
+            [](BusinessApi &api) -> QCoro::Task<> { co_await api.archiveProduct(oddId); }, "DELETE",
+            "/business/products/" + oddSegment, "" },
     };
 }
 
@@ -163,14 +164,16 @@ TEST_F(ApiContract, ASaleRegisteredAfterMidnightInTokyoIsSentWithTokyosDay)
         server.enqueue(FakeResponse::json(201, "{}"));
         await(api()->addSale(std::nullopt, QString(), QStringLiteral("p1"), 1, moment));
         ASSERT_EQ(server.requestCount(), 1);
-        EXPECT_EQ(server.last().body, QByteArray(R"({"product_id":"p1","quantity":1,"sold_on":"2026-03-06"})"));
+        EXPECT_EQ(
+            server.last().body, QByteArray(R"({"product_id":"p1","quantity":1,"sold_on":"2026-03-06"})"));
     }
 }
 
 TEST_F(ApiContract, ASaleOfAProductWithAnAmountThatDoesNotReadIsSentWithoutOne)
 {
     server.enqueue(FakeResponse::json(201, "{}"));
-    await(api()->addSale(parseMoney(QStringLiteral("1.2.3")), QString(), QStringLiteral("p1"), 2, fifthOfMarch));
+    await(api()->addSale(
+        parseMoney(QStringLiteral("1.2.3")), QString(), QStringLiteral("p1"), 2, fifthOfMarch));
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(server.last().body, QByteArray(R"({"product_id":"p1","quantity":2,"sold_on":"2026-03-05"})"));
 }
@@ -215,9 +218,11 @@ TEST_F(ApiContract, IdsThatCannotBeASegmentAreRefusedBeforeSending)
 TEST_F(ApiContract, AnAmountThatIsNotFiniteIsNeverSent)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_THROW(await(api()->addSale(inf, QStringLiteral("Tarta"), std::nullopt, 1, fifthOfMarch)), ApiFailure);
+    EXPECT_THROW(
+        await(api()->addSale(inf, QStringLiteral("Tarta"), std::nullopt, 1, fifthOfMarch)), ApiFailure);
     EXPECT_THROW(await(api()->addExpense(QStringLiteral("renta"), QString(), fifthOfMarch, inf)), ApiFailure);
-    EXPECT_THROW(await(api()->saveProduct(std::nullopt, QStringLiteral("Tarta"), std::nan(""), 1, 0)), ApiFailure);
+    EXPECT_THROW(
+        await(api()->saveProduct(std::nullopt, QStringLiteral("Tarta"), std::nan(""), 1, 0)), ApiFailure);
     EXPECT_EQ(server.requestCount(), 0);
 }
 

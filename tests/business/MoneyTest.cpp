@@ -148,7 +148,8 @@ QString referenceCents(double x)
     long long cents = std::stoll(exact.substr(0, point)) * 100 + std::stoll(exact.substr(point + 1, 2));
     if (exact[point + 3] >= '5')
         ++cents;
-    return QString::number(cents / 100) + QLatin1Char('.') + QString::number(cents % 100).rightJustified(2, '0');
+    return QString::number(cents / 100) + QLatin1Char('.')
+        + QString::number(cents % 100).rightJustified(2, '0');
 }
 
 TEST(FormatMoney, RoundsLikeTheExactDecimalValue)

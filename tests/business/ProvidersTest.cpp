@@ -47,7 +47,8 @@ TEST_F(LedgerProviders, TheClientIsKeptAndEachQueryLoadsOnceFromItsOperation)
     EXPECT_EQ(container->read(businessSummaryProvider).value().salesTotal, 10);
     EXPECT_TRUE(container->read(salesProvider).hasValue());
     drainEvents();
-    for (const char *path : { "/business/summary", "/business/sales", "/business/expenses", "/business/products" })
+    for (const char *path :
+        { "/business/summary", "/business/sales", "/business/expenses", "/business/products" })
         EXPECT_EQ(server.requestsTo("GET", path).size(), 1u) << path;
 }
 
@@ -69,7 +70,8 @@ TEST_F(LedgerProviders, WithoutATokenTheQueryFailsAndNothingIsSent)
     tokens->setToken(std::nullopt);
     Subscription summary = container->watch(businessSummaryProvider, [](const auto &) {});
     ASSERT_TRUE(loaded(businessSummaryProvider));
-    EXPECT_EQ(failureCode(container->read(businessSummaryProvider).error()), QStringLiteral("not_authenticated"));
+    EXPECT_EQ(
+        failureCode(container->read(businessSummaryProvider).error()), QStringLiteral("not_authenticated"));
     EXPECT_EQ(server.requestCount(), 0);
 }
 
@@ -107,7 +109,8 @@ TEST_F(LedgerProviders, TheRefreshAfterAChangeReloadsSummaryProductsSalesAndExpe
     EXPECT_TRUE(container->read(businessSummaryProvider).hasValue());
     ASSERT_TRUE(loaded(businessSummaryProvider) && loaded(salesProvider) && loaded(expensesProvider)
         && loaded(productsProvider));
-    for (const char *path : { "/business/summary", "/business/sales", "/business/expenses", "/business/products" })
+    for (const char *path :
+        { "/business/summary", "/business/sales", "/business/expenses", "/business/products" })
         EXPECT_EQ(server.requestsTo("GET", path).size(), 2u) << path;
 }
 

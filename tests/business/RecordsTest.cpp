@@ -84,11 +84,11 @@ std::vector<RecordCase> cases()
         { "sales", [](const Json &j) { Sale::listFromJson(j); }, Json::array({ sale, sale }),
             { drop("/1/id"), drop("/1/description"), put("/1/description", nullptr), put("/1/quantity", 2.0),
                 put("/1/quantity", "2"), put("/1/amount", "7,50"), drop("/1/amount"),
-                put("/1/amount", Json::array()), put("/1/sold_on", "05/03/2026"), put("/1/sold_on", "2026-3-5"),
-                put("/1/sold_on", "2026-02-30"), put("/1/sold_on", "2026-03-05T25:00:00"),
-                put("/1/sold_on", "2026-03-05Tmañana"), put("/1/sold_on", "2026-03-05T10:00:00+25:00"),
-                put("/1/sold_on", ""), put("/1/sold_on", 20260305), put("", Json::object()),
-                put("/0", Json::array()) },
+                put("/1/amount", Json::array()), put("/1/sold_on", "05/03/2026"),
+                put("/1/sold_on", "2026-3-5"), put("/1/sold_on", "2026-02-30"),
+                put("/1/sold_on", "2026-03-05T25:00:00"), put("/1/sold_on", "2026-03-05Tmañana"),
+                put("/1/sold_on", "2026-03-05T10:00:00+25:00"), put("/1/sold_on", ""),
+                put("/1/sold_on", 20260305), put("", Json::object()), put("/0", Json::array()) },
             { put("/1/sold_on", "2026-03-05T10:00:00Z"), put("/1/sold_on", "2026-03-05T10:00:00"),
                 put("/1/sold_on", "2026-03-05 10:00:00.123+01:00"), put("/1/amount", "7.50"),
                 put("/1/amount", 0) } },
@@ -101,10 +101,11 @@ std::vector<RecordCase> cases()
                 put("/sales_total", "12,50"), drop("/has_data"), put("/has_data", 1), drop("/top_products"),
                 put("/top_products", Json::object()), drop("/top_products/0/quantity"),
                 put("/top_products/0/quantity", 3.0), put("/top_products/0", "Tarta"), drop("/low_stock"),
-                drop("/low_stock/0/low_stock"), put("/low_stock/0/stock", "3"), put("/estimated_profit", nullptr),
-                put("", Json::array()), put("", nullptr) },
+                drop("/low_stock/0/low_stock"), put("/low_stock/0/stock", "3"),
+                put("/estimated_profit", nullptr), put("", Json::array()), put("", nullptr) },
             { put("/top_products", Json::array()), put("/low_stock", Json::array()), put("/has_data", false),
-                put("/sales_total", 1500), put("/sales_total", 1500.0), put("/estimated_profit", "-42.00") } },
+                put("/sales_total", 1500), put("/sales_total", 1500.0),
+                put("/estimated_profit", "-42.00") } },
     };
 }
 
@@ -114,11 +115,13 @@ TEST(LedgerRecords, GoodAnswersReadAndEverySingleFaultFailsTheWholeLoad)
         SCOPED_TRACE(c.record);
         EXPECT_NO_THROW(c.read(c.good));
         for (const Change &change : c.failing) {
-            SCOPED_TRACE(std::string(change.pointer) + " = " + (change.value ? change.value->dump() : "<removed>"));
+            SCOPED_TRACE(
+                std::string(change.pointer) + " = " + (change.value ? change.value->dump() : "<removed>"));
             EXPECT_THROW(c.read(applied(c.good, change)), ReadError);
         }
         for (const Change &change : c.accepted) {
-            SCOPED_TRACE(std::string(change.pointer) + " = " + (change.value ? change.value->dump() : "<removed>"));
+            SCOPED_TRACE(
+                std::string(change.pointer) + " = " + (change.value ? change.value->dump() : "<removed>"));
             EXPECT_NO_THROW(c.read(applied(c.good, change)));
         }
     }

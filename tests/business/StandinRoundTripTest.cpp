@@ -111,7 +111,8 @@ double sum(const auto &entries)
 
 TEST_F(Standin, EachSampleLedgerReadsStrictlyAndAddsUp)
 {
-    for (const auto &[user, password] : { std::pair { "elena", "elena-demo-2026" }, { "ana", "ana-demo-2026" } }) {
+    for (const auto &[user, password] :
+        { std::pair { "elena", "elena-demo-2026" }, { "ana", "ana-demo-2026" } }) {
         SCOPED_TRACE(user);
         signIn(user, password);
         const BusinessSummary summary = await(api->summary());
@@ -132,7 +133,8 @@ TEST_F(Standin, EachSampleLedgerReadsStrictlyAndAddsUp)
             EXPECT_GE(summary.topProducts[i - 1].quantity, summary.topProducts[i].quantity);
 
         std::vector<Product> low;
-        std::copy_if(products.begin(), products.end(), std::back_inserter(low), [](const Product &p) { return p.lowStock; });
+        std::copy_if(products.begin(), products.end(), std::back_inserter(low),
+            [](const Product &p) { return p.lowStock; });
         EXPECT_FALSE(low.empty());
         EXPECT_EQ(summary.lowStock, low);
 
@@ -155,9 +157,9 @@ TEST_F(Standin, EachSampleLedgerReadsStrictlyAndAddsUp)
     signIn("elena", "elena-demo-2026");
     const auto products = await(api->products());
     for (const char *name : { "Tarta de queso", "Galletas de avena" })
-        EXPECT_TRUE(std::any_of(products.begin(), products.end(),
-            [&](const Product &p) { return p.name == QString::fromUtf8(name); }))
-            << name;
+        EXPECT_TRUE(std::any_of(products.begin(), products.end(), [&](const Product &p) {
+            return p.name == QString::fromUtf8(name);
+        })) << name;
 }
 
 TEST_F(Standin, AmountsArriveAsIntegersRealNumbersAndText)
@@ -165,7 +167,9 @@ TEST_F(Standin, AmountsArriveAsIntegersRealNumbersAndText)
     signIn("ana", "ana-demo-2026");
     std::set<std::string> kinds;
     const auto collect = [&](const Json &value) {
-        kinds.insert(value.is_number_integer() ? "integer" : value.is_number_float() ? "real" : value.type_name());
+        kinds.insert(value.is_number_integer() ? "integer"
+                : value.is_number_float()      ? "real"
+                                               : value.type_name());
     };
     for (const char *path : { "/business/sales", "/business/expenses" }) {
         const auto answer = await(client->get(QString::fromLatin1(path), token));
@@ -228,7 +232,8 @@ TEST_F(Standin, TheChangesTheScreensSendAreAcceptedAndShow)
     EXPECT_TRUE(std::any_of(low.begin(), low.end(), [&](const Product &p) { return p.id == added.id; }));
     await(api->archiveProduct(added.id));
     products = await(api->products());
-    EXPECT_TRUE(std::none_of(products.begin(), products.end(), [&](const Product &p) { return p.id == added.id; }));
+    EXPECT_TRUE(
+        std::none_of(products.begin(), products.end(), [&](const Product &p) { return p.id == added.id; }));
 }
 
 TEST_F(Standin, BadBodiesAreRefusedWithAReasonInSpanish)
@@ -236,7 +241,8 @@ TEST_F(Standin, BadBodiesAreRefusedWithAReasonInSpanish)
     signIn("elena", "elena-demo-2026");
     const std::string today = dateToWire(QDate::currentDate()).toStdString();
     const auto sale = [&](Json changes) {
-        Json body = { { "description", "Tarta" }, { "quantity", 1 }, { "amount", "12.50" }, { "sold_on", today } };
+        Json body
+            = { { "description", "Tarta" }, { "quantity", 1 }, { "amount", "12.50" }, { "sold_on", today } };
         for (const auto &[k, v] : changes.items()) {
             if (v.is_null())
                 body.erase(k);
@@ -254,11 +260,20 @@ TEST_F(Standin, BadBodiesAreRefusedWithAReasonInSpanish)
         { "/business/sales", sale({ { "amount", nullptr } }) },
         { "/business/sales", sale({ { "description", nullptr } }) },
         { "/business/sales", sale({ { "sold_on", "05/03/2026" } }) },
-        { "/business/expenses", Json { { "category", "" }, { "description", "" }, { "amount", "1.00" }, { "spent_on", today } } },
-        { "/business/expenses", Json { { "category", "renta" }, { "description", "" }, { "amount", "caro" }, { "spent_on", today } } },
-        { "/business/products", Json { { "name", "Pan" }, { "unit_price", "1.234" }, { "stock", 1 }, { "low_stock_threshold", 0 } } },
-        { "/business/products", Json { { "name", " " }, { "unit_price", "1.00" }, { "stock", 1 }, { "low_stock_threshold", 0 } } },
-        { "/business/products", Json { { "name", "Pan" }, { "unit_price", "1.00" }, { "stock", -1 }, { "low_stock_threshold", 0 } } },
+        { "/business/expenses",
+            Json { { "category", "" }, { "description", "" }, { "amount", "1.00" }, { "spent_on", today } } },
+        { "/business/expenses",
+            Json { { "category", "renta" }, { "description", "" }, { "amount", "caro" },
+                { "spent_on", today } } },
+        { "/business/products",
+            Json { { "name", "Pan" }, { "unit_price", "1.234" }, { "stock", 1 },
+                { "low_stock_threshold", 0 } } },
+        { "/business/products",
+            Json {
+                { "name", " " }, { "unit_price", "1.00" }, { "stock", 1 }, { "low_stock_threshold", 0 } } },
+        { "/business/products",
+            Json { { "name", "Pan" }, { "unit_price", "1.00" }, { "stock", -1 },
+                { "low_stock_threshold", 0 } } },
         { "/business/products", Json::array() },
     };
     for (const auto &[path, body] : bad) {
@@ -269,9 +284,11 @@ TEST_F(Standin, BadBodiesAreRefusedWithAReasonInSpanish)
     }
     EXPECT_EQ(refusal("POST", "/business/sales", sale({ { "amount", nullptr } })).message(),
         QStringLiteral("Indica qué vendiste y el importe."));
-    EXPECT_EQ(refusal("POST", "/business/sales", sale({ { "product_id", "p-nadie" } })).code(), QStringLiteral("not_found"));
+    EXPECT_EQ(refusal("POST", "/business/sales", sale({ { "product_id", "p-nadie" } })).code(),
+        QStringLiteral("not_found"));
     EXPECT_EQ(refusal("PUT", "/business/products/p-nadie",
-                  Json { { "name", "Pan" }, { "unit_price", "1.00" }, { "stock", 1 }, { "low_stock_threshold", 0 } })
+                  Json { { "name", "Pan" }, { "unit_price", "1.00" }, { "stock", 1 },
+                      { "low_stock_threshold", 0 } })
                   .code(),
         QStringLiteral("not_found"));
     EXPECT_EQ(await(api->sales()).size(), await(api->summary()).salesCount) << "nothing was recorded";

@@ -75,7 +75,8 @@ QCoro::Task<> BusinessApi::addSale(std::optional<double> amount, QString descrip
     co_await client->post(QStringLiteral("/business/sales"), std::move(options));
 }
 
-QCoro::Task<> BusinessApi::addExpense(QString category, QString description, QDateTime day, double amount) const
+QCoro::Task<> BusinessApi::addExpense(
+    QString category, QString description, QDateTime day, double amount) const
 {
     Json body = Json::object();
     body["category"] = toJson(category);

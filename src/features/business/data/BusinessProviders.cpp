@@ -14,7 +14,7 @@ using Operation = QCoro::Task<T> (BusinessApi::*)() const;
 template<typename T>
 QCoro::Task<T> run(std::shared_ptr<BusinessApi> api, Operation<T> operation)
 {
-    co_return co_await((*api).*operation)();
+    co_return co_await ((*api).*operation)();
 }
 
 template<typename T>
@@ -26,9 +26,10 @@ QueryProvider<T> load(const char *name, Operation<T> operation)
 
 } // namespace
 
-const Provider<std::shared_ptr<BusinessApi>> businessApiProvider(Keep::Kept, "businessApiProvider", [](Ref &ref) {
-    return std::make_shared<BusinessApi>(ref.watch(apiClientProvider), ref.watch(tokenStoreProvider));
-});
+const Provider<std::shared_ptr<BusinessApi>> businessApiProvider(
+    Keep::Kept, "businessApiProvider", [](Ref &ref) {
+        return std::make_shared<BusinessApi>(ref.watch(apiClientProvider), ref.watch(tokenStoreProvider));
+    });
 
 const QueryProvider<BusinessSummary> businessSummaryProvider
     = load("businessSummaryProvider", &BusinessApi::summary);

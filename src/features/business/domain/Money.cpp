@@ -62,9 +62,11 @@ std::optional<double> readDecimal(QStringView s)
     }
     if (whole.empty() && fraction.empty())
         return std::nullopt;
-    const std::string text = (whole.empty() ? std::string("0") : whole) + '.' + (fraction.empty() ? "0" : fraction);
+    const std::string text
+        = (whole.empty() ? std::string("0") : whole) + '.' + (fraction.empty() ? "0" : fraction);
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    const auto [end, error]
+        = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     // A run of digits too long for a double is no amount, not infinity.
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;

@@ -35,7 +35,10 @@ Json moneyJson(qint64 cents, int form)
         [[fallthrough]];
     case 2: {
         const qint64 whole = std::llabs(cents) / 100, rest = std::llabs(cents) % 100;
-        return Json(text(QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(whole).arg(rest, 2, 10, QLatin1Char('0'))));
+        return Json(text(QStringLiteral("%1%2.%3")
+                             .arg(cents < 0 ? "-" : "")
+                             .arg(whole)
+                             .arg(rest, 2, 10, QLatin1Char('0'))));
     }
     default:
         return Json(double(cents) / 100.0);
@@ -50,11 +53,13 @@ std::optional<qint64> centsOf(const Json &value)
         const auto m = pattern.match(QString::fromStdString(value.get<std::string>()));
         if (!m.hasMatch())
             return std::nullopt;
-        return m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+        return m.captured(1).toLongLong() * 100
+            + m.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
     }
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() ? value.get<std::uint64_t>() > 999999999999ull
-                                       : (value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 999999999999))
+        if (value.is_number_unsigned()
+                ? value.get<std::uint64_t>() > 999999999999ull
+                : (value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 999999999999))
             return std::nullopt;
         return value.get<std::int64_t>() * 100;
     }
@@ -97,8 +102,9 @@ std::optional<QString> stringOf(const Json &body, const char *key)
 
 Json present(const LedgerProduct &p, int form)
 {
-    return Json { { "id", text(p.id) }, { "name", text(p.name) }, { "unit_price", moneyJson(p.priceCents, form) },
-        { "stock", p.stock }, { "low_stock_threshold", p.threshold }, { "low_stock", p.lowStock() } };
+    return Json { { "id", text(p.id) }, { "name", text(p.name) },
+        { "unit_price", moneyJson(p.priceCents, form) }, { "stock", p.stock },
+        { "low_stock_threshold", p.threshold }, { "low_stock", p.lowStock() } };
 }
 
 Json present(const LedgerSale &s, int form)
@@ -109,8 +115,9 @@ Json present(const LedgerSale &s, int form)
 
 Json present(const LedgerExpense &e, int form)
 {
-    return Json { { "id", text(e.id) }, { "category", text(e.category) }, { "description", text(e.description) },
-        { "amount", moneyJson(e.cents, form) }, { "spent_on", text(dateToWire(e.spentOn)) } };
+    return Json { { "id", text(e.id) }, { "category", text(e.category) },
+        { "description", text(e.description) }, { "amount", moneyJson(e.cents, form) },
+        { "spent_on", text(dateToWire(e.spentOn)) } };
 }
 
 // Newest first; of one day, the last recorded first.
@@ -121,9 +128,8 @@ std::vector<const T *> thisMonth(const std::vector<T> &entries, Day day)
     for (const T &e : entries)
         if (inThisMonth(day(e)))
             out.push_back(&e);
-    std::sort(out.begin(), out.end(), [&](const T *a, const T *b) {
-        return day(*a) != day(*b) ? day(*a) > day(*b) : a->seq > b->seq;
-    });
+    std::sort(out.begin(), out.end(),
+        [&](const T *a, const T *b) { return day(*a) != day(*b) ? day(*a) > day(*b) : a->seq > b->seq; });
     return out;
 }
 
@@ -144,7 +150,8 @@ Json summary(Ledger &ledger)
         const LedgerProduct *p = s->productId.isEmpty() ? nullptr : ledger.product(s->productId);
         if (!p)
             continue;
-        auto it = std::find_if(sellers.begin(), sellers.end(), [&](const Seller &x) { return x.name == p->name; });
+        auto it = std::find_if(
+            sellers.begin(), sellers.end(), [&](const Seller &x) { return x.name == p->name; });
         if (it == sellers.end())
             it = sellers.insert(sellers.end(), Seller { p->name });
         it->quantity += s->quantity;
@@ -166,8 +173,8 @@ Json summary(Ledger &ledger)
     answer["top_products"] = Json::array();
     int form = 0;
     for (const Seller &s : sellers)
-        answer["top_products"].push_back(
-            { { "amount", moneyJson(s.cents, form++) }, { "name", text(s.name) }, { "quantity", s.quantity } });
+        answer["top_products"].push_back({ { "amount", moneyJson(s.cents, form++) }, { "name", text(s.name) },
+            { "quantity", s.quantity } });
     answer["low_stock"] = Json::array();
     for (const LedgerProduct &p : ledger.products)
         if (!p.archived && p.lowStock())
@@ -219,10 +226,10 @@ std::optional<QString> readProduct(const std::optional<Json> &body, LedgerProduc
     return std::nullopt;
 }
 
-#define LEDGER_OR_REFUSE(ledger)                                                                                       \
-    auto found = ledgerFor(svc, req);                                                                                  \
-    if (auto *refusal = std::get_if<QHttpServerResponse>(&found))                                                      \
-        return std::move(*refusal);                                                                                    \
+#define LEDGER_OR_REFUSE(ledger)                                                                             \
+    auto found = ledgerFor(svc, req);                                                                        \
+    if (auto *refusal = std::get_if<QHttpServerResponse>(&found))                                            \
+        return std::move(*refusal);                                                                          \
     Ledger &ledger = *std::get<Ledger *>(found)
 
 void install(QHttpServer &server, StandinService &svc)
@@ -245,7 +252,8 @@ void install(QHttpServer &server, StandinService &svc)
         LEDGER_OR_REFUSE(ledger);
         Json answer = Json::array();
         int form = 1;
-        for (const LedgerExpense *e : thisMonth(ledger.expenses, [](const LedgerExpense &e) { return e.spentOn; }))
+        for (const LedgerExpense *e :
+            thisMonth(ledger.expenses, [](const LedgerExpense &e) { return e.spentOn; }))
             answer.push_back(present(*e, form++));
         return StandinService::json(answer);
     });
@@ -265,9 +273,11 @@ void install(QHttpServer &server, StandinService &svc)
         const auto body = StandinService::body(req);
         if (!body)
             return StandinService::invalid(QStringLiteral("Los datos de la venta no son válidos."));
-        const auto quantity = body->contains("quantity") ? wholeOf(body->at("quantity"), 1, 1000000) : std::nullopt;
+        const auto quantity
+            = body->contains("quantity") ? wholeOf(body->at("quantity"), 1, 1000000) : std::nullopt;
         if (!quantity)
-            return StandinService::invalid(QStringLiteral("La cantidad debe ser un número entero de 1 o más."));
+            return StandinService::invalid(
+                QStringLiteral("La cantidad debe ser un número entero de 1 o más."));
         LedgerProduct *product = nullptr;
         if (body->contains("product_id")) {
             const auto id = stringOf(*body, "product_id");
@@ -334,8 +344,8 @@ void install(QHttpServer &server, StandinService &svc)
         if (!spentOn)
             return StandinService::invalid(QStringLiteral("La fecha del gasto no es válida (AAAA-MM-DD)."));
         LedgerStore &store = ledgers(svc);
-        const LedgerExpense e { store.newId("e-"), category->trimmed(), description->trimmed(), *cents, *spentOn,
-            store.seq() };
+        const LedgerExpense e { store.newId("e-"), category->trimmed(), description->trimmed(), *cents,
+            *spentOn, store.seq() };
         ledger.expenses.push_back(e);
         return StandinService::json(present(e, 1), Status::Created);
     });
@@ -350,47 +360,52 @@ void install(QHttpServer &server, StandinService &svc)
         return StandinService::json(present(p, 2), Status::Created);
     });
 
-    server.route("/business/products/<arg>", Method::Put, [&svc](const QString &id, const QHttpServerRequest &req) {
-        LEDGER_OR_REFUSE(ledger);
-        LedgerProduct *p = ledger.product(id);
-        if (!p || p->archived)
-            return notFound(QStringLiteral("Ese producto ya no está en tu catálogo."));
-        LedgerProduct edited = *p;
-        if (const auto refusal = readProduct(StandinService::body(req), edited))
-            return StandinService::invalid(*refusal);
-        *p = edited;
-        return StandinService::json(present(*p, 2));
-    });
+    server.route(
+        "/business/products/<arg>", Method::Put, [&svc](const QString &id, const QHttpServerRequest &req) {
+            LEDGER_OR_REFUSE(ledger);
+            LedgerProduct *p = ledger.product(id);
+            if (!p || p->archived)
+                return notFound(QStringLiteral("Ese producto ya no está en tu catálogo."));
+            LedgerProduct edited = *p;
+            if (const auto refusal = readProduct(StandinService::body(req), edited))
+                return StandinService::invalid(*refusal);
+            *p = edited;
+            return StandinService::json(present(*p, 2));
+        });
 
-    server.route("/business/products/<arg>", Method::Delete, [&svc](const QString &id, const QHttpServerRequest &req) {
-        LEDGER_OR_REFUSE(ledger);
-        LedgerProduct *p = ledger.product(id);
-        if (!p || p->archived)
-            return notFound(QStringLiteral("Ese producto ya no está en tu catálogo."));
-        p->archived = true; // its past sales keep their description and amount
-        return StandinService::noContent();
-    });
+    server.route(
+        "/business/products/<arg>", Method::Delete, [&svc](const QString &id, const QHttpServerRequest &req) {
+            LEDGER_OR_REFUSE(ledger);
+            LedgerProduct *p = ledger.product(id);
+            if (!p || p->archived)
+                return notFound(QStringLiteral("Ese producto ya no está en tu catálogo."));
+            p->archived = true; // its past sales keep their description and amount
+            return StandinService::noContent();
+        });
 
-    server.route("/business/sales/<arg>", Method::Delete, [&svc](const QString &id, const QHttpServerRequest &req) {
-        LEDGER_OR_REFUSE(ledger);
-        auto it = std::find_if(ledger.sales.begin(), ledger.sales.end(), [&](const LedgerSale &s) { return s.id == id; });
-        if (it == ledger.sales.end())
-            return notFound(QStringLiteral("Esa venta ya no existe."));
-        if (LedgerProduct *p = it->productId.isEmpty() ? nullptr : ledger.product(it->productId))
-            p->stock += it->quantity; // the units come back to the shelf
-        ledger.sales.erase(it);
-        return StandinService::noContent();
-    });
+    server.route(
+        "/business/sales/<arg>", Method::Delete, [&svc](const QString &id, const QHttpServerRequest &req) {
+            LEDGER_OR_REFUSE(ledger);
+            auto it = std::find_if(
+                ledger.sales.begin(), ledger.sales.end(), [&](const LedgerSale &s) { return s.id == id; });
+            if (it == ledger.sales.end())
+                return notFound(QStringLiteral("Esa venta ya no existe."));
+            if (LedgerProduct *p = it->productId.isEmpty() ? nullptr : ledger.product(it->productId))
+                p->stock += it->quantity; // the units come back to the shelf
+            ledger.sales.erase(it);
+            return StandinService::noContent();
+        });
 
-    server.route("/business/expenses/<arg>", Method::Delete, [&svc](const QString &id, const QHttpServerRequest &req) {
-        LEDGER_OR_REFUSE(ledger);
-        auto it = std::find_if(
-            ledger.expenses.begin(), ledger.expenses.end(), [&](const LedgerExpense &e) { return e.id == id; });
-        if (it == ledger.expenses.end())
-            return notFound(QStringLiteral("Ese gasto ya no existe."));
-        ledger.expenses.erase(it);
-        return StandinService::noContent();
-    });
+    server.route(
+        "/business/expenses/<arg>", Method::Delete, [&svc](const QString &id, const QHttpServerRequest &req) {
+            LEDGER_OR_REFUSE(ledger);
+            auto it = std::find_if(ledger.expenses.begin(), ledger.expenses.end(),
+                [&](const LedgerExpense &e) { return e.id == id; });
+            if (it == ledger.expenses.end())
+                return notFound(QStringLiteral("Ese gasto ya no existe."));
+            ledger.expenses.erase(it);
+            return StandinService::noContent();
+        });
 }
 
 const AreaRegistrar registrar("business", install);

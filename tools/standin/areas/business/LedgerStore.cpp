@@ -27,24 +27,25 @@ struct Seeder
 
     void product(const char *id, const char *name, qint64 cents, qint64 stock, qint64 threshold)
     {
-        ledger.products.push_back({ QString::fromLatin1(id), QString::fromUtf8(name), cents, stock, threshold });
+        ledger.products.push_back(
+            { QString::fromLatin1(id), QString::fromUtf8(name), cents, stock, threshold });
     }
     // A sale of a product; without an amount it is the price times the quantity.
     void sold(int on, const char *productId, qint64 quantity, std::optional<qint64> cents = std::nullopt)
     {
         const LedgerProduct *p = ledger.product(QString::fromLatin1(productId));
-        ledger.sales.push_back({ store.newId("s-"), p->name, quantity, cents.value_or(p->priceCents * quantity),
-            day(on), p->id, store.seq() });
+        ledger.sales.push_back({ store.newId("s-"), p->name, quantity,
+            cents.value_or(p->priceCents * quantity), day(on), p->id, store.seq() });
     }
     void soldOther(int on, const char *description, qint64 quantity, qint64 cents)
     {
-        ledger.sales.push_back(
-            { store.newId("s-"), QString::fromUtf8(description), quantity, cents, day(on), QString(), store.seq() });
+        ledger.sales.push_back({ store.newId("s-"), QString::fromUtf8(description), quantity, cents, day(on),
+            QString(), store.seq() });
     }
     void spent(int on, const char *category, const char *description, qint64 cents)
     {
-        ledger.expenses.push_back({ store.newId("e-"), QString::fromUtf8(category), QString::fromUtf8(description),
-            cents, day(on), store.seq() });
+        ledger.expenses.push_back({ store.newId("e-"), QString::fromUtf8(category),
+            QString::fromUtf8(description), cents, day(on), store.seq() });
     }
 };
 
