@@ -63,10 +63,12 @@ void seedHomeBakery(LedgerStore &store, Ledger &ledger)
     s.sold(2, "p-e2", 3);
     s.soldOther(3, "Tarta de cumpleaños por encargo", 1, 4500);
     s.sold(5, "p-e4", 6, 1950); // six for the price of a small discount
+    s.sold(7, "p-e1", 2);
     s.sold(8, "p-e3", 1);
     s.sold(10, "p-e5", 4);
     s.sold(12, "p-e2", 2);
     s.sold(13, "p-e6", 1);
+    s.soldOther(14, "Mesa dulce para una boda", 1, 18000);
     s.soldOther(15, "Caja de regalo variada", 1, 2850);
     s.sold(18, "p-e1", 1);
 
