@@ -201,6 +201,7 @@ protected:
             ASSERT_TRUE(answer);
             token = QString::fromStdString(answer->at("token").get<std::string>());
         }
+        bearer = token;
         container = std::make_unique<ProviderContainer>(std::vector<Override> {
             overrideWithValue(apiClientProvider, client),
             overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<TestTokenStore>(token))),
@@ -222,6 +223,7 @@ protected:
     QProcess process;
     QString baseUrl;
     std::shared_ptr<ApiClient> client;
+    QString bearer; // the signed-in token
     std::unique_ptr<ProviderContainer> container;
 };
 #endif
