@@ -211,6 +211,16 @@ TEST_F(PersonalContract, TheOffsetIsWorkedOutAgainForEveryHabitRequest)
     EXPECT_EQ(server.requests()[3].target, QByteArray("/personal/habits/h1/check?tz_offset_minutes=120"));
 }
 
+TEST_F(PersonalContract, AnApiObjectMayGoWhileItsRequestRuns)
+{
+    server.enqueue(FakeResponse::json(200, R"([{"id":"n1","title":"Compra","body":"Pan"}])").after(std::chrono::milliseconds(50)));
+    auto standalone = std::make_shared<PersonalApi>(container->read(apiClientProvider), container->read(tokenStoreProvider));
+    QCoro::Task<std::vector<Note>> running = standalone->notes();
+    standalone.reset();
+    const auto notes = await(std::move(running));
+    EXPECT_EQ(notes.at(0).body, QStringLiteral("Pan"));
+}
+
 TEST_F(PersonalContract, AFailureOfTheServicePassesThroughUnchanged)
 {
     server.enqueue(FakeResponse::error(409, "habit_paused", "El hábito está en pausa."));

@@ -214,7 +214,7 @@ std::string swapped(std::string s, const std::string &what, const std::string &w
     return s.replace(s.find(what), what.size(), with);
 }
 
-TEST(PlatformOverviewReading, ABrokenPartFailsTheWholeOverview)
+TEST(PlatformOverviewReading, ABrokenPieceFailsTheWholeOverview)
 {
     const std::pair<const char *, std::string> cases[] = {
         { "a use without requests", overview(company(), usage(R"("requests":4,)", "")) },

@@ -195,7 +195,7 @@ bool nonBlank(const Json &body, const char *key, int max = 200)
     if (it == body.end() || !it->is_string())
         return false;
     const QString s = qtext(*it).trimmed();
-    return !s.isEmpty() && s.size() <= max * 2;
+    return !s.isEmpty() && s.toUcs4().size() <= max; // counted in characters, as typed
 }
 
 bool removeById(std::vector<Json> &list, const QString &id)
