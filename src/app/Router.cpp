@@ -1,7 +1,7 @@
 #include "app/Router.h"
 
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 #include "features/companion/IntroState.h"
 
 namespace kivo {

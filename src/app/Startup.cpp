@@ -2,7 +2,7 @@
 
 #include "core/theme/ThemeModeProvider.h"
 #include "features/assistant/data/PreferencesStore.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 #include "features/companion/IntroState.h"
 
 namespace kivo {

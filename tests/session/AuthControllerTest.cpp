@@ -2,7 +2,7 @@
 
 #include "core/json/ReadError.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 #include "features/auth/application/FreshSignIn.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "app/SessionListener.h"
 #include "app/Startup.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 #include "features/companion/IntroState.h"
 
 #include <gtest/gtest.h>

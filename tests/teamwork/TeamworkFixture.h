@@ -10,7 +10,7 @@
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,12 @@ class TeamworkTest : public ::testing::Test
 protected:
     TeamworkTest() : scoped(scheduler) { }
 
-    void SetUp() override { container = std::make_unique<ProviderContainer>(overrides()); }
+    void SetUp() override
+    {
+        container = std::make_unique<ProviderContainer>(overrides());
+        // The session controller is built first, as in the application, so a lost session ends there.
+        (void)container->read(authControllerProvider);
+    }
     void TearDown() override
     {
         container.reset();

@@ -1,6 +1,6 @@
 #include "features/session/data/BearerApi.h"
 
-#include "features/auth/data/TokenStore.h"
+#include "features/session/data/TokenStore.h"
 
 namespace kivo {
 
