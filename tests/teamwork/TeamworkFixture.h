@@ -52,6 +52,24 @@ private:
     int m_clears = 0;
 };
 
+// The HTTP client of a test: counts the requests it starts, at the moment they start, so a test can
+// tell that a timer started none without waiting for anything.
+class CountingNetwork final : public QNetworkAccessManager
+{
+public:
+    int started() const { return m_started; }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        ++m_started;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+
+private:
+    int m_started = 0;
+};
+
 // A provider container wired to the fake server, an in-memory token store holding "tok-1" and
 // the manual scheduler.
 class TeamworkTest : public ::testing::Test
@@ -73,8 +91,7 @@ protected:
 
     virtual std::vector<Override> overrides()
     {
-        auto client
-            = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), server.baseUrl());
+        auto client = std::make_shared<ApiClient>(network, server.baseUrl());
         return {
             overrideWithValue(apiClientProvider, client),
             overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
@@ -101,6 +118,7 @@ protected:
     ManualScheduler scheduler;
     ScopedScheduler scoped;
     FakeHttpServer server;
+    std::shared_ptr<CountingNetwork> network = std::make_shared<CountingNetwork>();
     std::shared_ptr<TestTokenStore> tokens = std::make_shared<TestTokenStore>(QStringLiteral("tok-1"));
     std::unique_ptr<ProviderContainer> container;
 };

@@ -64,18 +64,27 @@ protected:
             [&](const RecordedRequest &r) { return r.method == method && r.target == target; }));
     }
     int historyLoads() { return count("GET", "/messages/with/u2"); }
-    // Moves the clock by one poll interval and lets what it started finish: the load's request
-    // arrives and every answer is in (only the poll's own timer still waits).
+    // Moves the clock by one poll interval and lets what it started finish. Whether the tick
+    // started a load is known at once: the request starts inside the timer's callback. Then every
+    // answer is in and the next tick is armed (only the poll's own timer waits).
     void tick(bool expectLoad = true)
     {
-        const int before = server.requestCount();
+        const int before = network->started();
         scheduler.advance(ThreadController::pollInterval);
         if (expectLoad)
-            EXPECT_TRUE(spinUntil([&] { return server.requestCount() > before; })) << "no load at this tick";
+            EXPECT_GT(network->started(), before) << "no load at this tick";
         else
-            spinUntil([] { return false; }, 100);
-        EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() <= 1; }));
+            EXPECT_EQ(network->started(), before) << "a load at this tick";
+        EXPECT_TRUE(spinUntil([&] { return pollArmedOrGone(); }));
         drainEvents();
+    }
+    // No load runs: the one waiting timer is the next tick, or the thread is gone.
+    bool pollArmedOrGone() const
+    {
+        return scheduler.pendingCount() == 0
+            || (scheduler.pendingCount() == 1
+                && scheduler.nextDueIn()
+                    == std::chrono::milliseconds(ThreadController::pollInterval).count());
     }
 
     bool visible = true;
@@ -90,11 +99,14 @@ TEST_F(Thread, PollsEveryEightSecondsWhileVisibleAndNotWhileHidden)
 {
     open();
     EXPECT_EQ(historyLoads(), 1);
+    const int started = network->started();
     scheduler.advance(7s);
+    EXPECT_EQ(network->started(), started) << "nothing before 8 s";
     drainEvents();
     EXPECT_EQ(historyLoads(), 1) << "nothing before 8 s";
     scheduler.advance(1s);
     ASSERT_TRUE(spinUntil([&] { return historyLoads() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return pollArmedOrGone(); }));
     tick();
     EXPECT_EQ(historyLoads(), 3);
 
@@ -104,14 +116,17 @@ TEST_F(Thread, PollsEveryEightSecondsWhileVisibleAndNotWhileHidden)
     EXPECT_EQ(historyLoads(), 3) << "no request while hidden";
 
     visible = true;
+    const int beforeSkipped = network->started();
     scheduler.advance(4s);
+    EXPECT_EQ(network->started(), beforeSkipped) << "a skipped tick is not made up";
     drainEvents();
     EXPECT_EQ(historyLoads(), 3) << "a skipped tick is not made up";
     scheduler.advance(4s);
     ASSERT_TRUE(spinUntil([&] { return historyLoads() == 4; }));
     EXPECT_EQ(count("POST", "/messages/with/u2/read"), 0) << "all read: nothing marked";
     // Once the last answer is in (its time-out timer gone), only the poll's timer waits.
-    EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() == 1; })) << "one timer per controller";
+    EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() == 1 && pollArmedOrGone(); }))
+        << "one timer per controller";
 }
 
 TEST_F(Thread, ThePollStopsWhenTheThreadIsReleased)
