@@ -1,6 +1,9 @@
 #include "SessionFixture.h"
+#include "TestNetwork.h"
 
+#include "core/async/ManualScheduler.h"
 #include "core/json/ReadError.h"
+#include "core/network/ApiFailure.h"
 #include "features/auth/application/AuthController.h"
 #include "features/session/application/ClientKind.h"
 #include "features/auth/application/FreshSignIn.h"
@@ -41,8 +44,11 @@ protected:
     std::shared_ptr<AuthController> start(std::optional<QString> storedToken, QString kind = "desktop")
     {
         services.tokens->setToken(std::move(storedToken));
-        auto overrides = services.overrides();
-        overrides.push_back(overrideWithValue(clientKindProvider, kind));
+        std::vector<Override> overrides {
+            overrideWithValue(apiClientProvider, std::make_shared<ApiClient>(network, services.server.baseUrl())),
+            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(services.tokens)),
+            overrideWithValue(clientKindProvider, kind),
+        };
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         states << describe(container->read(authControllerProvider));
         subscription = container->listen(authControllerProvider,
@@ -67,7 +73,11 @@ protected:
     }
     bool fresh() { return container->read(freshSignInProvider)->value(); }
 
+    // Answers held back by the network arrive when the test moves this clock.
+    ManualScheduler scheduler;
+    ScopedScheduler scoped { scheduler };
     test::SessionServices services;
+    std::shared_ptr<test::TestNetwork> network = std::make_shared<test::TestNetwork>();
     std::unique_ptr<ProviderContainer> container;
     Subscription subscription;
     QStringList states;
@@ -405,10 +415,10 @@ TEST_F(AuthControllerTest, StaleValidationChangesNothing)
 {
     services.server.on("GET", "/auth/me", [](const RecordedRequest &r) {
         if (r.header("Authorization") == "Bearer old")
-            return FakeResponse::error(401, "not_authenticated", "Fuera")
-                .after(std::chrono::milliseconds(300));
+            return FakeResponse::error(401, "not_authenticated", "Fuera");
         return FakeResponse::json(200, test::accountJson("u2"));
     });
+    network->delayAnswers(test::TestNetwork::withAuthorization("Bearer old"), std::chrono::milliseconds(300));
     services.server.on("GET", "/briefing", FakeResponse::json(200, "{}"));
     services.server.on("POST", "/auth/login", FakeResponse::json(200, test::loginJson("new", "u2")));
     auto auth = start("old");
@@ -416,19 +426,22 @@ TEST_F(AuthControllerTest, StaleValidationChangesNothing)
     auth->abandonValidation();
     test::settle(auth->signIn("bea", "pw"));
     EXPECT_EQ(states.last(), "signedIn u2");
-    // The old check's refusal arrives now.
-    test::spinUntil([] { return false; }, 600);
+    // The old check's refusal arrives now, and has been handled once it is delivered.
+    scheduler.advance(std::chrono::milliseconds(300));
+    ASSERT_TRUE(test::spinUntil([&] { return network->delivered() == 1; }));
+    test::drainEvents();
     EXPECT_EQ(states.last(), "signedIn u2");
     EXPECT_EQ(services.tokens->token(), QString("new"));
 }
 
 TEST_F(AuthControllerTest, ARefusalClearsOnlyTheTokenItValidated)
 {
-    services.server.on("GET", "/auth/me",
-        FakeResponse::error(401, "not_authenticated", "Fuera").after(std::chrono::milliseconds(200)));
+    services.server.on("GET", "/auth/me", FakeResponse::error(401, "not_authenticated", "Fuera"));
+    network->delayAnswers(test::TestNetwork::toPath("/auth/me"), std::chrono::milliseconds(200));
     start("old");
     ASSERT_TRUE(services.server.waitForRequests(1));
     services.tokens->setToken("other"); // written meanwhile by another part of the client
+    scheduler.advance(std::chrono::milliseconds(200));
     settleSession();
     EXPECT_EQ(states.last(), "signedOut");
     EXPECT_EQ(services.tokens->token(), QString("other"));

@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "FakeHttpServer.h"
 #include "Finish.h"
+#include "../session/TestNetwork.h"
 
 #include "core/async/ManualScheduler.h"
 #include "core/json/Json.h"
@@ -50,24 +51,6 @@ public:
 private:
     std::optional<QString> m_token;
     int m_clears = 0;
-};
-
-// The HTTP client of a test: counts the requests it starts, at the moment they start, so a test can
-// tell that a timer started none without waiting for anything.
-class CountingNetwork final : public QNetworkAccessManager
-{
-public:
-    int started() const { return m_started; }
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
-    {
-        ++m_started;
-        return QNetworkAccessManager::createRequest(op, request, data);
-    }
-
-private:
-    int m_started = 0;
 };
 
 // A provider container wired to the fake server, an in-memory token store holding "tok-1" and
@@ -118,7 +101,7 @@ protected:
     ManualScheduler scheduler;
     ScopedScheduler scoped;
     FakeHttpServer server;
-    std::shared_ptr<CountingNetwork> network = std::make_shared<CountingNetwork>();
+    std::shared_ptr<TestNetwork> network = std::make_shared<TestNetwork>();
     std::shared_ptr<TestTokenStore> tokens = std::make_shared<TestTokenStore>(QStringLiteral("tok-1"));
     std::unique_ptr<ProviderContainer> container;
 };
