@@ -235,3 +235,86 @@ TEST_F(Thread, AReloadAfterASendThatIsMalformedIsReportedBesideTheSentMessage)
 }
 
 } // namespace
+
+namespace {
+
+const QByteArray withSent = R"([{"id":"c1","body":"Hola","created_at":"2026-03-02T08:00:00Z",
+    "read_at":"2026-03-02T08:01:00Z","mine":false},{"id":"c2","body":"¿Qué tal?","created_at":"2026-03-02T08:02:00Z","mine":true},
+    {"id":"c3","body":"Voy para allá","created_at":"2026-03-02T09:00:00Z","mine":true}])";
+
+// Every failure of the reload after a send comes back beside the sent message: the message went
+// out once, the thread stays as it was, and a lost session also ends.
+TEST_F(Thread, EveryFailureOfTheReloadAfterASendIsReported)
+{
+    struct Case
+    {
+        const char *name;
+        FakeResponse reload;
+        QString code;
+        bool endsSession;
+    };
+    const std::vector<Case> cases {
+        { "unreachable", FakeResponse::error(503, "server_unavailable", "No hay conexión con el servicio."),
+            "server_unavailable", false },
+        { "refused", FakeResponse::error(500, "internal", "Algo salió mal."), "internal", false },
+        { "session lost", FakeResponse::error(401, "not_authenticated", "Inicia sesión de nuevo."),
+            "not_authenticated", true },
+    };
+    open();
+    const auto shown = state().value();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tokens->setToken(QStringLiteral("tok-1"));
+        const int sends = count("POST", "/messages");
+        historyAnswers.push_back(c.reload);
+        const auto outcome = finish(container->notifier(provider())->send(QStringLiteral("Hola")));
+        EXPECT_EQ(count("POST", "/messages"), sends + 1);
+        ASSERT_FALSE(outcome.reloaded());
+        EXPECT_EQ(failureCode(outcome.reloadFailure), c.code);
+        EXPECT_EQ(state().value(), shown);
+        EXPECT_EQ(sessionEnded(), c.endsSession);
+    }
+}
+
+// A poll's answer that comes in after a send's reload showed the sent message does not take it
+// away again.
+TEST_F(Thread, ASlowPollAnswerThatArrivesAfterANewerReloadChangesNothing)
+{
+    open();
+    network->delayAnswers(TestNetwork::toPath("/messages/with/u2"), 1s);
+    scheduler.advance(ThreadController::pollInterval);
+    ASSERT_TRUE(spinUntil([&] { return historyLoads() == 2; })) << "the poll asked before the send";
+    network->clearDelays();
+    history = withSent;
+    const auto outcome = finish(container->notifier(provider())->send(QStringLiteral("Voy para allá")));
+    EXPECT_TRUE(outcome.reloaded());
+    ASSERT_EQ(state().value().size(), 3u);
+    const size_t published = states.size();
+
+    scheduler.advance(1s); // the poll's old answer arrives
+    ASSERT_TRUE(spinUntil([&] { return network->delivered() == 1; }));
+    drainEvents();
+    EXPECT_EQ(state().value().size(), 3u) << "the sent message stays";
+    EXPECT_EQ(states.size(), published) << "the overtaken answer publishes nothing";
+    EXPECT_TRUE(spinUntil([&] { return pollArmedOrGone(); })) << "the poll goes on";
+}
+
+// One load at a time: while a tick's load waits, the next tick is not armed.
+TEST_F(Thread, TheNextTickIsArmedOnlyWhenTheLoadEnds)
+{
+    open();
+    network->delayAnswers(TestNetwork::toPath("/messages/with/u2"), 9s);
+    const int before = network->started();
+    scheduler.advance(ThreadController::pollInterval);
+    EXPECT_EQ(network->started(), before + 1);
+    scheduler.advance(ThreadController::pollInterval); // 16 s: the first answer is still held
+    EXPECT_EQ(network->started(), before + 1) << "no second load while the first one waits";
+    scheduler.advance(1s); // 17 s: the answer arrives, the next tick is armed
+    ASSERT_TRUE(spinUntil([&] { return network->delivered() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return pollArmedOrGone(); }));
+    network->clearDelays();
+    tick();
+    EXPECT_EQ(network->started(), before + 2);
+}
+
+} // namespace
