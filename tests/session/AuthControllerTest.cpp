@@ -5,8 +5,8 @@
 #include "core/json/ReadError.h"
 #include "core/network/ApiFailure.h"
 #include "features/auth/application/AuthController.h"
-#include "features/session/application/ClientKind.h"
 #include "features/auth/application/FreshSignIn.h"
+#include "features/session/application/ClientKind.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ protected:
     {
         services.tokens->setToken(std::move(storedToken));
         std::vector<Override> overrides {
-            overrideWithValue(apiClientProvider, std::make_shared<ApiClient>(network, services.server.baseUrl())),
+            overrideWithValue(
+                apiClientProvider, std::make_shared<ApiClient>(network, services.server.baseUrl())),
             overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(services.tokens)),
             overrideWithValue(clientKindProvider, kind),
         };
@@ -484,7 +485,8 @@ TEST_F(AuthControllerTest, AnOperationOvertakenByTheEndOfTheSessionKeepsItEnded)
             network->delayAnswers(test::TestNetwork::toPath(op.path), std::chrono::seconds(1));
             const int delivered = network->delivered();
             auto running = op.run(*auth);
-            ASSERT_TRUE(test::spinUntil([&] { return !services.server.requestsTo("POST", op.path.toLatin1()).empty(); }));
+            ASSERT_TRUE(test::spinUntil(
+                [&] { return !services.server.requestsTo("POST", op.path.toLatin1()).empty(); }));
             test::settle(end(*auth));
             ASSERT_EQ(states.last(), "signedOut");
             const int published = int(states.size());

@@ -63,8 +63,8 @@ private:
     {
         if (!m_due || !m_innerDone || isFinished())
             return;
-        for (const auto attribute : { QNetworkRequest::HttpStatusCodeAttribute,
-                 QNetworkRequest::HttpReasonPhraseAttribute })
+        for (const auto attribute :
+            { QNetworkRequest::HttpStatusCodeAttribute, QNetworkRequest::HttpReasonPhraseAttribute })
             setAttribute(attribute, m_inner->attribute(attribute));
         for (const auto &[name, value] : m_inner->rawHeaderPairs())
             setRawHeader(name, value);

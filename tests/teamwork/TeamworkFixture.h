@@ -1,9 +1,9 @@
 #pragma once
 
+#include "../session/TestNetwork.h"
 #include "Await.h"
 #include "FakeHttpServer.h"
 #include "Finish.h"
-#include "../session/TestNetwork.h"
 
 #include "core/async/ManualScheduler.h"
 #include "core/json/Json.h"

@@ -2,9 +2,9 @@
 
 #include "core/async/Launch.h"
 #include "core/network/ApiFailure.h"
-#include "features/session/application/ClientKind.h"
 #include "features/auth/application/FreshSignIn.h"
 #include "features/auth/data/AuthApi.h"
+#include "features/session/application/ClientKind.h"
 #include "features/session/data/TokenStore.h"
 #include "features/session/data/TokenStoreProvider.h"
 
@@ -287,8 +287,7 @@ QCoro::Task<> AuthController::switchSpace()
     // The new session is nobody's now; end it on the service too when it can.
     try {
         co_await api->logout(result.token);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 QCoro::Task<> AuthController::changePassword(QString currentPassword, QString newPassword)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "features/session/data/BearerApi.h"
 #include "features/meetings/domain/Meeting.h"
 #include "features/meetings/domain/MeetingDraft.h"
 #include "features/meetings/domain/MeetingSummary.h"
 #include "features/meetings/domain/MeetingView.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QCoro/QCoroTask>
 

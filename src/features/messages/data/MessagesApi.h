@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/session/data/BearerApi.h"
 #include "features/messages/domain/ChatMessage.h"
 #include "features/messages/domain/Conversation.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/session/data/BearerApi.h"
 #include "core/state/ProviderContainer.h"
 #include "features/notifications/data/ServerNotice.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QCoro/QCoroTask>
 

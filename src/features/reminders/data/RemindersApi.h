@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/session/data/BearerApi.h"
 #include "core/state/ProviderContainer.h"
 #include "features/reminders/domain/Reminder.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/session/data/BearerApi.h"
 #include "core/json/Json.h"
+#include "features/session/data/BearerApi.h"
 #include "features/team/domain/CompanyProfile.h"
 #include "features/team/domain/MemberDraft.h"
 #include "features/team/domain/TeamData.h"
