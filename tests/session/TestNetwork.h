@@ -133,8 +133,12 @@ protected:
         ++m_started;
         QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, data);
         for (const auto &d : m_delays)
-            if (d.match(request))
-                return new DelayedReply(reply, d.delay, [this] { ++m_delivered; });
+            if (d.match(request)) {
+                // Owned by this network too, so a reply never reports to a network that is gone.
+                auto *held = new DelayedReply(reply, d.delay, [this] { ++m_delivered; });
+                held->setParent(this);
+                return held;
+            }
         return reply;
     }
 
