@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kivo::test {
@@ -107,7 +108,7 @@ public:
 
     int started() const { return m_started; }
     // Held answers that have arrived.
-    int delivered() const { return m_delivered; }
+    int delivered() const { return *m_deliveredCount; }
 
     // The answer of each later request that matches arrives only after the delay has passed.
     void delayAnswers(Match match, std::chrono::milliseconds delay)
@@ -134,10 +135,8 @@ protected:
         QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, data);
         for (const auto &d : m_delays)
             if (d.match(request)) {
-                // Owned by this network too, so a reply never reports to a network that is gone.
-                auto *held = new DelayedReply(reply, d.delay, [this] { ++m_delivered; });
-                held->setParent(this);
-                return held;
+                // A reply that outlives this network reports to nobody.
+                return new DelayedReply(reply, d.delay, [count = m_deliveredCount] { ++*count; });
             }
         return reply;
     }
@@ -150,7 +149,7 @@ private:
     };
     std::vector<Delay> m_delays;
     int m_started = 0;
-    int m_delivered = 0;
+    std::shared_ptr<int> m_deliveredCount = std::make_shared<int>(0);
 };
 
 } // namespace kivo::test
