@@ -280,7 +280,7 @@ QCoro::Task<> AuthController::switchSpace()
             co_await validate(result.token);
             co_return;
         }
-        // Overtaken while writing: the session stays ended, so the token written goes again.
+        // Overtaken while writing: the token written goes again, unless a newer one replaced it.
         if (co_await store->read() == result.token)
             co_await store->clear();
     }
