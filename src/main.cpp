@@ -8,7 +8,7 @@
 #include "core/window/WindowLayout.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

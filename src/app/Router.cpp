@@ -1,8 +1,8 @@
 #include "app/Router.h"
 
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
 #include "features/companion/IntroState.h"
+#include "features/session/application/ClientKind.h"
 
 namespace kivo {
 

@@ -3,7 +3,7 @@
 #include "core/async/Launch.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 
 namespace kivo {
 

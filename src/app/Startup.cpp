@@ -2,8 +2,8 @@
 
 #include "core/theme/ThemeModeProvider.h"
 #include "features/assistant/data/PreferencesStore.h"
-#include "features/auth/application/ClientKind.h"
 #include "features/companion/IntroState.h"
+#include "features/session/application/ClientKind.h"
 
 namespace kivo {
 

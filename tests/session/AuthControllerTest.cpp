@@ -1,9 +1,12 @@
 #include "SessionFixture.h"
+#include "TestNetwork.h"
 
+#include "core/async/ManualScheduler.h"
 #include "core/json/ReadError.h"
+#include "core/network/ApiFailure.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
 #include "features/auth/application/FreshSignIn.h"
+#include "features/session/application/ClientKind.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +44,12 @@ protected:
     std::shared_ptr<AuthController> start(std::optional<QString> storedToken, QString kind = "desktop")
     {
         services.tokens->setToken(std::move(storedToken));
-        auto overrides = services.overrides();
-        overrides.push_back(overrideWithValue(clientKindProvider, kind));
+        std::vector<Override> overrides {
+            overrideWithValue(
+                apiClientProvider, std::make_shared<ApiClient>(network, services.server.baseUrl())),
+            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(services.tokens)),
+            overrideWithValue(clientKindProvider, kind),
+        };
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         states << describe(container->read(authControllerProvider));
         subscription = container->listen(authControllerProvider,
@@ -67,7 +74,11 @@ protected:
     }
     bool fresh() { return container->read(freshSignInProvider)->value(); }
 
+    // Answers held back by the network arrive when the test moves this clock.
+    ManualScheduler scheduler;
+    ScopedScheduler scoped { scheduler };
     test::SessionServices services;
+    std::shared_ptr<test::TestNetwork> network = std::make_shared<test::TestNetwork>();
     std::unique_ptr<ProviderContainer> container;
     Subscription subscription;
     QStringList states;
@@ -405,10 +416,10 @@ TEST_F(AuthControllerTest, StaleValidationChangesNothing)
 {
     services.server.on("GET", "/auth/me", [](const RecordedRequest &r) {
         if (r.header("Authorization") == "Bearer old")
-            return FakeResponse::error(401, "not_authenticated", "Fuera")
-                .after(std::chrono::milliseconds(300));
+            return FakeResponse::error(401, "not_authenticated", "Fuera");
         return FakeResponse::json(200, test::accountJson("u2"));
     });
+    network->delayAnswers(test::TestNetwork::withAuthorization("Bearer old"), std::chrono::milliseconds(300));
     services.server.on("GET", "/briefing", FakeResponse::json(200, "{}"));
     services.server.on("POST", "/auth/login", FakeResponse::json(200, test::loginJson("new", "u2")));
     auto auth = start("old");
@@ -416,22 +427,161 @@ TEST_F(AuthControllerTest, StaleValidationChangesNothing)
     auth->abandonValidation();
     test::settle(auth->signIn("bea", "pw"));
     EXPECT_EQ(states.last(), "signedIn u2");
-    // The old check's refusal arrives now.
-    test::spinUntil([] { return false; }, 600);
+    // The old check's refusal arrives now, and has been handled once it is delivered.
+    scheduler.advance(std::chrono::milliseconds(300));
+    ASSERT_TRUE(test::spinUntil([&] { return network->delivered() == 1; }));
+    test::drainEvents();
     EXPECT_EQ(states.last(), "signedIn u2");
     EXPECT_EQ(services.tokens->token(), QString("new"));
 }
 
 TEST_F(AuthControllerTest, ARefusalClearsOnlyTheTokenItValidated)
 {
-    services.server.on("GET", "/auth/me",
-        FakeResponse::error(401, "not_authenticated", "Fuera").after(std::chrono::milliseconds(200)));
+    services.server.on("GET", "/auth/me", FakeResponse::error(401, "not_authenticated", "Fuera"));
+    network->delayAnswers(test::TestNetwork::toPath("/auth/me"), std::chrono::milliseconds(200));
     start("old");
     ASSERT_TRUE(services.server.waitForRequests(1));
     services.tokens->setToken("other"); // written meanwhile by another part of the client
+    scheduler.advance(std::chrono::milliseconds(200));
     settleSession();
     EXPECT_EQ(states.last(), "signedOut");
     EXPECT_EQ(services.tokens->token(), QString("other"));
+}
+
+// An operation whose request is still out when the session ends (a sign-out, or an expiry reported
+// by another screen) leaves it ended: signed out, no token stored, nothing published afterwards.
+TEST_F(AuthControllerTest, AnOperationOvertakenByTheEndOfTheSessionKeepsItEnded)
+{
+    struct Operation
+    {
+        const char *name;
+        QString path; // the request held back while the session ends
+        std::function<QCoro::Task<>(AuthController &)> run;
+    };
+    const std::vector<Operation> operations {
+        { "switch space", "/auth/switch-space", [](AuthController &a) { return a.switchSpace(); } },
+        { "change password", "/auth/change-password",
+            [](AuthController &a) { return a.changePassword("old", "new password!"); } },
+        { "link space", "/auth/link", [](AuthController &a) { return a.linkSpace("bea", "pw"); } },
+    };
+    const std::vector<std::pair<const char *, std::function<QCoro::Task<>(AuthController &)>>> endings {
+        { "sign-out", [](AuthController &a) { return a.signOut(); } },
+        { "expiry", [](AuthController &a) { return a.expireSession(); } },
+    };
+    serveAccount();
+    services.server.on("POST", "/auth/switch-space", FakeResponse::json(200, test::loginJson("t2", "u2")));
+    services.server.on("POST", "/auth/change-password", FakeResponse::empty(204));
+    services.server.on("POST", "/auth/link", FakeResponse::empty(204));
+    services.server.on("POST", "/auth/logout", FakeResponse::empty(204));
+    auto auth = start("t1");
+    settleSession();
+    for (const auto &op : operations) {
+        for (const auto &[ending, end] : endings) {
+            SCOPED_TRACE(std::string(op.name) + " / " + ending);
+            services.tokens->setToken("t1");
+            test::settle(auth->retryValidation());
+            ASSERT_EQ(states.last(), "signedIn u1");
+            network->clearDelays();
+            network->delayAnswers(test::TestNetwork::toPath(op.path), std::chrono::seconds(1));
+            const int delivered = network->delivered();
+            auto running = op.run(*auth);
+            ASSERT_TRUE(test::spinUntil(
+                [&] { return !services.server.requestsTo("POST", op.path.toLatin1()).empty(); }));
+            test::settle(end(*auth));
+            ASSERT_EQ(states.last(), "signedOut");
+            const int published = int(states.size());
+            scheduler.advance(std::chrono::seconds(1)); // the operation's answer arrives
+            test::settle(std::move(running));
+            EXPECT_EQ(network->delivered(), delivered + 1);
+            test::drainEvents();
+            EXPECT_EQ(states.last(), "signedOut");
+            EXPECT_EQ(int(states.size()), published) << "nothing published after the end";
+            EXPECT_EQ(services.tokens->token(), std::nullopt);
+            const auto &calls = services.tokens->calls();
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), QStringLiteral("write t2")), 0)
+                << "the switched space's token is never stored";
+            services.server.clearRequests();
+        }
+    }
+}
+
+// A token is a header value: visible ASCII and not empty. Anything else is refused as an
+// unreadable answer at sign-in and at the space switch (nothing stored, nothing sent with it), and
+// a stored one counts as no session.
+struct BadToken
+{
+    const char *name;
+    QByteArray json; // as it stands inside the answer's JSON string
+    QString value;
+};
+
+const std::vector<BadToken> badTokens {
+    { "carriage return", "tok\\rX-Injected: yes", QStringLiteral("tok\rX-Injected: yes") },
+    { "line feed", "tok\\nX-Injected: yes", QStringLiteral("tok\nX-Injected: yes") },
+    { "header injection", "tok\\r\\nX-Injected: yes", QStringLiteral("tok\r\nX-Injected: yes") },
+    { "NUL", "tok\\u0000x", QString::fromUtf16(u"tok\u0000x", 5) },
+    { "blank", "tok x", QStringLiteral("tok x") },
+    { "non-ASCII letter", "tok\xc3\xa9", QStringLiteral("tok\u00e9") },
+    { "empty", "", QString() },
+};
+
+TEST_F(AuthControllerTest, ATokenThatIsNoHeaderValueIsRefusedAtSignIn)
+{
+    auto auth = start(std::nullopt);
+    settleSession();
+    for (const auto &t : badTokens) {
+        SCOPED_TRACE(t.name);
+        services.server.on("POST", "/auth/login", FakeResponse::json(200, test::loginJson(t.json, "u1")));
+        services.server.clearRequests();
+        EXPECT_THROW(test::settle(auth->signIn("ana", "pw")), ReadError) << "an unreadable answer";
+        EXPECT_EQ(states.last(), "signedOut");
+        EXPECT_EQ(services.tokens->token(), std::nullopt);
+        EXPECT_EQ(services.requestLines(), QStringList { "POST /auth/login" }) << "never sent";
+    }
+    EXPECT_TRUE(std::none_of(services.tokens->calls().begin(), services.tokens->calls().end(),
+        [](const QString &c) { return c.startsWith("write"); }));
+}
+
+TEST_F(AuthControllerTest, ATokenThatIsNoHeaderValueIsRefusedAtTheSpaceSwitch)
+{
+    serveAccount();
+    auto auth = start("t1");
+    settleSession();
+    for (const auto &t : badTokens) {
+        SCOPED_TRACE(t.name);
+        services.server.on(
+            "POST", "/auth/switch-space", FakeResponse::json(200, test::loginJson(t.json, "u2")));
+        services.server.clearRequests();
+        EXPECT_THROW(test::settle(auth->switchSpace()), ReadError) << "an unreadable answer";
+        EXPECT_EQ(states.last(), "signedIn u1") << "the session stays as it was";
+        EXPECT_EQ(services.tokens->token(), QString("t1"));
+        EXPECT_EQ(services.requestLines(), QStringList { "POST /auth/switch-space" }) << "never sent";
+    }
+}
+
+TEST_F(AuthControllerTest, AStoredTokenThatIsNoHeaderValueIsNoSession)
+{
+    serveAccount();
+    for (const auto &t : badTokens) {
+        SCOPED_TRACE(t.name);
+        services.server.clearRequests();
+        states.clear();
+        start(t.value);
+        settleSession();
+        EXPECT_EQ(states, (QStringList { "checking", "signedOut" }));
+        EXPECT_EQ(services.tokens->token(), std::nullopt) << "removed from the store";
+        EXPECT_EQ(services.server.requestCount(), 0);
+        // Nor does any request for the signed-in user send it.
+        services.tokens->setToken(t.value);
+        try {
+            test::settle(requireToken(services.tokens));
+            ADD_FAILURE() << "the token was handed out";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.code(), QStringLiteral("not_authenticated"));
+        }
+        subscription = {};
+        container.reset();
+    }
 }
 
 TEST_F(AuthControllerTest, UnreadableStoreAtStartSignsOut)

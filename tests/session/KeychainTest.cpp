@@ -1,7 +1,7 @@
 #include "SessionFixture.h"
 
 #include "core/platform/SecureStore.h"
-#include "features/auth/data/SecureTokenStore.h"
+#include "features/session/data/SecureTokenStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -4,8 +4,8 @@
 #include "app/SessionListener.h"
 #include "app/Startup.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
 #include "features/companion/IntroState.h"
+#include "features/session/application/ClientKind.h"
 
 #include <gtest/gtest.h>
 

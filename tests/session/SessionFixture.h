@@ -5,8 +5,8 @@
 #include "core/async/Launch.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
-#include "features/auth/data/MemoryTokenStore.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/MemoryTokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <QByteArray>
 

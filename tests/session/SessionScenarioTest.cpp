@@ -8,7 +8,7 @@
 #include "core/platform/NativeWindow.h"
 #include "core/window/RunnerChannel.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 
 #include <gtest/gtest.h>
 

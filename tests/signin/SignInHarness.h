@@ -8,9 +8,9 @@
 #include "core/state/ProviderContainer.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
-#include "features/auth/data/MemoryTokenStore.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/application/ClientKind.h"
+#include "features/session/data/MemoryTokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -245,6 +245,29 @@ TYPED_TEST(ListController, AnInvalidationReloadsAndKeepsTheOldListMeanwhile)
     ASSERT_TRUE(spinUntil([&] { return this->hasData() && this->firstId() == "c"; }));
 }
 
+// Two changes one after the other: the first one's reload answers last, with the older list, and
+// publishes nothing; both changes count as done.
+TYPED_TEST(ListController, AReloadOvertakenByANewerOnePublishesNothing)
+{
+    this->open(TypeParam::list({ "a" }));
+    const QString listPath = QString::fromLatin1(QByteArray(TypeParam::listTarget).split('?').front());
+    this->network->delayAnswers(TestNetwork::toPath(listPath), std::chrono::seconds(1));
+    this->listAnswers.push_back(FakeResponse::json(200, TypeParam::list({ "old" })));
+    auto first = TypeParam::change(*this->controller());
+    ASSERT_TRUE(spinUntil([&] { return this->count(TypeParam::listTarget) == 2; }));
+    this->network->clearDelays();
+    this->listAnswers.push_back(FakeResponse::json(200, TypeParam::list({ "new", "old" })));
+    EXPECT_TRUE(finish(TypeParam::change(*this->controller())).reloaded());
+    EXPECT_EQ(this->firstId(), QStringLiteral("new"));
+    const size_t published = this->states.size();
+
+    this->scheduler.advance(std::chrono::seconds(1)); // the first reload's answer arrives
+    EXPECT_TRUE(finish(std::move(first)).reloaded());
+    drainEvents();
+    EXPECT_EQ(this->firstId(), QStringLiteral("new"));
+    EXPECT_EQ(this->states.size(), published);
+}
+
 class TasksViews : public TeamworkTest
 { };
 
@@ -340,6 +363,25 @@ TEST_F(Team, ATemporaryPasswordThatArrivedIsReturnedEvenWhenTheReloadFails)
     EXPECT_EQ(failureCode(outcome.reloadFailure), QStringLiteral("internal"));
     EXPECT_TRUE(states.empty()) << "the team stays as it was";
     EXPECT_TRUE(container->read(teamControllerProvider).value().members.at(0).locked);
+}
+
+TEST_F(Team, AReloadOvertakenByANewerOnePublishesNothing)
+{
+    open();
+    network->delayAnswers(TestNetwork::toPath("/team/members"), std::chrono::seconds(1));
+    auto first = container->notifier(teamControllerProvider)->unlock(member());
+    ASSERT_TRUE(spinUntil([&] { return server.requestsTo("GET", "/team/members").size() == 2; }));
+    network->clearDelays();
+    members[0]["locked"] = false;
+    EXPECT_TRUE(finish(container->notifier(teamControllerProvider)->unlock(member())).reloaded());
+    EXPECT_FALSE(container->read(teamControllerProvider).value().members.at(0).locked);
+    const size_t published = states.size();
+
+    scheduler.advance(std::chrono::seconds(1)); // the first reload's older answer arrives
+    EXPECT_TRUE(finish(std::move(first)).reloaded());
+    drainEvents();
+    EXPECT_FALSE(container->read(teamControllerProvider).value().members.at(0).locked);
+    EXPECT_EQ(states.size(), published);
 }
 
 TEST_F(Team, EditSendsTheRoleOnlyWhenItChanged)

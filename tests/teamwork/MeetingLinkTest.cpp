@@ -6,7 +6,7 @@
 #include "core/platform/LinkOpener.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/meetings/application/MeetingLink.h"
-#include "features/tasks/domain/TaskPriority.h"
+#include "features/tasks/presentation/TaskPriorityColor.h"
 
 #include "core/theme/AppPalette.h"
 #include "core/theme/AppTheme.h"

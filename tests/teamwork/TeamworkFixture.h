@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../session/TestNetwork.h"
 #include "Await.h"
 #include "FakeHttpServer.h"
 #include "Finish.h"
@@ -10,7 +11,7 @@
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,12 @@ class TeamworkTest : public ::testing::Test
 protected:
     TeamworkTest() : scoped(scheduler) { }
 
-    void SetUp() override { container = std::make_unique<ProviderContainer>(overrides()); }
+    void SetUp() override
+    {
+        container = std::make_unique<ProviderContainer>(overrides());
+        // The session controller is built first, as in the application, so a lost session ends there.
+        (void)container->read(authControllerProvider);
+    }
     void TearDown() override
     {
         container.reset();
@@ -68,8 +74,7 @@ protected:
 
     virtual std::vector<Override> overrides()
     {
-        auto client
-            = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), server.baseUrl());
+        auto client = std::make_shared<ApiClient>(network, server.baseUrl());
         return {
             overrideWithValue(apiClientProvider, client),
             overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
@@ -96,6 +101,7 @@ protected:
     ManualScheduler scheduler;
     ScopedScheduler scoped;
     FakeHttpServer server;
+    std::shared_ptr<TestNetwork> network = std::make_shared<TestNetwork>();
     std::shared_ptr<TestTokenStore> tokens = std::make_shared<TestTokenStore>(QStringLiteral("tok-1"));
     std::unique_ptr<ProviderContainer> container;
 };

@@ -64,18 +64,27 @@ protected:
             [&](const RecordedRequest &r) { return r.method == method && r.target == target; }));
     }
     int historyLoads() { return count("GET", "/messages/with/u2"); }
-    // Moves the clock by one poll interval and lets what it started finish: the load's request
-    // arrives and every answer is in (only the poll's own timer still waits).
+    // Moves the clock by one poll interval and lets what it started finish. Whether the tick
+    // started a load is known at once: the request starts inside the timer's callback. Then every
+    // answer is in and the next tick is armed (only the poll's own timer waits).
     void tick(bool expectLoad = true)
     {
-        const int before = server.requestCount();
+        const int before = network->started();
         scheduler.advance(ThreadController::pollInterval);
         if (expectLoad)
-            EXPECT_TRUE(spinUntil([&] { return server.requestCount() > before; })) << "no load at this tick";
+            EXPECT_GT(network->started(), before) << "no load at this tick";
         else
-            spinUntil([] { return false; }, 100);
-        EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() <= 1; }));
+            EXPECT_EQ(network->started(), before) << "a load at this tick";
+        EXPECT_TRUE(spinUntil([&] { return pollArmedOrGone(); }));
         drainEvents();
+    }
+    // No load runs: the one waiting timer is the next tick, or the thread is gone.
+    bool pollArmedOrGone() const
+    {
+        return scheduler.pendingCount() == 0
+            || (scheduler.pendingCount() == 1
+                && scheduler.nextDueIn()
+                    == std::chrono::milliseconds(ThreadController::pollInterval).count());
     }
 
     bool visible = true;
@@ -90,11 +99,14 @@ TEST_F(Thread, PollsEveryEightSecondsWhileVisibleAndNotWhileHidden)
 {
     open();
     EXPECT_EQ(historyLoads(), 1);
+    const int started = network->started();
     scheduler.advance(7s);
+    EXPECT_EQ(network->started(), started) << "nothing before 8 s";
     drainEvents();
     EXPECT_EQ(historyLoads(), 1) << "nothing before 8 s";
     scheduler.advance(1s);
     ASSERT_TRUE(spinUntil([&] { return historyLoads() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return pollArmedOrGone(); }));
     tick();
     EXPECT_EQ(historyLoads(), 3);
 
@@ -104,14 +116,17 @@ TEST_F(Thread, PollsEveryEightSecondsWhileVisibleAndNotWhileHidden)
     EXPECT_EQ(historyLoads(), 3) << "no request while hidden";
 
     visible = true;
+    const int beforeSkipped = network->started();
     scheduler.advance(4s);
+    EXPECT_EQ(network->started(), beforeSkipped) << "a skipped tick is not made up";
     drainEvents();
     EXPECT_EQ(historyLoads(), 3) << "a skipped tick is not made up";
     scheduler.advance(4s);
     ASSERT_TRUE(spinUntil([&] { return historyLoads() == 4; }));
     EXPECT_EQ(count("POST", "/messages/with/u2/read"), 0) << "all read: nothing marked";
     // Once the last answer is in (its time-out timer gone), only the poll's timer waits.
-    EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() == 1; })) << "one timer per controller";
+    EXPECT_TRUE(spinUntil([&] { return scheduler.pendingCount() == 1 && pollArmedOrGone(); }))
+        << "one timer per controller";
 }
 
 TEST_F(Thread, ThePollStopsWhenTheThreadIsReleased)
@@ -217,6 +232,89 @@ TEST_F(Thread, AReloadAfterASendThatIsMalformedIsReportedBesideTheSentMessage)
     EXPECT_EQ(count("POST", "/messages"), 1);
     ASSERT_FALSE(outcome.reloaded());
     EXPECT_THROW(std::rethrow_exception(outcome.reloadFailure), ReadError);
+}
+
+} // namespace
+
+namespace {
+
+const QByteArray withSent = R"([{"id":"c1","body":"Hola","created_at":"2026-03-02T08:00:00Z",
+    "read_at":"2026-03-02T08:01:00Z","mine":false},{"id":"c2","body":"¿Qué tal?","created_at":"2026-03-02T08:02:00Z","mine":true},
+    {"id":"c3","body":"Voy para allá","created_at":"2026-03-02T09:00:00Z","mine":true}])";
+
+// Every failure of the reload after a send comes back beside the sent message: the message went
+// out once, the thread stays as it was, and a lost session also ends.
+TEST_F(Thread, EveryFailureOfTheReloadAfterASendIsReported)
+{
+    struct Case
+    {
+        const char *name;
+        FakeResponse reload;
+        QString code;
+        bool endsSession;
+    };
+    const std::vector<Case> cases {
+        { "unreachable", FakeResponse::error(503, "server_unavailable", "No hay conexión con el servicio."),
+            "server_unavailable", false },
+        { "refused", FakeResponse::error(500, "internal", "Algo salió mal."), "internal", false },
+        { "session lost", FakeResponse::error(401, "not_authenticated", "Inicia sesión de nuevo."),
+            "not_authenticated", true },
+    };
+    open();
+    const auto shown = state().value();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tokens->setToken(QStringLiteral("tok-1"));
+        const int sends = count("POST", "/messages");
+        historyAnswers.push_back(c.reload);
+        const auto outcome = finish(container->notifier(provider())->send(QStringLiteral("Hola")));
+        EXPECT_EQ(count("POST", "/messages"), sends + 1);
+        ASSERT_FALSE(outcome.reloaded());
+        EXPECT_EQ(failureCode(outcome.reloadFailure), c.code);
+        EXPECT_EQ(state().value(), shown);
+        EXPECT_EQ(sessionEnded(), c.endsSession);
+    }
+}
+
+// A poll's answer that comes in after a send's reload showed the sent message does not take it
+// away again.
+TEST_F(Thread, ASlowPollAnswerThatArrivesAfterANewerReloadChangesNothing)
+{
+    open();
+    network->delayAnswers(TestNetwork::toPath("/messages/with/u2"), 1s);
+    scheduler.advance(ThreadController::pollInterval);
+    ASSERT_TRUE(spinUntil([&] { return historyLoads() == 2; })) << "the poll asked before the send";
+    network->clearDelays();
+    history = withSent;
+    const auto outcome = finish(container->notifier(provider())->send(QStringLiteral("Voy para allá")));
+    EXPECT_TRUE(outcome.reloaded());
+    ASSERT_EQ(state().value().size(), 3u);
+    const size_t published = states.size();
+
+    scheduler.advance(1s); // the poll's old answer arrives
+    ASSERT_TRUE(spinUntil([&] { return network->delivered() == 1; }));
+    drainEvents();
+    EXPECT_EQ(state().value().size(), 3u) << "the sent message stays";
+    EXPECT_EQ(states.size(), published) << "the overtaken answer publishes nothing";
+    EXPECT_TRUE(spinUntil([&] { return pollArmedOrGone(); })) << "the poll goes on";
+}
+
+// One load at a time: while a tick's load waits, the next tick is not armed.
+TEST_F(Thread, TheNextTickIsArmedOnlyWhenTheLoadEnds)
+{
+    open();
+    network->delayAnswers(TestNetwork::toPath("/messages/with/u2"), 9s);
+    const int before = network->started();
+    scheduler.advance(ThreadController::pollInterval);
+    EXPECT_EQ(network->started(), before + 1);
+    scheduler.advance(ThreadController::pollInterval); // 16 s: the first answer is still held
+    EXPECT_EQ(network->started(), before + 1) << "no second load while the first one waits";
+    scheduler.advance(1s); // 17 s: the answer arrives, the next tick is armed
+    ASSERT_TRUE(spinUntil([&] { return network->delivered() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return pollArmedOrGone(); }));
+    network->clearDelays();
+    tick();
+    EXPECT_EQ(network->started(), before + 2);
 }
 
 } // namespace

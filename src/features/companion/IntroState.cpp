@@ -1,6 +1,6 @@
 #include "features/companion/IntroState.h"
 
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 
 namespace kivo {
 

@@ -2,10 +2,11 @@
 
 #include "core/async/Launch.h"
 #include "core/network/ApiFailure.h"
-#include "features/auth/application/ClientKind.h"
 #include "features/auth/application/FreshSignIn.h"
 #include "features/auth/data/AuthApi.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/application/ClientKind.h"
+#include "features/session/data/TokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,16 @@ namespace kivo {
 const QString AuthController::unexpectedFailureText
     = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
 
-AuthController::AuthController(Ref ref) : Notifier<AuthState>(std::move(ref), AuthChecking {}) { }
+AuthController::AuthController(Ref ref)
+    : Notifier<AuthState>(std::move(ref), AuthChecking {}), m_sessionEnd(this->ref().read(sessionEndProvider))
+{
+    m_sessionEnd->install(this);
+}
+
+AuthController::~AuthController()
+{
+    m_sessionEnd->uninstall(this);
+}
 
 namespace {
 // Resumes the awaiting coroutine on the next turn of the event loop.
@@ -30,6 +40,17 @@ struct NextTurn
     }
     void await_resume() const noexcept { }
 };
+
+// The stored token when it can be sent; one that cannot counts as no session and is removed.
+QCoro::Task<std::optional<QString>> usableStoredToken(std::shared_ptr<TokenStore> store)
+{
+    std::optional<QString> token = co_await store->read();
+    if (token && !isUsableToken(*token)) {
+        token.reset();
+        co_await store->clear();
+    }
+    co_return token;
+}
 } // namespace
 
 void AuthController::startRestore()
@@ -67,6 +88,16 @@ QCoro::Task<> AuthController::restore()
     }
     if (!isCurrent(run))
         co_return;
+    if (token && !isUsableToken(*token)) {
+        token.reset();
+        try {
+            co_await store->clear();
+        } catch (...) {
+            // Signed out all the same; the next start refuses the token again.
+        }
+        if (!isCurrent(run))
+            co_return;
+    }
     if (!token) {
         move(SignedOut {});
         co_return;
@@ -178,7 +209,7 @@ QCoro::Task<> AuthController::retryValidation()
     auto self = keepAlive(this);
     const quint64 run = newRun();
     const auto store = ref().read(tokenStoreProvider);
-    const std::optional<QString> token = co_await store->read();
+    const std::optional<QString> token = co_await usableStoredToken(store);
     if (!isCurrent(run))
         co_return;
     if (!token) {
@@ -214,13 +245,13 @@ QCoro::Task<> AuthController::signOut()
     auto self = keepAlive(this);
     newRun();
     const auto store = ref().read(tokenStoreProvider);
+    const auto api = ref().read(authApiProvider);
     std::optional<QString> token;
     try {
         token = co_await store->read();
-        if (token) {
-            const auto api = ref().read(authApiProvider);
+        // A token that is not a header value is never sent.
+        if (token && isUsableToken(*token))
             co_await api->logout(*token);
-        }
     } catch (...) {
         // The local session ends whatever the service or the store answered.
     }
@@ -230,60 +261,95 @@ QCoro::Task<> AuthController::signOut()
 QCoro::Task<> AuthController::switchSpace()
 {
     auto self = keepAlive(this);
+    // Every later step checks that nothing (a sign-out, an expiry, another operation) moved the
+    // session on while this one waited.
+    const quint64 run = m_run;
     const auto store = ref().read(tokenStoreProvider);
-    const std::optional<QString> token = co_await store->read();
+    const auto api = ref().read(authApiProvider);
+    const std::optional<QString> token = co_await usableStoredToken(store);
+    if (!isCurrent(run))
+        co_return;
     if (!token) {
         move(SignedOut {});
         co_return;
     }
-    const auto api = ref().read(authApiProvider);
     const LoginResult result = co_await api->switchSpace(*token);
-    co_await store->write(result.token);
-    co_await validate(result.token);
+    if (isCurrent(run)) {
+        co_await store->write(result.token);
+        if (isCurrent(run)) {
+            co_await validate(result.token);
+            co_return;
+        }
+        // Overtaken while writing: the token written goes again, unless a newer one replaced it.
+        if (co_await store->read() == result.token)
+            co_await store->clear();
+    }
+    // The new session is nobody's now; end it on the service too when it can.
+    try {
+        co_await api->logout(result.token);
+    } catch (...) { }
 }
 
 QCoro::Task<> AuthController::changePassword(QString currentPassword, QString newPassword)
 {
     auto self = keepAlive(this);
+    const quint64 run = m_run;
     const AuthState atStart = state();
     const auto store = ref().read(tokenStoreProvider);
-    const std::optional<QString> token = co_await store->read();
+    const auto api = ref().read(authApiProvider);
+    const std::optional<QString> token = co_await usableStoredToken(store);
+    if (!isCurrent(run))
+        co_return;
     const Account *account = signedInAccount(atStart);
     if (!account || !token) {
         move(SignedOut {});
         co_return;
     }
-    const auto api = ref().read(authApiProvider);
     co_await api->changePassword(currentPassword, newPassword, *token);
+    if (!isCurrent(run))
+        co_return;
     move(SignedIn { account->withPasswordChanged() });
 }
 
 QCoro::Task<> AuthController::linkSpace(QString identifier, QString password)
 {
     auto self = keepAlive(this);
+    const quint64 run = m_run;
     const auto store = ref().read(tokenStoreProvider);
-    const std::optional<QString> token = co_await store->read();
+    const auto api = ref().read(authApiProvider);
+    const std::optional<QString> token = co_await usableStoredToken(store);
+    if (!isCurrent(run))
+        co_return;
     if (!token) {
         move(SignedOut {});
         co_return;
     }
-    const auto api = ref().read(authApiProvider);
     co_await api->linkSpace(identifier, password, *token);
+    if (!isCurrent(run))
+        co_return;
     Account account = co_await api->me(*token);
+    if (!isCurrent(run))
+        co_return;
     move(SignedIn { std::move(account) });
 }
 
 QCoro::Task<> AuthController::deletePersonalAccount(QString password)
 {
     auto self = keepAlive(this);
+    const quint64 run = m_run;
     const auto store = ref().read(tokenStoreProvider);
-    const std::optional<QString> token = co_await store->read();
+    const auto api = ref().read(authApiProvider);
+    const std::optional<QString> token = co_await usableStoredToken(store);
+    if (!isCurrent(run))
+        co_return;
     if (!token) {
         move(SignedOut {});
         co_return;
     }
-    const auto api = ref().read(authApiProvider);
     co_await api->deletePersonalAccount(password, *token);
+    // A session that ended meanwhile (and perhaps a new one since) is not this operation's to end.
+    if (!isCurrent(run))
+        co_return;
     co_await store->clear();
     move(SignedOut {});
 }

@@ -2,6 +2,7 @@
 
 #include "core/state/ProviderContainer.h"
 #include "features/auth/domain/AuthState.h"
+#include "features/session/application/SessionEnd.h"
 
 #include <QCoro/QCoroTask>
 
@@ -10,11 +11,14 @@ namespace kivo {
 // The session: restores a stored session at start, signs in, walks a token through the
 // validation stages, switches and links spaces, changes the password, deletes a personal account
 // and ends the session. Failures of the service reach the caller; the state then stays as it was
-// unless the operation says otherwise.
-class AuthController : public Notifier<AuthState>
+// unless the operation says otherwise. An operation that a sign-out, an expiry or a newer operation
+// overtook while it waited publishes nothing and stores no token. A stored token that cannot be
+// sent as a header value counts as no session: it is removed and the user is signed out.
+class AuthController : public Notifier<AuthState>, public SessionEnd::Keeper
 {
 public:
     explicit AuthController(Ref ref);
+    ~AuthController() override;
 
     // Starts reading the stored token; from the next turn of the event loop on, validates it.
     void startRestore();
@@ -26,7 +30,7 @@ public:
     void abandonValidation();
     QCoro::Task<> retryValidation();
     // The service no longer accepts the token: clears it and signs out.
-    QCoro::Task<> expireSession();
+    QCoro::Task<> expireSession() override;
     // Ends the session on the service when it can, and always locally: the token is deleted and the
     // state becomes SignedOut whatever the service call does.
     QCoro::Task<> signOut();
@@ -52,6 +56,7 @@ private:
     bool desktop() const;
 
     quint64 m_run = 0;
+    std::shared_ptr<SessionEnd> m_sessionEnd;
 };
 
 // The session controller and its state, kept for the whole run.

@@ -2,8 +2,10 @@
 
 #include "core/async/Scheduler.h"
 #include "core/json/JsonReader.h"
+#include "core/json/ReadError.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/network/ApiFailure.h"
+#include "features/session/data/TokenStore.h"
 
 namespace kivo {
 
@@ -69,9 +71,12 @@ AuthApi::AuthApi(std::shared_ptr<const ApiClient> client) : m_client(std::move(c
 
 LoginResult AuthApi::readLogin(const ApiClient::Result &answer)
 {
-    const Json json = answer.value_or(Json());
-    const JsonReader r(json);
+    const JsonReader r(answerOrNull(answer));
     LoginResult result { r.string("token") };
+    // The token goes into a header of every later request: one that is not a header value is an
+    // unreadable answer, never stored.
+    if (!isUsableToken(result.token))
+        throw ReadError(QStringLiteral("$.token"), QStringLiteral("not a header value"));
     (void)Account::fromJson(r.at("account").json());
     return result;
 }
@@ -91,7 +96,7 @@ QCoro::Task<Account> AuthApi::me(QString token) const
     auto client = m_client;
     QString path = QStringLiteral("/auth/me");
     const auto answer = co_await client->get(std::move(path), token);
-    co_return Account::fromJson(answer.value_or(Json()));
+    co_return Account::fromJson(answerOrNull(answer));
 }
 
 QCoro::Task<> AuthApi::prepare(QString token, Account account) const

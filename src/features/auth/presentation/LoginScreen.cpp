@@ -8,11 +8,11 @@
 #include "core/motion/TimedAnimation.h"
 #include "core/theme/AppPalette.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
 #include "features/auth/presentation/AnimatedWaves.h"
 #include "features/auth/presentation/IslandLogin.h"
 #include "features/auth/presentation/LoginCard.h"
 #include "features/auth/presentation/ValidationStageView.h"
+#include "features/session/application/ClientKind.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -8,8 +8,8 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/ProcessingDots.h"
-#include "features/auth/application/ClientKind.h"
 #include "features/companion/presentation/MascotActor.h"
+#include "features/session/application/ClientKind.h"
 
 #include <QAccessible>
 #include <QLabel>

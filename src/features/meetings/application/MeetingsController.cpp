@@ -2,7 +2,7 @@
 
 #include "core/async/Launch.h"
 #include "core/network/ApiClientProvider.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 namespace kivo {
 

@@ -3,7 +3,7 @@
 #include "core/platform/LinkOpener.h"
 #include "core/state/ProviderContainer.h"
 #include "features/meetings/data/MeetingsApi.h"
-#include "features/tasks/application/ViewListController.h"
+#include "features/session/application/ViewListController.h"
 
 #include <memory>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "features/meetings/domain/MeetingDraft.h"
 #include "features/meetings/domain/MeetingSummary.h"
 #include "features/meetings/domain/MeetingView.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,15 +13,12 @@
 
 namespace kivo {
 
-class ApiClient;
-class TokenStore;
-
 // The client of "/meetings". Every operation reads the stored token first; without one it fails
 // with "not_authenticated" and sends nothing. Answers are read strictly (ReadError on any fault).
-class MeetingsApi
+class MeetingsApi final : public BearerApi
 {
 public:
-    MeetingsApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens);
+    using BearerApi::BearerApi;
 
     QCoro::Task<std::vector<Meeting>> list(MeetingView view) const;
     // Counts "today" by the local zone's offset at the moment of the request.
@@ -31,10 +29,6 @@ public:
     QCoro::Task<> respond(QString meetingId, bool accept) const;
 
 private:
-    QCoro::Task<QString> token() const;
-
-    std::shared_ptr<const ApiClient> m_client;
-    std::shared_ptr<TokenStore> m_tokens;
 };
 
 // The local zone's offset from UTC at the moment, in whole minutes east of UTC.

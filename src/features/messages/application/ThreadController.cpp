@@ -2,7 +2,8 @@
 
 #include "core/async/Launch.h"
 #include "core/network/ApiClientProvider.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "core/network/ApiFailure.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <QGuiApplication>
 
@@ -26,21 +27,24 @@ bool ThreadController::appVisible() const
 
 void ThreadController::build()
 {
-    armTick();
     std::weak_ptr<ThreadController> weak = keepAlive(this);
     ref().onDispose([weak] {
         if (auto self = weak.lock())
             self->m_tick.cancel();
     });
     launch([self = keepAlive(this)]() -> QCoro::Task<> {
+        const quint64 ticket = self->beginLoad();
         try {
             auto messages = co_await self->load();
-            if (self->isCurrent())
+            if (self->isNewest(ticket))
                 self->setState(Value::data(std::move(messages)));
         } catch (...) {
-            if (self->isCurrent())
+            if (self->isNewest(ticket))
                 self->setState(Value::failure(std::current_exception()));
         }
+        // The poll starts once the first load has ended.
+        if (self->isCurrent())
+            self->armTick();
     });
 }
 
@@ -51,22 +55,45 @@ void ThreadController::armTick()
         auto self = weak.lock();
         if (!self || !self->isCurrent())
             return;
-        self->armTick();
-        // A skipped tick is not made up; the next one loads. Failures other than an ApiFailure
-        // are not the poll's to drop and go to the unhandled-failure handler.
-        if (self->appVisible())
-            launch([self]() { return self->refresh(); });
+        // A skipped tick is not made up; the next one loads.
+        if (!self->appVisible()) {
+            self->armTick();
+            return;
+        }
+        // Failures other than an ApiFailure are not the poll's to drop and go to the
+        // unhandled-failure handler.
+        launch([self]() { return self->poll(); });
     });
+}
+
+QCoro::Task<> ThreadController::poll()
+{
+    auto self = keepAlive(this);
+    std::exception_ptr failure;
+    try {
+        co_await reload();
+    } catch (const ApiFailure &) {
+        // The thread stays as it was; a lost session has already ended.
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // One load at a time: the next tick is armed only now.
+    if (isCurrent())
+        armTick();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<std::vector<ChatMessage>> ThreadController::load()
 {
     auto self = keepAlive(this);
-    auto messages = co_await guard(api()->history(m_personId));
+    // Read before the first wait: a controller released meanwhile can no longer read providers.
+    const std::shared_ptr<MessagesApi> api = this->api();
+    auto messages = co_await guard(api->history(m_personId));
     const bool unread = std::any_of(
         messages.begin(), messages.end(), [](const ChatMessage &m) { return !m.mine && !m.read; });
     if (unread) {
-        co_await guard(api()->markRead(m_personId));
+        co_await guard(api->markRead(m_personId));
         if (ref().mounted()) {
             ref().invalidate(unreadMessagesProvider);
             ref().invalidate(conversationsProvider);
@@ -75,16 +102,12 @@ QCoro::Task<std::vector<ChatMessage>> ThreadController::load()
     co_return messages;
 }
 
-QCoro::Task<> ThreadController::refresh()
+QCoro::Task<> ThreadController::reload()
 {
     auto self = keepAlive(this);
-    std::vector<ChatMessage> messages;
-    try {
-        messages = co_await load();
-    } catch (const ApiFailure &) {
-        co_return; // the thread stays as it was; a lost session has already ended
-    }
-    if (isCurrent())
+    const quint64 ticket = beginLoad();
+    auto messages = co_await load();
+    if (isNewest(ticket))
         setState(Value::data(std::move(messages)));
 }
 
@@ -93,8 +116,10 @@ QCoro::Task<ChangeOutcome<>> ThreadController::afterSend(QCoro::Task<> send)
     auto self = keepAlive(this);
     co_await std::move(send);
     ChangeOutcome<> outcome;
+    if (!isCurrent())
+        co_return outcome; // the thread was closed meanwhile
     try {
-        co_await refresh();
+        co_await reload();
     } catch (...) {
         outcome.reloadFailure = std::current_exception();
     }

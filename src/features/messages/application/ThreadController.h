@@ -3,8 +3,8 @@
 #include "core/async/Scheduler.h"
 #include "core/state/ProviderContainer.h"
 #include "features/messages/data/MessagesApi.h"
-#include "features/tasks/application/AsyncController.h"
-#include "features/tasks/application/ChangeOutcome.h"
+#include "features/session/application/AsyncController.h"
+#include "features/session/application/ChangeOutcome.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +13,9 @@
 namespace kivo {
 
 // One open thread: loads the history, marks incoming messages read, reloads every 8 seconds while
-// the application is visible, and sends texts and photos.
+// the application is visible (one load at a time: the next tick is armed when a load ends), and
+// sends texts and photos. Only the newest load publishes, so a slow answer never hides a message
+// that a later load already showed.
 class ThreadController : public AsyncController<std::vector<ChatMessage>>
 {
 public:
@@ -34,7 +36,10 @@ public:
 private:
     std::shared_ptr<MessagesApi> api() const;
     QCoro::Task<std::vector<ChatMessage>> load();
-    QCoro::Task<> refresh();
+    // Loads the thread and publishes it unless a newer load overtook it; every failure passes on.
+    QCoro::Task<> reload();
+    // One tick's load: drops its ApiFailures, then arms the next tick.
+    QCoro::Task<> poll();
     QCoro::Task<ChangeOutcome<>> afterSend(QCoro::Task<> send);
     void armTick();
     bool appVisible() const;

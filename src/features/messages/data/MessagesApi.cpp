@@ -2,7 +2,6 @@
 
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
-#include "features/auth/data/TokenStore.h"
 
 namespace kivo {
 
@@ -15,67 +14,58 @@ QString withPath(const QString &personId)
 
 } // namespace
 
-MessagesApi::MessagesApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens)
-    : m_client(std::move(client)), m_tokens(std::move(tokens))
-{ }
-
-QCoro::Task<QString> MessagesApi::token() const
-{
-    return requireToken(m_tokens);
-}
-
 QCoro::Task<std::vector<Conversation>> MessagesApi::conversations() const
 {
-    const QString t = co_await token();
-    const auto result = co_await m_client->get(QStringLiteral("/messages/conversations"), t);
+    const Authorized a = co_await authorize();
+    const auto result = co_await a.client->get(QStringLiteral("/messages/conversations"), a.token);
     co_return Conversation::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<std::vector<ChatMessage>> MessagesApi::history(QString personId) const
 {
-    const QString t = co_await token();
-    const auto result = co_await m_client->get(withPath(personId), t);
+    const Authorized a = co_await authorize();
+    const auto result = co_await a.client->get(withPath(personId), a.token);
     co_return ChatMessage::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<qint64> MessagesApi::unread() const
 {
-    const QString t = co_await token();
-    const auto result = co_await m_client->get(QStringLiteral("/messages/unread"), t);
+    const Authorized a = co_await authorize();
+    const auto result = co_await a.client->get(QStringLiteral("/messages/unread"), a.token);
     co_return JsonReader(answerOrNull(result)).integer("unread");
 }
 
 QCoro::Task<> MessagesApi::markRead(QString personId) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     PostOptions options;
-    options.token = t;
-    co_await m_client->post(withPath(personId) + QStringLiteral("/read"), std::move(options));
+    options.token = a.token;
+    co_await a.client->post(withPath(personId) + QStringLiteral("/read"), std::move(options));
 }
 
 QCoro::Task<> MessagesApi::send(QString personId, QString text) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     Json body = Json::object();
     body["recipient_id"] = toJson(personId);
     body["body"] = toJson(text);
     PostOptions options;
     options.body = body;
-    options.token = t;
-    co_await m_client->post(QStringLiteral("/messages"), std::move(options));
+    options.token = a.token;
+    co_await a.client->post(QStringLiteral("/messages"), std::move(options));
 }
 
 QCoro::Task<> MessagesApi::sendPhoto(QString personId, QString fileName, QByteArray bytes) const
 {
-    const QString t = co_await token();
-    co_await m_client->upload(withPath(personId) + QStringLiteral("/photo"), bytes, fileName, t);
+    const Authorized a = co_await authorize();
+    co_await a.client->upload(withPath(personId) + QStringLiteral("/photo"), bytes, fileName, a.token);
 }
 
 QCoro::Task<QByteArray> MessagesApi::photo(QString messageId) const
 {
-    const QString t = co_await token();
-    co_return co_await m_client->download(
-        QStringLiteral("/messages/") + pathSegment(messageId) + QStringLiteral("/photo"), t);
+    const Authorized a = co_await authorize();
+    co_return co_await a.client->download(
+        QStringLiteral("/messages/") + pathSegment(messageId) + QStringLiteral("/photo"), a.token);
 }
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "features/messages/domain/ChatMessage.h"
 #include "features/messages/domain/Conversation.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -11,15 +12,12 @@
 
 namespace kivo {
 
-class ApiClient;
-class TokenStore;
-
 // The client of "/messages". Every operation reads the stored token first; without one it fails
 // with "not_authenticated" and sends nothing. Answers are read strictly (ReadError on any fault).
-class MessagesApi
+class MessagesApi final : public BearerApi
 {
 public:
-    MessagesApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens);
+    using BearerApi::BearerApi;
 
     QCoro::Task<std::vector<Conversation>> conversations() const;
     QCoro::Task<std::vector<ChatMessage>> history(QString personId) const;
@@ -30,10 +28,6 @@ public:
     QCoro::Task<QByteArray> photo(QString messageId) const;
 
 private:
-    QCoro::Task<QString> token() const;
-
-    std::shared_ptr<const ApiClient> m_client;
-    std::shared_ptr<TokenStore> m_tokens;
 };
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "core/state/ProviderContainer.h"
 #include "features/notifications/data/ServerNotice.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QCoro/QCoroTask>
 
@@ -10,15 +11,12 @@
 
 namespace kivo {
 
-class ApiClient;
-class TokenStore;
-
 // The client of "/notifications". Every operation reads the stored token first; without one it
 // fails with "not_authenticated" and sends nothing; it never ends the session itself.
-class NotificationsApi
+class NotificationsApi final : public BearerApi
 {
 public:
-    NotificationsApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens);
+    using BearerApi::BearerApi;
 
     QCoro::Task<std::vector<ServerNotice>> pending() const;
     QCoro::Task<> markRead(QString noticeId) const;
@@ -26,10 +24,6 @@ public:
     QCoro::Task<> snooze(QString noticeId) const;
 
 private:
-    QCoro::Task<QString> token() const;
-
-    std::shared_ptr<const ApiClient> m_client;
-    std::shared_ptr<TokenStore> m_tokens;
 };
 
 extern const Provider<std::shared_ptr<NotificationsApi>> notificationsApiProvider;

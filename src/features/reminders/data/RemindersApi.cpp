@@ -3,53 +3,43 @@
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/network/PathSegment.h"
-#include "features/auth/data/TokenStore.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 namespace kivo {
 
-RemindersApi::RemindersApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens)
-    : m_client(std::move(client)), m_tokens(std::move(tokens))
-{ }
-
-QCoro::Task<QString> RemindersApi::token() const
-{
-    return requireToken(m_tokens);
-}
-
 QCoro::Task<std::vector<Reminder>> RemindersApi::list() const
 {
-    const QString t = co_await token();
-    const auto result = co_await m_client->get(QStringLiteral("/reminders"), t);
+    const Authorized a = co_await authorize();
+    const auto result = co_await a.client->get(QStringLiteral("/reminders"), a.token);
     co_return Reminder::listFromJson(answerOrNull(result));
 }
 
 QCoro::Task<> RemindersApi::create(QString text, QDateTime remindAt, QString repeat) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     Json body = Json::object();
     body["text"] = toJson(text);
     body["remind_at"] = toJson(momentToWire(remindAt));
     body["repeat"] = toJson(repeat);
     PostOptions options;
     options.body = body;
-    options.token = t;
-    co_await m_client->post(QStringLiteral("/reminders"), std::move(options));
+    options.token = a.token;
+    co_await a.client->post(QStringLiteral("/reminders"), std::move(options));
 }
 
 QCoro::Task<> RemindersApi::complete(QString reminderId) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     PostOptions options;
-    options.token = t;
-    co_await m_client->post(QStringLiteral("/reminders/") + pathSegment(reminderId) + QStringLiteral("/done"),
+    options.token = a.token;
+    co_await a.client->post(QStringLiteral("/reminders/") + pathSegment(reminderId) + QStringLiteral("/done"),
         std::move(options));
 }
 
 QCoro::Task<> RemindersApi::cancel(QString reminderId) const
 {
-    const QString t = co_await token();
-    co_await m_client->del(QStringLiteral("/reminders/") + pathSegment(reminderId), t);
+    const Authorized a = co_await authorize();
+    co_await a.client->del(QStringLiteral("/reminders/") + pathSegment(reminderId), a.token);
 }
 
 const Provider<std::shared_ptr<RemindersApi>> remindersApiProvider(

@@ -2,6 +2,7 @@
 
 #include "core/state/ProviderContainer.h"
 #include "features/reminders/domain/Reminder.h"
+#include "features/session/data/BearerApi.h"
 
 #include <QCoro/QCoroTask>
 
@@ -10,15 +11,12 @@
 
 namespace kivo {
 
-class ApiClient;
-class TokenStore;
-
 // The client of "/reminders". Every operation reads the stored token first; without one it fails
 // with "not_authenticated" and sends nothing. Answers are read strictly (ReadError on any fault).
-class RemindersApi
+class RemindersApi final : public BearerApi
 {
 public:
-    RemindersApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens);
+    using BearerApi::BearerApi;
 
     QCoro::Task<std::vector<Reminder>> list() const;
     // "repeat" is "none", "daily" or "weekly"; the moment is sent in UTC.
@@ -27,10 +25,6 @@ public:
     QCoro::Task<> cancel(QString reminderId) const;
 
 private:
-    QCoro::Task<QString> token() const;
-
-    std::shared_ptr<const ApiClient> m_client;
-    std::shared_ptr<TokenStore> m_tokens;
 };
 
 extern const Provider<std::shared_ptr<RemindersApi>> remindersApiProvider;

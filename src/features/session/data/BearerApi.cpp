@@ -1,6 +1,6 @@
 #include "features/session/data/BearerApi.h"
 
-#include "features/auth/data/TokenStore.h"
+#include "features/session/data/TokenStore.h"
 
 namespace kivo {
 
@@ -11,11 +11,11 @@ BearerApi::BearerApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<To
 namespace {
 
 // Takes its arguments by value, so the frame owns them whatever becomes of the API object.
-QCoro::Task<BearerApi::Authorized> authorizeWith(std::shared_ptr<const ApiClient> client,
-                                                 std::shared_ptr<TokenStore> tokens)
+QCoro::Task<BearerApi::Authorized> authorizeWith(
+    std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens)
 {
     QString token = co_await requireToken(std::move(tokens));
-    co_return BearerApi::Authorized{std::move(client), std::move(token)};
+    co_return BearerApi::Authorized { std::move(client), std::move(token) };
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/ProviderContainer.h"
-#include "features/tasks/application/ViewListController.h"
+#include "features/session/application/ViewListController.h"
 #include "features/tasks/data/TasksApi.h"
 
 #include <memory>

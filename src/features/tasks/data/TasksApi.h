@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/session/data/BearerApi.h"
 #include "features/tasks/domain/MemberLoad.h"
 #include "features/tasks/domain/Task.h"
 #include "features/tasks/domain/TaskDetail.h"
@@ -14,15 +15,12 @@
 
 namespace kivo {
 
-class ApiClient;
-class TokenStore;
-
 // The client of "/tasks". Every operation reads the stored token first; without one it fails with
 // "not_authenticated" and sends nothing. Answers are read strictly (ReadError on any fault).
-class TasksApi
+class TasksApi final : public BearerApi
 {
 public:
-    TasksApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens);
+    using BearerApi::BearerApi;
 
     QCoro::Task<std::vector<Task>> list(TaskView view) const;
     QCoro::Task<TaskSummary> summary() const;
@@ -34,10 +32,6 @@ public:
     QCoro::Task<> remove(QString taskId) const;
 
 private:
-    QCoro::Task<QString> token() const;
-
-    std::shared_ptr<const ApiClient> m_client;
-    std::shared_ptr<TokenStore> m_tokens;
 };
 
 } // namespace kivo

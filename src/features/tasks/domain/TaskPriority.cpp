@@ -1,7 +1,5 @@
 #include "features/tasks/domain/TaskPriority.h"
 
-#include "core/theme/AppPalette.h"
-
 namespace kivo {
 
 const EnumTable<TaskPriority> taskPriorityWires = {
@@ -26,20 +24,6 @@ QString label(TaskPriority priority)
         return QStringLiteral("Alta");
     }
     return {};
-}
-
-QColor colorIn(TaskPriority priority, const QWidget *context)
-{
-    const AppPalette palette = AppPalette::of(context);
-    switch (priority) {
-    case TaskPriority::low:
-        return palette.background.lightnessF() < 0.5 ? QColor(0xFF6EE7B7u) : QColor(0xFF047857u);
-    case TaskPriority::medium:
-        return palette.warning;
-    case TaskPriority::high:
-        return palette.danger;
-    }
-    return palette.text;
 }
 
 TaskPriority parseTaskPriority(const QString &text)

@@ -2,10 +2,7 @@
 
 #include "core/json/JsonReader.h"
 
-#include <QColor>
 #include <QString>
-
-class QWidget;
 
 namespace kivo {
 
@@ -18,8 +15,5 @@ QString wire(TaskPriority priority);
 QString label(TaskPriority priority);
 // The value whose wire string equals the text exactly; any other text throws ReadError.
 TaskPriority parseTaskPriority(const QString &text);
-// The priority's colour in the theme the widget is drawn in: low a fixed green (lighter on a dark
-// theme), medium the palette's warning colour, high its danger colour.
-QColor colorIn(TaskPriority priority, const QWidget *context);
 
 } // namespace kivo

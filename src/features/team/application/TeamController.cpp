@@ -2,7 +2,7 @@
 
 #include "core/async/Launch.h"
 #include "core/network/ApiClientProvider.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 namespace kivo {
 
@@ -16,12 +16,15 @@ std::shared_ptr<TeamApi> TeamController::api() const
 
 void TeamController::build()
 {
-    launch([self = keepAlive(this)]() -> QCoro::Task<> {
+    launch([self = keepAlive(this), api = this->api()]() -> QCoro::Task<> {
+        const quint64 ticket = self->beginLoad();
         try {
-            auto team = co_await self->guard(self->api()->load());
-            self->setState(Value::data(std::move(team)));
+            auto team = co_await self->guard(api->load());
+            if (self->isNewest(ticket))
+                self->setState(Value::data(std::move(team)));
         } catch (...) {
-            self->setState(Value::failure(std::current_exception()));
+            if (self->isNewest(ticket))
+                self->setState(Value::failure(std::current_exception()));
         }
     });
 }
@@ -30,14 +33,19 @@ template<typename R>
 QCoro::Task<ChangeOutcome<R>> TeamController::change(QCoro::Task<R> action)
 {
     auto self = keepAlive(this);
+    // Read before the action: a controller released meanwhile can no longer read providers.
+    const std::shared_ptr<TeamApi> api = this->api();
     ChangeOutcome<R> outcome;
     if constexpr (std::is_void_v<R>)
         co_await guard(std::move(action));
     else
         outcome.value = co_await guard(std::move(action));
+    if (!isCurrent())
+        co_return outcome; // nobody shows this team any more
+    const quint64 ticket = beginLoad();
     try {
-        TeamData fresh = co_await guard(api()->load());
-        if (isCurrent())
+        TeamData fresh = co_await guard(api->load());
+        if (isNewest(ticket))
             setState(Value::data(std::move(fresh)));
     } catch (...) {
         outcome.reloadFailure = std::current_exception();

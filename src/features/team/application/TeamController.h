@@ -1,18 +1,17 @@
 #pragma once
 
 #include "core/state/ProviderContainer.h"
-#include "features/tasks/application/AsyncController.h"
-#include "features/tasks/application/ChangeOutcome.h"
+#include "features/session/application/AsyncController.h"
+#include "features/session/application/ChangeOutcome.h"
 #include "features/team/data/TeamApi.h"
 
 #include <memory>
 
 namespace kivo {
 
-
-
 // The team screen's state and the source of the member lists of the task and meeting forms. Every
-// action reloads the team and publishes it without a loading state.
+// action reloads the team and publishes it without a loading state, unless a newer load overtook
+// that reload.
 class TeamController : public AsyncController<TeamData>
 {
 public:

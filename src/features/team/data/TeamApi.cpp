@@ -2,7 +2,6 @@
 
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
-#include "features/auth/data/TokenStore.h"
 
 namespace kivo {
 
@@ -40,22 +39,13 @@ QCoro::Task<Outcome> settle(QCoro::Task<ApiClient::Result> request, std::shared_
 
 } // namespace
 
-TeamApi::TeamApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens)
-    : m_client(std::move(client)), m_tokens(std::move(tokens))
-{ }
-
-QCoro::Task<QString> TeamApi::token() const
-{
-    return requireToken(m_tokens);
-}
-
 QCoro::Task<TeamData> TeamApi::load() const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     // Both start before either is awaited, so they run at the same time.
     auto failures = std::make_shared<int>(0);
-    auto members = settle(m_client->get(QStringLiteral("/team/members"), t), failures);
-    auto settings = settle(m_client->get(QStringLiteral("/team/settings"), t), failures);
+    auto members = settle(a.client->get(QStringLiteral("/team/members"), a.token), failures);
+    auto settings = settle(a.client->get(QStringLiteral("/team/settings"), a.token), failures);
     const Outcome m = co_await std::move(members);
     const Outcome s = co_await std::move(settings);
     if (m.failure && (!s.failure || m.failedAs < s.failedAs))
@@ -67,25 +57,25 @@ QCoro::Task<TeamData> TeamApi::load() const
 
 QCoro::Task<CompanyProfile> TeamApi::company() const
 {
-    const QString t = co_await token();
-    const auto result = co_await m_client->get(QStringLiteral("/team/company"), t);
+    const Authorized a = co_await authorize();
+    const auto result = co_await a.client->get(QStringLiteral("/team/company"), a.token);
     co_return CompanyProfile::fromJson(answerOrNull(result));
 }
 
 QCoro::Task<> TeamApi::renameCompany(QString name) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     Json body = Json::object();
     body["name"] = toJson(name);
-    co_await m_client->patch(QStringLiteral("/team/company"), body, t);
+    co_await a.client->patch(QStringLiteral("/team/company"), body, a.token);
 }
 
 QCoro::Task<> TeamApi::action(QString memberId, QString verb) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     PostOptions options;
-    options.token = t;
-    co_await m_client->post(memberPath(memberId) + QLatin1Char('/') + verb, std::move(options));
+    options.token = a.token;
+    co_await a.client->post(memberPath(memberId) + QLatin1Char('/') + verb, std::move(options));
 }
 
 QCoro::Task<> TeamApi::enable(QString memberId) const
@@ -105,31 +95,31 @@ QCoro::Task<> TeamApi::unlock(QString memberId) const
 
 QCoro::Task<TemporaryAccess> TeamApi::resetPassword(QString memberId) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     PostOptions options;
-    options.token = t;
-    const auto result = co_await m_client->post(
+    options.token = a.token;
+    const auto result = co_await a.client->post(
         memberPath(memberId) + QStringLiteral("/reset-password"), std::move(options));
     co_return TemporaryAccess::fromJson(answerOrNull(result));
 }
 
 QCoro::Task<> TeamApi::update(QString memberId, Json body) const
 {
-    const QString t = co_await token();
-    co_await m_client->patch(memberPath(memberId), std::move(body), t);
+    const Authorized a = co_await authorize();
+    co_await a.client->patch(memberPath(memberId), std::move(body), a.token);
 }
 
 QCoro::Task<> TeamApi::setManagersCanManage(bool value) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     Json body = Json::object();
     body["managers_can_manage_employees"] = value;
-    co_await m_client->patch(QStringLiteral("/team/settings"), body, t);
+    co_await a.client->patch(QStringLiteral("/team/settings"), body, a.token);
 }
 
 QCoro::Task<TemporaryAccess> TeamApi::create(MemberDraft draft) const
 {
-    const QString t = co_await token();
+    const Authorized a = co_await authorize();
     Json body = Json::object();
     body["username"] = toJson(draft.username);
     body["email"] = optionalText(draft.email);
@@ -137,9 +127,16 @@ QCoro::Task<TemporaryAccess> TeamApi::create(MemberDraft draft) const
     body["role"] = toJson(draft.role);
     PostOptions options;
     options.body = body;
-    options.token = t;
-    const auto result = co_await m_client->post(QStringLiteral("/team/members"), std::move(options));
+    options.token = a.token;
+    const auto result = co_await a.client->post(QStringLiteral("/team/members"), std::move(options));
     co_return TemporaryAccess::fromJson(answerOrNull(result));
+}
+
+QCoro::Task<TeamReport> TeamApi::report() const
+{
+    const Authorized a = co_await authorize();
+    const auto result = co_await a.client->get(QStringLiteral("/reports/team"), a.token);
+    co_return TeamReport::fromJson(answerOrNull(result));
 }
 
 } // namespace kivo

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "features/session/data/BearerApi.h"
 #include "features/team/domain/CompanyProfile.h"
 #include "features/team/domain/MemberDraft.h"
 #include "features/team/domain/TeamData.h"
+#include "features/team/domain/TeamReport.h"
 #include "features/team/domain/TemporaryAccess.h"
 
 #include <QCoro/QCoroTask>
@@ -12,15 +14,12 @@
 
 namespace kivo {
 
-class ApiClient;
-class TokenStore;
-
 // The client of "/team". Every operation reads the stored token first; without one it fails with
 // "not_authenticated" and sends nothing. Answers are read strictly (ReadError on any fault).
-class TeamApi
+class TeamApi final : public BearerApi
 {
 public:
-    TeamApi(std::shared_ptr<const ApiClient> client, std::shared_ptr<TokenStore> tokens);
+    using BearerApi::BearerApi;
 
     // The members and the settings, both asked at once; the first failure wins once both ended.
     QCoro::Task<TeamData> load() const;
@@ -33,13 +32,11 @@ public:
     QCoro::Task<> update(QString memberId, Json body) const;
     QCoro::Task<> setManagersCanManage(bool value) const;
     QCoro::Task<TemporaryAccess> create(MemberDraft draft) const;
+    // The team report of "/reports/team".
+    QCoro::Task<TeamReport> report() const;
 
 private:
-    QCoro::Task<QString> token() const;
     QCoro::Task<> action(QString memberId, QString verb) const;
-
-    std::shared_ptr<const ApiClient> m_client;
-    std::shared_ptr<TokenStore> m_tokens;
 };
 
 } // namespace kivo

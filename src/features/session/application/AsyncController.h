@@ -2,7 +2,7 @@
 
 #include "core/network/ApiFailure.h"
 #include "core/state/ProviderContainer.h"
-#include "features/auth/application/AuthController.h"
+#include "features/session/application/SessionEnd.h"
 
 #include <QCoro/QCoroTask>
 
@@ -13,8 +13,8 @@
 namespace kivo {
 
 // The base of the team-work controllers: a notifier whose state loads asynchronously, that knows
-// whether it is still the live notifier of its provider, and that ends the session when the
-// service no longer accepts it.
+// whether it is still the live notifier of its provider, that lets only its newest load publish,
+// and that ends the session when the service no longer accepts it.
 template<typename T>
 class AsyncController : public Notifier<AsyncValue<T>>
 {
@@ -25,7 +25,7 @@ protected:
     AsyncController(Ref ref, Value initial)
         : Notifier<Value>(std::move(ref), std::move(initial))
         , m_current(std::make_shared<bool>(true))
-        , m_auth(this->ref().notifier(authControllerProvider))
+        , m_sessionEnd(this->ref().read(sessionEndProvider))
     {
         this->ref().onDispose([current = m_current] { *current = false; });
     }
@@ -33,11 +33,17 @@ protected:
     // False once the provider was released or rebuilt: such a controller publishes nothing more.
     bool isCurrent() const { return *m_current; }
 
+    // Every load of the state takes a ticket when it starts; only the newest one may publish, so
+    // an answer that a newer load overtook never overwrites what that load brought.
+    quint64 beginLoad() { return ++m_loads; }
+    bool isNewest(quint64 ticket) const { return isCurrent() && ticket == m_loads; }
+
     // Runs a request; when it fails with "not_authenticated", ends the session first and then
     // passes the same failure on. Every other failure passes on unchanged.
     template<typename R>
     QCoro::Task<R> guard(QCoro::Task<R> request)
     {
+        const std::shared_ptr<SessionEnd> sessionEnd = m_sessionEnd;
         std::exception_ptr failure;
         try {
             if constexpr (std::is_void_v<R>) {
@@ -51,21 +57,16 @@ protected:
                 throw;
             failure = std::current_exception();
         }
-        co_await endSession();
+        co_await sessionEnd->end();
         std::rethrow_exception(failure);
     }
 
-    QCoro::Task<> endSession()
-    {
-        std::shared_ptr<AuthController> auth
-            = this->ref().mounted() ? this->ref().notifier(authControllerProvider) : m_auth.lock();
-        if (auth)
-            co_await auth->expireSession();
-    }
+    QCoro::Task<> endSession() { return m_sessionEnd->end(); }
 
 private:
     std::shared_ptr<bool> m_current;
-    std::weak_ptr<AuthController> m_auth;
+    std::shared_ptr<SessionEnd> m_sessionEnd;
+    quint64 m_loads = 0;
 };
 
 // The state a controller starts with: on a rebuild the previous value or failure, marked as

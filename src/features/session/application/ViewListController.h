@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async/Launch.h"
-#include "features/tasks/application/AsyncController.h"
-#include "features/tasks/application/ChangeOutcome.h"
+#include "features/session/application/AsyncController.h"
+#include "features/session/application/ChangeOutcome.h"
 
 #include <memory>
 #include <vector>
@@ -11,7 +11,8 @@ namespace kivo {
 
 // The list of one view of a team-work area (tasks, meetings): loads it once, and every change sends,
 // reloads the view's list, publishes it without a loading state and lets the area's counters load
-// again. Once the send went through, a failed reload comes back in the outcome instead of throwing.
+// again. Once the send went through, a failed reload comes back in the outcome instead of throwing;
+// a reload that a newer load overtook publishes nothing.
 template<typename Item, typename Api, typename View>
 class ViewListController : public AsyncController<std::vector<Item>>
 {
@@ -23,12 +24,15 @@ public:
     // Starts the first load; called once by the provider.
     void build()
     {
-        launch([self = this->keepAlive(this)]() -> QCoro::Task<> {
+        launch([self = this->keepAlive(this), lister = this->api()]() -> QCoro::Task<> {
+            const quint64 ticket = self->beginLoad();
             try {
-                auto items = co_await self->guard(self->api()->list(self->m_view));
-                self->setState(Value::data(std::move(items)));
+                auto items = co_await self->guard(lister->list(self->m_view));
+                if (self->isNewest(ticket))
+                    self->setState(Value::data(std::move(items)));
             } catch (...) {
-                self->setState(Value::failure(std::current_exception()));
+                if (self->isNewest(ticket))
+                    self->setState(Value::failure(std::current_exception()));
             }
         });
     }
@@ -47,17 +51,22 @@ protected:
     QCoro::Task<ChangeOutcome<>> change(QCoro::Task<> send)
     {
         auto self = this->keepAlive(this);
+        // Read before the send: a controller released meanwhile can no longer read providers.
+        const std::shared_ptr<Api> api = this->api();
         co_await this->guard(std::move(send));
+        if (!this->isCurrent())
+            co_return ChangeOutcome<> {}; // nobody shows this list any more
+        const quint64 ticket = this->beginLoad();
         std::vector<Item> fresh;
         try {
-            fresh = co_await this->guard(api()->list(m_view));
+            fresh = co_await this->guard(api->list(m_view));
         } catch (...) {
             co_return ChangeOutcome<> { std::current_exception() };
         }
-        if (this->isCurrent()) {
+        if (this->isNewest(ticket))
             this->setState(Value::data(std::move(fresh)));
+        if (this->isCurrent())
             this->ref().invalidate(m_counters);
-        }
         co_return ChangeOutcome<> {};
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/SecureStore.h"
-#include "features/auth/data/TokenStore.h"
+#include "features/session/data/TokenStore.h"
 
 #include <memory>
 

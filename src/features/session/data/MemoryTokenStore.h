@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/auth/data/TokenStore.h"
+#include "features/session/data/TokenStore.h"
 
 #include <exception>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "features/auth/data/MemoryTokenStore.h"
+#include "features/session/data/MemoryTokenStore.h"
 
 namespace kivo {
 

@@ -19,8 +19,12 @@ public:
     virtual QCoro::Task<> clear() = 0;
 };
 
+// Whether the token can travel as a header value: not empty and visible ASCII only (0x21..0x7E).
+// Anything else could end the header early and smuggle another header or request.
+bool isUsableToken(const QString &token);
+
 // The token for a request of a signed-in user; fails with ApiFailure "not_authenticated" when none
-// is stored, so that nothing is sent.
+// is stored, or the stored one is not usable, so that nothing is sent.
 QCoro::Task<QString> requireToken(std::shared_ptr<TokenStore> store);
 
 } // namespace kivo

@@ -1,4 +1,4 @@
-#include "features/auth/data/SecureTokenStore.h"
+#include "features/session/data/SecureTokenStore.h"
 
 namespace kivo {
 

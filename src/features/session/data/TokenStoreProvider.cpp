@@ -1,7 +1,7 @@
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include "core/platform/SecureStore.h"
-#include "features/auth/data/SecureTokenStore.h"
+#include "features/session/data/SecureTokenStore.h"
 
 namespace kivo {
 
