@@ -7,8 +7,8 @@
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
-#include "features/auth/data/MemoryTokenStore.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/MemoryTokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
 #include "features/business/data/BusinessProviders.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "core/network/ApiClientProvider.h"
 #include "core/network/ApiFailure.h"
 #include "core/state/ProviderContainer.h"
-#include "features/auth/data/TokenStore.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "features/business/data/BusinessProviders.h"
 
 #include "core/network/ApiClientProvider.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 namespace kivo {
 

@@ -3,7 +3,7 @@
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/network/PathSegment.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 namespace kivo {
 
