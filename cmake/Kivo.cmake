@@ -2,13 +2,25 @@
 # sanitizers and the test environment stay the same everywhere.
 
 add_library(kivo_options INTERFACE)
-target_compile_options(kivo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_compile_definitions(kivo_options INTERFACE
     QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
-if(KIVO_WERROR)
-    target_compile_options(kivo_options INTERFACE -Werror)
+# Flags in the style the compiler reads: MSVC's (cl and clang-cl) on Windows, GCC's elsewhere.
+if(MSVC)
+    # /Zc:__cplusplus so that Qt sees C++20; /utf-8 for the Spanish texts in the sources.
+    target_compile_options(kivo_options INTERFACE /W4 /permissive- /utf-8 /Zc:__cplusplus)
+    if(KIVO_WERROR)
+        target_compile_options(kivo_options INTERFACE /WX)
+    endif()
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(kivo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(KIVO_WERROR)
+        target_compile_options(kivo_options INTERFACE -Werror)
+    endif()
 endif()
 if(KIVO_SANITIZE)
+    if(MSVC OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        message(FATAL_ERROR "KIVO_SANITIZE needs GCC or Clang (address and undefined-behaviour sanitizers)")
+    endif()
     target_compile_options(kivo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
         -fno-sanitize-recover=undefined)
     target_link_options(kivo_options INTERFACE -fsanitize=address,undefined)
