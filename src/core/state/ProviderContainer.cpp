@@ -96,7 +96,7 @@ ProviderContainer::~ProviderContainer()
             held.push_back(o.provider);
     for (const ProviderBase *p : held)
         if (--p->m_holders == 0 && p->family())
-            m_familiesToRelease.push_back(p->family());
+            queueFamilyRelease(p->family()); // only noted while disposing
     // Nothing of this container can be used any more, so its members go now.
     releaseFamilyMembers();
 }

@@ -509,6 +509,7 @@ public:
     using Factory = FamilyFactory;
     Family(Keep keep, const char *name, FamilyFactory f) : m_keep(keep), m_name(name), m_factory(std::move(f))
     { }
+
     const P &operator()(const Arg &arg) const
     {
         auto it = m_members.find(arg);
