@@ -2,13 +2,25 @@
 # sanitizers and the test environment stay the same everywhere.
 
 add_library(kivo_options INTERFACE)
-target_compile_options(kivo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_compile_definitions(kivo_options INTERFACE
     QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
-if(KIVO_WERROR)
-    target_compile_options(kivo_options INTERFACE -Werror)
+# Flags in the style the compiler reads: MSVC's (cl and clang-cl) on Windows, GCC's elsewhere.
+if(MSVC)
+    # /Zc:__cplusplus so that Qt sees C++20; /utf-8 for the Spanish texts in the sources.
+    target_compile_options(kivo_options INTERFACE /W4 /permissive- /utf-8 /Zc:__cplusplus)
+    if(KIVO_WERROR)
+        target_compile_options(kivo_options INTERFACE /WX)
+    endif()
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(kivo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(KIVO_WERROR)
+        target_compile_options(kivo_options INTERFACE -Werror)
+    endif()
 endif()
 if(KIVO_SANITIZE)
+    if(MSVC OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        message(FATAL_ERROR "KIVO_SANITIZE needs GCC or Clang (address and undefined-behaviour sanitizers)")
+    endif()
     target_compile_options(kivo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
         -fno-sanitize-recover=undefined)
     target_link_options(kivo_options INTERFACE -fsanitize=address,undefined)
@@ -20,6 +32,11 @@ function(kivo_library name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     add_library(${name} STATIC ${sources})
+    # Automoc does not look again at a folder whose sources changed in an existing build (the ".moc"
+    # of a new file is missing): a list of them, rewritten only when it changes, is a file it watches.
+    list(JOIN sources "\n// " listed)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h CONTENT "// ${listed}\n" @ONLY)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC kivo_options ${ARG_DEPS})
 endfunction()

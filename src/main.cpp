@@ -1,6 +1,7 @@
 #include "app/KivoApp.h"
 #include "app/Startup.h"
 #include "core/async/Launch.h"
+#include "core/platform/LocalTimeZone.h"
 #include "core/platform/NativeWindow.h"
 #include "core/platform/SingleInstance.h"
 #include "core/theme/ThemeModeProvider.h"
@@ -56,10 +57,7 @@ QCoro::Task<> start(Client &client, bool background)
 
 int main(int argc, char *argv[])
 {
-    // Without TZ, glibc checks /etc/localtime again on every local-time conversion, and the lists
-    // convert thousands of moments; the zone file itself still gives every daylight-saving change.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    kivo::pinLocalTimeZone();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KivoBot"));
     app.setApplicationDisplayName(QStringLiteral("KIVO BOT"));

@@ -32,6 +32,25 @@ const ProviderFamily<QString, int> labelFamily(Keep::AutoRelease, "labelFamily",
     return QStringLiteral("item-%1").arg(n);
 });
 
+int memberBuilds = 0;
+int memberDisposals = 0;
+
+QString buildMember(Ref &ref, int n)
+{
+    ++memberBuilds;
+    ref.onDispose([] { ++memberDisposals; });
+    return QStringLiteral("member-%1").arg(n);
+}
+
+const ProviderFamily<QString, int> releasedFamily(
+    Keep::AutoRelease, "releasedFamily", [](Ref &ref, const int &n) { return buildMember(ref, n); });
+const ProviderFamily<QString, int> keptFamily(
+    Keep::Kept, "keptFamily", [](Ref &ref, const int &n) { return buildMember(ref, n); });
+
+// Watches one member of a family, as a widget of a detail screen does.
+const Provider<QString> memberWatcher(
+    Keep::AutoRelease, "memberWatcher", [](Ref &ref) { return ref.watch(releasedFamily(7)) + "!"; });
+
 class Counter : public Notifier<int>
 {
 public:
@@ -68,6 +87,8 @@ protected:
     {
         builds = 0;
         disposals = 0;
+        memberBuilds = 0;
+        memberDisposals = 0;
         script = {};
     }
     ManualScheduler clock;
@@ -130,6 +151,99 @@ TEST_F(StateTest, AReadWithoutWatcherIsReleasedToo)
     EXPECT_EQ(c.read(releasedCounter), 7);
     test::drainEvents();
     EXPECT_FALSE(c.exists(releasedCounter));
+}
+
+// A tray application runs for weeks: every task or thread opened once must not stay.
+TEST_F(StateTest, FamilyMembersGoWithTheirLastWatcherAndComeBackFresh)
+{
+    ProviderContainer c;
+    const std::size_t before = releasedFamily.size();
+    {
+        auto sub = c.watch(releasedFamily(1), [](const QString &) {});
+        (void)c.read(releasedFamily(2));
+        EXPECT_EQ(releasedFamily.size(), before + 2);
+    }
+    EXPECT_TRUE(c.exists(releasedFamily(1))) << "released before the turn ended";
+    test::drainEvents();
+    EXPECT_EQ(memberDisposals, 2);
+    EXPECT_EQ(releasedFamily.size(), before) << "the members themselves stay";
+    EXPECT_FALSE(c.exists(releasedFamily(1)));
+
+    EXPECT_EQ(c.read(releasedFamily(1)), QStringLiteral("member-1"));
+    EXPECT_EQ(memberBuilds, 3) << "a released member is built again on the next read";
+}
+
+TEST_F(StateTest, AFamilyMemberWatchedAgainWithinTheTurnIsKept)
+{
+    ProviderContainer c;
+    std::vector<QString> seen;
+    {
+        auto sub = c.watch(releasedFamily(1), [](const QString &) {});
+    }
+    auto again = c.watch(releasedFamily(1), [&](const QString &v) { seen.push_back(v); });
+    test::drainEvents();
+    EXPECT_TRUE(c.exists(releasedFamily(1)));
+    EXPECT_EQ(memberBuilds, 1);
+    EXPECT_EQ(memberDisposals, 0);
+    c.invalidate(releasedFamily(1));
+    EXPECT_EQ(seen, std::vector<QString> { QStringLiteral("member-1") }) << "the watcher still hears it";
+}
+
+TEST_F(StateTest, KeptFamiliesKeepTheirMembers)
+{
+    ProviderContainer c;
+    (void)c.read(keptFamily(1));
+    const std::size_t members = keptFamily.size();
+    test::drainEvents();
+    EXPECT_TRUE(c.exists(keptFamily(1)));
+    EXPECT_EQ(keptFamily.size(), members);
+    EXPECT_EQ(memberDisposals, 0);
+}
+
+TEST_F(StateTest, AFamilyMemberStaysWhileAnotherProviderWatchesIt)
+{
+    ProviderContainer c;
+    const std::size_t before = releasedFamily.size();
+    {
+        auto sub = c.watch(memberWatcher, [](const QString &) {});
+        test::drainEvents();
+        EXPECT_EQ(c.read(memberWatcher), QStringLiteral("member-7!"));
+        EXPECT_EQ(releasedFamily.size(), before + 1);
+        EXPECT_EQ(memberDisposals, 0);
+    }
+    test::drainEvents(); // the watcher goes one turn, the member it watched the next
+    EXPECT_FALSE(c.exists(memberWatcher));
+    EXPECT_EQ(memberDisposals, 1);
+    EXPECT_EQ(releasedFamily.size(), before);
+}
+
+// The member a caller holds stays usable until the turn ends, even when it is released meanwhile.
+TEST_F(StateTest, AHeldFamilyMemberOutlivesItsSynchronousRelease)
+{
+    ProviderContainer c;
+    const auto &member = releasedFamily(3);
+    EXPECT_EQ(c.read(member), QStringLiteral("member-3"));
+    EXPECT_EQ(c.refresh(member), QStringLiteral("member-3")); // released, then read through the same member
+    c.invalidate(member);
+    c.flushReleases();
+    EXPECT_FALSE(c.exists(member));
+    EXPECT_EQ(memberBuilds, 2);
+    test::drainEvents();
+    EXPECT_EQ(memberDisposals, 2);
+}
+
+TEST_F(StateTest, AnOverriddenFamilyMemberKeepsItsOverrideAfterARelease)
+{
+    const std::size_t before = releasedFamily.size();
+    {
+        ProviderContainer c({ overrideWithValue(releasedFamily(9), QStringLiteral("fixed")) });
+        EXPECT_EQ(c.read(releasedFamily(9)), QStringLiteral("fixed"));
+        test::drainEvents();
+        EXPECT_FALSE(c.exists(releasedFamily(9)));
+        EXPECT_EQ(c.read(releasedFamily(9)), QStringLiteral("fixed"));
+    }
+    EXPECT_EQ(releasedFamily.size(), before) << "the container's end frees what it held";
+    EXPECT_EQ(memberBuilds, 0);
 }
 
 TEST_F(StateTest, OverridesReplaceValuesFactoriesAndFamilies)

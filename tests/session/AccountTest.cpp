@@ -1,5 +1,6 @@
 #include "features/auth/domain/Account.h"
 
+#include "core/json/Json.h"
 #include "core/json/ReadError.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/JsonFwd.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "core/motion/MotionSettings.h"
 
-#include "core/motion/DesktopSettingsPortal.h"
+#include "core/platform/DesktopSettingsPortal.h"
 
 #include <QVariant>
 

@@ -64,8 +64,13 @@ void ElementBase::rebuildDependents()
 
 ProviderContainer::ProviderContainer(std::vector<Override> overrides) : m_host(std::make_unique<QObject>())
 {
-    for (auto &o : overrides)
+    for (auto &o : overrides) {
+        if (o.provider)
+            ++o.provider->m_holders;
+        if (auto old = m_overrides.find(o.key); old != m_overrides.end() && old->second.provider)
+            --old->second.provider->m_holders;
         m_overrides.insert_or_assign(o.key, std::move(o));
+    }
 }
 
 ProviderContainer::~ProviderContainer()
@@ -77,12 +82,23 @@ ProviderContainer::~ProviderContainer()
     for (auto &[_, e] : m_elements)
         all.push_back(e.get());
     std::sort(all.begin(), all.end(), [](ElementBase *a, ElementBase *b) { return a->m_order > b->m_order; });
+    std::vector<const ProviderBase *> held;
+    held.reserve(all.size() + m_overrides.size());
     for (ElementBase *e : all) {
         e->m_life->alive = false;
         e->runDisposers();
+        held.push_back(&e->m_provider);
     }
     m_elements.clear();
     m_host.reset();
+    for (auto &[_, o] : m_overrides)
+        if (o.provider)
+            held.push_back(o.provider);
+    for (const ProviderBase *p : held)
+        if (--p->m_holders == 0 && p->family())
+            queueFamilyRelease(p->family()); // only noted while disposing
+    // Nothing of this container can be used any more, so its members go now.
+    releaseFamilyMembers();
 }
 
 ElementBase &ProviderContainer::elementFor(const ProviderBase &provider)
@@ -102,6 +118,7 @@ ElementBase &ProviderContainer::elementFor(const ProviderBase &provider)
     ElementBase &e = *created;
     e.m_order = ++m_order;
     m_elements.emplace(&provider, std::move(created));
+    ++provider.m_holders;
     e.build(false);
     return e;
 }
@@ -120,6 +137,8 @@ void ProviderContainer::queueReleaseIfUnwatched(ElementBase &e)
                 return;
             l->element->m_releaseQueued = false;
             releaseIfUnwatched(*l->element);
+            // Called from the event loop, so no caller still holds a member it frees.
+            releaseFamilyMembers();
         },
         Qt::QueuedConnection);
 }
@@ -141,13 +160,49 @@ void ProviderContainer::dispose(ElementBase &e)
     owned->m_life->alive = false;
     owned->runDisposers();
     owned->dropDependencies();
+    const ProviderBase &provider = owned->m_provider;
+    owned.reset();
+    dropHold(provider);
+}
+
+void ProviderContainer::dropHold(const ProviderBase &provider)
+{
+    if (--provider.m_holders == 0 && provider.family())
+        queueFamilyRelease(provider.family());
+}
+
+// The caller may still hold the member (refresh, a test's reference), so it goes in a later turn.
+void ProviderContainer::queueFamilyRelease(const FamilyBase *family)
+{
+    if (std::find(m_familiesToRelease.begin(), m_familiesToRelease.end(), family) == m_familiesToRelease.end())
+        m_familiesToRelease.push_back(family);
+    if (m_familyReleaseQueued || m_disposing)
+        return;
+    m_familyReleaseQueued = true;
+    QMetaObject::invokeMethod(
+        m_host.get(),
+        [this] {
+            m_familyReleaseQueued = false;
+            releaseFamilyMembers();
+        },
+        Qt::QueuedConnection);
+}
+
+void ProviderContainer::releaseFamilyMembers()
+{
+    for (const FamilyBase *family : std::exchange(m_familiesToRelease, {}))
+        family->releaseUnused();
 }
 
 void ProviderContainer::invalidate(const ProviderBase &provider)
 {
     auto it = m_elements.find(&provider);
-    if (it == m_elements.end())
+    if (it == m_elements.end()) {
+        // A member asked for only to be invalidated would stay otherwise.
+        if (provider.family() && provider.m_holders == 0)
+            queueFamilyRelease(provider.family());
         return;
+    }
     ElementBase &e = *it->second;
     if (e.m_provider.keep() == Keep::Kept || e.watcherCount() > 0)
         e.rebuild();

@@ -27,6 +27,7 @@ namespace kivo {
 
 class ProviderContainer;
 class ElementBase;
+class FamilyBase;
 class Ref;
 template<typename N>
 class NotifierElement;
@@ -47,6 +48,20 @@ struct ElementLife
     bool alive = true;
 };
 
+// What the container sees of a family: members that no container holds any more are freed.
+class FamilyBase
+{
+public:
+    FamilyBase() = default;
+    virtual ~FamilyBase() = default;
+    FamilyBase(const FamilyBase &) = delete;
+    FamilyBase &operator=(const FamilyBase &) = delete;
+
+private:
+    friend class ProviderContainer;
+    virtual void releaseUnused() const = 0;
+};
+
 class ProviderBase
 {
 public:
@@ -58,7 +73,7 @@ public:
     Keep keep() const { return m_keep; }
     const char *name() const { return m_name; }
     // The family this provider is an element of, or nullptr.
-    const void *family() const { return m_family; }
+    const FamilyBase *family() const { return m_family; }
     const std::any &familyArgument() const { return m_argument; }
 
     virtual std::unique_ptr<ElementBase> createElement(ProviderContainer &container) const = 0;
@@ -66,10 +81,13 @@ public:
 protected:
     template<typename P, typename Arg, typename FamilyFactory>
     friend class Family;
+    friend class ProviderContainer;
     Keep m_keep;
     const char *m_name;
-    const void *m_family = nullptr;
+    const FamilyBase *m_family = nullptr;
     std::any m_argument;
+    // Containers holding an element of this provider, or an override of it.
+    mutable int m_holders = 0;
 };
 
 class ElementBase
@@ -479,9 +497,11 @@ private:
     Factory m_factory;
 };
 
-// Providers keyed by an argument: family(arg) is the element for that argument.
+// Providers keyed by an argument: family(arg) is the element for that argument. A member goes
+// when no container holds an element of it any more, so a reference to one is good for the current
+// turn of the event loop only: call family(arg) again rather than keeping it.
 template<typename P, typename Arg, typename FamilyFactory>
-class Family
+class Family final : public FamilyBase
 {
 public:
     using Member = P;
@@ -489,8 +509,6 @@ public:
     using Factory = FamilyFactory;
     Family(Keep keep, const char *name, FamilyFactory f) : m_keep(keep), m_name(name), m_factory(std::move(f))
     { }
-    Family(const Family &) = delete;
-    Family &operator=(const Family &) = delete;
 
     const P &operator()(const Arg &arg) const
     {
@@ -507,8 +525,15 @@ public:
     {
         return [f = std::move(f), arg = std::move(arg)](auto &&ref) { return f(ref, arg); };
     }
+    // Members that exist now (for tests of release).
+    std::size_t size() const { return m_members.size(); }
 
 private:
+    void releaseUnused() const override
+    {
+        std::erase_if(m_members, [](const auto &m) { return m.second->m_holders == 0; });
+    }
+
     Keep m_keep;
     const char *m_name;
     FamilyFactory m_factory;
@@ -529,15 +554,19 @@ struct Override
 {
     const void *key;
     std::function<std::unique_ptr<ElementBase>(ProviderContainer &, const ProviderBase &)> make;
+    // The overridden provider, held while the container lives (a family member is freed otherwise).
+    const ProviderBase *provider = nullptr;
 };
 
 // Replaces a provider's factory in one container.
 template<typename P>
 Override overrideWith(const P &provider, typename P::Factory factory)
 {
-    return Override { &provider, [factory](ProviderContainer &c, const ProviderBase &p) {
-                         return static_cast<const P &>(p).createWith(c, factory);
-                     } };
+    return Override { &provider,
+        [factory](ProviderContainer &c, const ProviderBase &p) {
+            return static_cast<const P &>(p).createWith(c, factory);
+        },
+        &provider };
 }
 
 // Replaces a plain provider by a fixed value.
@@ -559,7 +588,7 @@ Override overrideWithValue(const QueryProvider<T> &provider, T value)
 template<typename P, typename Arg, typename F>
 Override overrideFamily(const Family<P, Arg, F> &family, F factory)
 {
-    return Override { &family, [factory](ProviderContainer &c, const ProviderBase &p) {
+    return Override { static_cast<const FamilyBase *>(&family), [factory](ProviderContainer &c, const ProviderBase &p) {
                          const Arg arg = std::any_cast<Arg>(p.familyArgument());
                          return static_cast<const P &>(p).createWith(
                              c, Family<P, Arg, F>::bind(factory, arg));
@@ -652,12 +681,18 @@ private:
     void queueReleaseIfUnwatched(ElementBase &e);
     void releaseIfUnwatched(ElementBase &e);
     void dispose(ElementBase &e);
+    // A holder of provider went; a family member that nobody holds is freed in a later turn.
+    void dropHold(const ProviderBase &provider);
+    void queueFamilyRelease(const FamilyBase *family);
+    void releaseFamilyMembers();
 
     std::unordered_map<const void *, Override> m_overrides;
     std::unordered_map<const ProviderBase *, std::unique_ptr<ElementBase>> m_elements;
     std::unique_ptr<QObject> m_host;
     quint64 m_order = 0;
     bool m_disposing = false;
+    std::vector<const FamilyBase *> m_familiesToRelease;
+    bool m_familyReleaseQueued = false;
 };
 
 // --- Ref ------------------------------------------------------------------------------------------

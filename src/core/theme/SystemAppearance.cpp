@@ -1,6 +1,6 @@
 #include "core/theme/SystemAppearance.h"
 
-#include "core/motion/DesktopSettingsPortal.h"
+#include "core/platform/DesktopSettingsPortal.h"
 
 #include <QVariant>
 

@@ -1,5 +1,6 @@
 #include "features/messages/data/MessagesApi.h"
 
+#include "core/json/JsonReader.h"
 #include "core/network/ApiClient.h"
 #include "core/network/PathSegment.h"
 

@@ -1,5 +1,7 @@
 #include "features/messages/domain/ChatMessage.h"
 
+#include "core/json/JsonReader.h"
+
 namespace kivo {
 
 ChatMessage ChatMessage::fromJson(const JsonReader &r)

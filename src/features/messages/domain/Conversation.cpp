@@ -1,5 +1,7 @@
 #include "features/messages/domain/Conversation.h"
 
+#include "core/json/JsonReader.h"
+
 namespace kivo {
 
 Conversation Conversation::fromJson(const JsonReader &r)

@@ -1,5 +1,7 @@
 #include "features/notifications/data/ServerNotice.h"
 
+#include "core/json/JsonReader.h"
+
 namespace kivo {
 
 ServerNotice ServerNotice::fromJson(const JsonReader &r)

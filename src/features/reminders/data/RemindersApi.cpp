@@ -1,5 +1,6 @@
 #include "features/reminders/data/RemindersApi.h"
 
+#include "core/json/JsonReader.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/network/PathSegment.h"

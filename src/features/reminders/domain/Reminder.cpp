@@ -1,5 +1,7 @@
 #include "features/reminders/domain/Reminder.h"
 
+#include "core/json/JsonReader.h"
+
 namespace kivo {
 
 Reminder Reminder::fromJson(const JsonReader &r)

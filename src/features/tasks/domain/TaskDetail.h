@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/JsonReader.h"
+#include "core/json/JsonFwd.h"
 
 #include <QDateTime>
 #include <QString>

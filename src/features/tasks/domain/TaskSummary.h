@@ -1,6 +1,8 @@
 #pragma once
 
-#include "core/json/Json.h"
+#include "core/json/JsonFwd.h"
+
+#include <QtGlobal>
 
 namespace kivo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/Json.h"
+#include "core/json/JsonFwd.h"
 #include "features/session/data/BearerApi.h"
 #include "features/team/domain/CompanyProfile.h"
 #include "features/team/domain/MemberDraft.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/Json.h"
+#include "core/json/JsonFwd.h"
 #include "features/team/domain/Member.h"
 
 #include <vector>

@@ -1,5 +1,7 @@
 #include "features/team/domain/TeamReport.h"
 
+#include "core/json/JsonReader.h"
+
 namespace kivo {
 
 MemberReport MemberReport::fromJson(const JsonReader &r)

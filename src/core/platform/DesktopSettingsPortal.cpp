@@ -1,4 +1,4 @@
-#include "core/motion/DesktopSettingsPortal.h"
+#include "core/platform/DesktopSettingsPortal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
