@@ -45,7 +45,4 @@ private:
     SessionListener *m_listener;
 };
 
-// The view of a route, parented to parent (which must lead to the provider container).
-QWidget *createRouteView(const QString &path, QWidget *parent);
-
 } // namespace kivo

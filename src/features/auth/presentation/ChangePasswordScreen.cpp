@@ -1,6 +1,5 @@
 #include "features/auth/presentation/ChangePasswordScreen.h"
 
-#include "features/auth/presentation/ContainerAbove.h"
 
 #include "core/async/Launch.h"
 #include "core/network/ApiFailure.h"
@@ -23,12 +22,8 @@
 
 namespace kivo {
 
-ChangePasswordScreen::ChangePasswordScreen(QWidget *parent)
-    : ChangePasswordScreen(containerAbove(parent), parent)
-{ }
-
 ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+    : QWidget(parent), m_link(container)
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
     auto *scroll = new QScrollArea(this);
@@ -100,7 +95,7 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     m_signOut->setProperty("kivoButton", QStringLiteral("text"));
     m_signOut->setCursor(Qt::PointingHandCursor);
     connect(m_signOut, &QPushButton::clicked, this, [this] {
-        auto controller = m_container.notifier(authControllerProvider);
+        auto controller = m_link.notifier(authControllerProvider);
         launch([controller]() -> QCoro::Task<> { co_await controller->signOut(); });
     });
     column->addWidget(m_signOut);
@@ -131,7 +126,7 @@ void ChangePasswordScreen::submit()
     m_busy = true;
     m_error.reset();
     refresh();
-    auto controller = m_container.notifier(authControllerProvider);
+    auto controller = m_link.notifier(authControllerProvider);
     const QString current = m_current->text();
     const QString next = m_new->text();
     QPointer<ChangePasswordScreen> self(this);

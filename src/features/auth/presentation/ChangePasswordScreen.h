@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
+#include "core/kit/ContainerLink.h"
 
 #include <QWidget>
 
@@ -19,8 +19,6 @@ class ChangePasswordScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // The route view: the container is the one attached above parent.
-    explicit ChangePasswordScreen(QWidget *parent);
     explicit ChangePasswordScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_busy; }
@@ -34,7 +32,7 @@ private:
     void refresh();
     void submit();
 
-    ProviderContainer &m_container;
+    ContainerLink m_link;
     FieldBox *m_current;
     FieldBox *m_new;
     FieldBox *m_repeat;
