@@ -2,7 +2,6 @@
 
 
 #include "core/async/Launch.h"
-#include "core/network/ApiFailure.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/NoticeBanner.h"
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -102,53 +100,40 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     m_banner = new NoticeBanner(QString(), form);
     m_banner->setObjectName(QStringLiteral("notice"));
     column->addWidget(m_banner);
+    m_submit = new BusySubmit(this, { m_save, m_signOut });
+    connect(m_submit, &BusySubmit::busyChanged, this, [this](bool busy) {
+        if (busy)
+            m_error.reset();
+        refresh();
+    });
+    connect(m_submit, &BusySubmit::failed, this, [this](const QString &, const QString &message) {
+        m_error = message;
+        refresh();
+    });
     refresh();
 }
 
 void ChangePasswordScreen::refresh()
 {
-    m_save->setText(m_busy ? QStringLiteral("Guardando…") : QStringLiteral("Guardar contraseña"));
-    m_save->setEnabled(!m_busy);
-    m_signOut->setEnabled(!m_busy);
+    m_save->setText(isBusy() ? QStringLiteral("Guardando…") : QStringLiteral("Guardar contraseña"));
     m_banner->setMessage(m_error.value_or(QString()));
     m_banner->setVisible(m_error.has_value());
 }
 
 void ChangePasswordScreen::submit()
 {
-    if (m_busy)
+    if (isBusy())
         return;
     bool ok = m_current->validate();
     ok = m_new->validate() && ok;
     ok = m_repeat->validate() && ok;
     if (!ok)
         return;
-    m_busy = true;
-    m_error.reset();
-    refresh();
     auto controller = m_link.notifier(authControllerProvider);
     const QString current = m_current->text();
     const QString next = m_new->text();
-    QPointer<ChangePasswordScreen> self(this);
-    launch(
-        [self, controller, current, next]() -> QCoro::Task<> {
-            try {
-                co_await controller->changePassword(current, next);
-            } catch (const ApiFailure &failure) {
-                if (self) {
-                    self->m_busy = false;
-                    self->m_error = failure.message();
-                    self->refresh();
-                }
-            }
-        },
-        [self](std::exception_ptr) {
-            if (self) {
-                self->m_busy = false;
-                self->m_error = AuthController::unexpectedFailureText;
-                self->refresh();
-            }
-        });
+    // Done, the session moves on to the next screen.
+    m_submit->submit([controller, current, next] { return controller->changePassword(current, next); });
 }
 
 void ChangePasswordScreen::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kit/BusySubmit.h"
+
 #include "core/kit/ContainerLink.h"
 
 #include <QWidget>
@@ -21,7 +23,7 @@ class ChangePasswordScreen : public QWidget
 public:
     explicit ChangePasswordScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_submit->isBusy(); }
     std::optional<QString> error() const { return m_error; }
 
 protected:
@@ -39,7 +41,7 @@ private:
     QPushButton *m_save;
     QPushButton *m_signOut;
     NoticeBanner *m_banner;
-    bool m_busy = false;
+    BusySubmit *m_submit = nullptr;
     std::optional<QString> m_error;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/BusySubmit.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QVariant>
@@ -22,7 +23,7 @@ public:
     DeleteAccountDialog(ProviderContainer &container, bool includesBusiness, QWidget *parent = nullptr);
 
     static QString warningText(bool includesBusiness);
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_submit->isBusy(); }
     std::optional<QString> error() const { return m_error; }
 
     QSize sizeHint() const override;
@@ -41,7 +42,7 @@ private:
     QLabel *m_errorLabel;
     QPushButton *m_cancel;
     QPushButton *m_delete;
-    bool m_busy = false;
+    BusySubmit *m_submit = nullptr;
     std::optional<QString> m_error;
 };
 

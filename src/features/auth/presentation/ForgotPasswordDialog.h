@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace kivo {
 
+class BusySubmit;
 class KivoTextField;
 class NoticeBanner;
 
@@ -23,7 +24,7 @@ public:
     explicit ForgotPasswordDialog(ProviderContainer &container, QWidget *parent = nullptr);
 
     bool codeSent() const { return m_codeSent; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     std::optional<QString> notice() const { return m_notice; }
 
 private:
@@ -45,7 +46,7 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_confirm;
     bool m_codeSent = false;
-    bool m_busy = false;
+    BusySubmit *m_submit = nullptr;
     std::optional<QString> m_notice;
 };
 

@@ -1,7 +1,5 @@
 #include "features/auth/presentation/LinkSpaceDialog.h"
 
-#include "core/async/Launch.h"
-#include "core/network/ApiFailure.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
@@ -9,7 +7,6 @@
 #include "features/auth/presentation/FieldBox.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -82,46 +79,32 @@ LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, 
     setObjectName(QStringLiteral("linkSpaceDialog"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
     connect(m_link, &QPushButton::clicked, this, &LinkSpaceDialog::link);
+    m_submit = new BusySubmit(this, { m_cancel, m_link });
+    connect(m_submit, &BusySubmit::busyChanged, this, [this](bool busy) {
+        if (busy)
+            m_error.reset();
+        refresh();
+    });
+    connect(m_submit, &BusySubmit::failed, this, [this](const QString &, const QString &message) {
+        m_error = message;
+        refresh();
+    });
     refresh();
 }
 
 void LinkSpaceDialog::refresh()
 {
-    m_cancel->setEnabled(!m_busy);
-    m_link->setEnabled(!m_busy);
     m_banner->setMessage(m_error.value_or(QString()));
     m_errorBox->setVisible(m_error.has_value());
 }
 
 void LinkSpaceDialog::link()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_error.reset();
-    refresh();
     auto controller = m_container.notifier(authControllerProvider);
     const QString identifier = m_identifier->text().trimmed();
     const QString password = m_password->text();
-    QPointer<LinkSpaceDialog> self(this);
-    auto fail = [self](const QString &message) {
-        if (!self)
-            return;
-        self->m_busy = false;
-        self->m_error = message;
-        self->refresh();
-    };
-    launch(
-        [self, controller, identifier, password, fail]() -> QCoro::Task<> {
-            try {
-                co_await controller->linkSpace(identifier, password);
-                if (self)
-                    DialogHost::done(self);
-            } catch (const ApiFailure &failure) {
-                fail(failure.message());
-            }
-        },
-        [fail](std::exception_ptr) { fail(AuthController::unexpectedFailureText); });
+    m_submit->submit([controller, identifier, password] { return controller->linkSpace(identifier, password); },
+        [this] { DialogHost::done(this); });
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/BusySubmit.h"
 #include "core/state/ProviderContainer.h"
 #include "features/auth/domain/Account.h"
 
@@ -22,7 +23,7 @@ class LinkSpaceDialog : public FormDialog
 public:
     LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_submit->isBusy(); }
     std::optional<QString> error() const { return m_error; }
 
 private:
@@ -40,7 +41,7 @@ private:
     NoticeBanner *m_banner;
     QPushButton *m_cancel;
     QPushButton *m_link;
-    bool m_busy = false;
+    BusySubmit *m_submit = nullptr;
     std::optional<QString> m_error;
 };
 

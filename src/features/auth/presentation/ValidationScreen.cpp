@@ -7,6 +7,7 @@
 #include "core/async/Launch.h"
 #include "core/motion/AppMotion.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PrimaryButton.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/ValidationStageView.h"
@@ -38,13 +39,11 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(14);
         column->addWidget(new MascotActor(MascotExpression::offline, 160, this), 0, Qt::AlignHCenter);
-        auto *text = new QLabel(message, this);
+        auto *text = new PlainLabel(message, PlainLabel::Lines::wrap, this);
         text->setObjectName(QStringLiteral("failureMessage"));
-        text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignHCenter);
-        text->setWordWrap(true);
         text->setFont(textStyle(TextStyle::titleMedium));
-        text->setAccessibleName(message);
+        text->setAccessibleName(PlainLabel::capped(message));
         column->addWidget(text);
         auto *retryButton = new PrimaryButton(QStringLiteral("Reintentar"), this);
         retryButton->setObjectName(QStringLiteral("retryButton"));

@@ -7,6 +7,7 @@
 #include "core/theme/ShadowPainter.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProcessingDots.h"
 #include "features/auth/application/ClientKind.h"
 #include "features/companion/presentation/MascotActor.h"
@@ -143,13 +144,15 @@ QWidget *ValidationStageView::buildContent(ValidationStage stage, const std::opt
     column->setSpacing(14);
     const bool desktop = m_container.read(clientKindProvider) == QLatin1String("desktop");
     column->addWidget(new MascotBox(stage, desktop, content), 0, Qt::AlignHCenter);
-    auto *text = new QLabel(textFor(stage, name), content);
+    auto *text = new PlainLabel(PlainLabel::Lines::wrap, content);
+    if (stage == ValidationStage::ready)
+        text->setPieces(QStringLiteral("¡Todo listo, %1!"), { name.value_or(QString()) });
+    else
+        text->setText(textFor(stage, name));
     text->setObjectName(QStringLiteral("stageText"));
-    text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignHCenter);
-    text->setWordWrap(true);
     text->setFont(textStyle(TextStyle::titleLarge, 600));
-    text->setAccessibleName(text->text());
+    text->setAccessibleName(PlainLabel::capped(textFor(stage, name)));
     // One line where it fits; a narrow window wraps it.
     text->setMinimumWidth(std::min(340, QFontMetrics(text->font()).horizontalAdvance(text->text()) + 8));
     column->addWidget(text);
