@@ -7,7 +7,8 @@ namespace kivo {
 
 const QString BusySubmit::fallbackText = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
 
-BusySubmit::BusySubmit(QWidget *form, QList<QWidget *> controls) : QObject(form), m_form(form)
+BusySubmit::BusySubmit(QWidget *form, QList<QWidget *> controls, std::function<void()> changed)
+    : QObject(form), m_form(form), m_changed(std::move(changed))
 {
     for (QWidget *c : controls)
         m_controls.append(c);
@@ -17,7 +18,7 @@ bool BusySubmit::submit(Action action, std::function<void()> onDone)
 {
     if (m_busy || !m_form)
         return false;
-    setBusy(true);
+    setState(true, std::nullopt);
     QPointer<BusySubmit> self(this);
     launch([self, action = std::move(action), onDone = std::move(onDone)]() -> QCoro::Task<> {
         std::exception_ptr failure;
@@ -36,24 +37,28 @@ bool BusySubmit::submit(Action action, std::function<void()> onDone)
 void BusySubmit::finish(std::exception_ptr failure, const std::function<void()> &onDone)
 {
     QPointer<BusySubmit> self(this);
-    setBusy(false);
-    if (!self)
-        return;
     if (failure) {
-        emit failed(failureCode(failure), failureMessage(failure, fallbackText));
+        const QString code = failureCode(failure);
+        const QString message = failureMessage(failure, fallbackText);
+        setState(false, message);
+        if (self)
+            emit failed(code, message);
         return;
     }
-    if (onDone)
+    setState(false, std::nullopt);
+    if (self && onDone)
         onDone();
 }
 
-void BusySubmit::setBusy(bool busy)
+void BusySubmit::setState(bool busy, std::optional<QString> failure)
 {
     m_busy = busy;
+    m_failure = std::move(failure);
     for (const auto &c : m_controls)
         if (c)
             c->setEnabled(!busy);
-    emit busyChanged(busy);
+    if (m_changed)
+        m_changed();
 }
 
 } // namespace kivo

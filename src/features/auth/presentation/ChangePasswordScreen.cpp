@@ -100,24 +100,15 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     m_banner = new NoticeBanner(QString(), form);
     m_banner->setObjectName(QStringLiteral("notice"));
     column->addWidget(m_banner);
-    m_submit = new BusySubmit(this, { m_save, m_signOut });
-    connect(m_submit, &BusySubmit::busyChanged, this, [this](bool busy) {
-        if (busy)
-            m_error.reset();
-        refresh();
-    });
-    connect(m_submit, &BusySubmit::failed, this, [this](const QString &, const QString &message) {
-        m_error = message;
-        refresh();
-    });
+    m_submit = new BusySubmit(this, { m_save, m_signOut }, [this] { refresh(); });
     refresh();
 }
 
 void ChangePasswordScreen::refresh()
 {
     m_save->setText(isBusy() ? QStringLiteral("Guardando…") : QStringLiteral("Guardar contraseña"));
-    m_banner->setMessage(m_error.value_or(QString()));
-    m_banner->setVisible(m_error.has_value());
+    m_banner->setMessage(m_submit->failure().value_or(QString()));
+    m_banner->setVisible(m_submit->failure().has_value());
 }
 
 void ChangePasswordScreen::submit()

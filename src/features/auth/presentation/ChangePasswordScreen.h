@@ -24,7 +24,7 @@ public:
     explicit ChangePasswordScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_submit->isBusy(); }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const { return m_submit->failure(); }
 
 protected:
     // A page on the theme's background, also in a window that is otherwise transparent.
@@ -42,7 +42,6 @@ private:
     QPushButton *m_signOut;
     NoticeBanner *m_banner;
     BusySubmit *m_submit = nullptr;
-    std::optional<QString> m_error;
 };
 
 } // namespace kivo

@@ -79,16 +79,7 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     connect(m_delete, &QPushButton::clicked, this, &DeleteAccountDialog::remove);
     actions->addWidget(m_delete);
     column->addLayout(actions);
-    m_submit = new BusySubmit(this, { m_cancel, m_delete });
-    connect(m_submit, &BusySubmit::busyChanged, this, [this](bool busy) {
-        if (busy)
-            m_error.reset();
-        refresh();
-    });
-    connect(m_submit, &BusySubmit::failed, this, [this](const QString &, const QString &message) {
-        m_error = message;
-        refresh();
-    });
+    m_submit = new BusySubmit(this, { m_cancel, m_delete }, [this] { refresh(); });
     refresh();
 }
 
@@ -116,8 +107,8 @@ void DeleteAccountDialog::paintEvent(QPaintEvent *)
 void DeleteAccountDialog::refresh()
 {
     m_delete->setEnabled(!isBusy() && !m_password->text().isEmpty());
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_errorLabel->setVisible(m_error.has_value());
+    m_errorLabel->setText(m_submit->failure().value_or(QString()));
+    m_errorLabel->setVisible(m_submit->failure().has_value());
 }
 
 void DeleteAccountDialog::remove()

@@ -24,7 +24,7 @@ public:
 
     static QString warningText(bool includesBusiness);
     bool isBusy() const { return m_submit->isBusy(); }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const { return m_submit->failure(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -43,7 +43,6 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_delete;
     BusySubmit *m_submit = nullptr;
-    std::optional<QString> m_error;
 };
 
 } // namespace kivo

@@ -107,17 +107,13 @@ ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, Parts p
     setObjectName(QStringLiteral("forgotPasswordDialog"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this, false); });
     connect(m_confirm, &QPushButton::clicked, this, &ForgotPasswordDialog::submit);
-    m_submit = new BusySubmit(this, { m_cancel, m_confirm });
-    connect(m_submit, &BusySubmit::busyChanged, this, [this](bool busy) {
-        if (busy)
-            m_notice.reset();
-        refresh();
-    });
-    connect(m_submit, &BusySubmit::failed, this, [this](const QString &, const QString &message) {
-        m_notice = message;
-        refresh();
-    });
+    m_submit = new BusySubmit(this, { m_cancel, m_confirm }, [this] { refresh(); });
     refresh();
+}
+
+std::optional<QString> ForgotPasswordDialog::notice() const
+{
+    return m_submit->failure();
 }
 
 bool ForgotPasswordDialog::isBusy() const
@@ -132,8 +128,8 @@ void ForgotPasswordDialog::refresh()
     m_sentText->setText(QStringLiteral("Si ") + m_email->text().trimmed()
         + QStringLiteral(" tiene una cuenta, te enviamos un código de 6 dígitos."));
     m_confirm->setText(m_codeSent ? QStringLiteral("Cambiar contraseña") : QStringLiteral("Enviar código"));
-    m_banner->setMessage(m_notice.value_or(QString()));
-    m_noticeBox->setVisible(m_notice.has_value());
+    m_banner->setMessage(m_submit->failure().value_or(QString()));
+    m_noticeBox->setVisible(m_submit->failure().has_value());
 }
 
 void ForgotPasswordDialog::submit()

@@ -25,7 +25,7 @@ public:
 
     bool codeSent() const { return m_codeSent; }
     bool isBusy() const;
-    std::optional<QString> notice() const { return m_notice; }
+    std::optional<QString> notice() const;
 
 private:
     struct Parts;
@@ -47,7 +47,6 @@ private:
     QPushButton *m_confirm;
     bool m_codeSent = false;
     BusySubmit *m_submit = nullptr;
-    std::optional<QString> m_notice;
 };
 
 } // namespace kivo

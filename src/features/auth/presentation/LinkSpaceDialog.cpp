@@ -79,23 +79,14 @@ LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, 
     setObjectName(QStringLiteral("linkSpaceDialog"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
     connect(m_link, &QPushButton::clicked, this, &LinkSpaceDialog::link);
-    m_submit = new BusySubmit(this, { m_cancel, m_link });
-    connect(m_submit, &BusySubmit::busyChanged, this, [this](bool busy) {
-        if (busy)
-            m_error.reset();
-        refresh();
-    });
-    connect(m_submit, &BusySubmit::failed, this, [this](const QString &, const QString &message) {
-        m_error = message;
-        refresh();
-    });
+    m_submit = new BusySubmit(this, { m_cancel, m_link }, [this] { refresh(); });
     refresh();
 }
 
 void LinkSpaceDialog::refresh()
 {
-    m_banner->setMessage(m_error.value_or(QString()));
-    m_errorBox->setVisible(m_error.has_value());
+    m_banner->setMessage(m_submit->failure().value_or(QString()));
+    m_errorBox->setVisible(m_submit->failure().has_value());
 }
 
 void LinkSpaceDialog::link()

@@ -24,7 +24,7 @@ public:
     LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_submit->isBusy(); }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const { return m_submit->failure(); }
 
 private:
     struct Parts;
@@ -42,7 +42,6 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_link;
     BusySubmit *m_submit = nullptr;
-    std::optional<QString> m_error;
 };
 
 } // namespace kivo

@@ -169,8 +169,7 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
 {
     setObjectName(QStringLiteral("loginCard"));
     // The button shows the busy state itself; the form stays as typed.
-    m_submit = new BusySubmit(this);
-    connect(m_submit, &BusySubmit::busyChanged, this, &LoginCard::refresh);
+    m_submit = new BusySubmit(this, {}, [this] { refresh(); });
     connect(m_submit, &BusySubmit::failed, this, &LoginCard::signInFailed);
     QWidget *form = buildForm();
     m_shaker = new ShakeBox(form, this);

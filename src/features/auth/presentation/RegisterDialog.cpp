@@ -194,14 +194,9 @@ RegisterDialog::RegisterDialog(
             registerAccount();
     });
     connect(m_resend, &QPushButton::clicked, this, &RegisterDialog::resend);
-    m_submit = new BusySubmit(this, { m_cancel, m_confirm, m_resend });
-    connect(m_submit, &BusySubmit::busyChanged, this, [this](bool busy) {
-        if (busy)
-            m_notice.reset();
-        refresh();
-    });
-    connect(m_submit, &BusySubmit::failed, this, [this](const QString &, const QString &message) {
-        m_notice = message;
+    // A run's failure is the notice; a new run clears the one shown.
+    m_submit = new BusySubmit(this, { m_cancel, m_confirm, m_resend }, [this] {
+        m_notice = m_submit->failure();
         refresh();
     });
     connect(m_code, &QLineEdit::textChanged, this,
