@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace kivo {
 
-class FieldBox;
+class KivoTextField;
 class NoticeBanner;
 
 // The view of "/change-password": a signed-in user who must replace the password does so here, or
@@ -35,9 +35,9 @@ private:
     void submit();
 
     ContainerLink m_link;
-    FieldBox *m_current;
-    FieldBox *m_new;
-    FieldBox *m_repeat;
+    KivoTextField *m_current;
+    KivoTextField *m_new;
+    KivoTextField *m_repeat;
     QPushButton *m_save;
     QPushButton *m_signOut;
     NoticeBanner *m_banner;

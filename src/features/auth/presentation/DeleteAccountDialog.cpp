@@ -5,7 +5,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/presentation/FieldBox.h"
+#include "core/widgets/KivoTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,11 +47,11 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     warning->setWordWrap(true);
     column->addWidget(warning);
     column->addSpacing(12);
-    m_password = new FieldBox({ QStringLiteral("Tu contraseña"), true, QString(), true }, this);
+    m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Tu contraseña"), true, QString(), true }, this);
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->edit()->setInputMethodHints(
+    m_password->lineEdit()->setInputMethodHints(
         Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-    connect(m_password->edit(), &QLineEdit::textChanged, this, &DeleteAccountDialog::refresh);
+    connect(m_password->lineEdit(), &QLineEdit::textChanged, this, &DeleteAccountDialog::refresh);
     column->addWidget(m_password);
     m_errorLabel = new PlainLabel(PlainLabel::Lines::wrap, this);
     m_errorLabel->setObjectName(QStringLiteral("error"));
@@ -92,7 +92,7 @@ QSize DeleteAccountDialog::sizeHint() const
 void DeleteAccountDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_password->edit()->setFocus();
+    m_password->lineEdit()->setFocus();
 }
 
 void DeleteAccountDialog::paintEvent(QPaintEvent *)

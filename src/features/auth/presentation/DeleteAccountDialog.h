@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace kivo {
 
-class FieldBox;
+class KivoTextField;
 
 // Confirms the deletion of the personal account with its password. Closes without a result.
 class DeleteAccountDialog : public QWidget
@@ -38,7 +38,7 @@ private:
     void remove();
 
     ProviderContainer &m_container;
-    FieldBox *m_password;
+    KivoTextField *m_password;
     QLabel *m_errorLabel;
     QPushButton *m_cancel;
     QPushButton *m_delete;

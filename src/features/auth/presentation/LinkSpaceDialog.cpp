@@ -4,7 +4,7 @@
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/DialogContent.h"
-#include "features/auth/presentation/FieldBox.h"
+#include "core/widgets/KivoTextField.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,8 +16,8 @@ struct LinkSpaceDialog::Parts
 {
     QLabel *title;
     QWidget *content;
-    FieldBox *identifier;
-    FieldBox *password;
+    KivoTextField *identifier;
+    KivoTextField *password;
     QWidget *errorBox;
     NoticeBanner *banner;
     QPushButton *cancel;
@@ -36,12 +36,11 @@ LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // The company account may be named by its user name.
-    p.identifier = new FieldBox(
-        { personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true }, p.content);
+    p.identifier = new KivoTextField(KivoTextField::Plain { personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true }, p.content);
     p.identifier->setObjectName(QStringLiteral("identifier"));
     column->addWidget(p.identifier);
     column->addSpacing(10);
-    p.password = new FieldBox({ QStringLiteral("Contraseña"), true, QString(), true }, p.content);
+    p.password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), true, QString(), true }, p.content);
     p.password->setObjectName(QStringLiteral("password"));
     column->addWidget(p.password);
     p.errorBox = new QWidget(p.content);

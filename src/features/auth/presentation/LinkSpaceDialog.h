@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace kivo {
 
-class FieldBox;
+class KivoTextField;
 class NoticeBanner;
 
 // Links a company account and a personal space with the other account's user name or e-mail and
@@ -35,8 +35,8 @@ private:
 
     ProviderContainer &m_container;
     Account m_account;
-    FieldBox *m_identifier;
-    FieldBox *m_password;
+    KivoTextField *m_identifier;
+    KivoTextField *m_password;
     QWidget *m_errorBox;
     NoticeBanner *m_banner;
     QPushButton *m_cancel;

@@ -19,7 +19,7 @@
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/CrossFadeLabel.h"
-#include "features/auth/presentation/FieldBox.h"
+#include "core/widgets/KivoTextField.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/NoticeSlot.h"
 #include "features/auth/presentation/RegisterDialog.h"
@@ -257,19 +257,17 @@ QWidget *LoginCard::buildForm()
         title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
 
-    m_user = new FieldBox(
-        { QStringLiteral("Correo electrónico o usuario"), false, QStringLiteral("mail_outline") }, form);
+    m_user = new KivoTextField(KivoTextField::Plain { QStringLiteral("Correo electrónico o usuario"), false, QStringLiteral("mail_outline") }, form);
     m_user->setObjectName(QStringLiteral("identifier"));
-    m_user->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
-    m_user->setRule([](const QString &v) {
+    m_user->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
+    m_user->setValidator([](const QString &v) {
         return signInRules::required(v, QStringLiteral("Ingresa tu correo o usuario"));
     });
     column->addWidget(m_user);
 
-    m_password = new FieldBox(
-        { QStringLiteral("Contraseña"), false, QStringLiteral("lock_outline"), true, true }, form);
+    m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), false, QStringLiteral("lock_outline"), true, true }, form);
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->setRule(
+    m_password->setValidator(
         [](const QString &v) { return signInRules::required(v, QStringLiteral("Ingresa tu contraseña")); });
     column->addWidget(m_password);
 
@@ -323,13 +321,13 @@ QWidget *LoginCard::buildForm()
     signUpRow->addStretch();
     column->addWidget(signUp);
 
-    for (FieldBox *field : { m_user, m_password })
-        field->edit()->installEventFilter(this);
-    connect(m_user->edit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
-    connect(m_password->edit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
-    connect(m_user->edit(), &QLineEdit::returnPressed, this, [this] { m_password->edit()->setFocus(); });
-    connect(m_password->edit(), &QLineEdit::returnPressed, this, &LoginCard::submit);
-    connect(m_password, &FieldBox::obscuredChanged, this, &LoginCard::refresh);
+    for (KivoTextField *field : { m_user, m_password })
+        field->lineEdit()->installEventFilter(this);
+    connect(m_user->lineEdit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
+    connect(m_password->lineEdit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
+    connect(m_user->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_password->lineEdit()->setFocus(); });
+    connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &LoginCard::submit);
+    connect(m_password, &KivoTextField::obscuredChanged, this, &LoginCard::refresh);
     return form;
 }
 
@@ -353,9 +351,9 @@ LoginMood LoginCard::mood() const
     f.missing = m_missing;
     f.failed = m_failed;
     f.notice = m_notice.has_value();
-    f.passwordFocused = m_password->edit()->hasFocus();
+    f.passwordFocused = m_password->lineEdit()->hasFocus();
     f.obscured = m_password->isObscured();
-    f.identifierFocused = m_user->edit()->hasFocus();
+    f.identifierFocused = m_user->lineEdit()->hasFocus();
     f.identifierLength = signInRules::typedLength(m_user->text());
     return LoginMood::of(f);
 }

@@ -15,7 +15,7 @@ namespace kivo {
 
 class BusySubmit;
 class CrossFadeLabel;
-class FieldBox;
+class KivoTextField;
 class IconButton;
 class KivoMascot;
 class NoticeSlot;
@@ -85,8 +85,8 @@ private:
     const bool m_island;
     BusySubmit *m_submit = nullptr;
 
-    FieldBox *m_user = nullptr;
-    FieldBox *m_password = nullptr;
+    KivoTextField *m_user = nullptr;
+    KivoTextField *m_password = nullptr;
     PrimaryButton *m_button = nullptr;
     NoticeSlot *m_noticeSlot = nullptr;
     ShakeBox *m_shaker = nullptr;

@@ -12,7 +12,7 @@
 #include "features/auth/data/TokenStoreProvider.h"
 #include "features/auth/presentation/ChangePasswordScreen.h"
 #include "features/auth/presentation/DeleteAccountDialog.h"
-#include "features/auth/presentation/FieldBox.h"
+#include "core/widgets/KivoTextField.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/LinkSpaceDialog.h"
 #include "features/auth/presentation/LoginScreen.h"
@@ -139,9 +139,9 @@ KIVO_GALLERY_PAGE("signin_island")
         auto *screen = new LoginScreen(*s.container);
         fill(w, screen);
         g.advance(700ms);
-        auto *user = screen->findChild<FieldBox *>(QStringLiteral("identifier"));
-        user->edit()->setFocus();
-        user->edit()->setText(QStringLiteral("ana.ruiz@kivo.app"));
+        auto *user = screen->findChild<KivoTextField *>(QStringLiteral("identifier"));
+        user->lineEdit()->setFocus();
+        user->lineEdit()->setText(QStringLiteral("ana.ruiz@kivo.app"));
         g.advance(400ms);
         g.capture(QStringLiteral("typing"), w);
     }
