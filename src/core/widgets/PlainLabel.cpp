@@ -177,8 +177,6 @@ QSize PlainLabel::minimumSizeHint() const
 
 int PlainLabel::heightForWidth(int width) const
 {
-    if (m_lines == Lines::single)
-        return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
     return layoutHeight(width - m.left() - m.right()) + m.top() + m.bottom();
 }
