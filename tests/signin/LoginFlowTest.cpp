@@ -10,7 +10,6 @@
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PrimaryButton.h"
 #include "features/auth/presentation/AnimatedWaves.h"
-#include "core/widgets/KivoTextField.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/IslandLogin.h"
 #include "features/auth/presentation/LoginCard.h"

@@ -24,6 +24,11 @@ using namespace std::chrono_literals;
 namespace kivo {
 
 namespace {
+// The widest the stage's text and mascot take.
+constexpr int maxContentWidth = 360;
+} // namespace
+
+namespace {
 
 constexpr int mascotSize = 180;
 
@@ -202,7 +207,12 @@ void ValidationStageView::setStage(ValidationStage stage, std::optional<QString>
 
 QSize ValidationStageView::sizeHint() const
 {
-    return m_content ? m_content->sizeHint().expandedTo(QSize(260, 0)) : QSize(260, 260);
+    if (!m_content)
+        return QSize(260, 260);
+    // A long name wraps within the stage's width instead of widening it.
+    const QSize s = m_content->sizeHint();
+    const int w = std::clamp(s.width(), 260, maxContentWidth);
+    return { w, m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : s.height() };
 }
 
 void ValidationStageView::resizeEvent(QResizeEvent *)
@@ -214,7 +224,10 @@ void ValidationStageView::place()
 {
     if (!m_content)
         return;
-    const QSize s = m_content->sizeHint();
+    QSize s = m_content->sizeHint();
+    s.setWidth(std::min({ s.width(), maxContentWidth, width() }));
+    if (m_content->hasHeightForWidth())
+        s.setHeight(m_content->heightForWidth(s.width()));
     m_content->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
 }
 
