@@ -4,6 +4,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/data/AuthApi.h"
 #include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/SignInRules.h"
@@ -51,10 +52,9 @@ ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
     auto *codeColumn = new QVBoxLayout(p.codeStep);
     codeColumn->setContentsMargins(0, 0, 0, 0);
     codeColumn->setSpacing(12);
-    p.sentText = new QLabel(p.codeStep);
+    // It repeats the address as typed: a long one wraps instead of widening the dialog.
+    p.sentText = new PlainLabel(PlainLabel::Lines::wrap, p.codeStep);
     p.sentText->setObjectName(QStringLiteral("sentText"));
-    p.sentText->setTextFormat(Qt::PlainText);
-    p.sentText->setWordWrap(true);
     codeColumn->addWidget(p.sentText);
     p.code = new KivoTextField(QStringLiteral("Código"), p.codeStep);
     p.code->setObjectName(QStringLiteral("code"));

@@ -9,6 +9,7 @@
 #include "core/widgets/FormDialog.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/data/AuthApi.h"
 #include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/SignInRules.h"
@@ -112,10 +113,9 @@ RegisterDialog::Parts RegisterDialog::build()
     auto *stepColumn = new QVBoxLayout(step);
     stepColumn->setContentsMargins(0, 0, 0, 0);
     stepColumn->setSpacing(12);
-    p.codeText = new QLabel(step);
+    // It repeats the address as typed: a long one wraps instead of widening the dialog.
+    p.codeText = new PlainLabel(PlainLabel::Lines::wrap, step);
     p.codeText->setObjectName(QStringLiteral("codeText"));
-    p.codeText->setTextFormat(Qt::PlainText);
-    p.codeText->setWordWrap(true);
     stepColumn->addWidget(p.codeText);
     auto *field = new QWidget(step);
     auto *fieldColumn = new QVBoxLayout(field);
