@@ -13,7 +13,7 @@
 
 namespace kivo {
 
-KivoApp::KivoApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(container)
+KivoApp::KivoApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_link(container)
 {
     // Set before the native window exists, so that the floating layouts can be transparent.
     setAttribute(Qt::WA_TranslucentBackground);
@@ -24,7 +24,7 @@ KivoApp::KivoApp(ProviderContainer &container, QWidget *parent) : QWidget(parent
     m_stack->setContentsMargins(0, 0, 0, 0);
 
     applyTheme(false);
-    m_theme = container.watch(themeModeProvider, [this](ThemeMode) { applyTheme(true); });
+    m_link.watch(themeModeProvider, [this](ThemeMode) { applyTheme(true); });
 
     // The router first: it takes the new location before the listener shows the window for it.
     m_router = container.read(routerProvider);
@@ -42,12 +42,12 @@ QString KivoApp::location() const
 
 void KivoApp::applyTheme(bool animated)
 {
-    const ThemeMode mode = m_container.read(themeModeProvider);
+    const ThemeMode mode = m_link.read(themeModeProvider);
     // The system's preference is asked for only once the mode follows it.
     if (mode == ThemeMode::system && !m_followsSystem) {
         m_followsSystem = true;
         connect(&SystemAppearance::current(), &SystemAppearance::prefersDarkChanged, this, [this] {
-            if (m_container.read(themeModeProvider) == ThemeMode::system)
+            if (m_link.read(themeModeProvider) == ThemeMode::system)
                 applyTheme(true);
         });
     }
@@ -77,7 +77,7 @@ void KivoApp::showEvent(QShowEvent *event)
 
 void KivoApp::buildView()
 {
-    m_view = appRoutes().build(m_viewPath, m_container, this);
+    m_view = appRoutes().build(m_viewPath, m_link.container(), this);
     m_view->setProperty("kivoRoute", m_viewPath);
     m_stack->addWidget(m_view);
     m_stack->setCurrentWidget(m_view);

@@ -35,8 +35,7 @@ QString destinationOf(const AuthState &state, bool desktop)
     if (std::holds_alternative<AuthChecking>(state))
         return routes::splash;
     if (const auto *v = std::get_if<AuthValidating>(&state))
-        return v->stage == ValidationStage::verifying ? routes::login
-                                                      : routes::validating;
+        return v->stage == ValidationStage::verifying ? routes::login : routes::validating;
     if (std::holds_alternative<SignedOut>(state))
         return routes::login;
     const Account &account = std::get<SignedIn>(state).account;

@@ -24,7 +24,8 @@ void SignedInView::show(const AuthState &state)
     m_key = key;
     if (m_child)
         m_child->deleteLater();
-    m_child = account ? m_build(m_link.container(), *account, this) : new SplashScreen(m_link.container(), this);
+    m_child
+        = account ? m_build(m_link.container(), *account, this) : new SplashScreen(m_link.container(), this);
     m_stack->addWidget(m_child);
     m_stack->setCurrentWidget(m_child);
 }

@@ -1,5 +1,5 @@
-#include "core/async/ManualScheduler.h"
 #include "core/kit/BusySubmit.h"
+#include "core/async/ManualScheduler.h"
 #include "core/network/ApiFailure.h"
 
 #include "Await.h"
@@ -62,8 +62,8 @@ TEST(BusySubmitTest, EveryEndOfARunEndsTheBusyStateWithItsMessage)
         { "success", Form::End::success, std::nullopt, QString(), 1 },
         { "service failure", Form::End::apiFailure, QStringLiteral("Contraseña incorrecta."),
             QStringLiteral("wrong_password"), 0 },
-        { "any other failure", Form::End::otherFailure, QStringLiteral("Revisa los datos e inténtalo de nuevo."),
-            QString(), 0 },
+        { "any other failure", Form::End::otherFailure,
+            QStringLiteral("Revisa los datos e inténtalo de nuevo."), QString(), 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

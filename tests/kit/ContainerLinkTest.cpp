@@ -46,7 +46,8 @@ TEST(RouteTableTest, EveryLocationShowsItsRouteOrTheFallback)
             return new QLabel(QString::fromLatin1(name), parent);
         };
     };
-    const RouteTable table({ { QStringLiteral("/"), view("splash") }, { QStringLiteral("/login"), view("login") } },
+    const RouteTable table(
+        { { QStringLiteral("/"), view("splash") }, { QStringLiteral("/login"), view("login") } },
         QStringLiteral("/"));
     QWidget parent;
     const struct
@@ -61,7 +62,8 @@ TEST(RouteTableTest, EveryLocationShowsItsRouteOrTheFallback)
         EXPECT_EQ(label->parentWidget(), &parent);
     }
     EXPECT_EQ(table.paths(), (QStringList { "/", "/login" }));
-    EXPECT_THROW(RouteTable({ { QStringLiteral("/login"), view("login") } }, QStringLiteral("/")), std::logic_error);
+    EXPECT_THROW(
+        RouteTable({ { QStringLiteral("/login"), view("login") } }, QStringLiteral("/")), std::logic_error);
 }
 
 } // namespace

@@ -71,8 +71,10 @@ TEST(DialogFocusTest, TabAndShiftTabGoRoundTheDialogOnly)
     for (const auto key : { Qt::Key_Tab, Qt::Key_Backtab }) {
         QStringList visited;
         for (int i = 0; i < 7; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-            ASSERT_TRUE(s.focusInside()) << "step " << i << " reached " << qPrintable(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), key,
+                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            ASSERT_TRUE(s.focusInside())
+                << "step " << i << " reached " << qPrintable(QApplication::focusWidget()->objectName());
             visited << QApplication::focusWidget()->objectName();
         }
         // Every widget of the dialog takes its turn.

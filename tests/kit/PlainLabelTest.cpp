@@ -82,7 +82,8 @@ TEST(PlainLabelTest, ShownTextIsCappedBeforeAnyLayout)
     EXPECT_TRUE(label.shownText().chopped(1).endsWith(QChar(0x2026)));
     EXPECT_EQ(PlainLabel::capped(QStringLiteral("corto")), QStringLiteral("corto"));
     // A character made of two code units is never split.
-    const QString emoji = QString(PlainLabel::shownCap - 1, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "b";
+    const QString emoji
+        = QString(PlainLabel::shownCap - 1, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "b";
     EXPECT_EQ(PlainLabel::capped(emoji), QString(PlainLabel::shownCap - 1, QLatin1Char('a')) + QChar(0x2026));
     // %2 inside a piece stays text.
     PlainLabel pieces(PlainLabel::Lines::single);

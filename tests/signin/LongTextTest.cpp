@@ -46,9 +46,10 @@ void expectButtonsOnScreen(QWidget *window, QWidget *view, bool scrolls = false)
         if (!button->isVisibleTo(window) || qobject_cast<QLineEdit *>(button->parentWidget()))
             continue;
         const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());
-        const bool inside = scrolls ? r.left() >= 0 && r.right() < window->width() : window->rect().contains(r);
-        EXPECT_TRUE(inside) << qPrintable(button->objectName()) << " at " << r.x() << ","
-                                                << r.y() << " " << r.width() << "x" << r.height();
+        const bool inside
+            = scrolls ? r.left() >= 0 && r.right() < window->width() : window->rect().contains(r);
+        EXPECT_TRUE(inside) << qPrintable(button->objectName()) << " at " << r.x() << "," << r.y() << " "
+                            << r.width() << "x" << r.height();
         EXPECT_GE(r.width(), button->minimumSizeHint().width()) << qPrintable(button->objectName());
     }
 }
@@ -75,8 +76,10 @@ RefusedSignIn refuseSignIn(const QString &message)
     EXPECT_TRUE(spinUntil([&] { return std::holds_alternative<SignedOut>(h.state()); }));
     auto *button = find<PrimaryButton>(card, QStringLiteral("signInButton"));
     h.server.on("POST", "/auth/login", FakeResponse::error(401, "invalid_credentials", message.toUtf8()));
-    QTest::keyClicks(find<KivoTextField>(card, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
-    QTest::keyClicks(find<KivoTextField>(card, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
+    QTest::keyClicks(
+        find<KivoTextField>(card, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
+    QTest::keyClicks(
+        find<KivoTextField>(card, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(spinUntil([&] { return card->notice().has_value(); }));
 
@@ -150,11 +153,14 @@ TEST(LongTextTest, ALongUnbrokenDisplayNameNeverWidensAWindow)
         QSize size;
         std::function<QWidget *()> view;
     } cases[] = {
-        { "home", layoutSize(WindowLayout::workspace), [&] { return new HomeScreen(*h.container, account); } },
+        { "home", layoutSize(WindowLayout::workspace),
+            [&] { return new HomeScreen(*h.container, account); } },
         { "assistant", layoutSize(WindowLayout::compact),
             [&] { return new AssistantHost(*h.container, account); } },
         { "validation ready", layoutSize(WindowLayout::compact),
-            [&] { return new ValidationStageView(*h.container, ValidationStage::ready, account.displayName); } },
+            [&] {
+                return new ValidationStageView(*h.container, ValidationStage::ready, account.displayName);
+            } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,11 +9,11 @@
 #include "core/motion/MotionSettings.h"
 #include "core/network/ApiFailure.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/auth/presentation/ChangePasswordScreen.h"
 #include "features/auth/presentation/DeleteAccountDialog.h"
-#include "core/widgets/KivoTextField.h"
 #include "features/auth/presentation/LoginScreen.h"
 #include "features/auth/presentation/ProfileMenu.h"
 #include "features/auth/presentation/SpaceMenu.h"
@@ -214,8 +214,10 @@ TEST_F(Screens, ThePhoneSignInCoversTheCardWhileTheCredentialsAreChecked)
     auto *screen = h.show(new LoginScreen(*h.container), QSize(400, 800));
     ASSERT_NE(find<QWidget>(screen, QStringLiteral("loginCard")), nullptr);
     EXPECT_EQ(find<QWidget>(screen, QStringLiteral("islandLogin")), nullptr);
-    QTest::keyClicks(find<KivoTextField>(screen, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
-    QTest::keyClicks(find<KivoTextField>(screen, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
+    QTest::keyClicks(
+        find<KivoTextField>(screen, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
+    QTest::keyClicks(
+        find<KivoTextField>(screen, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
     auto *button = find<QAbstractButton>(screen, QStringLiteral("signInButton"));
     EXPECT_EQ(button->text(), QStringLiteral("Iniciar sesión"));
     click(button);

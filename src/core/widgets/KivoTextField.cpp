@@ -10,8 +10,8 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QLabel>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,8 +118,10 @@ void KivoTextField::paintIcons()
         m_leading->setIcon(MaterialIcons::icon(m_leadingIcon, colors.mutedText, 18));
     if (m_reveal) {
         const bool hidden = isObscured();
-        m_reveal->setIcon(MaterialIcons::icon(hidden ? u"visibility" : u"visibility_off", colors.mutedText, 20));
-        m_reveal->setToolTip(hidden ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
+        m_reveal->setIcon(
+            MaterialIcons::icon(hidden ? u"visibility" : u"visibility_off", colors.mutedText, 20));
+        m_reveal->setToolTip(
+            hidden ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
         m_reveal->setText(m_reveal->toolTip());
     }
 }

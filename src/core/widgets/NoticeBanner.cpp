@@ -29,7 +29,9 @@ protected:
 } // namespace
 
 NoticeBanner::NoticeBanner(const QString &message, QWidget *parent)
-    : QWidget(parent), m_label(new PlainLabel(message, PlainLabel::Lines::wrap, this)), m_icon(new WarningIcon(this))
+    : QWidget(parent)
+    , m_label(new PlainLabel(message, PlainLabel::Lines::wrap, this))
+    , m_icon(new WarningIcon(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);

@@ -142,7 +142,8 @@ int PlainLabel::naturalWidth() const
     if (m_natural < 0) {
         QTextLayout layout(m_shown.text, font());
         qreal widest = 0;
-        layOut(layout, -1, false, [&](const QTextLine &line) { widest = std::max(widest, line.naturalTextWidth()); });
+        layOut(layout, -1, false,
+            [&](const QTextLine &line) { widest = std::max(widest, line.naturalTextWidth()); });
         m_natural = int(std::ceil(widest));
     }
     return m_natural;
@@ -155,7 +156,7 @@ int PlainLabel::layoutHeight(int width) const
         return fontMetrics().height();
     if (width != m_heightWidth) {
         QTextLayout layout(m_shown.text, font());
-        m_height = int(std::ceil(layOut(layout, std::max(width, 1), true, [](const QTextLine &) { })));
+        m_height = int(std::ceil(layOut(layout, std::max(width, 1), true, [](const QTextLine &) {})));
         m_heightWidth = width;
     }
     return m_height;
@@ -201,7 +202,7 @@ void PlainLabel::paintEvent(QPaintEvent *)
     option.setTextDirection(layoutDirection());
     option.setAlignment(QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask));
     layout.setTextOption(option);
-    const qreal height = layOut(layout, r.width(), m_lines == Lines::wrap, [](const QTextLine &) { });
+    const qreal height = layOut(layout, r.width(), m_lines == Lines::wrap, [](const QTextLine &) {});
     qreal top = r.top();
     if (alignment() & Qt::AlignVCenter)
         top += (r.height() - height) / 2;

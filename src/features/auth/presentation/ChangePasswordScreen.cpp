@@ -1,13 +1,12 @@
 #include "features/auth/presentation/ChangePasswordScreen.h"
 
-
 #include "core/async/Launch.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/DialogContent.h"
-#include "core/widgets/KivoTextField.h"
 #include "features/auth/presentation/SignInRules.h"
 #include "features/companion/presentation/KivoMascot.h"
 
@@ -59,15 +58,18 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     line->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name()));
     column->addWidget(line);
 
-    m_current = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña actual"), true, QString(), true }, form);
+    m_current = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Contraseña actual"), true, QString(), true }, form);
     m_current->setObjectName(QStringLiteral("current"));
     m_current->setValidator([](const QString &v) {
         return signInRules::notEmpty(v, QStringLiteral("Ingresa tu contraseña actual"));
     });
-    m_new = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña nueva"), true, QString(), true }, form);
+    m_new = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Contraseña nueva"), true, QString(), true }, form);
     m_new->setObjectName(QStringLiteral("new"));
     m_new->setValidator(&signInRules::password);
-    m_repeat = new KivoTextField(KivoTextField::Plain { QStringLiteral("Repite la contraseña nueva"), true, QString(), true }, form);
+    m_repeat = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Repite la contraseña nueva"), true, QString(), true }, form);
     m_repeat->setObjectName(QStringLiteral("repeat"));
     m_repeat->setValidator([this](const QString &v) { return signInRules::sameAs(v, m_new->text()); });
     column->addSpacing(16);
@@ -76,7 +78,8 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     column->addWidget(m_new);
     column->addSpacing(10);
     column->addWidget(m_repeat);
-    connect(m_current->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_new->lineEdit()->setFocus(); });
+    connect(
+        m_current->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_new->lineEdit()->setFocus(); });
     connect(m_new->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_repeat->lineEdit()->setFocus(); });
     connect(m_repeat->lineEdit(), &QLineEdit::returnPressed, this, &ChangePasswordScreen::submit);
 

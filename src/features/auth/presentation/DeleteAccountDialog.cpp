@@ -3,9 +3,9 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/auth/application/AuthController.h"
-#include "core/widgets/KivoTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +47,8 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     warning->setWordWrap(true);
     column->addWidget(warning);
     column->addSpacing(12);
-    m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Tu contraseña"), true, QString(), true }, this);
+    m_password = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Tu contraseña"), true, QString(), true }, this);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->lineEdit()->setInputMethodHints(
         Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);

@@ -1,10 +1,10 @@
 #include "features/auth/presentation/LinkSpaceDialog.h"
 
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/DialogContent.h"
-#include "core/widgets/KivoTextField.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,11 +36,15 @@ LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // The company account may be named by its user name.
-    p.identifier = new KivoTextField(KivoTextField::Plain { personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true }, p.content);
+    p.identifier = new KivoTextField(
+        KivoTextField::Plain {
+            personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true },
+        p.content);
     p.identifier->setObjectName(QStringLiteral("identifier"));
     column->addWidget(p.identifier);
     column->addSpacing(10);
-    p.password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), true, QString(), true }, p.content);
+    p.password = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Contraseña"), true, QString(), true }, p.content);
     p.password->setObjectName(QStringLiteral("password"));
     column->addWidget(p.password);
     p.errorBox = new QWidget(p.content);
@@ -93,7 +97,8 @@ void LinkSpaceDialog::link()
     auto controller = m_container.notifier(authControllerProvider);
     const QString identifier = m_identifier->text().trimmed();
     const QString password = m_password->text();
-    m_submit->submit([controller, identifier, password] { return controller->linkSpace(identifier, password); },
+    m_submit->submit(
+        [controller, identifier, password] { return controller->linkSpace(identifier, password); },
         [this] { DialogHost::done(this); });
 }
 

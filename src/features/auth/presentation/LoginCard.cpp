@@ -15,11 +15,11 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/PrimaryButton.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/CrossFadeLabel.h"
-#include "core/widgets/KivoTextField.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/NoticeSlot.h"
 #include "features/auth/presentation/RegisterDialog.h"
@@ -257,7 +257,9 @@ QWidget *LoginCard::buildForm()
         title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
 
-    m_user = new KivoTextField(KivoTextField::Plain { QStringLiteral("Correo electrónico o usuario"), false, QStringLiteral("mail_outline") }, form);
+    m_user = new KivoTextField(KivoTextField::Plain { QStringLiteral("Correo electrónico o usuario"), false,
+                                   QStringLiteral("mail_outline") },
+        form);
     m_user->setObjectName(QStringLiteral("identifier"));
     m_user->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
     m_user->setValidator([](const QString &v) {
@@ -265,7 +267,9 @@ QWidget *LoginCard::buildForm()
     });
     column->addWidget(m_user);
 
-    m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), false, QStringLiteral("lock_outline"), true, true }, form);
+    m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), false,
+                                       QStringLiteral("lock_outline"), true, true },
+        form);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setValidator(
         [](const QString &v) { return signInRules::required(v, QStringLiteral("Ingresa tu contraseña")); });
@@ -325,7 +329,8 @@ QWidget *LoginCard::buildForm()
         field->lineEdit()->installEventFilter(this);
     connect(m_user->lineEdit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
     connect(m_password->lineEdit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
-    connect(m_user->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_password->lineEdit()->setFocus(); });
+    connect(
+        m_user->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_password->lineEdit()->setFocus(); });
     connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &LoginCard::submit);
     connect(m_password, &KivoTextField::obscuredChanged, this, &LoginCard::refresh);
     return form;
@@ -380,8 +385,8 @@ void LoginCard::refresh()
     }
     m_button->setBusy(isBusy());
     m_button->setLabel(isBusy() ? QStringLiteral("Validando…")
-            : m_island        ? QStringLiteral("Ingresar")
-                              : QStringLiteral("Iniciar sesión"));
+            : m_island          ? QStringLiteral("Ingresar")
+                                : QStringLiteral("Iniciar sesión"));
     m_noticeSlot->setNotice(m_notice);
     if (m_close) {
         m_close->move(width() - 4 - m_close->width(), 4);

@@ -1,7 +1,6 @@
 #include "features/auth/presentation/LoginScreen.h"
 #include "features/auth/presentation/DiscardView.h"
 
-
 #include "core/motion/AppMotion.h"
 #include "core/motion/Easing.h"
 #include "core/motion/TimedAnimation.h"
@@ -110,8 +109,7 @@ protected:
 
 } // namespace
 
-LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_link(container)
+LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_link(container)
 {
     setObjectName(QStringLiteral("loginScreen"));
     auto *layout = new QVBoxLayout(this);

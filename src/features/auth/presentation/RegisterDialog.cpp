@@ -253,8 +253,8 @@ void RegisterDialog::verify()
     auto api = m_container.read(authApiProvider);
     const QString email = m_email->text().trimmed();
     const QString code = m_code->text().trimmed();
-    m_submit->submit(
-        [api, code, email] { return api->verifyEmail(code, email); }, [this] { DialogHost::done(this, true); });
+    m_submit->submit([api, code, email] { return api->verifyEmail(code, email); },
+        [this] { DialogHost::done(this, true); });
 }
 
 void RegisterDialog::resend()

@@ -3,7 +3,6 @@
 
 #include "core/theme/AppPalette.h"
 
-
 #include "features/companion/IntroState.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotIntro.h"
@@ -13,8 +12,7 @@
 
 namespace kivo {
 
-SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_link(container)
+SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_link(container)
 {
     setObjectName(QStringLiteral("splashScreen"));
     auto *layout = new QVBoxLayout(this);

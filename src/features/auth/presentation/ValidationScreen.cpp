@@ -3,7 +3,6 @@
 
 #include "core/theme/AppPalette.h"
 
-
 #include "core/async/Launch.h"
 #include "core/motion/AppMotion.h"
 #include "core/theme/TextStyles.h"

@@ -8,6 +8,7 @@
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/window/WindowSizer.h"
+#include "features/assistant/presentation/AssistantHost.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/application/ClientKind.h"
 #include "features/auth/data/MemoryTokenStore.h"
@@ -24,7 +25,6 @@
 #include "features/auth/presentation/ValidationScreen.h"
 #include "features/auth/presentation/ValidationStageView.h"
 #include "features/companion/presentation/MascotIntro.h"
-#include "features/assistant/presentation/AssistantHost.h"
 #include "features/home/presentation/HomeScreen.h"
 
 #include <QAbstractButton>
