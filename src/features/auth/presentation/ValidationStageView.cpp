@@ -25,7 +25,7 @@ namespace kivo {
 
 namespace {
 // The widest the stage's text and mascot take.
-constexpr int maxContentWidth = 360;
+constexpr int maxContentWidth = 420;
 } // namespace
 
 namespace {
