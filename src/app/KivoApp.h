@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
+#include "core/kit/ContainerLink.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,17 +35,13 @@ private:
     void buildView();
     void applyTheme(bool animated);
 
-    ProviderContainer &m_container;
+    ContainerLink m_link;
     std::shared_ptr<Router> m_router;
     QStackedLayout *m_stack;
     QPointer<QWidget> m_view;
     QString m_viewPath;
     bool m_followsSystem = false;
-    Subscription m_theme;
     SessionListener *m_listener;
 };
-
-// The view of a route, parented to parent (which must lead to the provider container).
-QWidget *createRouteView(const QString &path, QWidget *parent);
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "app/Router.h"
 
+#include "app/Routes.h"
 #include "features/auth/application/AuthController.h"
 #include "features/companion/IntroState.h"
 #include "features/session/application/ClientKind.h"
@@ -32,23 +33,22 @@ void Router::go(const QString &location)
 QString destinationOf(const AuthState &state, bool desktop)
 {
     if (std::holds_alternative<AuthChecking>(state))
-        return QStringLiteral("/");
+        return routes::splash;
     if (const auto *v = std::get_if<AuthValidating>(&state))
-        return v->stage == ValidationStage::verifying ? QStringLiteral("/login")
-                                                      : QStringLiteral("/validating");
+        return v->stage == ValidationStage::verifying ? routes::login : routes::validating;
     if (std::holds_alternative<SignedOut>(state))
-        return QStringLiteral("/login");
+        return routes::login;
     const Account &account = std::get<SignedIn>(state).account;
     if (account.mustChangePassword)
-        return QStringLiteral("/change-password");
+        return routes::changePassword;
     if (desktop && (account.firstRelease || account.experience == QLatin1String("employee")))
-        return QStringLiteral("/assistant");
-    return QStringLiteral("/home");
+        return routes::assistant;
+    return routes::home;
 }
 
 QString redirectTarget(const AuthState &state, bool introDone, bool desktop)
 {
-    return introDone ? destinationOf(state, desktop) : QStringLiteral("/");
+    return introDone ? destinationOf(state, desktop) : routes::splash;
 }
 
 const Provider<std::shared_ptr<Router>> routerProvider(Keep::Kept, "routerProvider", [](Ref &ref) {

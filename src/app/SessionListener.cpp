@@ -24,21 +24,21 @@ std::optional<WindowLayout> layoutFor(const AuthState &state, bool desktop)
 }
 
 SessionListener::SessionListener(ProviderContainer &container, QObject *parent)
-    : QObject(parent), m_container(container)
+    : QObject(parent), m_link(container)
 {
-    m_subscription = container.listen(authControllerProvider,
+    m_link.listen(authControllerProvider,
         [this](const AuthState &prev, const AuthState &next) { changed(prev, next); });
 }
 
 void SessionListener::apply(WindowLayout layout)
 {
-    auto sizer = m_container.read(windowSizerProvider);
+    auto sizer = m_link.read(windowSizerProvider);
     launch([sizer, layout] { return sizer->apply(layout); });
 }
 
 void SessionListener::changed(const AuthState &previous, const AuthState &next)
 {
-    const bool desktop = m_container.read(clientKindProvider) == QLatin1String("desktop");
+    const bool desktop = m_link.read(clientKindProvider) == QLatin1String("desktop");
     // A retry waits only while the check it was scheduled for is still the state.
     m_retry.cancel();
 
@@ -52,8 +52,8 @@ void SessionListener::changed(const AuthState &previous, const AuthState &next)
     const auto *validating = std::get_if<AuthValidating>(&next);
     if (!desktop || !validating || !validating->message)
         return;
-    if (m_container.read(startedInBackgroundProvider)) {
-        auto controller = m_container.notifier(authControllerProvider);
+    if (m_link.read(startedInBackgroundProvider)) {
+        auto controller = m_link.notifier(authControllerProvider);
         std::weak_ptr<AuthController> weak = controller;
         m_retry = Scheduler::current().after(retryDelay, this, [weak] {
             if (auto c = weak.lock())

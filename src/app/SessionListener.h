@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/Scheduler.h"
-#include "core/state/ProviderContainer.h"
+#include "core/kit/ContainerLink.h"
 #include "core/window/WindowLayout.h"
 #include "features/auth/domain/AuthState.h"
 
@@ -29,8 +29,7 @@ private:
     void changed(const AuthState &previous, const AuthState &next);
     void apply(WindowLayout layout);
 
-    ProviderContainer &m_container;
-    Subscription m_subscription;
+    ContainerLink m_link;
     TimerHandle m_retry;
 };
 

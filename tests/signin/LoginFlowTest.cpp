@@ -10,7 +10,6 @@
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PrimaryButton.h"
 #include "features/auth/presentation/AnimatedWaves.h"
-#include "features/auth/presentation/FieldBox.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/IslandLogin.h"
 #include "features/auth/presentation/LoginCard.h"
@@ -51,8 +50,8 @@ struct IslandFixture : ::testing::Test
         ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<SignedOut>(h.state()); }));
     }
 
-    QLineEdit *user() { return find<FieldBox>(card, QStringLiteral("identifier"))->edit(); }
-    QLineEdit *password() { return find<FieldBox>(card, QStringLiteral("password"))->edit(); }
+    QLineEdit *user() { return find<KivoTextField>(card, QStringLiteral("identifier"))->lineEdit(); }
+    QLineEdit *password() { return find<KivoTextField>(card, QStringLiteral("password"))->lineEdit(); }
     PrimaryButton *button() { return find<PrimaryButton>(card, QStringLiteral("signInButton")); }
     QString banner() { return find<NoticeSlot>(card, QStringLiteral("notice"))->banner()->message(); }
     DialogHost *host() { return DialogHost::of(h.root.get()); }
@@ -123,8 +122,8 @@ TEST_F(IslandFixture, EmptyFieldsAreCaughtBeforeAnythingIsSent)
         user()->clear();
         password()->clear();
         typeAndSubmit(c.identifier, c.password);
-        auto *userField = find<FieldBox>(card, QStringLiteral("identifier"));
-        auto *passwordField = find<FieldBox>(card, QStringLiteral("password"));
+        auto *userField = find<KivoTextField>(card, QStringLiteral("identifier"));
+        auto *passwordField = find<KivoTextField>(card, QStringLiteral("password"));
         EXPECT_EQ(userField->error().value_or(QString()), c.userError) << c.identifier.toStdString();
         EXPECT_EQ(passwordField->error().value_or(QString()), c.passwordError);
         EXPECT_EQ(card->mood().bubble, QStringLiteral("Faltan algunos datos"));
@@ -389,7 +388,7 @@ TEST(ReducedMotionTest, TheWavesStandStillAndTheFormDoesNotShake)
         auto *waves = screen->findChild<AnimatedWaves *>();
         ASSERT_NE(waves, nullptr);
         EXPECT_EQ(waves->isDrifting(), !reduced);
-        auto *user = find<FieldBox>(screen, QStringLiteral("identifier"));
+        auto *user = find<KivoTextField>(screen, QStringLiteral("identifier"));
         QTest::mouseClick(find<QAbstractButton>(screen, QStringLiteral("signInButton")), Qt::LeftButton);
         EXPECT_EQ(user->error(), QStringLiteral("Ingresa tu correo o usuario"));
         auto *shaker = screen->findChild<ShakeBox *>();

@@ -9,11 +9,11 @@
 #include "core/motion/MotionSettings.h"
 #include "core/network/ApiFailure.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/auth/presentation/ChangePasswordScreen.h"
 #include "features/auth/presentation/DeleteAccountDialog.h"
-#include "features/auth/presentation/FieldBox.h"
 #include "features/auth/presentation/LoginScreen.h"
 #include "features/auth/presentation/ProfileMenu.h"
 #include "features/auth/presentation/SpaceMenu.h"
@@ -79,15 +79,15 @@ TEST_F(Screens, APasswordChangeChecksItsFieldsAndLeavesTheForcedState)
     ASSERT_TRUE(h.account()->mustChangePassword);
     EXPECT_EQ(router->location(), QStringLiteral("/change-password"));
     auto *screen = h.show(new ChangePasswordScreen(*h.container), QSize(460, 740));
-    auto field = [&](const char *name) { return find<FieldBox>(screen, QString::fromLatin1(name)); };
+    auto field = [&](const char *name) { return find<KivoTextField>(screen, QString::fromLatin1(name)); };
     auto *save = find<QPushButton>(screen, QStringLiteral("saveButton"));
     EXPECT_EQ(save->text(), QStringLiteral("Guardar contraseña"));
     h.server.clearRequests();
 
     // Spaces count as a current password; the new one needs twelve characters as typed.
-    QTest::keyClicks(field("current")->edit(), QStringLiteral("   "));
-    QTest::keyClicks(field("new")->edit(), QStringLiteral("onceletras1"));
-    QTest::keyClicks(field("repeat")->edit(), QStringLiteral("onceletras1 "));
+    QTest::keyClicks(field("current")->lineEdit(), QStringLiteral("   "));
+    QTest::keyClicks(field("new")->lineEdit(), QStringLiteral("onceletras1"));
+    QTest::keyClicks(field("repeat")->lineEdit(), QStringLiteral("onceletras1 "));
     click(save);
     EXPECT_EQ(field("current")->error(), std::nullopt);
     EXPECT_EQ(field("new")->error(), QStringLiteral("Usa al menos 12 caracteres"));
@@ -98,11 +98,11 @@ TEST_F(Screens, APasswordChangeChecksItsFieldsAndLeavesTheForcedState)
     // Enter in the first two fields moves on; in the repeat it submits.
     h.server.on("POST", "/auth/change-password",
         FakeResponse::error(400, "weak_password", "Esa contraseña es demasiado común.").after(100ms));
-    field("new")->edit()->clear();
-    field("repeat")->edit()->clear();
-    QTest::keyClicks(field("new")->edit(), QString(12, QLatin1Char(' ')));
-    QTest::keyClicks(field("repeat")->edit(), QString(12, QLatin1Char(' ')));
-    QTest::keyClick(field("repeat")->edit(), Qt::Key_Return);
+    field("new")->lineEdit()->clear();
+    field("repeat")->lineEdit()->clear();
+    QTest::keyClicks(field("new")->lineEdit(), QString(12, QLatin1Char(' ')));
+    QTest::keyClicks(field("repeat")->lineEdit(), QString(12, QLatin1Char(' ')));
+    QTest::keyClick(field("repeat")->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(screen->isBusy());
     EXPECT_EQ(save->text(), QStringLiteral("Guardando…"));
     EXPECT_FALSE(find<QPushButton>(screen, QStringLiteral("signOutButton"))->isEnabled());
@@ -115,7 +115,7 @@ TEST_F(Screens, APasswordChangeChecksItsFieldsAndLeavesTheForcedState)
     EXPECT_EQ(body["new_password"], std::string(12, ' '));
 
     h.server.on("POST", "/auth/change-password", FakeResponse::json(200, "{}"));
-    QTest::keyClick(field("repeat")->edit(), Qt::Key_Return);
+    QTest::keyClick(field("repeat")->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] {
         const auto a = h.account();
         return a && !a->mustChangePassword;
@@ -214,8 +214,10 @@ TEST_F(Screens, ThePhoneSignInCoversTheCardWhileTheCredentialsAreChecked)
     auto *screen = h.show(new LoginScreen(*h.container), QSize(400, 800));
     ASSERT_NE(find<QWidget>(screen, QStringLiteral("loginCard")), nullptr);
     EXPECT_EQ(find<QWidget>(screen, QStringLiteral("islandLogin")), nullptr);
-    QTest::keyClicks(find<FieldBox>(screen, QStringLiteral("identifier"))->edit(), QStringLiteral("ana"));
-    QTest::keyClicks(find<FieldBox>(screen, QStringLiteral("password"))->edit(), QStringLiteral("clave"));
+    QTest::keyClicks(
+        find<KivoTextField>(screen, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
+    QTest::keyClicks(
+        find<KivoTextField>(screen, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
     auto *button = find<QAbstractButton>(screen, QStringLiteral("signInButton"));
     EXPECT_EQ(button->text(), QStringLiteral("Iniciar sesión"));
     click(button);
@@ -333,7 +335,7 @@ TEST_F(Screens, DeletingAPersonalAccountSignsOutAndClearsTheToken)
 
     h.server.on("DELETE", "/auth/personal-account",
         FakeResponse::error(403, "wrong_password", "Contraseña incorrecta."));
-    QTest::keyClicks(find<FieldBox>(d, QStringLiteral("password"))->edit(), QStringLiteral(" "));
+    QTest::keyClicks(find<KivoTextField>(d, QStringLiteral("password"))->lineEdit(), QStringLiteral(" "));
     EXPECT_TRUE(remove->isEnabled()); // a space counts
     click(remove);
     ASSERT_TRUE(spinUntil([&] { return d->error().has_value(); }));
@@ -341,7 +343,7 @@ TEST_F(Screens, DeletingAPersonalAccountSignsOutAndClearsTheToken)
     EXPECT_TRUE(h.account().has_value());
 
     h.server.on("DELETE", "/auth/personal-account", FakeResponse::empty(204));
-    QTest::keyClicks(find<FieldBox>(d, QStringLiteral("password"))->edit(), QStringLiteral("clave"));
+    QTest::keyClicks(find<KivoTextField>(d, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
     click(remove);
     ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<SignedOut>(h.state()); }));
     EXPECT_EQ(parseJson(h.server.last().body)["password"], " clave");
@@ -379,7 +381,7 @@ TEST_F(Screens, LinkingASpaceShowsRefusalsInTheDialogAndThenTheSwitch)
     auto *host = DialogHost::of(h.root.get());
     ASSERT_TRUE(spinUntil([&] { return host->topDialog() != nullptr; }));
     QWidget *d = host->topDialog();
-    auto *identifier = find<FieldBox>(d, QStringLiteral("identifier"));
+    auto *identifier = find<KivoTextField>(d, QStringLiteral("identifier"));
     EXPECT_EQ(identifier->label(), QStringLiteral("Usuario o correo"));
 
     h.server.on("POST", "/auth/link", FakeResponse::error(401, "invalid_credentials", "Datos incorrectos."));
@@ -390,8 +392,8 @@ TEST_F(Screens, LinkingASpaceShowsRefusalsInTheDialogAndThenTheSwitch)
 
     h.server.on("POST", "/auth/link", FakeResponse::json(200, "{}"));
     h.server.on("GET", "/auth/me", FakeResponse::json(200, accountJson("Ana", "personal", true, "personal")));
-    QTest::keyClicks(identifier->edit(), QStringLiteral("  empresa.ana "));
-    QTest::keyClicks(find<FieldBox>(d, QStringLiteral("password"))->edit(), QStringLiteral("clave"));
+    QTest::keyClicks(identifier->lineEdit(), QStringLiteral("  empresa.ana "));
+    QTest::keyClicks(find<KivoTextField>(d, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
     click(find<QPushButton>(d, QStringLiteral("linkButton")));
     ASSERT_TRUE(spinUntil([&] { return host->topDialog() == nullptr; }));
     const auto link = std::find_if(h.server.requests().rbegin(), h.server.requests().rend(),

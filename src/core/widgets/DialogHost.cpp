@@ -66,6 +66,36 @@ public:
 
     bool fills() const { return m_dialog && m_dialog->property("kivoFillsWindow").toBool(); }
 
+    // The dialog's widgets that Tab can reach, in the window's focus order.
+    QList<QWidget *> focusables() const
+    {
+        QList<QWidget *> out;
+        if (!m_dialog)
+            return out;
+        auto takes = [this](QWidget *w) {
+            return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
+                && w->isVisibleTo(m_dialog) && !w->focusProxy();
+        };
+        if (takes(m_dialog))
+            out << m_dialog;
+        for (QWidget *w = m_dialog->nextInFocusChain(); w && w != m_dialog; w = w->nextInFocusChain())
+            if (m_dialog->isAncestorOf(w) && takes(w))
+                out << w;
+        return out;
+    }
+
+    // Gives the focus to the dialog's next (or previous) widget after from, going round.
+    void focusWithin(QWidget *from, bool next)
+    {
+        const QList<QWidget *> chain = focusables();
+        if (chain.isEmpty())
+            return;
+        const qsizetype n = chain.size();
+        const qsizetype i = chain.indexOf(from);
+        const qsizetype target = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n;
+        chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+
     // The whole layer at opacity t; no effect left once it is fully shown.
     void fade(double t)
     {
@@ -103,6 +133,12 @@ public:
     }
 
 protected:
+    // Tab and Shift+Tab from inside the dialog go round it, never to what lies under the scrim.
+    bool focusNextPrevChild(bool next) override
+    {
+        focusWithin(QApplication::focusWidget(), next);
+        return true;
+    }
     void resizeEvent(QResizeEvent *) override { placeDialog(); }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -146,6 +182,15 @@ DialogHost::DialogHost(QWidget *window) : QWidget(window)
     window->installEventFilter(this);
     setGeometry(window->rect());
     hide();
+    // Whatever moves the focus under the scrim (a disabled button, a click, a widget going), it
+    // comes back into the open dialog.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_entries.empty() || !now || now->window() != QWidget::window())
+            return;
+        Layer *top = m_entries.back().layer;
+        if (top && !top->isAncestorOf(now) && top->isVisible())
+            top->focusWithin(nullptr, true);
+    });
 }
 
 DialogHost::~DialogHost()

@@ -6,12 +6,16 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
+#include "core/widgets/MaterialIcons.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -36,18 +40,90 @@ KivoTextField::KivoTextField(const QString &label, QWidget *parent)
     , m_focus(new AnimatedValue(0, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusProxy(m_edit);
     setCursor(Qt::IBeamCursor);
     m_edit->setProperty("kivoBare", true);
     m_edit->setFrame(false);
     m_edit->setFont(textStyle(TextStyle::bodyLarge));
-    m_edit->setAccessibleName(label);
-    m_edit->installEventFilter(this);
+    init();
     connect(m_edit, &QLineEdit::textChanged, this, [this] { updateFloat(); });
     connect(m_float, &AnimatedValue::valueChanged, this, [this] { update(); });
     connect(m_focus, &AnimatedValue::valueChanged, this, [this] { update(); });
     applyEchoMode();
     layoutChildren();
+}
+
+KivoTextField::KivoTextField(const Plain &plain, QWidget *parent)
+    : QWidget(parent)
+    , m_label(plain.label)
+    , m_plain(true)
+    , m_leadingIcon(plain.leadingIcon)
+    , m_obscure(plain.hidden)
+    , m_edit(new QLineEdit(this))
+    , m_float(new AnimatedValue(0, this))
+    , m_focus(new AnimatedValue(0, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    if (plain.caption) {
+        m_caption = new QLabel(m_label, this);
+        m_caption->setTextFormat(Qt::PlainText);
+        m_caption->setFont(textStyle(TextStyle::labelMedium));
+        layout->addWidget(m_caption);
+    } else {
+        m_edit->setPlaceholderText(m_label);
+    }
+    m_edit->setMinimumHeight(40);
+    layout->addWidget(m_edit);
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setFont(textStyle(TextStyle::bodySmall));
+    m_errorLabel->setObjectName(QStringLiteral("fieldError"));
+    m_errorLabel->hide();
+    layout->addWidget(m_errorLabel);
+    if (!m_leadingIcon.isEmpty())
+        m_leading = m_edit->addAction(QIcon(), QLineEdit::LeadingPosition);
+    if (plain.hidden && plain.revealButton) {
+        m_reveal = m_edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+        connect(m_reveal, &QAction::triggered, this, &KivoTextField::toggleObscured);
+    }
+    init();
+    applyEchoMode();
+}
+
+void KivoTextField::init()
+{
+    setFocusProxy(m_edit);
+    m_edit->setAccessibleName(m_label);
+    m_edit->installEventFilter(this);
+}
+
+void KivoTextField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (m_plain && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+        paintIcons();
+}
+
+void KivoTextField::paintIcons()
+{
+    if (!m_plain)
+        return;
+    const AppPalette colors = AppPalette::of(this);
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
+    if (m_caption)
+        m_caption->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
+    if (m_leading)
+        m_leading->setIcon(MaterialIcons::icon(m_leadingIcon, colors.mutedText, 18));
+    if (m_reveal) {
+        const bool hidden = isObscured();
+        m_reveal->setIcon(
+            MaterialIcons::icon(hidden ? u"visibility" : u"visibility_off", colors.mutedText, 20));
+        m_reveal->setToolTip(
+            hidden ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
+        m_reveal->setText(m_reveal->toolTip());
+    }
 }
 
 void KivoTextField::setLabel(const QString &label)
@@ -59,7 +135,7 @@ void KivoTextField::setLabel(const QString &label)
 
 void KivoTextField::setObscure(bool obscure)
 {
-    if (obscure == m_obscure)
+    if (obscure == m_obscure || m_plain)
         return;
     m_obscure = obscure;
     if (obscure && !m_eye) {
@@ -79,6 +155,7 @@ void KivoTextField::toggleObscured()
 {
     m_obscured = !m_obscured;
     applyEchoMode();
+    emit obscuredChanged(isObscured());
 }
 
 void KivoTextField::applyEchoMode()
@@ -96,6 +173,7 @@ void KivoTextField::applyEchoMode()
         m_eye->setToolTip(tip);
         m_eye->setAccessibleName(tip);
     }
+    paintIcons();
 }
 
 void KivoTextField::setKeyboardType(KeyboardType type)
@@ -131,20 +209,32 @@ void KivoTextField::setText(const QString &text)
 bool KivoTextField::validate()
 {
     const std::optional<QString> error = m_validator ? m_validator(m_edit->text()) : std::nullopt;
-    const QString next = error.value_or(QString());
-    if (next != m_error) {
-        m_error = next;
-        updateGeometry();
-        update();
-    }
+    setErrorText(error.value_or(QString()));
     return !error.has_value();
+}
+
+std::optional<QString> KivoTextField::error() const
+{
+    if (m_error.isEmpty())
+        return std::nullopt;
+    return m_error;
 }
 
 void KivoTextField::clearError()
 {
-    if (m_error.isEmpty())
+    setErrorText(QString());
+}
+
+void KivoTextField::setErrorText(const QString &error)
+{
+    if (error == m_error)
         return;
-    m_error.clear();
+    m_error = error;
+    if (m_plain) {
+        m_errorLabel->setText(m_error);
+        m_errorLabel->setVisible(!m_error.isEmpty());
+        m_edit->setProperty("kivoError", !m_error.isEmpty());
+    }
     updateGeometry();
     update();
 }
@@ -159,6 +249,8 @@ bool KivoTextField::validateAll(QWidget *root)
 
 QSize KivoTextField::sizeHint() const
 {
+    if (m_plain)
+        return QWidget::sizeHint();
     int h = boxTop + boxHeight;
     if (!m_error.isEmpty())
         h += errorGap + int(std::ceil(QFontMetricsF(textStyle(TextStyle::bodySmall)).height()));
@@ -167,6 +259,8 @@ QSize KivoTextField::sizeHint() const
 
 QSize KivoTextField::minimumSizeHint() const
 {
+    if (m_plain)
+        return QWidget::minimumSizeHint();
     return { 120, sizeHint().height() };
 }
 
@@ -182,6 +276,8 @@ void KivoTextField::resizeEvent(QResizeEvent *)
 
 void KivoTextField::layoutChildren()
 {
+    if (m_plain)
+        return;
     const int trailing = m_eye ? 48 : sidePadding;
     const int editTop = 14;
     m_edit->setGeometry(sidePadding + 4, boxTop + editTop, qMax(10, width() - sidePadding - 4 - trailing),
@@ -230,6 +326,8 @@ void KivoTextField::leaveEvent(QEvent *event)
 
 void KivoTextField::paintEvent(QPaintEvent *)
 {
+    if (m_plain)
+        return;
     const AppPalette c = AppPalette::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

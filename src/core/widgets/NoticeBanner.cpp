@@ -3,6 +3,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,27 +29,26 @@ protected:
 } // namespace
 
 NoticeBanner::NoticeBanner(const QString &message, QWidget *parent)
-    : QWidget(parent), m_label(new QLabel(message, this)), m_icon(new WarningIcon(this))
+    : QWidget(parent)
+    , m_label(new PlainLabel(message, PlainLabel::Lines::wrap, this))
+    , m_icon(new WarningIcon(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     row->addWidget(m_label, 1);
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setFont(textStyle(TextStyle::bodyMedium));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    setAccessibleName(message);
+    setAccessibleName(PlainLabel::capped(message));
     restyle();
 }
 
 void NoticeBanner::setMessage(const QString &message)
 {
     m_label->setText(message);
-    setAccessibleName(message);
+    setAccessibleName(PlainLabel::capped(message));
 }
 
 QString NoticeBanner::message() const

@@ -3,6 +3,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/GlowCaster.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/TextPaint.h"
 
 #include <QFontMetricsF>
@@ -29,9 +30,9 @@ QFont actionFont()
 } // namespace
 
 SnackBar::SnackBar(const QString &message, const QString &actionLabel, QWidget *parent)
-    : QWidget(parent), m_message(message), m_action(actionLabel)
+    : QWidget(parent), m_message(message), m_shown(PlainLabel::isolate(message)), m_action(actionLabel)
 {
-    setAccessibleName(message);
+    setAccessibleName(PlainLabel::capped(message));
     setAttribute(Qt::WA_NoSystemBackground);
     m_shadow = new GlowCaster(this, { BoxShadow { QColor(0, 0, 0, 70), QPointF(0, 4), 14 } }, 12);
 }
@@ -49,7 +50,7 @@ int SnackBar::heightForWidth(int width) const
     const int actionWidth
         = m_action.isEmpty() ? 0 : int(QFontMetricsF(actionFont()).horizontalAdvance(m_action)) + 32;
     const qreal textWidth = width - 2 * padH - actionWidth;
-    const qreal h = wrappedHeight(m_message, messageFont(), textWidth, 3);
+    const qreal h = wrappedHeight(m_shown, messageFont(), textWidth, 3);
     return std::max(48, int(std::ceil(h)) + 2 * padV);
 }
 
@@ -58,7 +59,7 @@ QSize SnackBar::sizeHint() const
     const int actionWidth
         = m_action.isEmpty() ? 0 : int(QFontMetricsF(actionFont()).horizontalAdvance(m_action)) + 32;
     const int w
-        = int(std::ceil(QFontMetricsF(messageFont()).horizontalAdvance(m_message))) + 2 * padH + actionWidth;
+        = int(std::ceil(QFontMetricsF(messageFont()).horizontalAdvance(m_shown))) + 2 * padH + actionWidth;
     return { std::min(w, maxWidth), heightForWidth(std::min(w, maxWidth)) };
 }
 
@@ -88,7 +89,7 @@ void SnackBar::paintEvent(QPaintEvent *)
 
     const QRect act = actionRect();
     const qreal textRight = act.isNull() ? width() - padH : act.left() - 8;
-    const QStringList lines = wrapLines(m_message, messageFont(), textRight - padH, 3);
+    const QStringList lines = wrapLines(m_shown, messageFont(), textRight - padH, 3);
     const qreal textHeight = QFontMetricsF(messageFont()).height() * lines.size();
     p.setPen(ink);
     paintLines(p, QRectF(padH, (height() - textHeight) / 2, textRight - padH, textHeight), lines,

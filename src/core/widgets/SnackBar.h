@@ -31,6 +31,7 @@ protected:
 
 private:
     QString m_message;
+    QString m_shown; // capped and isolated
     QString m_action;
     double m_entrance = 1.0;
     GlowCaster *m_shadow;

@@ -2,39 +2,37 @@
 
 #include "core/async/Launch.h"
 #include "core/platform/NativeWindow.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/window/RunnerChannel.h"
 #include "features/auth/application/AuthController.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kivo {
 
-AssistantHost::AssistantHost(Account account, QWidget *parent)
-    : QWidget(parent), m_account(std::move(account))
+AssistantHost::AssistantHost(ProviderContainer &container, Account account, QWidget *parent)
+    : QWidget(parent), m_link(container), m_account(std::move(account))
 {
     setObjectName(QStringLiteral("AssistantHost"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->addStretch();
-    auto *label = new QLabel(QStringLiteral("Hola, %1. Soy KIVO.").arg(m_account.displayName), this);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new PlainLabel(PlainLabel::Lines::wrap, this);
+    label->setObjectName(QStringLiteral("greeting"));
+    label->setPieces(QStringLiteral("Hola, %1. Soy KIVO."), { m_account.displayName });
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     column->addWidget(label);
     auto *signOut = new QPushButton(QStringLiteral("Cerrar sesión"), this);
+    signOut->setObjectName(QStringLiteral("signOut"));
     column->addWidget(signOut, 0, Qt::AlignCenter);
     column->addStretch();
 
-    ProviderContainer *c = ProviderContainer::of(parent);
-    if (!c)
-        return;
-    auto controller = c->notifier(authControllerProvider);
+    auto controller = m_link.notifier(authControllerProvider);
     connect(signOut, &QPushButton::clicked, this,
         [controller] { launch([controller] { return controller->signOut(); }); });
-    auto windows = c->read(nativeWindowServiceProvider);
+    auto windows = m_link.read(nativeWindowServiceProvider);
     QPointer<AssistantHost> self(this);
     m_runnerHandler = RunnerChannel::listen([self, windows] {
         if (!self)

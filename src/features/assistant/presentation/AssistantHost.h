@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/ContainerLink.h"
 #include "features/auth/domain/Account.h"
 
 #include <QWidget>
@@ -12,11 +13,12 @@ namespace kivo {
 class AssistantHost : public QWidget
 {
 public:
-    AssistantHost(Account account, QWidget *parent = nullptr);
+    AssistantHost(ProviderContainer &container, Account account, QWidget *parent = nullptr);
     ~AssistantHost() override;
     const Account &account() const { return m_account; }
 
 private:
+    ContainerLink m_link;
     Account m_account;
     quint64 m_runnerHandler = 0;
 };

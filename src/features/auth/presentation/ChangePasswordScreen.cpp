@@ -1,34 +1,26 @@
 #include "features/auth/presentation/ChangePasswordScreen.h"
 
-#include "features/auth/presentation/ContainerAbove.h"
-
 #include "core/async/Launch.h"
-#include "core/network/ApiFailure.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/DialogContent.h"
-#include "features/auth/presentation/FieldBox.h"
 #include "features/auth/presentation/SignInRules.h"
 #include "features/companion/presentation/KivoMascot.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kivo {
 
-ChangePasswordScreen::ChangePasswordScreen(QWidget *parent)
-    : ChangePasswordScreen(containerAbove(parent), parent)
-{ }
-
 ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+    : QWidget(parent), m_link(container)
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
     auto *scroll = new QScrollArea(this);
@@ -66,26 +58,30 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     line->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name()));
     column->addWidget(line);
 
-    m_current = new FieldBox({ QStringLiteral("Contraseña actual"), true, QString(), true }, form);
+    m_current = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Contraseña actual"), true, QString(), true }, form);
     m_current->setObjectName(QStringLiteral("current"));
-    m_current->setRule([](const QString &v) {
+    m_current->setValidator([](const QString &v) {
         return signInRules::notEmpty(v, QStringLiteral("Ingresa tu contraseña actual"));
     });
-    m_new = new FieldBox({ QStringLiteral("Contraseña nueva"), true, QString(), true }, form);
+    m_new = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Contraseña nueva"), true, QString(), true }, form);
     m_new->setObjectName(QStringLiteral("new"));
-    m_new->setRule(&signInRules::password);
-    m_repeat = new FieldBox({ QStringLiteral("Repite la contraseña nueva"), true, QString(), true }, form);
+    m_new->setValidator(&signInRules::password);
+    m_repeat = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Repite la contraseña nueva"), true, QString(), true }, form);
     m_repeat->setObjectName(QStringLiteral("repeat"));
-    m_repeat->setRule([this](const QString &v) { return signInRules::sameAs(v, m_new->text()); });
+    m_repeat->setValidator([this](const QString &v) { return signInRules::sameAs(v, m_new->text()); });
     column->addSpacing(16);
     column->addWidget(m_current);
     column->addSpacing(10);
     column->addWidget(m_new);
     column->addSpacing(10);
     column->addWidget(m_repeat);
-    connect(m_current->edit(), &QLineEdit::returnPressed, this, [this] { m_new->edit()->setFocus(); });
-    connect(m_new->edit(), &QLineEdit::returnPressed, this, [this] { m_repeat->edit()->setFocus(); });
-    connect(m_repeat->edit(), &QLineEdit::returnPressed, this, &ChangePasswordScreen::submit);
+    connect(
+        m_current->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_new->lineEdit()->setFocus(); });
+    connect(m_new->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_repeat->lineEdit()->setFocus(); });
+    connect(m_repeat->lineEdit(), &QLineEdit::returnPressed, this, &ChangePasswordScreen::submit);
 
     column->addSpacing(14);
     m_save = new QPushButton(form);
@@ -100,60 +96,38 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     m_signOut->setProperty("kivoButton", QStringLiteral("text"));
     m_signOut->setCursor(Qt::PointingHandCursor);
     connect(m_signOut, &QPushButton::clicked, this, [this] {
-        auto controller = m_container.notifier(authControllerProvider);
+        auto controller = m_link.notifier(authControllerProvider);
         launch([controller]() -> QCoro::Task<> { co_await controller->signOut(); });
     });
     column->addWidget(m_signOut);
     m_banner = new NoticeBanner(QString(), form);
     m_banner->setObjectName(QStringLiteral("notice"));
     column->addWidget(m_banner);
+    m_submit = new BusySubmit(this, { m_save, m_signOut }, [this] { refresh(); });
     refresh();
 }
 
 void ChangePasswordScreen::refresh()
 {
-    m_save->setText(m_busy ? QStringLiteral("Guardando…") : QStringLiteral("Guardar contraseña"));
-    m_save->setEnabled(!m_busy);
-    m_signOut->setEnabled(!m_busy);
-    m_banner->setMessage(m_error.value_or(QString()));
-    m_banner->setVisible(m_error.has_value());
+    m_save->setText(isBusy() ? QStringLiteral("Guardando…") : QStringLiteral("Guardar contraseña"));
+    m_banner->setMessage(m_submit->failure().value_or(QString()));
+    m_banner->setVisible(m_submit->failure().has_value());
 }
 
 void ChangePasswordScreen::submit()
 {
-    if (m_busy)
+    if (isBusy())
         return;
     bool ok = m_current->validate();
     ok = m_new->validate() && ok;
     ok = m_repeat->validate() && ok;
     if (!ok)
         return;
-    m_busy = true;
-    m_error.reset();
-    refresh();
-    auto controller = m_container.notifier(authControllerProvider);
+    auto controller = m_link.notifier(authControllerProvider);
     const QString current = m_current->text();
     const QString next = m_new->text();
-    QPointer<ChangePasswordScreen> self(this);
-    launch(
-        [self, controller, current, next]() -> QCoro::Task<> {
-            try {
-                co_await controller->changePassword(current, next);
-            } catch (const ApiFailure &failure) {
-                if (self) {
-                    self->m_busy = false;
-                    self->m_error = failure.message();
-                    self->refresh();
-                }
-            }
-        },
-        [self](std::exception_ptr) {
-            if (self) {
-                self->m_busy = false;
-                self->m_error = AuthController::unexpectedFailureText;
-                self->refresh();
-            }
-        });
+    // Done, the session moves on to the next screen.
+    m_submit->submit([controller, current, next] { return controller->changePassword(current, next); });
 }
 
 void ChangePasswordScreen::paintEvent(QPaintEvent *)

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
+#include "core/kit/BusySubmit.h"
+
+#include "core/kit/ContainerLink.h"
 
 #include <QWidget>
 
@@ -10,7 +12,7 @@ class QPushButton;
 
 namespace kivo {
 
-class FieldBox;
+class KivoTextField;
 class NoticeBanner;
 
 // The view of "/change-password": a signed-in user who must replace the password does so here, or
@@ -19,12 +21,10 @@ class ChangePasswordScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // The route view: the container is the one attached above parent.
-    explicit ChangePasswordScreen(QWidget *parent);
     explicit ChangePasswordScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
-    std::optional<QString> error() const { return m_error; }
+    bool isBusy() const { return m_submit->isBusy(); }
+    std::optional<QString> error() const { return m_submit->failure(); }
 
 protected:
     // A page on the theme's background, also in a window that is otherwise transparent.
@@ -34,15 +34,14 @@ private:
     void refresh();
     void submit();
 
-    ProviderContainer &m_container;
-    FieldBox *m_current;
-    FieldBox *m_new;
-    FieldBox *m_repeat;
+    ContainerLink m_link;
+    KivoTextField *m_current;
+    KivoTextField *m_new;
+    KivoTextField *m_repeat;
     QPushButton *m_save;
     QPushButton *m_signOut;
     NoticeBanner *m_banner;
-    bool m_busy = false;
-    std::optional<QString> m_error;
+    BusySubmit *m_submit = nullptr;
 };
 
 } // namespace kivo

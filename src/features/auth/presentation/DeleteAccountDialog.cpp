@@ -1,19 +1,17 @@
 #include "features/auth/presentation/DeleteAccountDialog.h"
 
-#include "core/async/Launch.h"
-#include "core/network/ApiFailure.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/presentation/FieldBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,16 +47,15 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     warning->setWordWrap(true);
     column->addWidget(warning);
     column->addSpacing(12);
-    m_password = new FieldBox({ QStringLiteral("Tu contraseña"), true, QString(), true }, this);
+    m_password = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Tu contraseña"), true, QString(), true }, this);
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->edit()->setInputMethodHints(
+    m_password->lineEdit()->setInputMethodHints(
         Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-    connect(m_password->edit(), &QLineEdit::textChanged, this, &DeleteAccountDialog::refresh);
+    connect(m_password->lineEdit(), &QLineEdit::textChanged, this, &DeleteAccountDialog::refresh);
     column->addWidget(m_password);
-    m_errorLabel = new QLabel(this);
+    m_errorLabel = new PlainLabel(PlainLabel::Lines::wrap, this);
     m_errorLabel->setObjectName(QStringLiteral("error"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
     m_errorLabel->setContentsMargins(0, 8, 0, 0);
     column->addWidget(m_errorLabel);
@@ -83,6 +80,7 @@ DeleteAccountDialog::DeleteAccountDialog(ProviderContainer &container, bool incl
     connect(m_delete, &QPushButton::clicked, this, &DeleteAccountDialog::remove);
     actions->addWidget(m_delete);
     column->addLayout(actions);
+    m_submit = new BusySubmit(this, { m_cancel, m_delete }, [this] { refresh(); });
     refresh();
 }
 
@@ -95,7 +93,7 @@ QSize DeleteAccountDialog::sizeHint() const
 void DeleteAccountDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_password->edit()->setFocus();
+    m_password->lineEdit()->setFocus();
 }
 
 void DeleteAccountDialog::paintEvent(QPaintEvent *)
@@ -109,40 +107,19 @@ void DeleteAccountDialog::paintEvent(QPaintEvent *)
 
 void DeleteAccountDialog::refresh()
 {
-    m_cancel->setEnabled(!m_busy);
-    m_delete->setEnabled(!m_busy && !m_password->text().isEmpty());
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_errorLabel->setVisible(m_error.has_value());
+    m_delete->setEnabled(!isBusy() && !m_password->text().isEmpty());
+    m_errorLabel->setText(m_submit->failure().value_or(QString()));
+    m_errorLabel->setVisible(m_submit->failure().has_value());
 }
 
 void DeleteAccountDialog::remove()
 {
-    if (m_busy || m_password->text().isEmpty())
+    if (m_password->text().isEmpty())
         return;
-    m_busy = true;
-    m_error.reset();
-    refresh();
     auto controller = m_container.notifier(authControllerProvider);
     const QString password = m_password->text();
-    QPointer<DeleteAccountDialog> self(this);
-    auto fail = [self](const QString &message) {
-        if (!self)
-            return;
-        self->m_busy = false;
-        self->m_error = message;
-        self->refresh();
-    };
-    launch(
-        [self, controller, password, fail]() -> QCoro::Task<> {
-            try {
-                co_await controller->deletePersonalAccount(password);
-                if (self)
-                    DialogHost::done(self);
-            } catch (const ApiFailure &failure) {
-                fail(failure.message());
-            }
-        },
-        [fail](std::exception_ptr) { fail(AuthController::unexpectedFailureText); });
+    m_submit->submit([controller, password] { return controller->deletePersonalAccount(password); },
+        [this] { DialogHost::done(this); });
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/BusySubmit.h"
 #include "core/state/ProviderContainer.h"
 
 #include <QVariant>
@@ -12,7 +13,7 @@ class QPushButton;
 
 namespace kivo {
 
-class FieldBox;
+class KivoTextField;
 
 // Confirms the deletion of the personal account with its password. Closes without a result.
 class DeleteAccountDialog : public QWidget
@@ -22,8 +23,8 @@ public:
     DeleteAccountDialog(ProviderContainer &container, bool includesBusiness, QWidget *parent = nullptr);
 
     static QString warningText(bool includesBusiness);
-    bool isBusy() const { return m_busy; }
-    std::optional<QString> error() const { return m_error; }
+    bool isBusy() const { return m_submit->isBusy(); }
+    std::optional<QString> error() const { return m_submit->failure(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -37,12 +38,11 @@ private:
     void remove();
 
     ProviderContainer &m_container;
-    FieldBox *m_password;
+    KivoTextField *m_password;
     QLabel *m_errorLabel;
     QPushButton *m_cancel;
     QPushButton *m_delete;
-    bool m_busy = false;
-    std::optional<QString> m_error;
+    BusySubmit *m_submit = nullptr;
 };
 
 } // namespace kivo

@@ -1,16 +1,15 @@
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 
-#include "core/async/Launch.h"
-#include "core/network/ApiFailure.h"
+#include "core/kit/BusySubmit.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/data/AuthApi.h"
 #include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/SignInRules.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,10 +52,9 @@ ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
     auto *codeColumn = new QVBoxLayout(p.codeStep);
     codeColumn->setContentsMargins(0, 0, 0, 0);
     codeColumn->setSpacing(12);
-    p.sentText = new QLabel(p.codeStep);
+    // It repeats the address as typed: a long one wraps instead of widening the dialog.
+    p.sentText = new PlainLabel(PlainLabel::Lines::wrap, p.codeStep);
     p.sentText->setObjectName(QStringLiteral("sentText"));
-    p.sentText->setTextFormat(Qt::PlainText);
-    p.sentText->setWordWrap(true);
     codeColumn->addWidget(p.sentText);
     p.code = new KivoTextField(QStringLiteral("Código"), p.codeStep);
     p.code->setObjectName(QStringLiteral("code"));
@@ -109,7 +107,18 @@ ForgotPasswordDialog::ForgotPasswordDialog(ProviderContainer &container, Parts p
     setObjectName(QStringLiteral("forgotPasswordDialog"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this, false); });
     connect(m_confirm, &QPushButton::clicked, this, &ForgotPasswordDialog::submit);
+    m_submit = new BusySubmit(this, { m_cancel, m_confirm }, [this] { refresh(); });
     refresh();
+}
+
+std::optional<QString> ForgotPasswordDialog::notice() const
+{
+    return m_submit->failure();
+}
+
+bool ForgotPasswordDialog::isBusy() const
+{
+    return m_submit->isBusy();
 }
 
 void ForgotPasswordDialog::refresh()
@@ -119,53 +128,28 @@ void ForgotPasswordDialog::refresh()
     m_sentText->setText(QStringLiteral("Si ") + m_email->text().trimmed()
         + QStringLiteral(" tiene una cuenta, te enviamos un código de 6 dígitos."));
     m_confirm->setText(m_codeSent ? QStringLiteral("Cambiar contraseña") : QStringLiteral("Enviar código"));
-    m_confirm->setEnabled(!m_busy);
-    m_cancel->setEnabled(!m_busy);
-    m_banner->setMessage(m_notice.value_or(QString()));
-    m_noticeBox->setVisible(m_notice.has_value());
+    m_banner->setMessage(m_submit->failure().value_or(QString()));
+    m_noticeBox->setVisible(m_submit->failure().has_value());
 }
 
 void ForgotPasswordDialog::submit()
 {
-    if (m_busy || !KivoTextField::validateAll(m_codeSent ? m_codeStep : m_emailStep))
+    if (m_submit->isBusy() || !KivoTextField::validateAll(m_codeSent ? m_codeStep : m_emailStep))
         return;
-    m_busy = true;
-    m_notice.reset();
-    refresh();
     auto api = m_container.read(authApiProvider);
     const QString email = m_email->text().trimmed();
+    if (!m_codeSent) {
+        m_submit->submit([api, email] { return api->forgotPassword(email); },
+            [this] {
+                m_codeSent = true;
+                refresh();
+            });
+        return;
+    }
     const QString code = m_code->text().trimmed();
     const QString password = m_password->text();
-    const bool reset = m_codeSent;
-    QPointer<ForgotPasswordDialog> self(this);
-    launch(
-        [self, api, email, code, password, reset]() -> QCoro::Task<> {
-            try {
-                if (reset) {
-                    co_await api->resetPassword(code, email, password);
-                    if (self)
-                        DialogHost::done(self, true);
-                    co_return;
-                }
-                co_await api->forgotPassword(email);
-                if (self)
-                    self->m_codeSent = true;
-            } catch (const ApiFailure &failure) {
-                if (self)
-                    self->m_notice = failure.message();
-            }
-            if (self) {
-                self->m_busy = false;
-                self->refresh();
-            }
-        },
-        [self](std::exception_ptr) {
-            if (self) {
-                self->m_notice = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
-                self->m_busy = false;
-                self->refresh();
-            }
-        });
+    m_submit->submit([api, code, email, password] { return api->resetPassword(code, email, password); },
+        [this] { DialogHost::done(this, true); });
 }
 
 } // namespace kivo

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace kivo {
 
+class BusySubmit;
 class KivoTextField;
 class NoticeBanner;
 
@@ -23,8 +24,8 @@ public:
     explicit ForgotPasswordDialog(ProviderContainer &container, QWidget *parent = nullptr);
 
     bool codeSent() const { return m_codeSent; }
-    bool isBusy() const { return m_busy; }
-    std::optional<QString> notice() const { return m_notice; }
+    bool isBusy() const;
+    std::optional<QString> notice() const;
 
 private:
     struct Parts;
@@ -45,8 +46,7 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_confirm;
     bool m_codeSent = false;
-    bool m_busy = false;
-    std::optional<QString> m_notice;
+    BusySubmit *m_submit = nullptr;
 };
 
 } // namespace kivo

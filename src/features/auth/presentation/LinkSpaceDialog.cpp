@@ -1,15 +1,12 @@
 #include "features/auth/presentation/LinkSpaceDialog.h"
 
-#include "core/async/Launch.h"
-#include "core/network/ApiFailure.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/DialogContent.h"
-#include "features/auth/presentation/FieldBox.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,8 +16,8 @@ struct LinkSpaceDialog::Parts
 {
     QLabel *title;
     QWidget *content;
-    FieldBox *identifier;
-    FieldBox *password;
+    KivoTextField *identifier;
+    KivoTextField *password;
     QWidget *errorBox;
     NoticeBanner *banner;
     QPushButton *cancel;
@@ -39,12 +36,15 @@ LinkSpaceDialog::Parts LinkSpaceDialog::build(bool personal)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // The company account may be named by its user name.
-    p.identifier = new FieldBox(
-        { personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true }, p.content);
+    p.identifier = new KivoTextField(
+        KivoTextField::Plain {
+            personal ? QStringLiteral("Usuario o correo") : QStringLiteral("Correo"), true },
+        p.content);
     p.identifier->setObjectName(QStringLiteral("identifier"));
     column->addWidget(p.identifier);
     column->addSpacing(10);
-    p.password = new FieldBox({ QStringLiteral("Contraseña"), true, QString(), true }, p.content);
+    p.password = new KivoTextField(
+        KivoTextField::Plain { QStringLiteral("Contraseña"), true, QString(), true }, p.content);
     p.password->setObjectName(QStringLiteral("password"));
     column->addWidget(p.password);
     p.errorBox = new QWidget(p.content);
@@ -82,46 +82,24 @@ LinkSpaceDialog::LinkSpaceDialog(ProviderContainer &container, Account account, 
     setObjectName(QStringLiteral("linkSpaceDialog"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
     connect(m_link, &QPushButton::clicked, this, &LinkSpaceDialog::link);
+    m_submit = new BusySubmit(this, { m_cancel, m_link }, [this] { refresh(); });
     refresh();
 }
 
 void LinkSpaceDialog::refresh()
 {
-    m_cancel->setEnabled(!m_busy);
-    m_link->setEnabled(!m_busy);
-    m_banner->setMessage(m_error.value_or(QString()));
-    m_errorBox->setVisible(m_error.has_value());
+    m_banner->setMessage(m_submit->failure().value_or(QString()));
+    m_errorBox->setVisible(m_submit->failure().has_value());
 }
 
 void LinkSpaceDialog::link()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_error.reset();
-    refresh();
     auto controller = m_container.notifier(authControllerProvider);
     const QString identifier = m_identifier->text().trimmed();
     const QString password = m_password->text();
-    QPointer<LinkSpaceDialog> self(this);
-    auto fail = [self](const QString &message) {
-        if (!self)
-            return;
-        self->m_busy = false;
-        self->m_error = message;
-        self->refresh();
-    };
-    launch(
-        [self, controller, identifier, password, fail]() -> QCoro::Task<> {
-            try {
-                co_await controller->linkSpace(identifier, password);
-                if (self)
-                    DialogHost::done(self);
-            } catch (const ApiFailure &failure) {
-                fail(failure.message());
-            }
-        },
-        [fail](std::exception_ptr) { fail(AuthController::unexpectedFailureText); });
+    m_submit->submit(
+        [controller, identifier, password] { return controller->linkSpace(identifier, password); },
+        [this] { DialogHost::done(this); });
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/BusySubmit.h"
 #include "core/state/ProviderContainer.h"
 #include "features/auth/domain/Account.h"
 
@@ -11,7 +12,7 @@ class QPushButton;
 
 namespace kivo {
 
-class FieldBox;
+class KivoTextField;
 class NoticeBanner;
 
 // Links a company account and a personal space with the other account's user name or e-mail and
@@ -22,8 +23,8 @@ class LinkSpaceDialog : public FormDialog
 public:
     LinkSpaceDialog(ProviderContainer &container, Account account, QWidget *parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
-    std::optional<QString> error() const { return m_error; }
+    bool isBusy() const { return m_submit->isBusy(); }
+    std::optional<QString> error() const { return m_submit->failure(); }
 
 private:
     struct Parts;
@@ -34,14 +35,13 @@ private:
 
     ProviderContainer &m_container;
     Account m_account;
-    FieldBox *m_identifier;
-    FieldBox *m_password;
+    KivoTextField *m_identifier;
+    KivoTextField *m_password;
     QWidget *m_errorBox;
     NoticeBanner *m_banner;
     QPushButton *m_cancel;
     QPushButton *m_link;
-    bool m_busy = false;
-    std::optional<QString> m_error;
+    BusySubmit *m_submit = nullptr;
 };
 
 } // namespace kivo

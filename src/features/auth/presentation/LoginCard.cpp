@@ -1,11 +1,11 @@
 #include "features/auth/presentation/LoginCard.h"
 
 #include "core/async/Launch.h"
+#include "core/kit/BusySubmit.h"
 #include "core/motion/AppMotion.h"
 #include "core/motion/Easing.h"
 #include "core/motion/MotionSettings.h"
 #include "core/motion/TimedAnimation.h"
-#include "core/network/ApiFailure.h"
 #include "core/platform/NativeWindow.h"
 #include "core/state/ProviderContainer.h"
 #include "core/theme/AppPalette.h"
@@ -15,11 +15,11 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
+#include "core/widgets/KivoTextField.h"
 #include "core/widgets/PrimaryButton.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/CrossFadeLabel.h"
-#include "features/auth/presentation/FieldBox.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/NoticeSlot.h"
 #include "features/auth/presentation/RegisterDialog.h"
@@ -168,6 +168,9 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
     : QWidget(parent), m_container(container), m_island(island)
 {
     setObjectName(QStringLiteral("loginCard"));
+    // The button shows the busy state itself; the form stays as typed.
+    m_submit = new BusySubmit(this, {}, [this] { refresh(); });
+    connect(m_submit, &BusySubmit::failed, this, &LoginCard::signInFailed);
     QWidget *form = buildForm();
     m_shaker = new ShakeBox(form, this);
 
@@ -230,6 +233,11 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
 
 LoginCard::~LoginCard() = default;
 
+bool LoginCard::isBusy() const
+{
+    return m_submit->isBusy();
+}
+
 QWidget *LoginCard::buildForm()
 {
     auto *form = new QWidget(this);
@@ -249,19 +257,21 @@ QWidget *LoginCard::buildForm()
         title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
 
-    m_user = new FieldBox(
-        { QStringLiteral("Correo electrónico o usuario"), false, QStringLiteral("mail_outline") }, form);
+    m_user = new KivoTextField(KivoTextField::Plain { QStringLiteral("Correo electrónico o usuario"), false,
+                                   QStringLiteral("mail_outline") },
+        form);
     m_user->setObjectName(QStringLiteral("identifier"));
-    m_user->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
-    m_user->setRule([](const QString &v) {
+    m_user->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
+    m_user->setValidator([](const QString &v) {
         return signInRules::required(v, QStringLiteral("Ingresa tu correo o usuario"));
     });
     column->addWidget(m_user);
 
-    m_password = new FieldBox(
-        { QStringLiteral("Contraseña"), false, QStringLiteral("lock_outline"), true, true }, form);
+    m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), false,
+                                       QStringLiteral("lock_outline"), true, true },
+        form);
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->setRule(
+    m_password->setValidator(
         [](const QString &v) { return signInRules::required(v, QStringLiteral("Ingresa tu contraseña")); });
     column->addWidget(m_password);
 
@@ -315,13 +325,14 @@ QWidget *LoginCard::buildForm()
     signUpRow->addStretch();
     column->addWidget(signUp);
 
-    for (FieldBox *field : { m_user, m_password })
-        field->edit()->installEventFilter(this);
-    connect(m_user->edit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
-    connect(m_password->edit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
-    connect(m_user->edit(), &QLineEdit::returnPressed, this, [this] { m_password->edit()->setFocus(); });
-    connect(m_password->edit(), &QLineEdit::returnPressed, this, &LoginCard::submit);
-    connect(m_password, &FieldBox::obscuredChanged, this, &LoginCard::refresh);
+    for (KivoTextField *field : { m_user, m_password })
+        field->lineEdit()->installEventFilter(this);
+    connect(m_user->lineEdit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
+    connect(m_password->lineEdit(), &QLineEdit::textEdited, this, &LoginCard::onTyping);
+    connect(
+        m_user->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_password->lineEdit()->setFocus(); });
+    connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &LoginCard::submit);
+    connect(m_password, &KivoTextField::obscuredChanged, this, &LoginCard::refresh);
     return form;
 }
 
@@ -341,13 +352,13 @@ void LoginCard::resizeEvent(QResizeEvent *event)
 LoginMood LoginCard::mood() const
 {
     LoginMood::Flags f;
-    f.busy = m_busy;
+    f.busy = isBusy();
     f.missing = m_missing;
     f.failed = m_failed;
     f.notice = m_notice.has_value();
-    f.passwordFocused = m_password->edit()->hasFocus();
+    f.passwordFocused = m_password->lineEdit()->hasFocus();
     f.obscured = m_password->isObscured();
-    f.identifierFocused = m_user->edit()->hasFocus();
+    f.identifierFocused = m_user->lineEdit()->hasFocus();
     f.identifierLength = signInRules::typedLength(m_user->text());
     return LoginMood::of(f);
 }
@@ -372,10 +383,10 @@ void LoginCard::refresh()
         m_mascot->raise();
         m_bubble->raise();
     }
-    m_button->setBusy(m_busy);
-    m_button->setLabel(m_busy ? QStringLiteral("Validando…")
-            : m_island        ? QStringLiteral("Ingresar")
-                              : QStringLiteral("Iniciar sesión"));
+    m_button->setBusy(isBusy());
+    m_button->setLabel(isBusy() ? QStringLiteral("Validando…")
+            : m_island          ? QStringLiteral("Ingresar")
+                                : QStringLiteral("Iniciar sesión"));
     m_noticeSlot->setNotice(m_notice);
     if (m_close) {
         m_close->move(width() - 4 - m_close->width(), 4);
@@ -398,47 +409,26 @@ void LoginCard::shakeForm()
 
 void LoginCard::submit()
 {
-    if (m_busy)
+    if (isBusy())
         return;
     const bool userOk = m_user->validate();
     const bool passwordOk = m_password->validate();
-    if (!userOk || !passwordOk) {
-        m_missing = true;
-        m_failed = false;
-        m_notice.reset();
+    m_missing = !userOk || !passwordOk;
+    m_failed = false;
+    m_notice.reset();
+    if (m_missing) {
         refresh();
         shakeForm();
         return;
     }
-    m_busy = true;
-    m_missing = false;
-    m_failed = false;
-    m_notice.reset();
-    refresh();
-
     const QString identifier = m_user->text().trimmed();
     const QString password = m_password->text();
     auto controller = m_container.notifier(authControllerProvider);
-    QPointer<LoginCard> self(this);
-    launch(
-        [self, controller, identifier, password]() -> QCoro::Task<> {
-            try {
-                co_await controller->signIn(identifier, password);
-            } catch (const ApiFailure &failure) {
-                if (self)
-                    self->signInFailed(failure.code(), failure.message());
-            }
-        },
-        [self](std::exception_ptr) {
-            // Not a failure of the service (a malformed answer): never leave the button busy.
-            if (self)
-                self->signInFailed(QString(), AuthController::unexpectedFailureText);
-        });
+    m_submit->submit([controller, identifier, password] { return controller->signIn(identifier, password); });
 }
 
 void LoginCard::signInFailed(const QString &code, const QString &message)
 {
-    m_busy = false;
     if (code == QLatin1String("email_not_verified")) {
         refresh();
         const QString email = m_user->text().trimmed();
@@ -459,8 +449,10 @@ QCoro::Task<std::optional<bool>> LoginCard::dialog(QWidget *content)
 {
     QPointer<LoginCard> self(this);
     QPointer<QWidget> owned(content);
+    // Copied: the card may be gone when the awaits below end.
+    const bool island = m_island;
     std::shared_ptr<WindowSizer> sizer;
-    if (m_island) {
+    if (island) {
         sizer = m_container.read(windowSizerProvider);
         m_dialogOpen = true;
         emit dialogOpenChanged(true);
@@ -473,7 +465,7 @@ QCoro::Task<std::optional<bool>> LoginCard::dialog(QWidget *content)
     DialogOptions options;
     options.dismissible = true;
     const QVariant result = co_await DialogHost::of(this)->show(content, options);
-    if (m_island && self) {
+    if (island && self) {
         co_await sizer->apply(WindowLayout::islandLogin);
         if (self) {
             m_dialogOpen = false;

@@ -13,8 +13,9 @@ class QPushButton;
 
 namespace kivo {
 
+class BusySubmit;
 class CrossFadeLabel;
-class FieldBox;
+class KivoTextField;
 class IconButton;
 class KivoMascot;
 class NoticeSlot;
@@ -52,7 +53,7 @@ public:
     LoginCard(ProviderContainer &container, bool island, QWidget *parent = nullptr);
     ~LoginCard() override;
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     bool isDialogOpen() const { return m_dialogOpen; }
     std::optional<QString> notice() const { return m_notice; }
     LoginMood mood() const;
@@ -82,9 +83,10 @@ private:
 
     ProviderContainer &m_container;
     const bool m_island;
+    BusySubmit *m_submit = nullptr;
 
-    FieldBox *m_user = nullptr;
-    FieldBox *m_password = nullptr;
+    KivoTextField *m_user = nullptr;
+    KivoTextField *m_password = nullptr;
     PrimaryButton *m_button = nullptr;
     NoticeSlot *m_noticeSlot = nullptr;
     ShakeBox *m_shaker = nullptr;
@@ -94,7 +96,6 @@ private:
     IconButton *m_close = nullptr;
 
     bool m_missing = false;
-    bool m_busy = false;
     bool m_failed = false;
     bool m_dialogOpen = false;
     std::optional<QString> m_notice;

@@ -1,8 +1,6 @@
 #include "features/auth/presentation/LoginScreen.h"
 #include "features/auth/presentation/DiscardView.h"
 
-#include "features/auth/presentation/ContainerAbove.h"
-
 #include "core/motion/AppMotion.h"
 #include "core/motion/Easing.h"
 #include "core/motion/TimedAnimation.h"
@@ -111,10 +109,7 @@ protected:
 
 } // namespace
 
-LoginScreen::LoginScreen(QWidget *parent) : LoginScreen(containerAbove(parent), parent) { }
-
-LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_link(container)
 {
     setObjectName(QStringLiteral("loginScreen"));
     auto *layout = new QVBoxLayout(this);
@@ -145,7 +140,7 @@ LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
     wavesLayout->setContentsMargins(0, 0, 0, 0);
     wavesLayout->addWidget(scroll);
 
-    m_session = container.watch(authControllerProvider, [this](const AuthState &state) { follow(state); });
+    m_link.watch(authControllerProvider, [this](const AuthState &state) { follow(state); });
     follow(container.read(authControllerProvider));
 }
 
@@ -153,7 +148,7 @@ void LoginScreen::follow(const AuthState &state)
 {
     const bool validating = std::holds_alternative<AuthValidating>(state);
     if (validating && !m_validating) {
-        m_validating = new ValidatingLayer(m_container, this);
+        m_validating = new ValidatingLayer(m_link.container(), this);
         m_validating->setGeometry(rect());
         m_validating->show();
         m_validating->raise();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
+#include "core/kit/ContainerLink.h"
 #include "features/auth/domain/AuthState.h"
 
 #include <QWidget>
@@ -13,8 +13,6 @@ class LoginScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // The route view: the container is the one attached above parent.
-    explicit LoginScreen(QWidget *parent);
     explicit LoginScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
 protected:
@@ -23,9 +21,8 @@ protected:
 private:
     void follow(const AuthState &state);
 
-    ProviderContainer &m_container;
+    ContainerLink m_link;
     QWidget *m_validating = nullptr;
-    Subscription m_session;
 };
 
 } // namespace kivo

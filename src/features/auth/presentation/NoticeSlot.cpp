@@ -47,7 +47,8 @@ void NoticeSlot::setNotice(std::optional<QString> notice)
 
 QSize NoticeSlot::sizeHint() const
 {
-    return { m_banner->sizeHint().width(), int(std::ceil(m_height.value())) };
+    // The form's width never follows the message: the banner wraps within it.
+    return { m_banner->minimumSizeHint().width(), int(std::ceil(m_height.value())) };
 }
 
 void NoticeSlot::resizeEvent(QResizeEvent *)

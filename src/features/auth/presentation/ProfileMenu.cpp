@@ -5,6 +5,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/DeleteAccountDialog.h"
 #include "features/auth/presentation/SpaceMenu.h"
@@ -111,11 +112,26 @@ QMenu *ProfileMenu::buildMenu()
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px; }"));
     const Account account = m_account;
 
-    // A menu reads "&" as a shortcut mark; names from the service are shown as they are.
+    // A menu reads "&" as a shortcut mark; names from the service are shown as they are. The entry
+    // is drawn by a single-line plain label, so that a long name is cut instead of widening the menu.
     QString whoText = account.displayName + QStringLiteral(" · ") + account.roleLabel();
     whoText.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    QAction *who = menu->addAction(whoText);
+    auto *who = new QWidgetAction(menu);
     who->setObjectName(QStringLiteral("nameEntry"));
+    who->setText(whoText);
+    auto *whoLabel = new PlainLabel(PlainLabel::Lines::single);
+    whoLabel->setObjectName(QStringLiteral("nameEntryLabel"));
+    whoLabel->setPieces(QStringLiteral("%1 · %2"), { account.displayName, account.roleLabel() });
+    whoLabel->setMinimumHeight(48);
+    whoLabel->setContentsMargins(20, 0, 20, 0);
+    // The colour of the menu's disabled entries.
+    QColor dim = AppPalette::of(this).text;
+    dim.setAlphaF(0.38f);
+    QPalette whoColors = whoLabel->palette();
+    whoColors.setColor(QPalette::WindowText, dim);
+    whoLabel->setPalette(whoColors);
+    who->setDefaultWidget(whoLabel);
+    menu->addAction(who);
     who->setEnabled(false);
 
     if (account.experience != QLatin1String("platform"))

@@ -2,13 +2,14 @@
 
 #include "core/async/Launch.h"
 #include "core/config/BuildConfig.h"
-#include "core/network/ApiFailure.h"
+#include "core/kit/BusySubmit.h"
 #include "core/platform/LinkOpener.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/FormDialog.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/data/AuthApi.h"
 #include "features/auth/presentation/DialogContent.h"
 #include "features/auth/presentation/SignInRules.h"
@@ -112,10 +113,9 @@ RegisterDialog::Parts RegisterDialog::build()
     auto *stepColumn = new QVBoxLayout(step);
     stepColumn->setContentsMargins(0, 0, 0, 0);
     stepColumn->setSpacing(12);
-    p.codeText = new QLabel(step);
+    // It repeats the address as typed: a long one wraps instead of widening the dialog.
+    p.codeText = new PlainLabel(PlainLabel::Lines::wrap, step);
     p.codeText->setObjectName(QStringLiteral("codeText"));
-    p.codeText->setTextFormat(Qt::PlainText);
-    p.codeText->setWordWrap(true);
     stepColumn->addWidget(p.codeText);
     auto *field = new QWidget(step);
     auto *fieldColumn = new QVBoxLayout(field);
@@ -194,6 +194,11 @@ RegisterDialog::RegisterDialog(
             registerAccount();
     });
     connect(m_resend, &QPushButton::clicked, this, &RegisterDialog::resend);
+    // A run's failure is the notice; a new run clears the one shown.
+    m_submit = new BusySubmit(this, { m_cancel, m_confirm, m_resend }, [this] {
+        m_notice = m_submit->failure();
+        refresh();
+    });
     connect(m_code, &QLineEdit::textChanged, this,
         [this](const QString &t) { m_codeCounter->setText(QStringLiteral("%1/6").arg(t.size())); });
     connect(p.read, &QPushButton::clicked, this, [this] {
@@ -214,46 +219,18 @@ void RegisterDialog::refresh()
     m_codeText->setText(QStringLiteral("Escribe el código de 6 dígitos enviado a ")
         + m_email->text().trimmed() + QStringLiteral("."));
     m_confirm->setText(m_verifying ? QStringLiteral("Confirmar") : QStringLiteral("Crear cuenta"));
-    m_confirm->setEnabled(!m_busy);
-    m_cancel->setEnabled(!m_busy);
-    m_resend->setEnabled(!m_busy);
     m_banner->setMessage(m_notice.value_or(QString()));
     m_noticeBox->setVisible(m_notice.has_value());
 }
 
-void RegisterDialog::run(std::function<QCoro::Task<>()> action, std::function<void()> onSuccess)
+bool RegisterDialog::isBusy() const
 {
-    m_busy = true;
-    m_notice.reset();
-    refresh();
-    QPointer<RegisterDialog> self(this);
-    launch(
-        [self, action, onSuccess]() -> QCoro::Task<> {
-            try {
-                co_await action();
-                if (self)
-                    onSuccess();
-            } catch (const ApiFailure &failure) {
-                if (self)
-                    self->m_notice = failure.message();
-            }
-            if (self) {
-                self->m_busy = false;
-                self->refresh();
-            }
-        },
-        [self](std::exception_ptr) {
-            if (self) {
-                self->m_notice = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
-                self->m_busy = false;
-                self->refresh();
-            }
-        });
+    return m_submit->isBusy();
 }
 
 void RegisterDialog::registerAccount()
 {
-    if (m_busy || !KivoTextField::validateAll(m_form))
+    if (isBusy() || !KivoTextField::validateAll(m_form))
         return;
     if (!m_terms->isChecked()) {
         m_notice = QStringLiteral("Debes aceptar los términos y condiciones para continuar.");
@@ -264,29 +241,31 @@ void RegisterDialog::registerAccount()
     const QString name = m_name->text().trimmed();
     const QString email = m_email->text().trimmed();
     const QString password = m_password->text();
-    run([api, name, email, password]() { return api->registerAccount(name, email, password); },
-        [this] { m_verifying = true; });
+    m_submit->submit([api, name, email, password] { return api->registerAccount(name, email, password); },
+        [this] {
+            m_verifying = true;
+            refresh();
+        });
 }
 
 void RegisterDialog::verify()
 {
-    if (m_busy)
-        return;
     auto api = m_container.read(authApiProvider);
     const QString email = m_email->text().trimmed();
     const QString code = m_code->text().trimmed();
-    run([api, code, email]() { return api->verifyEmail(code, email); },
+    m_submit->submit([api, code, email] { return api->verifyEmail(code, email); },
         [this] { DialogHost::done(this, true); });
 }
 
 void RegisterDialog::resend()
 {
-    if (m_busy)
-        return;
     auto api = m_container.read(authApiProvider);
     const QString email = m_email->text().trimmed();
-    run([api, email]() { return api->resendCode(email); },
-        [this] { m_notice = QStringLiteral("Te enviamos un código nuevo."); });
+    m_submit->submit([api, email] { return api->resendCode(email); },
+        [this] {
+            m_notice = QStringLiteral("Te enviamos un código nuevo.");
+            refresh();
+        });
 }
 
 } // namespace kivo

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace kivo {
 
+class BusySubmit;
+
 class KivoTextField;
 class NoticeBanner;
 
@@ -30,7 +32,7 @@ public:
         QWidget *parent = nullptr);
 
     bool isVerifying() const { return m_verifying; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     std::optional<QString> notice() const { return m_notice; }
 
 private:
@@ -43,7 +45,6 @@ private:
     void verify();
     void resend();
     // Runs one request with the buttons disabled; its failure goes to the banner.
-    void run(std::function<QCoro::Task<>()> action, std::function<void()> onSuccess);
 
     ProviderContainer &m_container;
     QLabel *m_title;
@@ -63,7 +64,7 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_confirm;
     bool m_verifying;
-    bool m_busy = false;
+    BusySubmit *m_submit = nullptr;
     std::optional<QString> m_notice;
 };
 

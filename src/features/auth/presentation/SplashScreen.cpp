@@ -3,8 +3,6 @@
 
 #include "core/theme/AppPalette.h"
 
-#include "features/auth/presentation/ContainerAbove.h"
-
 #include "features/companion/IntroState.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotIntro.h"
@@ -14,15 +12,12 @@
 
 namespace kivo {
 
-SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(containerAbove(parent), parent) { }
-
-SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+SplashScreen::SplashScreen(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_link(container)
 {
     setObjectName(QStringLiteral("splashScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_introFlag = container.watch(introDoneProvider, [this](bool done) { follow(done); });
+    m_link.watch(introDoneProvider, [this](bool done) { follow(done); });
     follow(container.read(introDoneProvider));
 }
 
@@ -30,7 +25,7 @@ void SplashScreen::follow(bool introDone)
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     if (!introDone && !m_intro) {
-        auto state = m_container.notifier(introDoneProvider);
+        auto state = m_link.notifier(introDoneProvider);
         m_intro = new MascotIntro([state] { state->finish(); }, this);
         layout->addWidget(m_intro);
     } else if (introDone && !m_mascot) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/ProviderContainer.h"
+#include "core/kit/ContainerLink.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,8 +12,6 @@ class SplashScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // The route view: the container is the one attached above parent.
-    explicit SplashScreen(QWidget *parent);
     explicit SplashScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
     bool showsIntro() const { return m_intro; }
@@ -25,10 +23,9 @@ protected:
 private:
     void follow(bool introDone);
 
-    ProviderContainer &m_container;
+    ContainerLink m_link;
     QPointer<QWidget> m_intro;
     QPointer<QWidget> m_mascot;
-    Subscription m_introFlag;
 };
 
 } // namespace kivo

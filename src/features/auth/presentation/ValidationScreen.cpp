@@ -3,11 +3,10 @@
 
 #include "core/theme/AppPalette.h"
 
-#include "features/auth/presentation/ContainerAbove.h"
-
 #include "core/async/Launch.h"
 #include "core/motion/AppMotion.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PrimaryButton.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/ValidationStageView.h"
@@ -39,13 +38,11 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(14);
         column->addWidget(new MascotActor(MascotExpression::offline, 160, this), 0, Qt::AlignHCenter);
-        auto *text = new QLabel(message, this);
+        auto *text = new PlainLabel(message, PlainLabel::Lines::wrap, this);
         text->setObjectName(QStringLiteral("failureMessage"));
-        text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignHCenter);
-        text->setWordWrap(true);
         text->setFont(textStyle(TextStyle::titleMedium));
-        text->setAccessibleName(message);
+        text->setAccessibleName(PlainLabel::capped(message));
         column->addWidget(text);
         auto *retryButton = new PrimaryButton(QStringLiteral("Reintentar"), this);
         retryButton->setObjectName(QStringLiteral("retryButton"));
@@ -62,10 +59,8 @@ public:
 
 } // namespace
 
-ValidationScreen::ValidationScreen(QWidget *parent) : ValidationScreen(containerAbove(parent), parent) { }
-
 ValidationScreen::ValidationScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+    : QWidget(parent), m_link(container)
 {
     setObjectName(QStringLiteral("validationScreen"));
     auto *scroll = new QScrollArea(this);
@@ -82,7 +77,7 @@ ValidationScreen::ValidationScreen(ProviderContainer &container, QWidget *parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    m_session = container.watch(authControllerProvider, [this](const AuthState &state) { follow(state); });
+    m_link.watch(authControllerProvider, [this](const AuthState &state) { follow(state); });
     follow(container.read(authControllerProvider));
 }
 
@@ -103,7 +98,7 @@ void ValidationScreen::follow(const AuthState &state)
         if (validating->account)
             name = validating->account->displayName;
         if (!m_stageView) {
-            m_stageView = new ValidationStageView(m_container, validating->stage, name, m_body);
+            m_stageView = new ValidationStageView(m_link.container(), validating->stage, name, m_body);
             column->insertWidget(1, m_stageView, 0, Qt::AlignHCenter);
         } else {
             m_stageView->setStage(validating->stage, name);
@@ -117,7 +112,7 @@ void ValidationScreen::follow(const AuthState &state)
     if (validating && validating->stage == ValidationStage::ready && !validating->message
         && !m_finishStarted) {
         m_finishStarted = true;
-        auto controller = m_container.notifier(authControllerProvider);
+        auto controller = m_link.notifier(authControllerProvider);
         m_finish = Scheduler::current().after(
             AppMotion::of(900ms), this, [controller] { controller->finishValidation(); });
     }
@@ -125,7 +120,7 @@ void ValidationScreen::follow(const AuthState &state)
 
 void ValidationScreen::showFailure(const QString &message)
 {
-    auto controller = m_container.notifier(authControllerProvider);
+    auto controller = m_link.notifier(authControllerProvider);
     auto retry = [controller] {
         launch([controller]() -> QCoro::Task<> { co_await controller->retryValidation(); });
     };

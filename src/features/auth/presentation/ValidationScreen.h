@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/Scheduler.h"
-#include "core/state/ProviderContainer.h"
+#include "core/kit/ContainerLink.h"
 #include "features/auth/domain/AuthState.h"
 #include "features/auth/presentation/ValidationStageView.h"
 
@@ -17,8 +17,6 @@ class ValidationScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // The route view: the container is the one attached above parent.
-    explicit ValidationScreen(QWidget *parent);
     explicit ValidationScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
     ValidationStageView *stageView() const { return m_stageView; }
@@ -33,13 +31,12 @@ private:
     void follow(const AuthState &state);
     void showFailure(const QString &message);
 
-    ProviderContainer &m_container;
+    ContainerLink m_link;
     QWidget *m_body;
     QPointer<ValidationStageView> m_stageView;
     QPointer<QWidget> m_failure;
     TimerHandle m_finish;
     bool m_finishStarted = false;
-    Subscription m_session;
 };
 
 } // namespace kivo

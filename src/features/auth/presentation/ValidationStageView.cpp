@@ -7,6 +7,7 @@
 #include "core/theme/ShadowPainter.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProcessingDots.h"
 #include "features/companion/presentation/MascotActor.h"
 #include "features/session/application/ClientKind.h"
@@ -21,6 +22,11 @@
 using namespace std::chrono_literals;
 
 namespace kivo {
+
+namespace {
+// The widest the stage's text and mascot take.
+constexpr int maxContentWidth = 420;
+} // namespace
 
 namespace {
 
@@ -143,13 +149,15 @@ QWidget *ValidationStageView::buildContent(ValidationStage stage, const std::opt
     column->setSpacing(14);
     const bool desktop = m_container.read(clientKindProvider) == QLatin1String("desktop");
     column->addWidget(new MascotBox(stage, desktop, content), 0, Qt::AlignHCenter);
-    auto *text = new QLabel(textFor(stage, name), content);
+    auto *text = new PlainLabel(PlainLabel::Lines::wrap, content);
+    if (stage == ValidationStage::ready)
+        text->setPieces(QStringLiteral("¡Todo listo, %1!"), { name.value_or(QString()) });
+    else
+        text->setText(textFor(stage, name));
     text->setObjectName(QStringLiteral("stageText"));
-    text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignHCenter);
-    text->setWordWrap(true);
     text->setFont(textStyle(TextStyle::titleLarge, 600));
-    text->setAccessibleName(text->text());
+    text->setAccessibleName(PlainLabel::capped(textFor(stage, name)));
     // One line where it fits; a narrow window wraps it.
     text->setMinimumWidth(std::min(340, QFontMetrics(text->font()).horizontalAdvance(text->text()) + 8));
     column->addWidget(text);
@@ -199,7 +207,12 @@ void ValidationStageView::setStage(ValidationStage stage, std::optional<QString>
 
 QSize ValidationStageView::sizeHint() const
 {
-    return m_content ? m_content->sizeHint().expandedTo(QSize(260, 0)) : QSize(260, 260);
+    if (!m_content)
+        return QSize(260, 260);
+    // A long name wraps within the stage's width instead of widening it.
+    const QSize s = m_content->sizeHint();
+    const int w = std::clamp(s.width(), 260, maxContentWidth);
+    return { w, m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : s.height() };
 }
 
 void ValidationStageView::resizeEvent(QResizeEvent *)
@@ -211,7 +224,10 @@ void ValidationStageView::place()
 {
     if (!m_content)
         return;
-    const QSize s = m_content->sizeHint();
+    QSize s = m_content->sizeHint();
+    s.setWidth(std::min({ s.width(), maxContentWidth, width() }));
+    if (m_content->hasHeightForWidth())
+        s.setHeight(m_content->heightForWidth(s.width()));
     m_content->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
 }
 

@@ -5,7 +5,9 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/ShadowPainter.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/FlowLayout.h"
 #include "core/widgets/IconButton.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/companion/presentation/ClampedText.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
@@ -94,74 +96,6 @@ private:
     MascotEventToast *m_toast;
 };
 
-// Buttons in a row that wraps: 6 apart, 4 between rows.
-class WrapLayout : public QLayout
-{
-public:
-    explicit WrapLayout(QWidget *parent = nullptr) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~WrapLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int i) const override { return m_items.value(i); }
-    QLayoutItem *takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override
-    {
-        int w = 0;
-        int h = 0;
-        for (auto *item : m_items) {
-            w += item->sizeHint().width() + (w ? hGap : 0);
-            h = std::max(h, item->sizeHint().height());
-        }
-        return { w, h };
-    }
-    QSize minimumSize() const override
-    {
-        QSize s;
-        for (auto *item : m_items)
-            s = s.expandedTo(item->minimumSize());
-        return s;
-    }
-    void setGeometry(const QRect &r) override
-    {
-        QLayout::setGeometry(r);
-        arrange(r, true);
-    }
-
-private:
-    static constexpr int hGap = 6;
-    static constexpr int vGap = 4;
-
-    int arrange(const QRect &r, bool apply) const
-    {
-        int x = r.x();
-        int y = r.y();
-        int rowHeight = 0;
-        for (auto *item : m_items) {
-            const QSize s = item->sizeHint();
-            if (x > r.x() && x + s.width() > r.right() + 1) {
-                x = r.x();
-                y += rowHeight + vGap;
-                rowHeight = 0;
-            }
-            if (apply)
-                item->setGeometry(QRect(QPoint(x, y), s));
-            x += s.width() + hGap;
-            rowHeight = std::max(rowHeight, s.height());
-        }
-        return y + rowHeight - r.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-};
-
 QPushButton *compactButton(const QString &label, const char *kind, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
@@ -185,8 +119,8 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     }();
     (void)factoryInstalled;
     setAttribute(Qt::WA_TranslucentBackground);
-    setAccessibleName(m_options.title);
-    setAccessibleDescription(m_options.message);
+    setAccessibleName(PlainLabel::capped(m_options.title));
+    setAccessibleDescription(PlainLabel::capped(m_options.message));
     setMaximumWidth(maxCardWidth + 2 * margin());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -212,7 +146,7 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(0);
-    m_title = new ClampedText(m_options.title, 1, m_card);
+    m_title = new ClampedText(PlainLabel::isolate(m_options.title), 1, m_card);
     m_title->setFont(textStyle(TextStyle::titleSmall, 700));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
@@ -225,7 +159,7 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     titleRow->addWidget(close, 0, Qt::AlignVCenter);
     column->addLayout(titleRow);
 
-    m_message = new ClampedText(m_options.message, 2, m_card);
+    m_message = new ClampedText(PlainLabel::isolate(m_options.message), 2, m_card);
     m_message->setFont(textStyle(TextStyle::bodySmall));
     m_message->setTone(ClampedText::Tone::muted);
     QSizePolicy messagePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -235,7 +169,9 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
 
     if (m_options.onView || m_options.onSnooze) {
         column->addSpacing(6);
-        auto *buttons = new WrapLayout;
+        // Buttons in a row that wraps: 6 apart, 4 between rows.
+        auto *buttons = new FlowLayout(nullptr, 6, 4);
+        buttons->setAlignEnd(false);
         if (m_options.onView) {
             m_view = compactButton(m_options.actionLabel, "filled", m_card);
             buttons->addWidget(m_view);

@@ -1,36 +1,37 @@
 #include "features/home/presentation/HomeScreen.h"
 
 #include "core/async/Launch.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/auth/application/AuthController.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kivo {
 
-HomeScreen::HomeScreen(Account account, QWidget *parent) : QWidget(parent), m_account(std::move(account))
+HomeScreen::HomeScreen(ProviderContainer &container, Account account, QWidget *parent)
+    : QWidget(parent), m_link(container), m_account(std::move(account))
 {
     setObjectName(QStringLiteral("HomeScreen"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->addStretch();
-    for (const QString &text : { QStringLiteral("Hola, %1").arg(m_account.displayName), m_account.roleLabel(),
-             m_account.companyName.value_or(QString()) }) {
-        auto *label = new QLabel(text, this);
-        label->setTextFormat(Qt::PlainText);
+    auto addLine = [&](const QString &format, const QString &piece) {
+        auto *label = new PlainLabel(PlainLabel::Lines::single, this);
+        label->setPieces(format, { piece });
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
-    }
+    };
+    addLine(QStringLiteral("Hola, %1"), m_account.displayName);
+    addLine(QStringLiteral("%1"), m_account.roleLabel());
+    addLine(QStringLiteral("%1"), m_account.companyName.value_or(QString()));
     auto *signOut = new QPushButton(QStringLiteral("Cerrar sesión"), this);
     signOut->setObjectName(QStringLiteral("signOut"));
     column->addWidget(signOut, 0, Qt::AlignCenter);
     column->addStretch();
-    if (ProviderContainer *c = ProviderContainer::of(parent)) {
-        auto controller = c->notifier(authControllerProvider);
-        connect(signOut, &QPushButton::clicked, this,
-            [controller] { launch([controller] { return controller->signOut(); }); });
-    }
+    auto controller = m_link.notifier(authControllerProvider);
+    connect(signOut, &QPushButton::clicked, this,
+        [controller] { launch([controller] { return controller->signOut(); }); });
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/ContainerLink.h"
 #include "features/auth/domain/Account.h"
 
 #include <QWidget>
@@ -10,10 +11,11 @@ namespace kivo {
 class HomeScreen : public QWidget
 {
 public:
-    HomeScreen(Account account, QWidget *parent = nullptr);
+    HomeScreen(ProviderContainer &container, Account account, QWidget *parent = nullptr);
     const Account &account() const { return m_account; }
 
 private:
+    ContainerLink m_link;
     Account m_account;
 };
 

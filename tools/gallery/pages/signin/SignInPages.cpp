@@ -5,23 +5,27 @@
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
 #include "core/window/WindowSizer.h"
+#include "features/assistant/presentation/AssistantHost.h"
 #include "features/auth/application/AuthController.h"
 #include "features/session/application/ClientKind.h"
 #include "features/session/data/MemoryTokenStore.h"
 #include "features/session/data/TokenStoreProvider.h"
 #include "features/auth/presentation/ChangePasswordScreen.h"
 #include "features/auth/presentation/DeleteAccountDialog.h"
-#include "features/auth/presentation/FieldBox.h"
 #include "features/auth/presentation/ForgotPasswordDialog.h"
 #include "features/auth/presentation/LinkSpaceDialog.h"
 #include "features/auth/presentation/LoginScreen.h"
+#include "features/auth/presentation/NoticeSlot.h"
 #include "features/auth/presentation/ProfileMenu.h"
 #include "features/auth/presentation/RegisterDialog.h"
 #include "features/auth/presentation/SplashScreen.h"
 #include "features/auth/presentation/ValidationScreen.h"
 #include "features/auth/presentation/ValidationStageView.h"
 #include "features/companion/presentation/MascotIntro.h"
+#include "features/home/presentation/HomeScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -139,9 +143,9 @@ KIVO_GALLERY_PAGE("signin_island")
         auto *screen = new LoginScreen(*s.container);
         fill(w, screen);
         g.advance(700ms);
-        auto *user = screen->findChild<FieldBox *>(QStringLiteral("identifier"));
-        user->edit()->setFocus();
-        user->edit()->setText(QStringLiteral("ana.ruiz@kivo.app"));
+        auto *user = screen->findChild<KivoTextField *>(QStringLiteral("identifier"));
+        user->lineEdit()->setFocus();
+        user->lineEdit()->setText(QStringLiteral("ana.ruiz@kivo.app"));
         g.advance(400ms);
         g.capture(QStringLiteral("typing"), w);
     }
@@ -337,4 +341,43 @@ KIVO_GALLERY_PAGE("splash")
     fill(w, new SplashScreen(*s.container));
     g.advance(800ms);
     g.capture(QStringLiteral("waiting"), w);
+}
+
+// Service text that would break a layout: a message without a blank at sign-in, a 400-character name
+// without a blank in the views that greet the account.
+KIVO_GALLERY_PAGE("signin_long_text")
+{
+    const QString unbroken(10240, QLatin1Char('W'));
+    {
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        screen->findChild<NoticeSlot *>(QStringLiteral("notice"))->setNotice(unbroken);
+        g.advance(400ms);
+        g.capture(QStringLiteral("notice_island"), w);
+    }
+    const Account account = sample(QByteArray(400, 'N').constData(), "company", false);
+    {
+        Scene s;
+        QWidget *w = s.window(g, QSize(1200, 800));
+        fill(w, new HomeScreen(*s.container, account));
+        g.advance(100ms);
+        g.capture(QStringLiteral("home_name"), w);
+    }
+    {
+        Scene s;
+        QWidget *w = s.window(g, QSize(460, 740));
+        fill(w, new AssistantHost(*s.container, account));
+        g.advance(100ms);
+        g.capture(QStringLiteral("assistant_name"), w);
+    }
+    {
+        Scene s;
+        QWidget *w = s.window(g, QSize(460, 740));
+        fill(w, new ValidationStageView(*s.container, ValidationStage::ready, account.displayName));
+        g.advance(700ms);
+        g.capture(QStringLiteral("ready_name"), w);
+    }
 }

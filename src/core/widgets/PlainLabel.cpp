@@ -1,0 +1,217 @@
+#include "core/widgets/PlainLabel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+constexpr QChar firstStrongIsolate(0x2068);
+constexpr QChar popIsolate(0x2069);
+constexpr QChar ellipsis(0x2026);
+// The widest a label asks to be, in average characters, as the toolkit's own label does.
+constexpr int preferredChars = 80;
+// The narrowest a label lets itself be squeezed to, in average characters.
+constexpr int minimumChars = 4;
+
+bool opensIsolate(QChar c)
+{
+    return c.unicode() >= 0x2066 && c.unicode() <= 0x2068; // LRI, RLI, FSI
+}
+
+// Runs the lines of text through layout at width (unbounded when width < 0); calls each(line).
+template<typename Each>
+qreal layOut(QTextLayout &layout, qreal width, bool wrap, Each each)
+{
+    QTextOption option = layout.textOption();
+    option.setWrapMode(wrap && width >= 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(layout.font()).leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width >= 0 ? width : 1e6);
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        each(line);
+    }
+    layout.endLayout();
+    return std::max<qreal>(height, 0);
+}
+
+} // namespace
+
+PlainLabel::PlainLabel(Lines lines, QWidget *parent) : PlainLabel(QString(), lines, parent) { }
+
+PlainLabel::PlainLabel(const QString &text, Lines lines, QWidget *parent) : QLabel(parent), m_lines(lines)
+{
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setWordWrap(lines == Lines::wrap);
+    setText(text);
+}
+
+void PlainLabel::setPieces(const QString &format, const QStringList &serviceTexts)
+{
+    // One pass, so that a "%2" inside a piece stays as it is.
+    QString built;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'%' && i + 1 < format.size() && format.at(i + 1).isDigit()) {
+            const int n = format.at(i + 1).digitValue();
+            if (n >= 1 && n <= serviceTexts.size()) {
+                built += isolate(serviceTexts.at(n - 1));
+                ++i;
+                continue;
+            }
+        }
+        built += c;
+    }
+    m_built = built;
+    setText(built);
+}
+
+QString PlainLabel::capped(const QString &text)
+{
+    if (text.size() <= shownCap)
+        return text;
+    qsizetype end = shownCap;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end) + ellipsis;
+}
+
+QString PlainLabel::isolate(const QString &serviceText)
+{
+    const QString piece = capped(serviceText);
+    QString out;
+    out.reserve(piece.size() + 8);
+    out += firstStrongIsolate;
+    int open = 0;
+    for (QChar c : piece) {
+        if (opensIsolate(c)) {
+            ++open;
+        } else if (c == popIsolate) {
+            if (open == 0)
+                continue; // would close ours
+            --open;
+        }
+        out += c;
+    }
+    // Isolates left open inside are closed before ours.
+    out += QString(open + 1, popIsolate);
+    return out;
+}
+
+const QString &PlainLabel::shown() const
+{
+    const QString source = text();
+    if (source.isSharedWith(m_shown.source) || source == m_shown.source)
+        return m_shown.text;
+    QString t = (!m_built.isNull() && source == m_built) ? source : isolate(source);
+    const QChar lineBreak = m_lines == Lines::wrap ? QChar::LineSeparator : QChar(u' ');
+    t.replace(QStringLiteral("\r\n"), QString(lineBreak));
+    for (QChar &c : t)
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = lineBreak;
+    m_shown = { source, t };
+    m_heightWidth = -1;
+    m_natural = -1;
+    return m_shown.text;
+}
+
+QString PlainLabel::shownText() const
+{
+    if (m_lines == Lines::single) {
+        const int width = contentsRect().width();
+        if (width > 0)
+            return fontMetrics().elidedText(shown(), Qt::ElideRight, width);
+    }
+    return shown();
+}
+
+int PlainLabel::naturalWidth() const
+{
+    shown();
+    if (m_natural < 0) {
+        QTextLayout layout(m_shown.text, font());
+        qreal widest = 0;
+        layOut(layout, -1, false,
+            [&](const QTextLine &line) { widest = std::max(widest, line.naturalTextWidth()); });
+        m_natural = int(std::ceil(widest));
+    }
+    return m_natural;
+}
+
+int PlainLabel::layoutHeight(int width) const
+{
+    shown();
+    if (m_lines == Lines::single)
+        return fontMetrics().height();
+    if (width != m_heightWidth) {
+        QTextLayout layout(m_shown.text, font());
+        m_height = int(std::ceil(layOut(layout, std::max(width, 1), true, [](const QTextLine &) {})));
+        m_heightWidth = width;
+    }
+    return m_height;
+}
+
+QSize PlainLabel::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    const int w = std::min(naturalWidth(), preferredChars * fontMetrics().averageCharWidth());
+    return QSize(w, layoutHeight(w)).grownBy(m);
+}
+
+QSize PlainLabel::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    const int w = std::min(naturalWidth(), minimumChars * fontMetrics().averageCharWidth());
+    return QSize(w, fontMetrics().height()).grownBy(m);
+}
+
+int PlainLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    return layoutHeight(width - m.left() - m.right()) + m.top() + m.bottom();
+}
+
+void PlainLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::LayoutDirectionChange) {
+        m_heightWidth = -1;
+        m_natural = -1;
+    }
+    QLabel::changeEvent(event);
+}
+
+void PlainLabel::paintEvent(QPaintEvent *)
+{
+    const QRect r = contentsRect();
+    if (r.width() <= 0 || text().isEmpty())
+        return;
+    QTextLayout layout(shownText(), font());
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    option.setAlignment(QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask));
+    layout.setTextOption(option);
+    const qreal height = layOut(layout, r.width(), m_lines == Lines::wrap, [](const QTextLine &) {});
+    qreal top = r.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += (r.height() - height) / 2;
+    else if (alignment() & Qt::AlignBottom)
+        top += r.height() - height;
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.setClipRect(r);
+    layout.draw(&p, QPointF(r.left(), top));
+}
+
+} // namespace kivo

@@ -1,0 +1,130 @@
+#include "core/widgets/PlainLabel.h"
+
+#include "Await.h"
+
+#include <QPushButton>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+const QChar rlo(0x202E); // right-to-left override
+const QChar pdi(0x2069);
+
+// The x of each logical position of text laid out on one left-to-right line.
+std::vector<qreal> visualX(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    std::vector<qreal> xs;
+    for (int i = 0; i <= text.size(); ++i)
+        xs.push_back(line.cursorToX(i));
+    return xs;
+}
+
+// Whether the last `tail` characters of text are shown in their own order, after everything else.
+bool tailInOrder(const QString &text, const QString &tail, const QFont &font)
+{
+    const auto xs = visualX(text, font);
+    const int start = int(text.size() - tail.size());
+    const qreal before = *std::max_element(xs.begin(), xs.begin() + start);
+    for (int i = start; i < text.size(); ++i)
+        if (xs[i + 1] <= xs[i] || xs[i] < before - 0.5)
+            return false;
+    return true;
+}
+
+TEST(PlainLabelTest, AnOverrideInsideANameCannotReorderTheTextAfterIt)
+{
+    const QString tail = QStringLiteral(". Soy KIVO.");
+    const struct
+    {
+        const char *name;
+        QString piece;
+    } cases[] = {
+        { "right-to-left override", QStringLiteral("Ana") + rlo + QStringLiteral("evil") },
+        { "a stray pop first", QStringLiteral("Ana") + pdi + rlo + QStringLiteral("evil") },
+        { "an isolate left open", QStringLiteral("Ana") + QChar(0x2067) + rlo + QStringLiteral("evil") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainLabel label(PlainLabel::Lines::single);
+        label.setPieces(QStringLiteral("Hola, %1") + tail, { c.piece });
+        const QString shown = label.shownText();
+        ASSERT_TRUE(shown.endsWith(tail));
+        EXPECT_TRUE(tailInOrder(shown, tail, label.font()));
+        // The check itself sees the fault: without the isolation the override turns the tail round.
+        EXPECT_FALSE(tailInOrder(QStringLiteral("Hola, ") + c.piece + tail, tail, label.font()));
+    }
+    // A whole message is one isolated piece too.
+    PlainLabel message(PlainLabel::Lines::wrap);
+    message.setText(QStringLiteral("Error ") + rlo + QStringLiteral("abc"));
+    EXPECT_EQ(message.shownText(), QChar(0x2068) + message.text() + pdi);
+    EXPECT_EQ(message.textFormat(), Qt::PlainText);
+}
+
+TEST(PlainLabelTest, ShownTextIsCappedBeforeAnyLayout)
+{
+    const QString megabyte = QString(QStringLiteral("ab ")).repeated(350000);
+    PlainLabel label(megabyte, PlainLabel::Lines::wrap);
+    EXPECT_EQ(label.text().size(), megabyte.size()) << "the label keeps what it was given";
+    EXPECT_EQ(label.shownText().size(), PlainLabel::shownCap + 3); // the isolate, its pop and "…"
+    EXPECT_TRUE(label.shownText().chopped(1).endsWith(QChar(0x2026)));
+    EXPECT_EQ(PlainLabel::capped(QStringLiteral("corto")), QStringLiteral("corto"));
+    // A character made of two code units is never split.
+    const QString emoji
+        = QString(PlainLabel::shownCap - 1, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "b";
+    EXPECT_EQ(PlainLabel::capped(emoji), QString(PlainLabel::shownCap - 1, QLatin1Char('a')) + QChar(0x2026));
+    // %2 inside a piece stays text.
+    PlainLabel pieces(PlainLabel::Lines::single);
+    pieces.setPieces(QStringLiteral("%1 y %2"), { QStringLiteral("100%2"), QStringLiteral("B") });
+    EXPECT_EQ(pieces.text(), PlainLabel::isolate(QStringLiteral("100%2")) + " y " + PlainLabel::isolate("B"));
+}
+
+TEST(PlainLabelTest, AnUnbrokenWordWrapsAnywhereAndKeepsTheWidth)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *label = new PlainLabel(QStringLiteral("Corto"), PlainLabel::Lines::wrap);
+    auto *button = new QPushButton(QStringLiteral("Ingresar"));
+    column->addWidget(label);
+    column->addWidget(button);
+    window.resize(320, 240);
+    window.show();
+    test::drainEvents();
+    const int labelWidth = label->width();
+    const int lineHeight = label->heightForWidth(labelWidth);
+
+    label->setText(QString(10240, QLatin1Char('x')));
+    window.layout()->activate();
+    test::drainEvents();
+    EXPECT_EQ(window.width(), 320);
+    EXPECT_LE(window.minimumSizeHint().width(), 320);
+    EXPECT_EQ(label->width(), labelWidth);
+    EXPECT_EQ(button->width(), labelWidth);
+    EXPECT_GT(label->heightForWidth(labelWidth), 5 * lineHeight) << "the word is broken onto many lines";
+    EXPECT_LE(label->sizeHint().width(), 80 * label->fontMetrics().averageCharWidth());
+}
+
+TEST(PlainLabelTest, ASingleLineLabelElides)
+{
+    PlainLabel label(QString(400, QLatin1Char('n')), PlainLabel::Lines::single);
+    label.resize(120, 30);
+    const QString shown = label.shownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 120);
+    EXPECT_EQ(label.heightForWidth(120), label.fontMetrics().height());
+    EXPECT_LE(label.minimumSizeHint().width(), 4 * label.fontMetrics().averageCharWidth());
+}
+
+} // namespace

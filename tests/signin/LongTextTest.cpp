@@ -1,0 +1,212 @@
+#include "SignInHarness.h"
+
+#include "Await.h"
+
+#include "core/json/Json.h"
+#include "core/motion/MotionSettings.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
+#include "core/widgets/PrimaryButton.h"
+#include "core/window/WindowLayout.h"
+#include "features/assistant/presentation/AssistantHost.h"
+#include "features/auth/presentation/IslandLogin.h"
+#include "features/auth/presentation/LoginCard.h"
+#include "features/auth/presentation/LoginScreen.h"
+#include "features/auth/presentation/NoticeSlot.h"
+#include "features/auth/presentation/ProfileMenu.h"
+#include "features/auth/presentation/RegisterDialog.h"
+#include "features/auth/presentation/ValidationStageView.h"
+#include "features/home/presentation/HomeScreen.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every button of view lies inside the window, at a size that shows it; within its width only where
+// the view scrolls up and down.
+void expectButtonsOnScreen(QWidget *window, QWidget *view, bool scrolls = false)
+{
+    for (auto *button : view->findChildren<QAbstractButton *>()) {
+        // The icons inside a line edit go with it.
+        if (!button->isVisibleTo(window) || qobject_cast<QLineEdit *>(button->parentWidget()))
+            continue;
+        const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());
+        const bool inside
+            = scrolls ? r.left() >= 0 && r.right() < window->width() : window->rect().contains(r);
+        EXPECT_TRUE(inside) << qPrintable(button->objectName()) << " at " << r.x() << "," << r.y() << " "
+                            << r.width() << "x" << r.height();
+        EXPECT_GE(r.width(), button->minimumSizeHint().width()) << qPrintable(button->objectName());
+    }
+}
+
+// What the sign-in island looks like once the service refused with message.
+struct RefusedSignIn
+{
+    QSize formSize;
+    QSize buttonSize;
+    QString buttonLabel;
+    QString banner;
+    qint64 shownMs = 0;
+    QSize windowSize;
+};
+
+RefusedSignIn refuseSignIn(const QString &message)
+{
+    ScopedMotionSettings motion(true);
+    SignInHarness h;
+    auto *screen = h.show(new LoginScreen(*h.container), layoutSize(WindowLayout::islandLogin));
+    auto *card = find<LoginCard>(screen, QStringLiteral("loginCard"));
+    auto *island = find<IslandLogin>(screen, QStringLiteral("islandLogin"));
+    EXPECT_TRUE(spinUntil([&] { return !island->isEntering(); }));
+    EXPECT_TRUE(spinUntil([&] { return std::holds_alternative<SignedOut>(h.state()); }));
+    auto *button = find<PrimaryButton>(card, QStringLiteral("signInButton"));
+    h.server.on("POST", "/auth/login", FakeResponse::error(401, "invalid_credentials", message.toUtf8()));
+    QTest::keyClicks(
+        find<KivoTextField>(card, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
+    QTest::keyClicks(
+        find<KivoTextField>(card, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(spinUntil([&] { return card->notice().has_value(); }));
+
+    // From the answer to the banner laid out and painted.
+    QElapsedTimer shown;
+    shown.start();
+    auto *banner = find<NoticeSlot>(card, QStringLiteral("notice"))->banner();
+    drainEvents();
+    (void)banner->grab();
+    RefusedSignIn r;
+    r.shownMs = shown.elapsed();
+    r.formSize = button->parentWidget()->size();
+    r.buttonSize = button->size();
+    r.buttonLabel = button->label();
+    r.banner = banner->message();
+    r.windowSize = h.root->size();
+    // The island's form scrolls when a message makes it taller.
+    expectButtonsOnScreen(h.root.get(), screen, true);
+    return r;
+}
+
+TEST(LongTextTest, AHugeOrUnbrokenSignInMessageKeepsTheFormAndItsButton)
+{
+    const RefusedSignIn usual = refuseSignIn(QStringLiteral("Usuario o contraseña incorrectos."));
+    const struct
+    {
+        const char *name;
+        QString message;
+    } cases[] = {
+        { "one megabyte", QString(QStringLiteral("Mensaje largo ")).repeated(75000) },
+        { "ten kilobytes without a blank", QString(10240, QLatin1Char('W')) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefusedSignIn r = refuseSignIn(c.message);
+        EXPECT_LT(r.shownMs, 100);
+        EXPECT_EQ(r.banner, c.message);
+        EXPECT_EQ(r.formSize.width(), usual.formSize.width());
+        EXPECT_EQ(r.buttonSize, usual.buttonSize);
+        EXPECT_EQ(r.buttonLabel, QStringLiteral("Ingresar"));
+        EXPECT_EQ(r.windowSize, layoutSize(WindowLayout::islandLogin));
+    }
+}
+
+// A window at a layout's size holding one view, as the root view holds the route's view.
+struct LayoutWindow
+{
+    explicit LayoutWindow(QSize size) : window(std::make_unique<QWidget>())
+    {
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        window->resize(size);
+    }
+    void show(QWidget *view)
+    {
+        window->layout()->addWidget(view);
+        window->show();
+        drainEvents();
+    }
+    std::unique_ptr<QWidget> window;
+};
+
+TEST(LongTextTest, ALongUnbrokenDisplayNameNeverWidensAWindow)
+{
+    SignInHarness h;
+    const QByteArray longName(400, 'N');
+    const Account account = Account::fromJson(parseJson(accountJson(longName)));
+    const struct
+    {
+        const char *name;
+        QSize size;
+        std::function<QWidget *()> view;
+    } cases[] = {
+        { "home", layoutSize(WindowLayout::workspace),
+            [&] { return new HomeScreen(*h.container, account); } },
+        { "assistant", layoutSize(WindowLayout::compact),
+            [&] { return new AssistantHost(*h.container, account); } },
+        { "validation ready", layoutSize(WindowLayout::compact),
+            [&] {
+                return new ValidationStageView(*h.container, ValidationStage::ready, account.displayName);
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutWindow w(c.size);
+        QWidget *view = c.view();
+        w.show(view);
+        EXPECT_EQ(w.window->size(), c.size);
+        EXPECT_LE(w.window->minimumSizeHint().width(), c.size.width());
+        expectButtonsOnScreen(w.window.get(), view);
+        // The name is there, cut where it does not fit.
+        bool named = false;
+        for (auto *label : view->findChildren<PlainLabel *>())
+            named = named || label->text().contains(QString::fromLatin1(longName.left(PlainLabel::shownCap)));
+        EXPECT_TRUE(named);
+    }
+
+    // The avatar's menu names the account on one cut line, never as wide as the name.
+    ProfileMenu avatar(*h.container, account, 20);
+    std::unique_ptr<QMenu> menu(avatar.buildMenu());
+    EXPECT_LT(menu->sizeHint().width(), layoutSize(WindowLayout::compact).width() + 300);
+    auto *entry = menu->findChild<PlainLabel *>(QStringLiteral("nameEntryLabel"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->lines(), PlainLabel::Lines::single);
+}
+
+// The card goes while its dialog is open: closing the dialog later touches nothing of it.
+TEST(LongTextTest, TheSignInCardMayGoWhileItsDialogIsOpen)
+{
+    ScopedMotionSettings motion(true);
+    SignInHarness h;
+    auto *screen = h.show(new LoginScreen(*h.container), layoutSize(WindowLayout::islandLogin));
+    auto *card = find<LoginCard>(screen, QStringLiteral("loginCard"));
+    auto *island = find<IslandLogin>(screen, QStringLiteral("islandLogin"));
+    ASSERT_TRUE(spinUntil([&] { return !island->isEntering(); }));
+    QTest::mouseClick(find<QAbstractButton>(card, QStringLiteral("registerButton")), Qt::LeftButton);
+    DialogHost *host = DialogHost::of(h.root.get());
+    ASSERT_TRUE(spinUntil([&] { return qobject_cast<RegisterDialog *>(host->topDialog()) != nullptr; }));
+    EXPECT_TRUE(card->isDialogOpen());
+    const auto layouts = h.sizer->layouts;
+
+    delete screen;
+    DialogHost::done(host->topDialog(), false);
+    drainEvents();
+    ASSERT_TRUE(spinUntil([&] { return host->topDialog() == nullptr; }));
+    drainEvents();
+    EXPECT_EQ(h.sizer->layouts, layouts) << "the island is not put back for a card that went";
+}
+
+} // namespace
