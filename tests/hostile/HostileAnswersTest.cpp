@@ -326,10 +326,14 @@ TEST_F(Hostile, StreamedDownloadWritesTheBodyAsItArrives)
 
 TEST_F(Hostile, StreamedDownloadEndsWhenTheSinkIsFull)
 {
-    server.enqueue(FakeResponse::text(200, QByteArray(4 * 1024 * 1024, 'x'), "application/pdf"));
-    FullDisk sink(1024 * 1024);
-    EXPECT_THROW(awaitOrThrow(client.downloadTo("/documents/7/file", "tok", &sink)), std::runtime_error);
-    EXPECT_LE(sink.written.size(), 1024 * 1024);
+    // Full in the middle of the body, and at its very last byte.
+    for (const qint64 size : { qint64(4 * 1024 * 1024), qint64(1024 * 1024 + 1), qint64(11) }) {
+        SCOPED_TRACE(size);
+        server.enqueue(FakeResponse::text(200, QByteArray(size, 'x'), "application/pdf"));
+        FullDisk sink(qMin<qint64>(size - 1, 1024 * 1024));
+        EXPECT_THROW(awaitOrThrow(client.downloadTo("/documents/7/file", "tok", &sink)), std::runtime_error);
+        EXPECT_LT(sink.written.size(), size);
+    }
 }
 
 TEST_F(Hostile, StreamedDownloadHasTheTransferTimeLimit)

@@ -273,9 +273,10 @@ QCoro::Task<Answer> exchange(std::shared_ptr<QNetworkAccessManager> http, Outgoi
 
         if (!reply || !reply->isFinished())
             throw ApiFailure::serverUnavailable();
+        // The last bytes may still wait to be taken, and the sink may refuse them.
+        reader->finish();
         if (reader->sinkFailed())
             throw SinkFailure();
-        reader->finish();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!isReadableAnswer(*reply, status))
             throw ApiFailure::serverUnavailable();
