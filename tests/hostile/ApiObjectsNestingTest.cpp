@@ -151,4 +151,30 @@ TEST_F(ApiObjectsNesting, TheLimitReadsAndOneOverIsUnavailable)
     EXPECT_EQ(tokens->clears(), 0);
 }
 
+TEST_F(ApiObjectsNesting, ABrokenCompressedBodyIsNeverASuccess)
+{
+    // A gzip header, then bytes that do not inflate: Qt ends such a reply with status 200 and
+    // nothing read.
+    const QByteArray broken = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "not deflate data";
+    const ObjectCall calls[] = {
+        { "task removal",
+            [](ProviderContainer &c) -> QCoro::Task<> { co_await c.read(tasksApiProvider)->remove("t1"); } },
+        { "meeting cancellation",
+            [](ProviderContainer &c) -> QCoro::Task<> { co_await c.read(meetingsApiProvider)->cancel("m1"); } },
+        { "photo",
+            [](ProviderContainer &c) -> QCoro::Task<> {
+                const QByteArray photo = co_await c.read(messagesApiProvider)->photo("c1");
+                ADD_FAILURE() << "a photo of " << photo.size() << " bytes";
+            } },
+        { "tasks summary",
+            [](ProviderContainer &c) -> QCoro::Task<> { co_await c.read(tasksApiProvider)->summary(); } },
+    };
+    for (const ObjectCall &oc : calls) {
+        SCOPED_TRACE(oc.name);
+        server.enqueue(FakeResponse::json(200, broken).withHeader("Content-Encoding", "gzip"));
+        EXPECT_STREQ(describe(run(oc)), describe(Outcome::unavailable));
+    }
+    EXPECT_EQ(tokens->token(), QStringLiteral("tok-1"));
+}
+
 } // namespace
