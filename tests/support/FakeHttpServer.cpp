@@ -157,6 +157,16 @@ FakeResponse FakeResponse::rawBytes(const QByteArray &bytes, bool closeAfter)
     return r;
 }
 
+FakeResponse FakeResponse::streamed(const QByteArray &head, const QByteArray &chunk, qint64 bytes)
+{
+    FakeResponse r;
+    r.raw = head;
+    r.closeAfter = true;
+    r.streamChunk = chunk;
+    r.streamBytes = bytes;
+    return r;
+}
+
 FakeResponse &FakeResponse::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({ name, value });
@@ -185,6 +195,10 @@ struct FakeHttpServer::Connection
     };
     std::deque<Pending> pending;
     bool busy = false; // an answer is being delayed, or hangs
+    // A streamed body still being written.
+    QByteArray streamChunk;
+    qint64 streamLeft = 0;
+    bool closeAfterStream = false;
 };
 
 FakeHttpServer::FakeHttpServer() : m_server(new QTcpServer(this))
@@ -374,6 +388,15 @@ void FakeHttpServer::write(Connection &c, const FakeResponse &response, bool kee
     }
     if (!response.raw.isEmpty()) {
         socket->write(response.raw);
+        if (response.streamBytes > 0 && !response.streamChunk.isEmpty()) {
+            c.streamChunk = response.streamChunk;
+            c.streamLeft = response.streamBytes;
+            c.closeAfterStream = response.closeAfter || !keepAlive;
+            c.busy = true;
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, conn = &c] { pump(*conn); });
+            pump(c);
+            return;
+        }
         if (response.closeAfter || !keepAlive)
             socket->disconnectFromHost();
         return;
@@ -392,6 +415,22 @@ void FakeHttpServer::write(Connection &c, const FakeResponse &response, bool kee
         out += response.body;
     socket->write(out);
     if (close)
+        socket->disconnectFromHost();
+}
+
+void FakeHttpServer::pump(Connection &c)
+{
+    QTcpSocket *socket = c.socket;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || c.streamLeft <= 0)
+        return;
+    // Keeps about one chunk queued: a peer that stops reading stops the stream.
+    while (c.streamLeft > 0 && socket->bytesToWrite() < c.streamChunk.size()) {
+        const qint64 n = qMin<qint64>(c.streamLeft, c.streamChunk.size());
+        socket->write(n == c.streamChunk.size() ? c.streamChunk : c.streamChunk.left(n));
+        c.streamLeft -= n;
+        m_streamedBytes += n;
+    }
+    if (c.streamLeft == 0 && c.closeAfterStream)
         socket->disconnectFromHost();
 }
 

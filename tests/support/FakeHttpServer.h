@@ -49,6 +49,10 @@ struct FakeResponse
     bool drop = false; // closes the connection without answering
     QByteArray raw; // when set, written as it is (status, headers and body ignored)
     bool closeAfter = false; // closes the connection once the answer is written
+    // After raw, streamChunk is written again and again until streamBytes more bytes went out (the
+    // last copy cut short) or the peer went away; little more than one chunk is held at a time.
+    QByteArray streamChunk;
+    qint64 streamBytes = 0;
 
     static FakeResponse json(int status, const QByteArray &body);
     static FakeResponse text(
@@ -59,6 +63,9 @@ struct FakeResponse
     static FakeResponse hanging();
     static FakeResponse dropped();
     static FakeResponse rawBytes(const QByteArray &bytes, bool closeAfter = true);
+    // head (status line, headers, blank line and anything else as it is), then bytes made of chunk
+    // repeated, written as fast as the peer reads them; the connection closes at the end.
+    static FakeResponse streamed(const QByteArray &head, const QByteArray &chunk, qint64 bytes);
 
     FakeResponse &withHeader(const QByteArray &name, const QByteArray &value);
     FakeResponse &after(std::chrono::milliseconds d);
@@ -98,6 +105,8 @@ public:
     std::vector<RecordedRequest> requestsTo(const QByteArray &method, const QByteArray &path) const;
     // Runs the event loop until n requests have arrived; false when the time ran out.
     bool waitForRequests(int n, int timeoutMs = 5000) const;
+    // Bytes of streamed bodies written so far, over all connections.
+    qint64 streamedBytes() const { return m_streamedBytes; }
     // Connections accepted so far (with TLS: those whose handshake succeeded).
     int connectionCount() const { return m_connectionCount; }
     // TLS handshakes begun, whether or not they succeeded.
@@ -123,6 +132,7 @@ private:
     FakeResponse answerFor(const RecordedRequest &r);
     void write(Connection &c, const FakeResponse &response, bool keepAlive);
     void drop(QTcpSocket *socket);
+    void pump(Connection &c);
 
     QTcpServer *m_server;
     std::deque<FakeResponse> m_queue;
@@ -132,6 +142,7 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     int m_connectionCount = 0;
     int m_handshakeCount = 0;
+    qint64 m_streamedBytes = 0;
 };
 
 } // namespace kivo::test

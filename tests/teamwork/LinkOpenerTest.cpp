@@ -42,6 +42,54 @@ TEST(LinkOpener, HandsParsedLinksToTheSystemAndRefusesTheRest)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
+TEST(LinkOpener, OpensOnlyWebAndMailLinks)
+{
+    const struct
+    {
+        const char *url;
+        bool opened;
+    } cases[] = {
+        { "https://meet.example/abc", true },
+        { "http://meet.example/abc", true },
+        { "HTTPS://MEET.EXAMPLE/abc", true },
+        { "mailto:ana@kivo.example", true },
+        { "MailTo:ana@kivo.example?subject=Hola", true },
+        { "file:///etc/passwd", false },
+        { "file://server/share/run.exe", false },
+        { "smb://server/share", false },
+        { "ftp://files.example/a", false },
+        { "javascript:alert(1)", false },
+        { "data:text/html,<b>x</b>", false },
+        { "ms-settings:privacy", false },
+        { "search-ms:query=x", false },
+        { "vscode://file/etc/passwd", false },
+        { "tel:+34600000000", false },
+        { "ssh://host", false },
+        { "kivo-test-nothing://x", false },
+        { "https-evil://meet.example", false },
+        { "mailto-x:ana@kivo.example", false },
+    };
+    // Every scheme of the table has a handler that records, so nothing reaches the real system.
+    Browser browser;
+    QStringList schemes;
+    for (const auto &tc : cases) {
+        const QString scheme = QUrl(QString::fromLatin1(tc.url)).scheme();
+        if (!schemes.contains(scheme))
+            schemes << scheme;
+    }
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &browser, "open");
+    const SystemLinkOpener opener;
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.url);
+        browser.opened.clear();
+        EXPECT_EQ(test::finish(opener.open(QString::fromLatin1(tc.url))), tc.opened);
+        EXPECT_EQ(browser.opened.size(), tc.opened ? 1 : 0);
+    }
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
 } // namespace
 
 #include "LinkOpenerTest.moc"

@@ -4,6 +4,7 @@
 #include "core/config/BuildConfig.h"
 
 #include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -31,8 +32,28 @@ struct Outgoing
 struct Answer
 {
     int status = 0;
-    QByteArray body;
+    QByteArray body; // empty when the body went to a sink
     QByteArray retryAfter;
+};
+
+// Where the body of an answer goes: kept up to a limit, or, for a success, written to a device as
+// it arrives. Error and redirect bodies are always kept (under the limit), to be read.
+struct BodyRule
+{
+    qint64 limit = -1; // bytes a kept body may have; -1: any
+    QIODevice *sink = nullptr;
+};
+
+// The largest JSON answer read, and what an error body of a download may be.
+constexpr qint64 jsonAnswerLimit = qint64(16) * 1024 * 1024;
+// What the transport holds for us between two reads; the rest waits on the socket.
+constexpr qint64 transportBuffer = qint64(1) * 1024 * 1024;
+
+// A sink refused what was written to it.
+class SinkFailure : public std::runtime_error
+{
+public:
+    SinkFailure() : std::runtime_error("the download could not be written") { }
 };
 
 QNetworkRequest requestFor(const QString &baseUrl, const QString &path)
@@ -75,6 +96,20 @@ bool isTransportError(QNetworkReply::NetworkError error)
     const int e = int(error);
     return (e >= 1 && e <= 199) || error == QNetworkReply::ProtocolUnknownError
         || error == QNetworkReply::ProtocolFailure;
+}
+
+// Whether the reply is an HTTP answer that can be read by its status. Below 400 Qt reports an
+// error only for a body it could not take whole (a broken compressed body ends as "unknown
+// content" with status 200 and nothing read); a status line without a real status (0 when none
+// was sent) is no answer either.
+bool isReadableAnswer(const QNetworkReply &reply, const QVariant &status)
+{
+    if (isTransportError(reply.error()) || !status.isValid())
+        return false;
+    const int code = status.toInt();
+    if (code < 100)
+        return false;
+    return code >= 400 || reply.error() == QNetworkReply::NoError;
 }
 
 QNetworkReply *send(QNetworkAccessManager &http, const Outgoing &out)
@@ -123,13 +158,102 @@ bool isRedirect(int status)
 
 constexpr int maxRedirects = 10;
 
+// Takes the body of one reply as it arrives, by the rule: keeps it, or writes a success to the
+// sink. Ends the reply at once when a kept body would pass its limit (by Content-Length before
+// any of it is read, else while reading), when the sink refuses bytes, or when told to.
+class BodyReader
+{
+public:
+    BodyReader(QNetworkReply *reply, BodyRule rule) : m_reply(reply), m_rule(rule)
+    {
+        reply->setReadBufferSize(transportBuffer);
+        m_headers = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { checkHeaders(); });
+        m_data = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { take(); });
+    }
+    // The reply may outlive this reader (its frame can end while it runs).
+    ~BodyReader()
+    {
+        QObject::disconnect(m_headers);
+        QObject::disconnect(m_data);
+    }
+    BodyReader(const BodyReader &) = delete;
+    BodyReader &operator=(const BodyReader &) = delete;
+
+    // What remains once the reply finished.
+    void finish() { take(); }
+    QByteArray &body() { return m_body; }
+    bool sinkFailed() const { return m_sinkFailed; }
+
+private:
+    bool toSink()
+    {
+        if (!m_rule.sink || m_aborted)
+            return false;
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int code = status.isValid() ? status.toInt() : 0;
+        return code >= 200 && code < 400 && !(isRedirect(code) && !m_reply->rawHeader("Location").isEmpty())
+            && m_reply->error() == QNetworkReply::NoError;
+    }
+
+    void checkHeaders()
+    {
+        if (m_aborted || toSink() || m_rule.limit < 0)
+            return;
+        bool ok = false;
+        const qint64 declared = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+        if (ok && declared > m_rule.limit)
+            abort();
+    }
+
+    void take()
+    {
+        // An aborted reply is closed (by us, or by the time-out).
+        if (m_aborted || !m_reply->isOpen())
+            return;
+        if (toSink()) {
+            while (m_reply->bytesAvailable() > 0) {
+                const QByteArray chunk = m_reply->read(transportBuffer);
+                if (chunk.isEmpty() || m_rule.sink->write(chunk) != chunk.size()) {
+                    m_sinkFailed = true;
+                    abort();
+                    return;
+                }
+            }
+            return;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (m_rule.limit >= 0 && m_body.size() + available > m_rule.limit) {
+            abort();
+            return;
+        }
+        m_body += m_reply->readAll();
+    }
+
+    void abort()
+    {
+        m_aborted = true;
+        m_body.clear();
+        m_body.squeeze();
+        // Ends the reply with "operation canceled", which the exchange reports as unavailable.
+        m_reply->abort();
+    }
+
+    QNetworkReply *m_reply;
+    BodyRule m_rule;
+    QMetaObject::Connection m_headers;
+    QMetaObject::Connection m_data;
+    QByteArray m_body;
+    bool m_aborted = false;
+    bool m_sinkFailed = false;
+};
+
 // Sends and waits for the complete answer, following redirects within the same origin only, so
 // the token never leaves it. (Redirects are followed here rather than by Qt, whose own following
 // of 307 and 308 can send the original request a second time.) Time-outs, transport and TLS
-// failures and redirects elsewhere become "server_unavailable"; any HTTP answer is handed back
-// with its status.
-QCoro::Task<Answer> exchange(
-    std::shared_ptr<QNetworkAccessManager> http, Outgoing out, std::chrono::milliseconds timeout)
+// failures, broken bodies, bodies over the rule's limit and redirects elsewhere become
+// "server_unavailable"; any HTTP answer is handed back with its status.
+QCoro::Task<Answer> exchange(std::shared_ptr<QNetworkAccessManager> http, Outgoing out,
+    std::chrono::milliseconds timeout, BodyRule rule)
 {
     auto current = std::make_shared<QPointer<QNetworkReply>>();
     // The timer goes with this frame.
@@ -143,18 +267,24 @@ QCoro::Task<Answer> exchange(
         QPointer<QNetworkReply> reply = send(*http, out);
         *current = reply;
         const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply.data());
+        // Declared after the owner, so it is gone before the reply is let go.
+        const auto reader = std::make_unique<BodyReader>(reply.data(), rule);
         co_await reply.data();
 
         if (!reply || !reply->isFinished())
             throw ApiFailure::serverUnavailable();
+        // The last bytes may still wait to be taken, and the sink may refuse them.
+        reader->finish();
+        if (reader->sinkFailed())
+            throw SinkFailure();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (isTransportError(reply->error()) || !status.isValid())
+        if (!isReadableAnswer(*reply, status))
             throw ApiFailure::serverUnavailable();
         const int code = status.toInt();
         const QByteArray location = reply->rawHeader("Location");
         if (!isRedirect(code) || location.isEmpty()) {
             timer.cancel();
-            co_return Answer { code, reply->readAll(), reply->rawHeader("Retry-After") };
+            co_return Answer { code, std::move(reader->body()), reply->rawHeader("Retry-After") };
         }
         const QUrl target = reply->url().resolved(QUrl::fromEncoded(location));
         if (hops >= maxRedirects || !target.isValid() || !sameOrigin(reply->url(), target))
@@ -175,10 +305,11 @@ QString lockMessage(const QByteArray &retryAfter)
     bool ok = !text.isEmpty();
     for (const QChar c : text)
         ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    const qulonglong seconds = ok ? text.toULongLong(&ok) : 0;
+    // Seconds beyond a signed 64-bit count are no wait anyone can be told of.
+    const qint64 seconds = ok ? text.toLongLong(&ok) : 0;
     if (!ok)
         return QStringLiteral("Demasiados intentos. Inténtalo de nuevo más tarde.");
-    const qulonglong minutes = seconds / 60 + (seconds % 60 ? 1 : 0);
+    const qint64 minutes = seconds / 60 + (seconds % 60 ? 1 : 0);
     return QStringLiteral("Demasiados intentos. Inténtalo de nuevo en %1 %2.")
         .arg(minutes)
         .arg(minutes == 1 ? QStringLiteral("minuto") : QStringLiteral("minutos"));
@@ -230,7 +361,7 @@ ApiClient::Result resultFrom(const Answer &answer)
 QCoro::Task<ApiClient::Result> jsonExchange(
     std::shared_ptr<QNetworkAccessManager> http, Outgoing out, std::chrono::milliseconds timeout)
 {
-    const Answer answer = co_await exchange(std::move(http), std::move(out), timeout);
+    const Answer answer = co_await exchange(std::move(http), std::move(out), timeout, { jsonAnswerLimit });
     co_return resultFrom(answer);
 }
 
@@ -314,11 +445,22 @@ QCoro::Task<QByteArray> ApiClient::download(QString path, QString token) const
 {
     Outgoing out { requestFor(m_baseUrl, path), "GET", std::nullopt, std::nullopt };
     setAuthorization(out.request, token);
-    const Answer answer = co_await exchange(m_http, std::move(out), m_timeouts.transfer);
+    const Answer answer = co_await exchange(m_http, std::move(out), m_timeouts.transfer, {});
     // Unlike the JSON operations, a server error without a readable body stays "invalid_data".
     if (answer.status >= 400)
         throw errorFrom(answer);
     co_return answer.body;
+}
+
+QCoro::Task<> ApiClient::downloadTo(QString path, QString token, QIODevice *sink) const
+{
+    Outgoing out { requestFor(m_baseUrl, path), "GET", std::nullopt, std::nullopt };
+    setAuthorization(out.request, token);
+    // The body goes to the sink as it arrives; only an error body is kept, to be read.
+    const Answer answer
+        = co_await exchange(m_http, std::move(out), m_timeouts.transfer, { jsonAnswerLimit, sink });
+    if (answer.status >= 400)
+        throw errorFrom(answer);
 }
 
 bool isAllowedApiUrl()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace kivo {
@@ -31,7 +32,8 @@ struct PostOptions
 };
 
 // The one JSON-over-HTTP client, bound to the base URL. Every failure arrives as ApiFailure;
-// the result is the decoded JSON, or nothing for an empty body.
+// the result is the decoded JSON, or nothing for an empty body. A JSON answer over 16 MB is
+// abandoned as "server_unavailable" without reading the rest.
 class ApiClient
 {
 public:
@@ -49,8 +51,13 @@ public:
         std::optional<Json> body = std::nullopt) const;
     // Multipart POST with one part "file" (application/octet-stream); only the Authorization header.
     QCoro::Task<Result> upload(QString path, QByteArray bytes, QString fileName, QString token) const;
-    // GET of raw bytes; only the Authorization header.
+    // GET of raw bytes, held whole (for small pictures); only the Authorization header.
     QCoro::Task<QByteArray> download(QString path, QString token) const;
+    // The same GET, writing a successful body into sink as it arrives, so no size is held; the
+    // failures are those of download. The sink must outlive the call; what it got before a failure
+    // is the caller's to throw away. A sink that refuses bytes ends the transfer with
+    // std::runtime_error.
+    QCoro::Task<> downloadTo(QString path, QString token, QIODevice *sink) const;
 
     const QString &baseUrl() const { return m_baseUrl; }
 

@@ -5,11 +5,24 @@
 
 namespace kivo {
 
+namespace {
+// Links come from the service: only what a browser or a mail program opens. Other schemes (file:,
+// smb:, and those that start local programs) are refused.
+bool isOpenableScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("mailto");
+}
+} // namespace
+
 QCoro::Task<bool> SystemLinkOpener::open(QString url) const
 {
     const QUrl parsed(url, QUrl::TolerantMode);
     // A relative reference would be taken as a local file; the system has no default way for it.
     if (url.isEmpty() || !parsed.isValid() || parsed.isRelative())
+        co_return false;
+    // QUrl keeps schemes in lower case.
+    if (!isOpenableScheme(parsed.scheme()))
         co_return false;
     co_return QDesktopServices::openUrl(parsed);
 }

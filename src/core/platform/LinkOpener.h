@@ -18,8 +18,9 @@ public:
     virtual QCoro::Task<bool> open(QString url) const = 0;
 };
 
-// The one implementation, over QDesktopServices. A text that does not parse as an absolute URL is
-// refused without asking the system.
+// The one implementation, over QDesktopServices. Only http, https and mailto links are handed to
+// the system; a text that does not parse as an absolute URL, or names any other scheme, is refused
+// without asking it.
 class SystemLinkOpener final : public LinkOpener
 {
 public:

@@ -1,41 +1,86 @@
 #include "core/platform/SingleInstance.h"
 
+#include "core/platform/AppDataFolder.h"
+
 #include <QCoro/QCoroLocalSocket>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <cstdio>
+
+#if !defined(Q_OS_WIN)
+#include <unistd.h>
+#endif
+
 namespace kivo {
 
 const QByteArray SingleInstance::openMessage = QByteArrayLiteral("open\n");
 
 namespace {
-QString runtimeFolder()
+// Whether folder (made when missing) is the user's own and nobody else may write in it: a lock
+// that another user could create first would keep the client from ever starting.
+std::optional<QString> usableFolder(const QString &folder)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return std::nullopt;
+    const QFileInfo info(folder);
+    const QString real = info.canonicalFilePath();
+    const QFileInfo target(real);
+    if (real.isEmpty() || !target.isDir() || !target.isWritable())
+        return std::nullopt;
+#if !defined(Q_OS_WIN)
+    if (target.ownerId() != uint(geteuid()))
+        return std::nullopt;
+    if (target.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        return std::nullopt;
+#endif
+    return real;
 }
 
-QString defaultServerName()
+QStringList defaultFolders()
+{
+    QStringList folders { QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) };
+    if (const std::optional<QString> appData = appDataFolder())
+        folders << *appData;
+    return folders;
+}
+
+QString serverNameIn(const QString &folder)
 {
 #if defined(Q_OS_WIN)
     // Pipe names are machine-wide: keep one per user.
+    Q_UNUSED(folder);
     return QStringLiteral("kivo-runner-") + qEnvironmentVariable("USERNAME");
 #else
-    // A socket in the user's own runtime folder.
-    return runtimeFolder() + QStringLiteral("/kivo-runner.sock");
+    // A socket in the user's own folder.
+    return folder + QStringLiteral("/kivo-runner.sock");
 #endif
 }
 } // namespace
 
-SingleInstance::SingleInstance()
-    : SingleInstance(runtimeFolder() + QStringLiteral("/kivo-runner.lock"), defaultServerName())
-{ }
+std::optional<QString> SingleInstance::privateFolder(const QStringList &candidates)
+{
+    for (const QString &folder : candidates) {
+        if (std::optional<QString> usable = usableFolder(folder))
+            return usable;
+    }
+    return std::nullopt;
+}
+
+SingleInstance::SingleInstance() : SingleInstance(defaultFolders()) { }
+
+SingleInstance::SingleInstance(const QStringList &candidateFolders)
+{
+    if (const std::optional<QString> folder = privateFolder(candidateFolders)) {
+        m_lockPath = *folder + QStringLiteral("/kivo-runner.lock");
+        m_serverName = serverNameIn(*folder);
+    }
+}
 
 SingleInstance::SingleInstance(QString lockPath, QString serverName)
     : m_lockPath(std::move(lockPath)), m_serverName(std::move(serverName))
@@ -45,6 +90,12 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::acquire()
 {
+    if (m_lockPath.isEmpty()) {
+        std::fputs("KIVO BOT: no hay una carpeta propia del usuario para el bloqueo; se inicia sin "
+                   "comprobar si ya hay otra instancia.\n",
+            stderr);
+        return true;
+    }
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0); // only a lock of a process that is gone counts as stale
     if (!m_lock->tryLock(0)) {

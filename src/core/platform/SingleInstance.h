@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLockFile;
@@ -18,13 +21,20 @@ namespace kivo {
 class SingleInstance : public QObject
 {
 public:
-    // The per-user lock file and socket name of the application.
+    // The per-user lock file and socket of the application, in the user's runtime folder, else in
+    // the application-data folder.
     SingleInstance();
+    // The lock file and socket in the first usable one of these folders; with none usable, there is
+    // no single instance (acquire() says so on stderr and succeeds).
+    explicit SingleInstance(const QStringList &candidateFolders);
     SingleInstance(QString lockPath, QString serverName);
     ~SingleInstance() override;
 
     // Takes the lock and starts listening; false when another client holds it.
     bool acquire();
+    // The first folder that exists or can be made, is the user's own and that nobody else may
+    // write in (never a shared one such as the temp folder), as its real path.
+    static std::optional<QString> privateFolder(const QStringList &candidates);
     // Runs for every "open" that a later launch sends.
     void onOpen(std::function<void()> handler) { m_onOpen = std::move(handler); }
     // Asks the running client to open; false when it could not be reached in time.
