@@ -6,7 +6,7 @@
 #include "core/json/Json.h"
 #include "core/network/ApiFailure.h"
 #include "features/auth/application/AuthController.h"
-#include "features/auth/application/ClientKind.h"
+#include "features/session/application/ClientKind.h"
 
 #include <gtest/gtest.h>
 
