@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QSoundEffect;
+
+namespace kivo {
+
+// A fixed set of short WAV effects, each loaded once. Playing one stops whichever is still playing,
+// so sounds never pile up. A missing file or no audio device gives silence, never an error.
+class SoundEffects final : public QObject
+{
+public:
+    explicit SoundEffects(const QStringList &files, QObject *parent = nullptr);
+    ~SoundEffects() override;
+
+    void play(int index);
+    int count() const { return int(m_effects.size()); }
+    // The effect last asked to play, or -1.
+    int lastPlayed() const { return m_last; }
+
+private:
+    std::vector<QSoundEffect *> m_effects;
+    int m_last = -1;
+};
+
+} // namespace kivo
