@@ -15,6 +15,7 @@
 #include "features/assistant/application/AssistantController.h"
 #include "features/assistant/application/SoundPlayer.h"
 #include "features/assistant/data/MemoryPreferencesStore.h"
+#include "features/auth/application/AuthController.h"
 #include "features/auth/application/FreshSignIn.h"
 #include "features/auth/data/MemoryTokenStore.h"
 #include "features/auth/data/TokenStoreProvider.h"
@@ -72,7 +73,9 @@ protected:
             overrideWithValue(freshSignInProvider, freshSignIn),
             overrideWithValue(presenceProbeProvider, std::shared_ptr<PresenceProbe>(presence)),
             overrideWithValue(soundPlayerProvider, std::shared_ptr<SoundPlayer>(sounds)),
-            overrideWithValue(launchServiceProvider, std::shared_ptr<LaunchService>(launch)),
+            overrideWithValue(launchServiceProvider, std::shared_ptr<LaunchService>(launchEntry)),
+            // The real session controller, without the restore it starts at launch.
+            overrideWith(authControllerProvider, [](Ref &ref) { return std::make_shared<AuthController>(ref); }),
         };
     }
 
@@ -98,7 +101,7 @@ protected:
     std::shared_ptr<FreshSignIn> freshSignIn = std::make_shared<FreshSignIn>();
     std::shared_ptr<FakePresenceProbe> presence = std::make_shared<FakePresenceProbe>();
     std::shared_ptr<FakeSoundPlayer> sounds = std::make_shared<FakeSoundPlayer>();
-    std::shared_ptr<FakeLaunchService> launch = std::make_shared<FakeLaunchService>();
+    std::shared_ptr<FakeLaunchService> launchEntry = std::make_shared<FakeLaunchService>();
     std::unique_ptr<ProviderContainer> container;
     std::optional<Subscription> keep;
 };

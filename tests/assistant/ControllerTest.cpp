@@ -307,29 +307,29 @@ TEST_F(Controller, EnableLaunchOnceActsOnceEver)
     int published = 0;
     auto sub = container->watch(assistantControllerProvider, [&](const AssistantState &) { ++published; });
     c->enableLaunchOnce();
-    EXPECT_TRUE(launch->enabled);
+    EXPECT_TRUE(launchEntry->enabled);
     EXPECT_TRUE(state().launchOffered);
     EXPECT_TRUE(preferences->value.launchOffered);
     EXPECT_EQ(preferences->saves, 1);
     EXPECT_EQ(published, 1);
-    launch->enabled = false; // the user switched it off in the menu
+    launchEntry->enabled = false; // the user switched it off in the menu
     c->enableLaunchOnce();
     sub.cancel();
     keep.reset();
     container->flushReleases();
     controller()->enableLaunchOnce();
-    EXPECT_FALSE(launch->enabled);
-    EXPECT_EQ(launch->writes, 1);
+    EXPECT_FALSE(launchEntry->enabled);
+    EXPECT_EQ(launchEntry->writes, 1);
     EXPECT_EQ(preferences->saves, 1);
     EXPECT_EQ(published, 1);
 }
 
 TEST_F(Controller, EnableLaunchOnceWhereUnsupportedStillRemembers)
 {
-    launch->supported = false;
+    launchEntry->supported = false;
     controller()->enableLaunchOnce();
     EXPECT_TRUE(preferences->value.launchOffered);
-    EXPECT_FALSE(launch->isEnabled());
+    EXPECT_FALSE(launchEntry->isEnabled());
 }
 
 TEST_F(Controller, PreferencesAreReadBackByTheNextController)

@@ -59,6 +59,7 @@ QCoro::Task<> NoticeWatcher::check()
             co_await messagesStep();
     }
     co_await notificationsStep();
+    ++m_checksCompleted;
 }
 
 QCoro::Task<> NoticeWatcher::tasksStep()

@@ -30,6 +30,8 @@ public:
     bool running() const { return m_timer.isActive(); }
     bool work() const { return m_work; }
     bool messages() const { return m_messages; }
+    // Passes that have run to their end (all steps done, or stopped by the release).
+    int checksCompleted() const { return m_checksCompleted; }
 
 private:
     // The request numbers of one source.
@@ -63,6 +65,7 @@ private:
     std::optional<qint64> m_lastUnread;
     bool m_work = true;
     bool m_messages = true;
+    int m_checksCompleted = 0;
     Sequence m_tasksSeq, m_meetingsSeq, m_messagesSeq, m_notificationsSeq;
 };
 
