@@ -101,8 +101,9 @@ TEST(Preferences, AnUncreatableFolderRaisesNothingAndKeepsTheOldFile)
     EXPECT_NO_THROW(store.save(prefs(true, true, { KivoSound::urgent }, false)));
     QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // (root writes into read-only folders, so only an ordinary user sees the refusal)
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         EXPECT_EQ(readAll(path), before);
+    }
 }
 
 TEST(Preferences, MemoryStoreHoldsTheLastSave)
