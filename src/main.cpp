@@ -6,6 +6,7 @@
 #include "core/theme/ThemeModeProvider.h"
 #include "core/window/RunnerChannel.h"
 #include "core/window/WindowLayout.h"
+#include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/application/ClientKind.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     // convert thousands of moments; the zone file itself still gives every daylight-saving change.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    kivo::preferX11OnWayland();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KivoBot"));
     app.setApplicationDisplayName(QStringLiteral("KIVO BOT"));
