@@ -317,38 +317,54 @@ TEST_F(Watcher, ReleasedWhileAnAnswerIsOutRaisesNothing)
 }
 
 // Two checks overlap and their answers cross: the older answer is dropped, so no baseline rolls
-// back and nothing is announced twice.
+// back and nothing is announced twice. The first check's request reaches the service first and is
+// answered late with the old list; the second is answered at once with the new one.
 TEST_F(Watcher, CrossedAnswersAnnounceEachItemOnce)
 {
-    service.tasks = { Service::task("t1", "A") };
-    service.notices = { Service::notice("n1", "reminder", "R", "S") };
-    auto w = watcher();
-    w->start(true, false);
-    settle(1);
-    ASSERT_EQ(raised().size(), 1);
-    // The first of the next two checks gets the old lists, late; the second the new ones, at once.
-    int taskCalls = 0, noticeCalls = 0;
-    server.on("GET", "/tasks", [&](const RecordedRequest &) {
-        if (++taskCalls == 1)
-            return FakeResponse::json(200, Service::list({ Service::task("t1", "A") })).after(300ms);
-        return FakeResponse::json(200, Service::list({ Service::task("t1", "A"), Service::task("t2", "B") }));
-    });
-    server.on("GET", "/notifications", [&](const RecordedRequest &) {
-        if (++noticeCalls == 1)
-            return FakeResponse::json(200, Service::list({ Service::notice("n1", "reminder", "R", "S") }))
-                .after(300ms);
-        return FakeResponse::json(200, "[]");
-    });
-    launch([w] { return w->check(); });
-    launch([w] { return w->check(); });
-    settle(3);
-    EXPECT_EQ(raised(), QStringList({ "reminder|R|S|n1", "task|Nueva tarea|B|-" }));
-    // Later answers compare with the newest one applied.
-    server.on("GET", "/tasks", FakeResponse::json(200, Service::list({ Service::task("t1", "A"), Service::task("t2", "B") })));
-    server.on("GET", "/notifications", FakeResponse::json(200, "[]"));
-    scheduler.advance(30s);
-    settle(4);
-    EXPECT_EQ(raised().size(), 2);
+    struct Row
+    {
+        const char *source;
+        bool work;
+        QByteArray path;
+        QByteArray before, after; // the old and the new answer
+        QStringList raised;
+    };
+    const Row rows[] = {
+        { "tasks", true, "/tasks", Service::list({ Service::task("t1", "A") }),
+            Service::list({ Service::task("t1", "A"), Service::task("t2", "B") }), { "task|Nueva tarea|B|-" } },
+        { "notifications", false, "/notifications", Service::list({ Service::notice("n1", "reminder", "R", "S") }),
+            "[]", { "reminder|R|S|n1" } },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.source);
+        watcherKeep.reset();
+        keep.reset();
+        container->flushReleases();
+        controller()->welcomeFinished();
+        server.clearRequests();
+        service.tasks = { Service::task("t1", "A") };
+        service.notices = row.work ? std::vector<Json> {} : std::vector { Service::notice("n1", "reminder", "R", "S") };
+        auto w = watcher();
+        w->start(row.work, false);
+        settle(1);
+        int calls = 0;
+        server.on("GET", row.path, [&](const RecordedRequest &) {
+            if (++calls == 1)
+                return FakeResponse::json(200, row.before).after(300ms);
+            return FakeResponse::json(200, row.after);
+        });
+        const int sent = server.requestCount();
+        launch([w] { return w->check(); });
+        ASSERT_TRUE(server.waitForRequests(sent + 1));
+        launch([w] { return w->check(); });
+        settle(3);
+        EXPECT_EQ(calls, 2);
+        // Later answers compare with the newest one applied.
+        server.on("GET", row.path, FakeResponse::json(200, row.after));
+        scheduler.advance(30s);
+        settle(4);
+        EXPECT_EQ(raised(), row.raised);
+    }
 }
 
 } // namespace
