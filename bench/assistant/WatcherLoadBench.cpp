@@ -81,9 +81,10 @@ int serve()
     return QCoreApplication::exec();
 }
 
+// A half second more, so that the tick due at the end of the span runs inside it.
 void runFor(int seconds)
 {
-    QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(seconds * 1000 + 500, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 }
 
