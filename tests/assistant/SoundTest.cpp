@@ -2,12 +2,15 @@
 #include "core/platform/SoundEffects.h"
 #include "features/assistant/application/SoundPlayer.h"
 
+#include "Await.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
 using namespace kivo;
+using namespace kivo::test;
 
 namespace {
 
@@ -42,6 +45,7 @@ TEST(Sounds, MissingFilesAreSilence)
     DesktopSoundPlayer player;
     for (KivoSound s : allKivoSounds)
         EXPECT_NO_THROW(player.play(s));
+    EXPECT_TRUE(spinUntil([&] { return effects.settled() && player.settled(); }));
 }
 
 } // namespace

@@ -20,6 +20,14 @@ SoundEffects::SoundEffects(const QStringList &files, QObject *parent) : QObject(
 
 SoundEffects::~SoundEffects() = default;
 
+bool SoundEffects::settled() const
+{
+    for (const QSoundEffect *e : m_effects)
+        if (e && (e->status() == QSoundEffect::Loading || e->status() == QSoundEffect::Null))
+            return false;
+    return true;
+}
+
 void SoundEffects::play(int index)
 {
     if (index < 0 || index >= count())

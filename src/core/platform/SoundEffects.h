@@ -22,6 +22,9 @@ public:
     int count() const { return int(m_effects.size()); }
     // The effect last asked to play, or -1.
     int lastPlayed() const { return m_last; }
+    // No file is still being read. (Ending the process while one is read can hang the toolkit's
+    // sample cache as it shuts down, so tests wait for this.)
+    bool settled() const;
 
 private:
     std::vector<QSoundEffect *> m_effects;

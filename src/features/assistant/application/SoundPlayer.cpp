@@ -13,6 +13,11 @@ QString DesktopSoundPlayer::pathOf(KivoSound sound)
     return AssetPaths::resolve(QStringLiteral("assets/sounds/") + fileName(sound));
 }
 
+bool DesktopSoundPlayer::settled() const
+{
+    return !m_effects || m_effects->settled();
+}
+
 void DesktopSoundPlayer::play(KivoSound sound)
 {
     if (!m_effects) {

@@ -27,6 +27,8 @@ public:
 
     // The file of a sound.
     static QString pathOf(KivoSound sound);
+    // No sound file is still being read.
+    bool settled() const;
 
 private:
     std::unique_ptr<SoundEffects> m_effects;
