@@ -7,6 +7,7 @@
 #include "core/theme/ThemeModeProvider.h"
 #include "core/window/RunnerChannel.h"
 #include "core/window/WindowLayout.h"
+#include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
 #include "features/session/application/ClientKind.h"
@@ -58,6 +59,7 @@ QCoro::Task<> start(Client &client, bool background)
 int main(int argc, char *argv[])
 {
     kivo::pinLocalTimeZone();
+    kivo::preferX11OnWayland();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KivoBot"));
     app.setApplicationDisplayName(QStringLiteral("KIVO BOT"));

@@ -106,6 +106,29 @@ public:
     void addListener(WindowListener *l) override { listeners.push_back(l); }
     void removeListener(WindowListener *l) override { std::erase(listeners, l); }
 
+    // The user asks to close the window: while closing is prevented the listeners hear of it and
+    // the window stays; otherwise it closes. Returns whether it closed.
+    bool requestClose()
+    {
+        calls << QStringLiteral("closeRequested");
+        if (!preventClose) {
+            visible = false;
+            return true;
+        }
+        const auto current = listeners;
+        for (WindowListener *l : current)
+            l->onWindowCloseRequested();
+        return false;
+    }
+    // The window loses the focus.
+    void loseFocus()
+    {
+        focused = false;
+        const auto current = listeners;
+        for (WindowListener *l : current)
+            l->onWindowFocusLost();
+    }
+
     static QString text(const QRect &r)
     {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());

@@ -1,0 +1,126 @@
+// The start-at-login entry under a temporary configuration folder.
+#include "core/platform/DesktopLaunchService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kivo;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class LaunchEntry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedXdg = qgetenv("XDG_CONFIG_HOME");
+        savedHome = qgetenv("HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        savedXdg.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedXdg);
+        savedHome.isNull() ? qunsetenv("HOME") : qputenv("HOME", savedHome);
+    }
+    QString entry() const { return config.filePath(QStringLiteral("autostart/KivoBot.desktop")); }
+
+    QTemporaryDir config;
+    QByteArray savedXdg, savedHome;
+};
+
+TEST_F(LaunchEntry, WritesTheExactFileWithThePathEscaped)
+{
+    DesktopLaunchService launch(QStringLiteral("/opt/Kivo Bot/bin$1/kivo"));
+    EXPECT_TRUE(launch.isSupported());
+    EXPECT_FALSE(launch.isEnabled());
+    launch.setEnabled(true);
+    EXPECT_EQ(readAll(entry()),
+        QByteArray("[Desktop Entry]\n"
+                   "Type=Application\n"
+                   "Name=KivoBot\n"
+                   "Exec=\"/opt/Kivo Bot/bin\\\\$1/kivo\" --background\n"
+                   "Terminal=false\n"
+                   "X-GNOME-Autostart-enabled=true\n"));
+    EXPECT_TRUE(launch.isEnabled());
+}
+
+TEST_F(LaunchEntry, EscapesEveryCharacterAShellOrFieldCodeWouldRead)
+{
+    const QByteArray file = DesktopLaunchService::desktopEntry(QStringLiteral("/a\"b`c$d\\e%f"));
+    EXPECT_TRUE(file.contains("Exec=\"/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f\" --background\n")) << file.toStdString();
+    EXPECT_FALSE(DesktopLaunchService::desktopEntry(QStringLiteral("/a\nHidden=true")).contains("\nHidden"));
+}
+
+TEST_F(LaunchEntry, ReadsTheEntrysOwnSwitches)
+{
+    struct Row
+    {
+        const char *file;
+        bool enabled;
+    };
+    const Row rows[] = {
+        { "[Desktop Entry]\nType=Application\nExec=kivo\n", true },
+        { "[Desktop Entry]\nType=Application\nHidden=true\n", false },
+        { "[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false },
+        { "[Desktop Entry]\nX-GNOME-Autostart-enabled=true\nHidden=false\n", true },
+    };
+    QDir().mkpath(config.filePath(QStringLiteral("autostart")));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file);
+        QFile f(entry());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(row.file);
+        f.close();
+        EXPECT_EQ(DesktopLaunchService(QStringLiteral("/x")).isEnabled(), row.enabled);
+    }
+}
+
+TEST_F(LaunchEntry, OffDeletesTheEntry)
+{
+    DesktopLaunchService launch(QStringLiteral("/usr/bin/kivo"));
+    launch.setEnabled(true);
+    ASSERT_TRUE(QFile::exists(entry()));
+    launch.setEnabled(false);
+    EXPECT_FALSE(QFile::exists(entry()));
+    EXPECT_FALSE(launch.isEnabled());
+}
+
+TEST_F(LaunchEntry, HomeDefaultAndNoFolderAtAll)
+{
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", config.path().toUtf8());
+    DesktopLaunchService launch(QStringLiteral("/usr/bin/kivo"));
+    launch.setEnabled(true);
+    EXPECT_TRUE(QFile::exists(config.filePath(QStringLiteral(".config/autostart/KivoBot.desktop"))));
+
+    qunsetenv("HOME");
+    DesktopLaunchService nowhere(QStringLiteral("/usr/bin/kivo"));
+    EXPECT_FALSE(nowhere.isSupported());
+    EXPECT_FALSE(nowhere.isEnabled());
+    nowhere.setEnabled(true);
+    EXPECT_FALSE(nowhere.isEnabled());
+    EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList { QStringLiteral(".config") });
+}
+
+TEST(LaunchLabel, NamesTheSystem)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(launchAtLoginLabel(), QStringLiteral("Iniciar con Windows"));
+#else
+    EXPECT_EQ(launchAtLoginLabel(), QStringLiteral("Iniciar con el sistema"));
+#endif
+    EXPECT_EQ(DesktopLaunchService::runValue(QStringLiteral("C:/Program Files/Kivo/kivo.exe")).left(1),
+        QStringLiteral("\""));
+}
+
+} // namespace
