@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -77,6 +80,77 @@ TEST(TimedAnimationTest, ZeroDurationCompletesAtOnceAndLoopsWrap)
     const double held = loop.value();
     clock.advance(500ms);
     EXPECT_EQ(loop.value(), held);
+}
+
+TEST(FrameDriverTest, EveryRunningAnimationSharesOneTimer)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    std::vector<std::unique_ptr<TimedAnimation>> animations;
+    for (auto d : { 180ms, 240ms, 1000ms }) {
+        animations.push_back(std::make_unique<TimedAnimation>());
+        animations.back()->setDuration(d);
+        animations.back()->start();
+    }
+    TimedAnimation loop;
+    loop.setDuration(4000ms);
+    loop.setLooping(true);
+    loop.start();
+    EXPECT_EQ(clock.pendingCount(), 1);
+    EXPECT_EQ(clock.frames()->clientCount(), 4);
+    // Each one still ends on its own moment, not on the next frame after it.
+    clock.advance(180ms);
+    EXPECT_EQ(animations[0]->value(), 1.0);
+    EXPECT_LT(animations[1]->value(), 1.0);
+    clock.advance(60ms);
+    EXPECT_EQ(animations[1]->value(), 1.0);
+    EXPECT_EQ(clock.pendingCount(), 1);
+    const quint64 before = clock.frames()->frameCount();
+    clock.advance(160ms);
+    EXPECT_EQ(clock.frames()->frameCount() - before, 10u) << "about 60 frames a second";
+    animations.clear();
+    loop.stop();
+    EXPECT_EQ(clock.pendingCount(), 0) << "no timer while nothing moves";
+    EXPECT_FALSE(clock.frames()->isRunning());
+}
+
+TEST(FrameDriverTest, AChangeOfTheSystemTimeMovesNoAnimation)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    for (int hours : { 2, -2 }) {
+        SCOPED_TRACE(hours);
+        TimedAnimation a;
+        a.setDuration(400ms);
+        a.start();
+        clock.advance(96ms);
+        clock.setNow(clock.now().addSecs(hours * 3600));
+        clock.advance(96ms);
+        EXPECT_TRUE(a.isRunning());
+        EXPECT_NEAR(a.value(), 0.48, 0.001);
+    }
+}
+
+TEST(FrameDriverTest, AnAnimationStartedOrStoppedDuringAFrameTakesEffectAtOnce)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    TimedAnimation first, second;
+    first.setDuration(100ms);
+    second.setDuration(100ms);
+    // The first one's last frame stops the second and starts it again from the start.
+    QObject::connect(&first, &TimedAnimation::finished, [&] {
+        second.stop();
+        second.start();
+    });
+    first.start();
+    second.start();
+    clock.advance(100ms);
+    EXPECT_TRUE(second.isRunning());
+    EXPECT_EQ(second.value(), 0.0);
+    clock.advance(100ms);
+    EXPECT_EQ(second.value(), 1.0);
+    EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 TEST(AnimatedValueTest, TweensFromWhereItStands)
