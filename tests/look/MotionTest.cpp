@@ -4,10 +4,14 @@
 #include "core/motion/MotionSettings.h"
 #include "core/motion/TimedAnimation.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/ShadowPainter.h"
 #include "core/theme/ThemeTransition.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -167,6 +171,46 @@ TEST(AnimatedValueTest, TweensFromWhereItStands)
     EXPECT_EQ(v.value(), 1.0);
     v.animateTo(1.02, 0ms);
     EXPECT_EQ(v.value(), 1.02);
+}
+
+QImage shadowOf(QSizeF size, qreal radius)
+{
+    QImage img(400, 300, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    ShadowPainter::paint(p, QRectF(QPointF(30, 30), size), radius, BoxShadow { QColor(147, 51, 234), QPointF(0, 0), 7 });
+    return img;
+}
+
+double meanAlphaDifference(const QImage &a, const QImage &b)
+{
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            total += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+    return total / (a.width() * a.height());
+}
+
+// An entrance grows its shape every frame: it blurs only while the shape is too small to stretch,
+// keeps none of its frames, and each frame still looks like the shadow of its own size.
+TEST(ShadowPainterTest, AGrowingShapeBlursRarelyAndKeepsOnlyTheSizeItRestsAt)
+{
+    ShadowPainter::clearCache();
+    QImage frame;
+    for (int f = 0; f <= 30; ++f)
+        frame = shadowOf(QSizeF(160 + 6 * f, 48 + 6 * f), 20 + f / 3.0);
+    const int blurs = ShadowPainter::blurCount();
+    EXPECT_LE(blurs, 10) << "31 frames";
+    EXPECT_EQ(ShadowPainter::keptCount(), 0) << "one-frame sizes are not kept";
+
+    // At rest the shape is drawn again: now blurred for its size and kept.
+    const QImage rest = shadowOf(QSizeF(340, 228), 30);
+    (void)shadowOf(QSizeF(340, 228), 30);
+    EXPECT_EQ(ShadowPainter::blurCount(), blurs + 1);
+    EXPECT_EQ(ShadowPainter::keptCount(), 1);
+    EXPECT_LT(meanAlphaDifference(frame, rest), 1.0) << "the stretched frame looks like the real one";
+    (void)shadowOf(QSizeF(340, 228), 30);
+    EXPECT_EQ(ShadowPainter::blurCount(), blurs + 1);
 }
 
 TEST(EasingTest, IntervalHoldsBeforeAndAfter)
