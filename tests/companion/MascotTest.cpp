@@ -301,6 +301,27 @@ TEST_F(KivoMascotTest, RepaintsOnlyWhenThePictureMovesByAPixel)
     EXPECT_LT(painted, 30);
 }
 
+TEST_F(KivoMascotTest, AtRestTheClockWakesOnlyForTheFloatsWholePixelSteps)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(120);
+    mascot.show();
+    run(clock, 400ms);
+    const quint64 framesBefore = clock.frames()->frameCount();
+    const int paintsBefore = mascot.paintCount();
+    run(clock, 4000ms);
+    const auto frames = clock.frames()->frameCount() - framesBefore;
+    const int painted = mascot.paintCount() - paintsBefore;
+    EXPECT_LT(frames, 3u * unsigned(painted) + 10) << "not 250 frames for " << painted << " paints";
+    EXPECT_GT(painted, 4);
+    // A face change still moves at the full rate.
+    mascot.setExpression(MascotExpression::alert);
+    const quint64 beforeChange = clock.frames()->frameCount();
+    run(clock, 240ms);
+    EXPECT_GE(clock.frames()->frameCount() - beforeChange, 14u);
+    EXPECT_EQ(mascot.bounceValue(), 1.0);
+}
+
 TEST_F(KivoMascotTest, ASettledLeanIsDrawnOnceAndTheFloatOnlyMovesIt)
 {
     ScopedMotionSettings motion(false);

@@ -41,20 +41,22 @@ void FrameDriver::remove(FrameClient *client)
     }
 }
 
-void FrameDriver::deadlineChanged()
+void FrameDriver::nextFrameChanged()
 {
-    if (!m_ticking && !m_clients.empty())
+    if (!m_ticking && !m_clients.empty()) {
+        m_armed = false;
         arm();
+    }
 }
 
 void FrameDriver::arm()
 {
     const milliseconds t = now();
     // Frames keep their cadence from the last one; an idle driver starts a full interval from now.
-    milliseconds due = m_hasLast ? std::max(m_last + interval, t + milliseconds(1)) : t + interval;
+    const milliseconds cadence = m_hasLast ? std::max(m_last + interval, t + milliseconds(1)) : t + interval;
+    milliseconds due = milliseconds::max();
     for (const FrameClient *c : m_clients)
-        if (const auto deadline = c->frameDeadline())
-            due = std::min(due, std::max(*deadline, t + milliseconds(1)));
+        due = std::min(due, std::max(c->nextFrame(cadence), t + milliseconds(1)));
     if (m_armed && due >= m_due)
         return;
     m_due = due;

@@ -18,13 +18,16 @@ class FrameClient
 public:
     virtual ~FrameClient() = default;
     virtual void onFrame() = 0;
-    // The monotonic moment at which this client wants a frame at the latest (its end), if any.
-    virtual std::optional<std::chrono::milliseconds> frameDeadline() const { return std::nullopt; }
+    // When this client wants its next frame, given the driver's regular one (`cadence`): by
+    // default that one; earlier for an end that falls between frames, later for a client that
+    // knows nothing will change on screen before then.
+    virtual std::chrono::milliseconds nextFrame(std::chrono::milliseconds cadence) const { return cadence; }
 };
 
 // The animation clock: one timer for every running animation, about 60 frames a second on the
-// scheduler's monotonic clock, armed only while some client is registered. A frame falls early
-// when a client's deadline comes first, so a finished animation is never a frame late.
+// scheduler's monotonic clock, armed only while some client is registered. The timer falls when
+// the first client wants its next frame: early for an end between two frames (a finished
+// animation is never a frame late), later while every client waits (a slow float at rest).
 class FrameDriver
 {
 public:
@@ -42,8 +45,8 @@ public:
     // (themselves too) from onFrame.
     void add(FrameClient *client);
     void remove(FrameClient *client);
-    // A client's deadline changed: the next frame is moved forward if it must.
-    void deadlineChanged();
+    // A client's next frame changed: the timer is armed again.
+    void nextFrameChanged();
 
     int clientCount() const { return int(m_clients.size()); }
     bool isRunning() const { return m_armed; }

@@ -36,6 +36,7 @@ void TimedAnimation::start(double from)
     }
     const std::shared_ptr<FrameDriver> driver = Scheduler::current().frames();
     m_started = driver->now();
+    m_holdUntil = std::chrono::milliseconds(0);
     m_running = true;
     m_value = m_from;
     m_driver = driver;
@@ -58,12 +59,38 @@ void TimedAnimation::setValue(double v)
     emit valueChanged(m_value);
 }
 
-std::optional<std::chrono::milliseconds> TimedAnimation::frameDeadline() const
+std::chrono::milliseconds TimedAnimation::nextFrame(std::chrono::milliseconds cadence) const
 {
+    std::chrono::milliseconds next = std::max(cadence, m_holdUntil);
     // The last frame falls exactly on the end, so a finished animation is never a frame late.
-    if (m_looping || !m_running)
-        return std::nullopt;
-    return m_started + std::chrono::milliseconds(qint64(std::ceil((1.0 - m_from) * double(m_duration.count()))));
+    if (!m_looping && m_running)
+        next = std::min(next,
+            m_started + std::chrono::milliseconds(qint64(std::ceil((1.0 - m_from) * double(m_duration.count())))));
+    return next;
+}
+
+std::chrono::milliseconds TimedAnimation::clockNow() const
+{
+    if (const auto driver = m_driver.lock())
+        return driver->now();
+    return Scheduler::current().monotonic();
+}
+
+double TimedAnimation::valueAt(std::chrono::milliseconds moment) const
+{
+    if (!m_running || m_duration.count() <= 0)
+        return m_value;
+    const double progress = m_from + double((moment - m_started).count()) / double(m_duration.count());
+    if (m_looping)
+        return progress - std::floor(progress);
+    return std::min(progress, 1.0);
+}
+
+void TimedAnimation::holdFramesUntil(std::chrono::milliseconds moment)
+{
+    m_holdUntil = moment;
+    if (const auto driver = m_driver.lock())
+        driver->nextFrameChanged();
 }
 
 void TimedAnimation::onFrame()
@@ -71,6 +98,7 @@ void TimedAnimation::onFrame()
     const auto driver = m_driver.lock();
     if (!m_running || !driver)
         return;
+    m_holdUntil = std::chrono::milliseconds(0);
     const double elapsed = double((driver->now() - m_started).count());
     const double span = double(m_duration.count());
     const double progress = m_from + elapsed / span;

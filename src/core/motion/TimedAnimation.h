@@ -36,6 +36,12 @@ public:
 
     double value() const { return m_value; }
     bool isRunning() const { return m_running; }
+    // The animation clock's moment (monotonic) and the value a running animation has at `moment`.
+    std::chrono::milliseconds clockNow() const;
+    double valueAt(std::chrono::milliseconds moment) const;
+    // Nothing on screen changes before `moment`: no frame is needed for this one until then. It
+    // holds until the next frame; its end still gets its frame.
+    void holdFramesUntil(std::chrono::milliseconds moment);
 
     static constexpr std::chrono::milliseconds frameInterval = FrameDriver::interval;
 
@@ -45,7 +51,7 @@ signals:
 
 private:
     void onFrame() override;
-    std::optional<std::chrono::milliseconds> frameDeadline() const override;
+    std::chrono::milliseconds nextFrame(std::chrono::milliseconds cadence) const override;
     void detach();
 
     std::chrono::milliseconds m_duration { 0 };
@@ -54,6 +60,7 @@ private:
     double m_value = 0.0;
     double m_from = 0.0;
     std::chrono::milliseconds m_started { 0 };
+    std::chrono::milliseconds m_holdUntil { 0 };
     std::weak_ptr<FrameDriver> m_driver;
 };
 

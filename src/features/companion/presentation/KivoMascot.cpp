@@ -80,8 +80,12 @@ KivoMascot::KivoMascot(double size, MascotExpression expression, double lean, QW
     m_bounce.setValue(1.0);
     m_fade.setDuration(fadeTime);
     m_fade.setValue(1.0);
-    for (auto *animation : { &m_float, &m_bounce, &m_fade })
+    for (auto *animation : { &m_bounce, &m_fade })
         connect(animation, &TimedAnimation::valueChanged, this, &KivoMascot::refresh);
+    connect(&m_float, &TimedAnimation::valueChanged, this, [this] {
+        refresh();
+        holdFloat();
+    });
     connect(&m_lean, &AnimatedValue::valueChanged, this, &KivoMascot::refresh);
     connect(&MotionSettings::current(), &MotionSettings::reducedMotionChanged, this,
         &KivoMascot::readMotionSetting);
@@ -146,7 +150,7 @@ QTransform KivoMascot::leanTransform() const
     return about(box.center(), QTransform().rotateRadians(0.04 * l)) * QTransform::fromTranslate(l * m_size * 0.015, 0);
 }
 
-QTransform KivoMascot::motionTransform() const
+QTransform KivoMascot::motionTransform(double floatValue) const
 {
     const double s = m_size;
     const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
@@ -154,23 +158,51 @@ QTransform KivoMascot::motionTransform() const
     const double pi = std::numbers::pi;
     const double squash = 0.045 * std::sin(pi * m_bounce.value());
     const QTransform bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
-    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * m_float.value()) * s * 0.02);
+    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * floatValue) * s * 0.02);
     return bounce * bob * about(bottom, m_motion);
 }
 
 QTransform KivoMascot::pictureTransform() const
 {
-    return leanTransform() * motionTransform();
+    return leanTransform() * motionTransform(floatValue());
+}
+
+double KivoMascot::floatValue() const
+{
+    // Between held frames the float still moves: read it off the clock.
+    return m_float.isRunning() ? m_float.valueAt(m_float.clockNow()) : m_float.value();
 }
 
 KivoMascot::Frame KivoMascot::computeFrame() const
+{
+    return computeFrame(floatValue());
+}
+
+void KivoMascot::holdFloat()
+{
+    if (!m_float.isRunning())
+        return;
+    // The float moves the picture by a whole pixel only a few times a second: it needs no frame
+    // until the next of those (looked for frame by frame, up to a second ahead).
+    const Frame shown = computeFrame();
+    const auto now = m_float.clockNow();
+    auto next = now;
+    for (int k = 1; k <= 62; ++k) {
+        next = now + k * FrameDriver::interval;
+        if (looksDifferent(computeFrame(m_float.valueAt(next)), shown))
+            break;
+    }
+    m_float.holdFramesUntil(next);
+}
+
+KivoMascot::Frame KivoMascot::computeFrame(double floatValue) const
 {
     Frame frame;
     frame.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
     frame.current = m_expression;
     frame.previous = frame.fade < 1.0 ? m_previous : m_expression;
-    QTransform t = pictureTransform();
-    const QTransform rest = motionTransform();
+    const QTransform rest = motionTransform(floatValue);
+    QTransform t = leanTransform() * rest;
     // A lean that has settled is drawn once into a picture, which the float then only moves.
     if (m_lean.value() != 0.0 && !m_lean.isRunning() && frame.fade >= 1.0 && rest.type() <= QTransform::TxTranslate) {
         frame.baked = true;

@@ -37,7 +37,7 @@ public:
     // The transform that places the picture box now (tests).
     QTransform pictureTransform() const;
     bool isFloating() const { return m_float.isRunning(); }
-    double floatValue() const { return m_float.value(); }
+    double floatValue() const;
     // 1 at rest; 0.5 is the deepest squash.
     double bounceValue() const { return m_bounce.value(); }
     bool isCrossFading() const { return m_fade.isRunning(); }
@@ -70,13 +70,15 @@ private:
     };
 
     Frame computeFrame() const;
+    Frame computeFrame(double floatValue) const;
+    void holdFloat();
     bool looksDifferent(const Frame &a, const Frame &b) const;
     void refresh();
     void readMotionSetting();
     QSize pixelSize() const;
     void drawPicture(QPainter &painter, MascotExpression face, double opacity) const;
     QTransform leanTransform() const;
-    QTransform motionTransform() const;
+    QTransform motionTransform(double floatValue) const;
     const QPixmap &leanedPicture(const Frame &frame);
     void precacheNext();
 
