@@ -2,7 +2,8 @@
 // in a window left alone and measures the process's CPU time over N seconds (10 by default): a
 // KivoMascot floating upright, one leaning as on the sign-in island, then a MascotActor playing a
 // looping face. Prints the share of one core each used, with the X server's (--xserver) counted in,
-// and exits 1 when one is over the limit (5 % by default). Runs on the offscreen platform unless
+// and exits 1 when one of the mascots at rest is over the limit (5 % by default; the looping face is
+// shown for information). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise (bench/companion/run: Xvfb with QT_QPA_PLATFORM=xcb).
 
 #include "core/theme/AppTheme.h"
@@ -65,6 +66,8 @@ struct Scene
 {
     const char *name;
     std::function<KivoMascot *(QWidget *window)> build;
+    // At rest the limit holds; a looping face moves all the time and is shown for information.
+    bool atRest = true;
 };
 
 } // namespace
@@ -110,7 +113,8 @@ int main(int argc, char **argv)
                 auto *a = new MascotActor(MascotExpression::thinking, 120, w);
                 w->layout()->addWidget(a);
                 return a->mascot();
-            } },
+            },
+            false },
     };
 
     bool ok = true;
@@ -142,7 +146,7 @@ int main(int argc, char **argv)
         const double share = 100.0 * (cpu + x) / elapsed;
         std::printf("%-46s %5.2f %% of one core (%.3f s CPU + %.3f s X server in %.1f s, %d frames painted)\n",
             scene.name, share, cpu, x, elapsed, mascot->paintCount() - paintsBefore);
-        ok = ok && share <= limit;
+        ok = ok && (!scene.atRest || share <= limit);
     }
     return ok ? 0 : 1;
 }
