@@ -8,10 +8,12 @@
 //       window; for PROGRAM, of one at exactly --where (its final place). Prints medians and
 //       spreads and their ratio; exits 1 when the ratio is over R (2 by default).
 //   rss [--runs N] [--after S] [--where X,Y,WxH]
-//       resident memory S seconds (5) after the fork, once the window is painted.
+//       resident memory S seconds (5) after the fork, once the window is painted, and the CPU
+//       time used until then (start-up, entrance and all).
 //   idle [--runs N] [--seconds S] [--xserver PID] [--where X,Y,WxH]
 //       once painted and 2 s later, the share of one core used over S seconds (30), the X
 //       server's CPU in that time counted in.
+// --baseline-where X,Y,WxH waits for the baseline's window there too (comparing two builds).
 // Exits 2 when there is no display or a run shows no window within 20 s.
 #include <xcb/xcb.h>
 
@@ -214,7 +216,8 @@ std::optional<Geometry> parseGeometry(const char *text)
 int usage()
 {
     std::fprintf(stderr,
-        "usage: startup_timer paint|rss|idle [--runs N] [--limit R] [--where X,Y,WxH] [--after S]\n"
+        "usage: startup_timer paint|rss|idle [--runs N] [--limit R] [--where X,Y,WxH] [--baseline-where X,Y,WxH]\n"
+        "                     [--after S]"
         "                     [--seconds S] [--xserver PID] BASELINE -- PROGRAM [ARGS...]\n");
     return 2;
 }
@@ -231,7 +234,7 @@ int main(int argc, char **argv)
     int runs = mode == "idle" ? 1 : 15;
     double limit = 2.0, after = 5.0, seconds = 30.0;
     long xserver = 0;
-    std::optional<Geometry> where;
+    std::optional<Geometry> where, baselineWhere;
     int i = 2;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--") != 0; i += 2) {
         const std::string option = argv[i];
@@ -245,7 +248,11 @@ int main(int argc, char **argv)
             seconds = std::atof(argv[i + 1]);
         else if (option == "--xserver")
             xserver = std::atol(argv[i + 1]);
-        else if (option == "--where") {
+        else if (option == "--baseline-where") {
+            baselineWhere = parseGeometry(argv[i + 1]);
+            if (!baselineWhere)
+                return usage();
+        } else if (option == "--where") {
             where = parseGeometry(argv[i + 1]);
             if (!where)
                 return usage();
@@ -267,14 +274,16 @@ int main(int argc, char **argv)
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
 
+    std::vector<double> cpuBase, cpuOurs;
     // One measure of one program: -1 when it showed nothing.
     auto measure = [&](const std::vector<char *> &argv, bool ours) -> double {
         Child c = start(argv);
-        const double ms = waitPainted(c, ours ? where : std::nullopt);
+        const double ms = waitPainted(c, ours ? where : baselineWhere);
         double value = ms;
         if (ms >= 0 && mode == "rss") {
             std::this_thread::sleep_until(c.started + std::chrono::milliseconds(int(after * 1000)));
             value = rssMegabytes(c.pid);
+            (ours ? cpuOurs : cpuBase).push_back(cpuSeconds(c.pid) * 1000);
         } else if (ms >= 0 && mode == "idle") {
             std::this_thread::sleep_for(std::chrono::seconds(2));
             const double own = cpuSeconds(c.pid), server = cpuSeconds(xserver);
@@ -320,7 +329,11 @@ int main(int argc, char **argv)
             p.median, p.p25, p.p75, limit);
         return ratio <= limit ? 0 : 1;
     }
-    if (mode == "rss")
+    if (mode == "rss") {
         std::printf("  ratio of medians %.2f\n", ratio);
+        std::printf("  CPU time until then:\n");
+        print("empty window (one store read)", cpuBase, "ms");
+        print("client", cpuOurs, "ms");
+    }
     return 0;
 }
