@@ -355,9 +355,11 @@ TEST_F(KivoMascotTest, OnlyTheFaceOnScreenIsDecodedThenItsLikelyNextOne)
     EXPECT_FALSE(MascotPictures::isCached(next, pixels)) << "the next face waits until the frame is out";
     clock.advance(1ms);
     EXPECT_TRUE(MascotPictures::isCached(next, pixels));
-    for (const MascotExpression face : MascotExpression::all())
-        if (!(face == MascotExpression::calm) && !(face == next))
+    for (const MascotExpression face : MascotExpression::all()) {
+        if (!(face == MascotExpression::calm) && !(face == next)) {
             EXPECT_FALSE(MascotPictures::isCached(face, pixels)) << face.name().toStdString();
+        }
+    }
 }
 
 TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)
