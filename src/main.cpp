@@ -5,7 +5,6 @@
 #include "core/platform/SingleInstance.h"
 #include "core/theme/ThemeModeProvider.h"
 #include "core/window/RunnerChannel.h"
-#include "core/window/WindowLayout.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/application/ClientKind.h"
