@@ -6,7 +6,6 @@
 #include "core/platform/SingleInstance.h"
 #include "core/theme/ThemeModeProvider.h"
 #include "core/window/RunnerChannel.h"
-#include "core/window/WindowLayout.h"
 #include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
@@ -20,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-// The native runner's part: a normal start shows the window at once, at the runner's own size and
-// place, while the stored session is read; the session's layouts take over from there. A start at
-// login stays hidden until a layout shows it.
-void showAtStart(kivo::ProviderContainer &container)
-{
-    if (kivo::NativeWindow *w = container.read(kivo::nativeWindowServiceProvider)->currentWindow()) {
-        w->setSize(kivo::layoutSize(kivo::WindowLayout::compact));
-        w->center();
-        w->show();
-    }
-}
 
 struct Client
 {
@@ -50,8 +37,10 @@ QCoro::Task<> start(Client &client, bool background)
     // The session starts reading the stored token now, while the window is being built.
     (void)client.container->read(kivo::authControllerProvider);
     client.app = std::make_unique<kivo::KivoApp>(*client.container);
+    // A normal start maps its first window once the stored token is read (or a short wait is
+    // over); a start at login stays hidden until a layout shows it.
     if (!background)
-        showAtStart(*client.container);
+        kivo::showWhenSessionKnown(*client.container, client.app.get());
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// bench_companion_idle [--seconds N] [--limit PERCENT]: shows the floating mascot in a window left
-// alone and measures the process's CPU time over N seconds (10 by default), first a KivoMascot
-// floating, then a MascotActor playing a looping face. Prints the share of one core each used and
-// exits 1 when one is over the limit (5 % by default). Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise (xvfb-run with QT_QPA_PLATFORM=xcb for a real window).
+// bench_companion_idle [--seconds N] [--limit PERCENT] [--xserver PID]: shows the floating mascot
+// in a window left alone and measures the process's CPU time over N seconds (10 by default): a
+// KivoMascot floating upright, one leaning as on the sign-in island, then a MascotActor playing a
+// looping face. Prints the share of one core each used, with the X server's (--xserver) counted in,
+// and exits 1 when one of the mascots at rest is over the limit (5 % by default; the looping face is
+// shown for information). Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise (bench/companion/run: Xvfb with QT_QPA_PLATFORM=xcb).
 
 #include "core/theme/AppTheme.h"
 #include "features/companion/presentation/KivoMascot.h"
@@ -18,6 +20,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace kivo;
 
@@ -31,10 +37,37 @@ double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// User and system time of another process, from /proc (0 when it cannot be read).
+double cpuSecondsOf(long pid)
+{
+    if (pid <= 0)
+        return 0;
+    FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char buffer[1024] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    const std::string stat(buffer, n);
+    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
 struct Scene
 {
     const char *name;
     std::function<KivoMascot *(QWidget *window)> build;
+    // At rest the limit holds; a looping face moves all the time and is shown for information.
+    bool atRest = true;
 };
 
 } // namespace
@@ -49,7 +82,10 @@ int main(int argc, char **argv)
         QStringLiteral("N"), QStringLiteral("10") });
     parser.addOption({ QStringLiteral("limit"), QStringLiteral("Highest share of one core, in percent."),
         QStringLiteral("PERCENT"), QStringLiteral("5") });
+    parser.addOption({ QStringLiteral("xserver"), QStringLiteral("Process id of the X server, counted in."),
+        QStringLiteral("PID"), QStringLiteral("0") });
     parser.process(app);
+    const long xserver = parser.value(QStringLiteral("xserver")).toLong();
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const double limit = parser.value(QStringLiteral("limit")).toDouble();
 
@@ -66,12 +102,19 @@ int main(int argc, char **argv)
                 w->layout()->addWidget(m);
                 return m;
             } },
+        { "KivoMascot(124, attentive) leaning, floating",
+            [](QWidget *w) {
+                auto *m = new KivoMascot(124, MascotExpression::attentive, 0.6, w);
+                w->layout()->addWidget(m);
+                return m;
+            } },
         { "MascotActor(thinking, 120) looping its pulse",
             [](QWidget *w) {
                 auto *a = new MascotActor(MascotExpression::thinking, 120, w);
                 w->layout()->addWidget(a);
                 return a->mascot();
-            } },
+            },
+            false },
     };
 
     bool ok = true;
@@ -92,16 +135,18 @@ int main(int argc, char **argv)
 
         const int paintsBefore = mascot->paintCount();
         const double cpuBefore = cpuSeconds();
+        const double xBefore = cpuSecondsOf(xserver);
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
         QApplication::exec();
         const double cpu = cpuSeconds() - cpuBefore;
+        const double x = cpuSecondsOf(xserver) - xBefore;
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        const double share = 100.0 * cpu / elapsed;
-        std::printf("%-46s %5.2f %% of one core (%.3f s CPU in %.1f s, %d frames painted)\n", scene.name,
-            share, cpu, elapsed, mascot->paintCount() - paintsBefore);
-        ok = ok && share <= limit;
+        const double share = 100.0 * (cpu + x) / elapsed;
+        std::printf("%-46s %5.2f %% of one core (%.3f s CPU + %.3f s X server in %.1f s, %d frames painted)\n",
+            scene.name, share, cpu, x, elapsed, mascot->paintCount() - paintsBefore);
+        ok = ok && (!scene.atRest || share <= limit);
     }
     return ok ? 0 : 1;
 }

@@ -1,8 +1,20 @@
-// startup_timer [--runs N] [--limit R] BASELINE -- PROGRAM [ARGS...]
+// startup_timer MODE [options] BASELINE -- PROGRAM [ARGS...]
 //
-// Starts BASELINE and PROGRAM in turn, N times each, and measures from the fork to the first
-// MapNotify of a top-level window on the X display (no window manager: top-level windows are
-// children of the root). Prints the medians and their ratio; exits 1 when the ratio is over R.
+// Starts BASELINE and PROGRAM in turn (A B A B ...), each with a runtime folder of its own that is
+// removed afterwards, and watches the X display (no window manager: top-level windows are children
+// of the root) for what a user sees:
+//   paint [--runs N] [--limit R] [--where X,Y,WxH]
+//       time from the fork to the first painted frame (some pixel not black) of a top-level
+//       window; for PROGRAM, of one at exactly --where (its final place). Prints medians and
+//       spreads and their ratio; exits 1 when the ratio is over R (2 by default).
+//   rss [--runs N] [--after S] [--where X,Y,WxH]
+//       resident memory S seconds (5) after the fork, once the window is painted, and the CPU
+//       time used until then (start-up, entrance and all).
+//   idle [--runs N] [--seconds S] [--xserver PID] [--where X,Y,WxH]
+//       once painted and 2 s later, the share of one core used over S seconds (30), the X
+//       server's CPU in that time counted in.
+// --baseline-where X,Y,WxH waits for the baseline's window there too (comparing two builds).
+// Exits 2 when there is no display or a run shows no window within 20 s.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -11,8 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,92 +38,302 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double timeToFirstMap(xcb_connection_t *x, xcb_window_t root, const std::vector<char *> &argv)
+struct Geometry
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Geometry &) const = default;
+};
+
+struct Child
+{
+    pid_t pid = -1;
+    std::string folder;
+    Clock::time_point started;
+};
+
+xcb_connection_t *x = nullptr;
+xcb_window_t root = 0;
+
+Child start(const std::vector<char *> &argv)
 {
     xcb_flush(x);
     // Drop what is left of the previous run.
     while (xcb_generic_event_t *e = xcb_poll_for_event(x))
         free(e);
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
+    Child c;
+    char folder[] = "/tmp/kivo-bench-XXXXXX";
+    if (mkdtemp(folder))
+        c.folder = folder;
+    c.started = Clock::now();
+    c.pid = fork();
+    if (c.pid == 0) {
         // A runtime folder of its own, as at the start of a session (no lock left by the last run).
-        char folder[] = "/tmp/kivo-bench-XXXXXX";
-        if (mkdtemp(folder))
-            setenv("XDG_RUNTIME_DIR", folder, 1);
+        if (!c.folder.empty())
+            setenv("XDG_RUNTIME_DIR", c.folder.c_str(), 1);
         execv(argv[0], argv.data());
         _exit(127);
     }
-    double ms = -1;
-    while (xcb_generic_event_t *e = xcb_wait_for_event(x)) {
-        const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY
-            && reinterpret_cast<xcb_map_notify_event_t *>(e)->event == root;
-        free(e);
-        if (mapped) {
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            break;
-        }
-    }
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
-    usleep(200 * 1000);
-    return ms;
+    return c;
 }
 
-double median(std::vector<double> v)
+void stop(Child &c)
+{
+    if (c.pid > 0) {
+        kill(c.pid, SIGTERM);
+        waitpid(c.pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!c.folder.empty())
+        std::filesystem::remove_all(c.folder, ignored);
+    c.pid = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+std::optional<Geometry> geometryOf(xcb_window_t w)
+{
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(x, xcb_get_geometry(x, w), nullptr);
+    if (!g)
+        return std::nullopt;
+    Geometry out { g->x, g->y, g->width, g->height };
+    free(g);
+    return out;
+}
+
+bool viewable(xcb_window_t w)
+{
+    xcb_get_window_attributes_reply_t *a
+        = xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, w), nullptr);
+    const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return v;
+}
+
+// Painted: some pixel of three rows across the window is not black.
+bool painted(xcb_window_t w, const Geometry &g)
+{
+    for (const int row : { g.h / 4, g.h / 2, 3 * g.h / 4 }) {
+        xcb_get_image_reply_t *img = xcb_get_image_reply(
+            x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, int16_t(row), uint16_t(g.w), 1, ~0u), nullptr);
+        if (!img)
+            continue;
+        const uint8_t *data = xcb_get_image_data(img);
+        const int length = xcb_get_image_data_length(img);
+        bool any = false;
+        for (int i = 0; i + 3 < length && !any; i += 4)
+            any = data[i] || data[i + 1] || data[i + 2];
+        free(img);
+        if (any)
+            return true;
+    }
+    return false;
+}
+
+// Milliseconds from the fork to the first painted top-level window (at `where`, if given); -1 when
+// none comes within 20 s.
+double waitPainted(const Child &c, const std::optional<Geometry> &where)
+{
+    std::set<xcb_window_t> mapped;
+    const auto deadline = c.started + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        while (xcb_generic_event_t *e = xcb_poll_for_event(x)) {
+            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                auto *m = reinterpret_cast<xcb_map_notify_event_t *>(e);
+                if (m->event == root)
+                    mapped.insert(m->window);
+            }
+            free(e);
+        }
+        for (const xcb_window_t w : mapped) {
+            const auto g = geometryOf(w);
+            if (!g || !viewable(w) || (where && !(*g == *where)))
+                continue;
+            if (painted(w, *g))
+                return std::chrono::duration<double, std::milli>(Clock::now() - c.started).count();
+        }
+        if (xcb_connection_has_error(x))
+            return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return -1;
+}
+
+double rssMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+double cpuSeconds(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Spread
+{
+    double median, p25, p75, min, max;
+};
+
+Spread spread(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))]; };
+    return { at(0.5), at(0.25), at(0.75), v.front(), v.back() };
+}
+
+void print(const char *label, const std::vector<double> &v, const char *unit)
+{
+    const Spread s = spread(v);
+    std::printf("  %-28s median %7.1f %s  (quartiles %.1f-%.1f, range %.1f-%.1f, %zu runs)\n", label,
+        s.median, unit, s.p25, s.p75, s.min, s.max, v.size());
+}
+
+std::optional<Geometry> parseGeometry(const char *text)
+{
+    Geometry g;
+    if (std::sscanf(text, "%d,%d,%dx%d", &g.x, &g.y, &g.w, &g.h) != 4)
+        return std::nullopt;
+    return g;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: startup_timer paint|rss|idle [--runs N] [--limit R] [--where X,Y,WxH] [--baseline-where X,Y,WxH]\n"
+        "                     [--after S]"
+        "                     [--seconds S] [--xserver PID] BASELINE -- PROGRAM [ARGS...]\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int runs = 15;
-    double limit = 2.0;
-    int i = 1;
-    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--") != 0; i += 2) {
-        if (i + 1 >= argc)
-            return 2;
-        if (std::strcmp(argv[i], "--runs") == 0)
+    if (argc < 2)
+        return usage();
+    const std::string mode = argv[1];
+    if (mode != "paint" && mode != "rss" && mode != "idle")
+        return usage();
+    int runs = mode == "idle" ? 1 : 15;
+    double limit = 2.0, after = 5.0, seconds = 30.0;
+    long xserver = 0;
+    std::optional<Geometry> where, baselineWhere;
+    int i = 2;
+    for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--") != 0; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--runs")
             runs = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--limit") == 0)
+        else if (option == "--limit")
             limit = std::atof(argv[i + 1]);
+        else if (option == "--after")
+            after = std::atof(argv[i + 1]);
+        else if (option == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (option == "--xserver")
+            xserver = std::atol(argv[i + 1]);
+        else if (option == "--baseline-where") {
+            baselineWhere = parseGeometry(argv[i + 1]);
+            if (!baselineWhere)
+                return usage();
+        } else if (option == "--where") {
+            where = parseGeometry(argv[i + 1]);
+            if (!where)
+                return usage();
+        } else
+            return usage();
     }
-    if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0) {
-        std::fprintf(stderr, "usage: startup_timer [--runs N] [--limit R] BASELINE -- PROGRAM [ARGS...]\n");
-        return 2;
-    }
+    if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0 || runs < 1)
+        return usage();
     std::vector<char *> baseline { argv[i], nullptr };
     std::vector<char *> program(argv + i + 2, argv + argc);
     program.push_back(nullptr);
 
-    xcb_connection_t *x = xcb_connect(nullptr, nullptr);
+    x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x)) {
         std::fprintf(stderr, "startup_timer: no X display\n");
         return 2;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
 
-    std::vector<double> base, ours;
+    std::vector<double> cpuBase, cpuOurs;
+    // One measure of one program: -1 when it showed nothing.
+    auto measure = [&](const std::vector<char *> &argv, bool ours) -> double {
+        Child c = start(argv);
+        const double ms = waitPainted(c, ours ? where : baselineWhere);
+        double value = ms;
+        if (ms >= 0 && mode == "rss") {
+            std::this_thread::sleep_until(c.started + std::chrono::milliseconds(int(after * 1000)));
+            value = rssMegabytes(c.pid);
+            (ours ? cpuOurs : cpuBase).push_back(cpuSeconds(c.pid) * 1000);
+        } else if (ms >= 0 && mode == "idle") {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            const double own = cpuSeconds(c.pid), server = cpuSeconds(xserver);
+            const auto t0 = Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
+            const double span = std::chrono::duration<double>(Clock::now() - t0).count();
+            const double ownShare = 100 * (cpuSeconds(c.pid) - own) / span;
+            const double serverShare = xserver ? 100 * (cpuSeconds(xserver) - server) / span : 0;
+            std::printf("    %s: %.2f %% + X server %.2f %% = %.2f %% of one core over %.0f s\n",
+                ours ? "client" : "baseline", ownShare, serverShare, ownShare + serverShare, span);
+            value = ownShare + serverShare;
+        }
+        stop(c);
+        return value;
+    };
+
     // One warm-up run of each, so that both start from a warm file cache.
-    timeToFirstMap(x, root, baseline);
-    timeToFirstMap(x, root, program);
+    if (mode == "paint") {
+        measure(baseline, false);
+        measure(program, true);
+    }
+    std::vector<double> base, ours;
     for (int r = 0; r < runs; ++r) {
-        base.push_back(timeToFirstMap(x, root, baseline));
-        ours.push_back(timeToFirstMap(x, root, program));
+        base.push_back(measure(baseline, false));
+        ours.push_back(measure(program, true));
+        if (base.back() < 0 || ours.back() < 0) {
+            std::fprintf(stderr, "startup_timer: a run showed no painted window%s\n",
+                where && ours.back() < 0 ? " in its place" : "");
+            return 2;
+        }
     }
-    if (std::find(ours.begin(), ours.end(), -1.0) != ours.end()
-        || std::find(base.begin(), base.end(), -1.0) != base.end()) {
-        std::fprintf(stderr, "startup_timer: a run mapped no window\n");
-        return 2;
-    }
-    const double b = median(base), o = median(ours), ratio = o / b;
-    std::printf("empty Qt Widgets window: %.1f ms  client: %.1f ms  ratio %.2f (limit %.2f, median of %d)\n",
-        b, o, ratio, limit, runs);
     xcb_disconnect(x);
-    return ratio <= limit ? 0 : 1;
+    const char *unit = mode == "paint" ? "ms" : mode == "rss" ? "MB" : "%";
+    print("empty window (one store read)", base, unit);
+    print("client", ours, unit);
+    const double ratio = spread(ours).median / spread(base).median;
+    if (mode == "paint") {
+        std::vector<double> pairs;
+        for (size_t k = 0; k < ours.size(); ++k)
+            pairs.push_back(ours[k] / base[k]);
+        const Spread p = spread(pairs);
+        std::printf("  ratio of medians %.2f (pairwise median %.2f, quartiles %.2f-%.2f; limit %.2f)\n", ratio,
+            p.median, p.p25, p.p75, limit);
+        return ratio <= limit ? 0 : 1;
+    }
+    if (mode == "rss") {
+        std::printf("  ratio of medians %.2f\n", ratio);
+        std::printf("  CPU time until then:\n");
+        print("empty window (one store read)", cpuBase, "ms");
+        print("client", cpuOurs, "ms");
+    }
+    return 0;
 }

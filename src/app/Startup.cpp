@@ -1,6 +1,10 @@
 #include "app/Startup.h"
 
+#include "core/async/Scheduler.h"
+#include "core/platform/NativeWindow.h"
 #include "core/theme/ThemeModeProvider.h"
+#include "core/window/WindowLayout.h"
+#include "features/auth/application/AuthController.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/companion/IntroState.h"
 #include "features/session/application/ClientKind.h"
@@ -27,6 +31,55 @@ std::vector<Override> startupOverrides(bool background, std::shared_ptr<Preferen
     if (phoneThemeMode)
         overrides.push_back(overrideWithValue(themeModeStoreProvider, phoneThemeMode));
     return overrides;
+}
+
+namespace {
+// Lives until the first of: the session left its check, the limit passed.
+class FirstShow : public QObject
+{
+public:
+    FirstShow(ProviderContainer &container, QObject *context, std::chrono::milliseconds limit)
+        : QObject(context), m_container(container)
+    {
+        m_session = container.listen(authControllerProvider, [this](const AuthState &, const AuthState &next) {
+            if (!std::holds_alternative<AuthChecking>(next))
+                show();
+        });
+        m_limit = Scheduler::current().after(limit, this, [this] { show(); });
+        if (!std::holds_alternative<AuthChecking>(container.read(authControllerProvider)))
+            show();
+    }
+
+private:
+    void show()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_limit.cancel();
+        // The session's own layout (the island) may have shown it already.
+        NativeWindow *w = m_container.read(nativeWindowServiceProvider)->currentWindow();
+        if (w && !w->isVisible()) {
+            {
+                const FlagBatch batch(*w);
+                w->setSize(layoutSize(WindowLayout::compact));
+                w->center();
+            }
+            w->show();
+        }
+        deleteLater();
+    }
+
+    ProviderContainer &m_container;
+    Subscription m_session;
+    TimerHandle m_limit;
+    bool m_done = false;
+};
+} // namespace
+
+void showWhenSessionKnown(ProviderContainer &container, QObject *context, std::chrono::milliseconds limit)
+{
+    new FirstShow(container, context, limit);
 }
 
 } // namespace kivo

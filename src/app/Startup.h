@@ -2,8 +2,10 @@
 
 #include "core/state/ProviderContainer.h"
 
+#include <QObject>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -19,5 +21,13 @@ bool startedInBackground(const QStringList &arguments);
 // the phone stores where there are any (never on the desktop).
 std::vector<Override> startupOverrides(bool background, std::shared_ptr<PreferencesStore> phonePreferences,
     std::shared_ptr<ThemeModeStore> phoneThemeMode);
+
+// A normal start's first show. It waits for the stored token, at most `limit`, so that the first
+// window mapped is already the right one in its place: a signed-out start maps the sign-in island
+// (its layout shows it), a stored session maps the validation view in the compact window. Past the
+// limit the splash shows in the compact window and the layouts take over from there. Nothing is
+// shown once `context` is gone.
+void showWhenSessionKnown(ProviderContainer &container, QObject *context,
+    std::chrono::milliseconds limit = std::chrono::milliseconds(150));
 
 } // namespace kivo

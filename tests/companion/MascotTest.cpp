@@ -13,10 +13,12 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmapCache>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -62,6 +64,31 @@ TEST(MascotPicturesTest, EveryFaceHasItsOwnTransparentPicture)
     }
     EXPECT_EQ(stems.size(), MascotExpression::count);
     EXPECT_EQ(contents.size(), MascotExpression::count);
+}
+
+// Decoded at the size on screen, a picture looks as the full picture smoothly scaled down does:
+// the same size and, on average, within a couple of levels per channel.
+TEST(MascotPicturesTest, APictureDecodedAtItsSizeLooksLikeTheScaledOriginal)
+{
+    for (const MascotExpression face : { MascotExpression::happy, MascotExpression::attentive }) {
+        SCOPED_TRACE(face.name().toStdString());
+        const QImage expected = MascotPictures::original(face)
+                                    .scaled(QSize(124, 114), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shown = MascotPictures::scaled(face, QSize(124, 114))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), expected.size());
+        double total = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = reinterpret_cast<const QRgb *>(shown.constScanLine(y))[x];
+                const QRgb b = reinterpret_cast<const QRgb *>(expected.constScanLine(y))[x];
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                    + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        EXPECT_LT(total / (4.0 * shown.width() * shown.height()), 2.0);
+    }
 }
 
 TEST(MascotExpressionTest, StemsNameTheFilesAndRoundTrip)
@@ -272,6 +299,67 @@ TEST_F(KivoMascotTest, RepaintsOnlyWhenThePictureMovesByAPixel)
     const int painted = mascot.paintCount() - before;
     EXPECT_GT(painted, 4);
     EXPECT_LT(painted, 30);
+}
+
+TEST_F(KivoMascotTest, AtRestTheClockWakesOnlyForTheFloatsWholePixelSteps)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(120);
+    mascot.show();
+    run(clock, 400ms);
+    const quint64 framesBefore = clock.frames()->frameCount();
+    const int paintsBefore = mascot.paintCount();
+    run(clock, 4000ms);
+    const auto frames = clock.frames()->frameCount() - framesBefore;
+    const int painted = mascot.paintCount() - paintsBefore;
+    EXPECT_LT(frames, 3u * unsigned(painted) + 10) << "not 250 frames for " << painted << " paints";
+    EXPECT_GT(painted, 4);
+    // A face change still moves at the full rate.
+    mascot.setExpression(MascotExpression::alert);
+    const quint64 beforeChange = clock.frames()->frameCount();
+    run(clock, 240ms);
+    EXPECT_GE(clock.frames()->frameCount() - beforeChange, 14u);
+    EXPECT_EQ(mascot.bounceValue(), 1.0);
+}
+
+TEST_F(KivoMascotTest, ASettledLeanIsDrawnOnceAndTheFloatOnlyMovesIt)
+{
+    ScopedMotionSettings motion(false);
+    KivoMascot mascot(124, MascotExpression::attentive, 0.6);
+    mascot.show();
+    run(clock, 100ms);
+    const int before = mascot.paintCount();
+    run(clock, 4000ms);
+    const int painted = mascot.paintCount() - before;
+    EXPECT_GT(painted, 4);
+    EXPECT_LT(painted, 30) << "as few frames as an upright mascot";
+    EXPECT_EQ(mascot.leanRenderCount(), 1);
+
+    mascot.setLean(-0.6);
+    run(clock, 400ms);
+    EXPECT_EQ(mascot.leanShown(), -0.6);
+    EXPECT_EQ(mascot.leanRenderCount(), 2) << "once per lean, not per frame of its turn";
+}
+
+TEST_F(KivoMascotTest, OnlyTheFaceOnScreenIsDecodedThenItsLikelyNextOne)
+{
+    ScopedMotionSettings motion(false);
+    QPixmapCache::clear();
+    KivoMascot mascot(97, MascotExpression::calm);
+    mascot.show();
+    const QSize pixels(97, 89);
+    EXPECT_FALSE(MascotPictures::isCached(MascotExpression::calm, pixels)) << "nothing before the first paint";
+    (void)mascot.grab();
+    EXPECT_TRUE(MascotPictures::isCached(MascotExpression::calm, pixels));
+    const MascotExpression next = KivoMascot::likelyNext(MascotExpression::calm);
+    EXPECT_FALSE(MascotPictures::isCached(next, pixels)) << "the next face waits until the frame is out";
+    clock.advance(1ms);
+    EXPECT_TRUE(MascotPictures::isCached(next, pixels));
+    for (const MascotExpression face : MascotExpression::all()) {
+        if (!(face == MascotExpression::calm) && !(face == next)) {
+            EXPECT_FALSE(MascotPictures::isCached(face, pixels)) << face.name().toStdString();
+        }
+    }
 }
 
 TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)

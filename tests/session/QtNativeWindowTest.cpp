@@ -68,6 +68,57 @@ TEST(QtNativeWindowTest, FloatingAndFramedFlagsSwitchOnTheSameWidget)
     EXPECT_EQ(widget.winId(), id);
 }
 
+// Counts the times the widget was hidden and where it stood each time it was shown.
+struct ShowRecorder : QObject
+{
+    int hides = 0;
+    QList<QRect> shownAt;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            ++hides;
+        if (e->type() == QEvent::Show)
+            shownAt << static_cast<QWidget *>(o)->geometry();
+        return false;
+    }
+};
+
+TEST(QtNativeWindowTest, ABatchReCreatesTheWindowOnceAlreadyAtItsNewBounds)
+{
+    QWidget widget;
+    widget.setAttribute(Qt::WA_TranslucentBackground);
+    QtNativeWindow w(&widget);
+    w.setBounds(QRect(100, 120, 460, 740));
+    w.show();
+    ShowRecorder recorder;
+    widget.installEventFilter(&recorder);
+    {
+        const FlagBatch batch(w);
+        w.setFrameless(true);
+        w.setShadow(false);
+        w.setAlwaysOnTop(true);
+        w.setShownInTaskbar(false);
+        w.setBounds(QRect(1432, 700, 480, 372));
+        EXPECT_EQ(recorder.hides, 0) << "nothing happens before the batch ends";
+        EXPECT_EQ(w.bounds(), QRect(1432, 700, 480, 372));
+    }
+    EXPECT_EQ(recorder.hides, 1);
+    EXPECT_EQ(recorder.shownAt, QList<QRect> { QRect(1432, 700, 480, 372) });
+    EXPECT_EQ(widget.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(widget.isVisible());
+
+    // A batch that changes no flag only moves the window.
+    {
+        const FlagBatch batch(w);
+        w.setFrameless(true);
+        w.setSize(QSize(560, 700));
+        w.center();
+    }
+    EXPECT_EQ(recorder.hides, 1);
+    EXPECT_EQ(widget.size(), QSize(560, 700));
+    widget.removeEventFilter(&recorder);
+}
+
 TEST(QtNativeWindowTest, PreventedCloseOnlyTellsTheListenersButCloseStillCloses)
 {
     QWidget widget;

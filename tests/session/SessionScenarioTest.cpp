@@ -17,6 +17,7 @@
 namespace kivo {
 namespace {
 
+using namespace std::chrono_literals;
 using test::FakeResponse;
 using test::RecordedRequest;
 
@@ -237,6 +238,45 @@ TEST(SessionScenarioTest, StaleRetryLeavesANewSignInAlone)
     EXPECT_EQ(world.window->calls, island + workspace);
     EXPECT_EQ(world.services.tokens->token(), QString("new"));
     EXPECT_NE(signedInAccount(world.state()), nullptr);
+}
+
+// A normal start maps its first window only once it knows which one: the island straight away
+// when no token is stored, the validation view in the compact window for a stored one, and the
+// splash in the compact window only when the store takes longer than the wait.
+TEST(SessionScenarioTest, TheFirstWindowShownIsTheOneTheSessionPutsUp)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> token;
+        bool slowStore;
+        QStringList firstCalls;
+        QString firstRoute;
+    };
+    const QStringList compactShow { "setSize 460x740", "center -> 730,150 460x740", "show" };
+    const Case cases[] = {
+        { "no token", std::nullopt, false, island, "/login" },
+        { "stored token", QStringLiteral("tok-1"), false, compactShow, "/validating" },
+        { "slow store", std::nullopt, true, compactShow, "/" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionWorld world(c.token, false);
+        ordinary(world.services.server);
+        showWhenSessionKnown(*world.container, world.app.get());
+        EXPECT_TRUE(world.window->calls.isEmpty()) << "nothing is mapped before the token is read";
+        if (c.slowStore)
+            world.scheduler.advance(150ms);
+        else
+            test::spinUntil([&] { return !world.window->calls.isEmpty(); });
+        ASSERT_GE(world.window->calls.size(), c.firstCalls.size());
+        EXPECT_EQ(world.window->calls.mid(0, c.firstCalls.size()), c.firstCalls);
+        EXPECT_EQ(world.app->location(), c.firstRoute);
+        world.settle();
+        const qsizetype shows = world.window->calls.count(QStringLiteral("show"));
+        world.scheduler.advance(1s);
+        EXPECT_EQ(world.window->calls.count(QStringLiteral("show")), shows) << "shown once by the start";
+    }
 }
 
 TEST(SessionScenarioTest, OnlyTheExactArgumentIsABackgroundStart)

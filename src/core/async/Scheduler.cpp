@@ -1,5 +1,7 @@
 #include "core/async/Scheduler.h"
 
+#include "core/async/FrameDriver.h"
+
 #include <QTimer>
 
 namespace kivo {
@@ -12,7 +14,33 @@ RealScheduler &realScheduler()
     static RealScheduler real;
     return real;
 }
+class QtRepeatableTimer final : public RepeatableTimer
+{
+public:
+    explicit QtRepeatableTimer(std::function<void()> fn)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [fn = std::move(fn)] { fn(); });
+    }
+    void start(std::chrono::milliseconds delay) override { m_timer.start(delay); }
+    void stop() override { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
 } // namespace
+
+Scheduler::Scheduler() = default;
+
+Scheduler::~Scheduler() = default;
+
+std::shared_ptr<FrameDriver> Scheduler::frames()
+{
+    if (!m_frames)
+        m_frames = std::make_shared<FrameDriver>(*this);
+    return m_frames;
+}
 
 Scheduler &Scheduler::current()
 {
@@ -27,6 +55,17 @@ void Scheduler::setCurrent(Scheduler *scheduler)
 QDateTime RealScheduler::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+std::chrono::milliseconds RealScheduler::monotonic() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+std::unique_ptr<RepeatableTimer> RealScheduler::createTimer(std::function<void()> fn)
+{
+    return std::make_unique<QtRepeatableTimer>(std::move(fn));
 }
 
 TimerHandle RealScheduler::after(std::chrono::milliseconds delay, QObject *context, std::function<void()> fn)

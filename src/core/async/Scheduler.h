@@ -12,6 +12,8 @@
 
 namespace kivo {
 
+class FrameDriver;
+
 // A pending timer. Destroying or reassigning the handle cancels it, so a widget that owns its
 // handles never gets a callback after it is gone.
 class TimerHandle
@@ -45,15 +47,37 @@ private:
     std::shared_ptr<bool> m_cancelled;
 };
 
+// A single-shot timer that is armed again and again without a new allocation (the frame driver's).
+class RepeatableTimer
+{
+public:
+    virtual ~RepeatableTimer() = default;
+    // (Re)arms the timer: the callback runs once after delay, unless stopped or armed again first.
+    virtual void start(std::chrono::milliseconds delay) = 0;
+    virtual void stop() = 0;
+};
+
 // The clock and timers of the application. Every timer goes through the current scheduler so that
 // tests move time by hand instead of sleeping.
 class Scheduler
 {
 public:
-    virtual ~Scheduler() = default;
+    Scheduler();
+    virtual ~Scheduler();
+    Scheduler(const Scheduler &) = delete;
+    Scheduler &operator=(const Scheduler &) = delete;
 
     // The current local moment.
     virtual QDateTime now() const = 0;
+    // A clock that only moves forward, for measuring spans (animations): a change of the system's
+    // date or time leaves it alone.
+    virtual std::chrono::milliseconds monotonic() const = 0;
+
+    // A timer for fn, owned by the caller, which must not outlive the scheduler.
+    virtual std::unique_ptr<RepeatableTimer> createTimer(std::function<void()> fn) = 0;
+
+    // The one frame driver of this scheduler, shared by every running animation.
+    std::shared_ptr<FrameDriver> frames();
 
     // Runs fn once after delay, unless the handle is cancelled first or context (if given) is gone.
     [[nodiscard]] virtual TimerHandle after(
@@ -82,6 +106,9 @@ public:
     static Scheduler &current();
     // Installs a scheduler (nullptr restores the real one). The caller keeps ownership.
     static void setCurrent(Scheduler *scheduler);
+
+private:
+    std::shared_ptr<FrameDriver> m_frames;
 };
 
 // Qt's timers and the system clock.
@@ -89,7 +116,9 @@ class RealScheduler final : public Scheduler
 {
 public:
     QDateTime now() const override;
+    std::chrono::milliseconds monotonic() const override;
     TimerHandle after(std::chrono::milliseconds delay, QObject *context, std::function<void()> fn) override;
+    std::unique_ptr<RepeatableTimer> createTimer(std::function<void()> fn) override;
 };
 
 // Installs a scheduler for the lifetime of the guard.

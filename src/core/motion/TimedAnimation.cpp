@@ -7,13 +7,24 @@ namespace kivo {
 
 TimedAnimation::TimedAnimation(QObject *parent) : QObject(parent) { }
 
+TimedAnimation::~TimedAnimation()
+{
+    detach();
+}
+
+void TimedAnimation::detach()
+{
+    if (auto driver = m_driver.lock())
+        driver->remove(this);
+    m_driver.reset();
+}
+
 void TimedAnimation::start(double from)
 {
+    detach();
     m_from = std::clamp(from, 0.0, 1.0);
-    m_started = Scheduler::current().now();
     if (m_duration.count() <= 0) {
         m_running = false;
-        m_timer.cancel();
         if (m_looping) {
             setValue(0.0);
             return;
@@ -23,16 +34,20 @@ void TimedAnimation::start(double from)
         emit finished();
         return;
     }
+    const std::shared_ptr<FrameDriver> driver = Scheduler::current().frames();
+    m_started = driver->now();
+    m_holdUntil = std::chrono::milliseconds(0);
     m_running = true;
     m_value = m_from;
+    m_driver = driver;
+    driver->add(this);
     emit valueChanged(m_value);
-    schedule();
 }
 
 void TimedAnimation::stop()
 {
     m_running = false;
-    m_timer.cancel();
+    detach();
 }
 
 void TimedAnimation::setValue(double v)
@@ -44,33 +59,56 @@ void TimedAnimation::setValue(double v)
     emit valueChanged(m_value);
 }
 
-void TimedAnimation::schedule()
+std::chrono::milliseconds TimedAnimation::nextFrame(std::chrono::milliseconds cadence) const
 {
+    std::chrono::milliseconds next = std::max(cadence, m_holdUntil);
     // The last frame falls exactly on the end, so a finished animation is never a frame late.
-    auto delay = frameInterval;
-    if (!m_looping) {
-        const qint64 elapsed = m_started.msecsTo(Scheduler::current().now());
-        const qint64 left = qint64((1.0 - m_from) * double(m_duration.count())) - elapsed;
-        delay = std::clamp(std::chrono::milliseconds(left), std::chrono::milliseconds(1), frameInterval);
-    }
-    m_timer = Scheduler::current().after(delay, this, [this] { tick(); });
+    if (!m_looping && m_running)
+        next = std::min(next,
+            m_started + std::chrono::milliseconds(qint64(std::ceil((1.0 - m_from) * double(m_duration.count())))));
+    return next;
 }
 
-void TimedAnimation::tick()
+std::chrono::milliseconds TimedAnimation::clockNow() const
 {
-    if (!m_running)
+    if (const auto driver = m_driver.lock())
+        return driver->now();
+    return Scheduler::current().monotonic();
+}
+
+double TimedAnimation::valueAt(std::chrono::milliseconds moment) const
+{
+    if (!m_running || m_duration.count() <= 0)
+        return m_value;
+    const double progress = m_from + double((moment - m_started).count()) / double(m_duration.count());
+    if (m_looping)
+        return progress - std::floor(progress);
+    return std::min(progress, 1.0);
+}
+
+void TimedAnimation::holdFramesUntil(std::chrono::milliseconds moment)
+{
+    m_holdUntil = moment;
+    if (const auto driver = m_driver.lock())
+        driver->nextFrameChanged();
+}
+
+void TimedAnimation::onFrame()
+{
+    const auto driver = m_driver.lock();
+    if (!m_running || !driver)
         return;
-    const double elapsed = double(m_started.msecsTo(Scheduler::current().now()));
+    m_holdUntil = std::chrono::milliseconds(0);
+    const double elapsed = double((driver->now() - m_started).count());
     const double span = double(m_duration.count());
     const double progress = m_from + elapsed / span;
     if (m_looping) {
         m_value = progress - std::floor(progress);
         emit valueChanged(m_value);
-        schedule();
         return;
     }
     if (progress >= 1.0) {
-        m_running = false;
+        stop();
         m_value = 1.0;
         emit valueChanged(m_value);
         emit finished();
@@ -78,7 +116,6 @@ void TimedAnimation::tick()
     }
     m_value = progress;
     emit valueChanged(m_value);
-    schedule();
 }
 
 AnimatedValue::AnimatedValue(double initial, QObject *parent)

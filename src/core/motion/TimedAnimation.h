@@ -1,22 +1,25 @@
 #pragma once
 
+#include "core/async/FrameDriver.h"
 #include "core/async/Scheduler.h"
 
-#include <QDateTime>
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 
 namespace kivo {
 
-// A progress from 0 to 1 over a duration, ticked through the scheduler (about 60 times a second)
-// so tests move it by hand. Ticks run only while the animation runs. A zero duration completes
-// within start(). Callers pass their durations through AppMotion::of.
-class TimedAnimation : public QObject
+// A progress from 0 to 1 over a duration, ticked by the scheduler's frame driver (about 60 times a
+// second, on its monotonic clock) so tests move it by hand. It is registered with the driver only
+// while it runs. A zero duration completes within start(). Callers pass their durations through
+// AppMotion::of.
+class TimedAnimation : public QObject, private FrameClient
 {
     Q_OBJECT
 public:
     explicit TimedAnimation(QObject *parent = nullptr);
+    ~TimedAnimation() override;
 
     void setDuration(std::chrono::milliseconds duration) { m_duration = duration; }
     std::chrono::milliseconds duration() const { return m_duration; }
@@ -33,24 +36,32 @@ public:
 
     double value() const { return m_value; }
     bool isRunning() const { return m_running; }
+    // The animation clock's moment (monotonic) and the value a running animation has at `moment`.
+    std::chrono::milliseconds clockNow() const;
+    double valueAt(std::chrono::milliseconds moment) const;
+    // Nothing on screen changes before `moment`: no frame is needed for this one until then. It
+    // holds until the next frame; its end still gets its frame.
+    void holdFramesUntil(std::chrono::milliseconds moment);
 
-    static constexpr std::chrono::milliseconds frameInterval { 16 };
+    static constexpr std::chrono::milliseconds frameInterval = FrameDriver::interval;
 
 signals:
     void valueChanged(double value);
     void finished();
 
 private:
-    void tick();
-    void schedule();
+    void onFrame() override;
+    std::chrono::milliseconds nextFrame(std::chrono::milliseconds cadence) const override;
+    void detach();
 
     std::chrono::milliseconds m_duration { 0 };
     bool m_looping = false;
     bool m_running = false;
     double m_value = 0.0;
     double m_from = 0.0;
-    QDateTime m_started;
-    TimerHandle m_timer;
+    std::chrono::milliseconds m_started { 0 };
+    std::chrono::milliseconds m_holdUntil { 0 };
+    std::weak_ptr<FrameDriver> m_driver;
 };
 
 // A number that moves to each new target over a duration (a tween from wherever it stands).

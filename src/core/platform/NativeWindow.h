@@ -42,6 +42,12 @@ class NativeWindow
 public:
     virtual ~NativeWindow() = default;
 
+    // Between these two, the frame, shadow, stacking, taskbar and bounds setters only take note,
+    // and the end applies them at once: a change of flags re-creates the native window, which then
+    // maps once, already at its new bounds. Use FlagBatch rather than calling them directly.
+    virtual void beginFlagBatch() { }
+    virtual void endFlagBatch() { }
+
     virtual void setFrameless(bool frameless) = 0;
     virtual void setShadow(bool shadow) = 0;
     virtual void setAlwaysOnTop(bool onTop) = 0;
@@ -68,6 +74,19 @@ public:
     virtual void setPreventClose(bool prevent) = 0;
     virtual void addListener(WindowListener *listener) = 0;
     virtual void removeListener(WindowListener *listener) = 0;
+};
+
+// Batches a window's flag and bounds changes for its lifetime (see NativeWindow::beginFlagBatch).
+class FlagBatch
+{
+public:
+    explicit FlagBatch(NativeWindow &window) : m_window(window) { m_window.beginFlagBatch(); }
+    ~FlagBatch() { m_window.endFlagBatch(); }
+    FlagBatch(const FlagBatch &) = delete;
+    FlagBatch &operator=(const FlagBatch &) = delete;
+
+private:
+    NativeWindow &m_window;
 };
 
 // The native window and display service.

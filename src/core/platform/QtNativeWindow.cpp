@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace kivo {
 
@@ -27,10 +28,29 @@ QtNativeWindow::~QtNativeWindow()
         m_window->removeEventFilter(this);
 }
 
+void QtNativeWindow::beginFlagBatch()
+{
+    ++m_batch;
+}
+
+void QtNativeWindow::endFlagBatch()
+{
+    if (m_batch > 0 && --m_batch == 0)
+        applyFlags();
+}
+
+QRect QtNativeWindow::geometry() const
+{
+    if (m_pending)
+        return *m_pending;
+    return m_window ? m_window->geometry() : QRect();
+}
+
 void QtNativeWindow::applyFlags()
 {
-    if (!m_window)
+    if (!m_window || m_batch > 0)
         return;
+    const std::optional<QRect> pending = std::exchange(m_pending, std::nullopt);
     Qt::WindowFlags f = m_inTaskbar ? Qt::Window : Qt::Tool;
     if (m_frameless)
         f |= Qt::FramelessWindowHint;
@@ -41,10 +61,13 @@ void QtNativeWindow::applyFlags()
     // Qt adds title and button hints of its own; only the bits set here decide.
     const Qt::WindowFlags ours = Qt::WindowType_Mask | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
         | Qt::NoDropShadowWindowHint;
-    if ((m_window->windowFlags() & ours) == f)
+    if ((m_window->windowFlags() & ours) == f) {
+        if (pending)
+            m_window->setGeometry(*pending);
         return;
+    }
     const bool visible = m_window->isVisible();
-    const QRect geometry = m_window->geometry();
+    const QRect geometry = pending.value_or(m_window->geometry());
     m_window->setWindowFlags(f);
     m_window->setGeometry(geometry);
     if (visible)
@@ -87,13 +110,21 @@ void QtNativeWindow::setBackgroundColor(const QColor &color)
 
 void QtNativeWindow::setBounds(const QRect &bounds)
 {
-    if (m_window)
+    if (!m_window)
+        return;
+    if (m_batch > 0)
+        m_pending = bounds;
+    else
         m_window->setGeometry(bounds);
 }
 
 void QtNativeWindow::setSize(const QSize &size)
 {
-    if (m_window)
+    if (!m_window)
+        return;
+    if (m_batch > 0)
+        m_pending = QRect(geometry().topLeft(), size);
+    else
         m_window->resize(size);
 }
 
@@ -105,9 +136,12 @@ void QtNativeWindow::center()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize size = m_window->size();
-    m_window->move(
-        area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    const QSize size = geometry().size();
+    const QPoint at(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    if (m_batch > 0)
+        m_pending = QRect(at, size);
+    else
+        m_window->move(at);
 }
 
 void QtNativeWindow::show()
@@ -165,7 +199,7 @@ void QtNativeWindow::close()
 
 QRect QtNativeWindow::bounds() const
 {
-    return m_window ? m_window->geometry() : QRect();
+    return geometry();
 }
 
 bool QtNativeWindow::isVisible() const

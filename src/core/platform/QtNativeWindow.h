@@ -6,13 +6,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace kivo {
 
 // NativeWindow over one top-level QWidget. Frame, stacking and taskbar presence are window flags;
-// changing them re-creates the native window, which is then put back where it was and shown again
-// if it was visible. The widget must carry WA_TranslucentBackground from the start, so that a fully
+// changing them re-creates the native window, which is then put where it belongs and shown again
+// if it was visible. Within a flag batch all of it happens once, at its end. The widget must carry WA_TranslucentBackground from the start, so that a fully
 // transparent background colour shows through.
 class QtNativeWindow final : public QObject, public NativeWindow
 {
@@ -22,6 +23,8 @@ public:
 
     QWidget *widget() const { return m_window; }
 
+    void beginFlagBatch() override;
+    void endFlagBatch() override;
     void setFrameless(bool frameless) override;
     void setShadow(bool shadow) override;
     void setAlwaysOnTop(bool onTop) override;
@@ -51,7 +54,10 @@ protected:
 
 private:
     void applyFlags();
+    QRect geometry() const;
 
+    int m_batch = 0;
+    std::optional<QRect> m_pending;
     QPointer<QWidget> m_window;
     bool m_frameless = false;
     bool m_shadow = true;

@@ -9,7 +9,9 @@ class QPainter;
 namespace kivo {
 
 // Paints box shadows of rounded rectangles. The blurred pictures are cached by size, corner, blur
-// and colour, so a widget that repaints pays only for a blit.
+// and colour once a shape is drawn twice at the same size, so a widget that repaints pays only for
+// a blit; a shape that changes size every frame (an entrance) stretches the last shadow of its blur
+// and colour instead of blurring each frame, and leaves nothing in the cache.
 class ShadowPainter
 {
 public:
@@ -21,6 +23,11 @@ public:
     // How far a shadow reaches beyond its shape on each side.
     static qreal extent(const BoxShadow &shadow);
     static qreal extent(const QList<BoxShadow> &shadows);
+
+    // Blurs made and shadows kept so far, and a fresh start (tests, benchmarks).
+    static int blurCount();
+    static int keptCount();
+    static void clearCache();
 };
 
 } // namespace kivo

@@ -24,20 +24,24 @@ QCoro::Task<> DesktopWindowSizer::apply(WindowLayout layout)
         co_return;
     }
     RunnerChannel::setBare(false);
-    window->setFrameless(layout == WindowLayout::workspace);
-    window->setShadow(true);
-    window->setAlwaysOnTop(false);
-    window->setShownInTaskbar(true);
-    QSize capped = size;
-    const auto displays = m_windows->displays();
-    if (!displays.empty()) {
-        const QSize logical = displays.front().logicalSize();
-        // 95 % in whole numbers: 0.95 * 720 in floating point falls just short of 684.
-        capped = QSize(std::min(size.width(), logical.width() * 95 / 100),
-            std::min(size.height(), logical.height() * 95 / 100));
+    {
+        // One re-creation of the native window at most, already at its new size and place.
+        const FlagBatch batch(*window);
+        window->setFrameless(layout == WindowLayout::workspace);
+        window->setShadow(true);
+        window->setAlwaysOnTop(false);
+        window->setShownInTaskbar(true);
+        QSize capped = size;
+        const auto displays = m_windows->displays();
+        if (!displays.empty()) {
+            const QSize logical = displays.front().logicalSize();
+            // 95 % in whole numbers: 0.95 * 720 in floating point falls just short of 684.
+            capped = QSize(std::min(size.width(), logical.width() * 95 / 100),
+                std::min(size.height(), logical.height() * 95 / 100));
+        }
+        window->setSize(capped);
+        window->center();
     }
-    window->setSize(capped);
-    window->center();
     window->show();
 }
 

@@ -80,8 +80,12 @@ KivoMascot::KivoMascot(double size, MascotExpression expression, double lean, QW
     m_bounce.setValue(1.0);
     m_fade.setDuration(fadeTime);
     m_fade.setValue(1.0);
-    for (auto *animation : { &m_float, &m_bounce, &m_fade })
+    for (auto *animation : { &m_bounce, &m_fade })
         connect(animation, &TimedAnimation::valueChanged, this, &KivoMascot::refresh);
+    connect(&m_float, &TimedAnimation::valueChanged, this, [this] {
+        refresh();
+        holdFloat();
+    });
     connect(&m_lean, &AnimatedValue::valueChanged, this, &KivoMascot::refresh);
     connect(&MotionSettings::current(), &MotionSettings::reducedMotionChanged, this,
         &KivoMascot::readMotionSetting);
@@ -98,7 +102,6 @@ void KivoMascot::setMascotSize(double size)
     if (size == m_size)
         return;
     m_size = size;
-    m_precached = false;
     setFixedSize(sizeHint());
     updateGeometry();
     update();
@@ -140,26 +143,72 @@ void KivoMascot::readMotionSetting()
     refresh();
 }
 
-QTransform KivoMascot::pictureTransform() const
+QTransform KivoMascot::leanTransform() const
+{
+    const double l = m_lean.value();
+    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+    return about(box.center(), QTransform().rotateRadians(0.04 * l)) * QTransform::fromTranslate(l * m_size * 0.015, 0);
+}
+
+QTransform KivoMascot::motionTransform(double floatValue) const
 {
     const double s = m_size;
     const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
     const QPointF bottom(box.width() / 2, box.height());
     const double pi = std::numbers::pi;
-
-    const double l = m_lean.value();
-    const QTransform lean = about(box.center(), QTransform().rotateRadians(0.04 * l))
-        * QTransform::fromTranslate(l * s * 0.015, 0);
     const double squash = 0.045 * std::sin(pi * m_bounce.value());
     const QTransform bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
-    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * m_float.value()) * s * 0.02);
-    return lean * bounce * bob * about(bottom, m_motion);
+    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * floatValue) * s * 0.02);
+    return bounce * bob * about(bottom, m_motion);
+}
+
+QTransform KivoMascot::pictureTransform() const
+{
+    return leanTransform() * motionTransform(floatValue());
+}
+
+double KivoMascot::floatValue() const
+{
+    // Between held frames the float still moves: read it off the clock.
+    return m_float.isRunning() ? m_float.valueAt(m_float.clockNow()) : m_float.value();
 }
 
 KivoMascot::Frame KivoMascot::computeFrame() const
 {
+    return computeFrame(floatValue());
+}
+
+void KivoMascot::holdFloat()
+{
+    if (!m_float.isRunning())
+        return;
+    // The float moves the picture by a whole pixel only a few times a second: it needs no frame
+    // until the next of those (looked for frame by frame, up to a second ahead).
+    const Frame shown = computeFrame();
+    const auto now = m_float.clockNow();
+    auto next = now;
+    for (int k = 1; k <= 62; ++k) {
+        next = now + k * FrameDriver::interval;
+        if (looksDifferent(computeFrame(m_float.valueAt(next)), shown))
+            break;
+    }
+    m_float.holdFramesUntil(next);
+}
+
+KivoMascot::Frame KivoMascot::computeFrame(double floatValue) const
+{
     Frame frame;
-    QTransform t = pictureTransform();
+    frame.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
+    frame.current = m_expression;
+    frame.previous = frame.fade < 1.0 ? m_previous : m_expression;
+    const QTransform rest = motionTransform(floatValue);
+    QTransform t = leanTransform() * rest;
+    // A lean that has settled is drawn once into a picture, which the float then only moves.
+    if (m_lean.value() != 0.0 && !m_lean.isRunning() && frame.fade >= 1.0 && rest.type() <= QTransform::TxTranslate) {
+        frame.baked = true;
+        frame.lean = m_lean.value();
+        t = rest;
+    }
     if (t.type() <= QTransform::TxTranslate) {
         // A plain move lands on whole device pixels, so the picture is blitted as it is and small
         // moves within a pixel cost no repaint.
@@ -167,15 +216,13 @@ KivoMascot::Frame KivoMascot::computeFrame() const
         t = QTransform::fromTranslate(std::round(t.dx() * ratio) / ratio, std::round(t.dy() * ratio) / ratio);
     }
     frame.transform = t;
-    frame.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
-    frame.current = m_expression;
-    frame.previous = frame.fade < 1.0 ? m_previous : m_expression;
     return frame;
 }
 
 bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
 {
-    if (!(a.current == b.current) || !(a.previous == b.previous) || a.fade != b.fade)
+    if (!(a.current == b.current) || !(a.previous == b.previous) || a.fade != b.fade || a.baked != b.baked
+        || a.lean != b.lean)
         return true;
     // Slow scales and turns move the picture's corners by fractions of a pixel per frame: draw
     // again only once some corner has moved by a quarter of a device pixel.
@@ -217,6 +264,26 @@ void KivoMascot::drawPicture(QPainter &painter, MascotExpression face, double op
     painter.drawPixmap(at, picture);
 }
 
+const QPixmap &KivoMascot::leanedPicture(const Frame &frame)
+{
+    const double ratio = devicePixelRatioF();
+    if (m_leaned.isNull() || m_leanedFace != frame.current || m_leanedLean != frame.lean
+        || m_leaned.size() != pixelSize() || m_leaned.devicePixelRatio() != ratio) {
+        m_leaned = QPixmap(pixelSize());
+        m_leaned.setDevicePixelRatio(ratio);
+        m_leaned.fill(Qt::transparent);
+        QPainter p(&m_leaned);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(leanTransform(), true);
+        drawPicture(p, frame.current, 1.0);
+        m_leanedFace = frame.current;
+        m_leanedLean = frame.lean;
+        ++m_leanRenders;
+    }
+    return m_leaned;
+}
+
 void KivoMascot::paintEvent(QPaintEvent *)
 {
     const Frame frame = computeFrame();
@@ -224,28 +291,45 @@ void KivoMascot::paintEvent(QPaintEvent *)
     m_hasPainted = true;
     ++m_paints;
     QPainter painter(this);
-    const bool moved = frame.transform.type() > QTransform::TxTranslate;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, moved);
-    painter.setRenderHint(QPainter::Antialiasing, moved);
-    painter.setTransform(frame.transform);
-    if (frame.fade < 1.0 && !(frame.previous == frame.current)) {
-        drawPicture(painter, frame.previous, 1.0 - frame.fade);
-        drawPicture(painter, frame.current, frame.fade);
+    if (frame.baked) {
+        painter.setTransform(frame.transform);
+        painter.drawPixmap(QPointF(0, 0), leanedPicture(frame));
     } else {
-        drawPicture(painter, frame.current, 1.0);
+        const bool moved = frame.transform.type() > QTransform::TxTranslate;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, moved);
+        painter.setRenderHint(QPainter::Antialiasing, moved);
+        painter.setTransform(frame.transform);
+        if (frame.fade < 1.0 && !(frame.previous == frame.current)) {
+            drawPicture(painter, frame.previous, 1.0 - frame.fade);
+            drawPicture(painter, frame.current, frame.fade);
+        } else {
+            drawPicture(painter, frame.current, 1.0);
+        }
     }
+    if (!(m_precachedFace == frame.current) || m_precachedSize != pixelSize())
+        precacheNext();
+}
+
+MascotExpression KivoMascot::likelyNext(MascotExpression shown)
+{
+    return shown == MascotExpression::happy ? MascotExpression::attentive : MascotExpression::happy;
+}
+
+void KivoMascot::precacheNext()
+{
+    m_precachedFace = m_expression;
+    m_precachedSize = pixelSize();
+    const MascotExpression next = likelyNext(m_expression);
+    if (MascotPictures::isCached(next, m_precachedSize))
+        return;
+    // After the frame is on screen, never before it.
+    m_precache = Scheduler::current().after(std::chrono::milliseconds(0), this,
+        [this, next] { MascotPictures::precache(next, pixelSize()); });
 }
 
 void KivoMascot::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_precached) {
-        m_precached = true;
-        MascotPictures::precache(
-            { MascotExpression::happy, MascotExpression::thinking, MascotExpression::analyzing,
-                MascotExpression::loading, MascotExpression::completed, MascotExpression::alert },
-            pixelSize());
-    }
     readMotionSetting();
 }
 

@@ -3,6 +3,7 @@
 #include "core/motion/TimedAnimation.h"
 #include "features/companion/domain/MascotExpression.h"
 
+#include <QPixmap>
 #include <QTransform>
 #include <QWidget>
 
@@ -36,13 +37,17 @@ public:
     // The transform that places the picture box now (tests).
     QTransform pictureTransform() const;
     bool isFloating() const { return m_float.isRunning(); }
-    double floatValue() const { return m_float.value(); }
+    double floatValue() const;
     // 1 at rest; 0.5 is the deepest squash.
     double bounceValue() const { return m_bounce.value(); }
     bool isCrossFading() const { return m_fade.isRunning(); }
     double leanShown() const { return m_lean.value(); }
     // Frames drawn so far (the idle benchmark reads it).
     int paintCount() const { return m_paints; }
+    // Times the settled lean was drawn into its picture (tests).
+    int leanRenderCount() const { return m_leanRenders; }
+    // The face whose picture is loaded ahead, after a face is first drawn.
+    static MascotExpression likelyNext(MascotExpression shown);
 
     QSize sizeHint() const override;
 
@@ -58,15 +63,24 @@ private:
         double fade = 1.0;
         MascotExpression current;
         MascotExpression previous;
+        // The settled lean is drawn into a picture once and the transform only moves it.
+        bool baked = false;
+        double lean = 0.0;
         bool operator==(const Frame &) const = default;
     };
 
     Frame computeFrame() const;
+    Frame computeFrame(double floatValue) const;
+    void holdFloat();
     bool looksDifferent(const Frame &a, const Frame &b) const;
     void refresh();
     void readMotionSetting();
     QSize pixelSize() const;
     void drawPicture(QPainter &painter, MascotExpression face, double opacity) const;
+    QTransform leanTransform() const;
+    QTransform motionTransform(double floatValue) const;
+    const QPixmap &leanedPicture(const Frame &frame);
+    void precacheNext();
 
     double m_size;
     MascotExpression m_expression;
@@ -77,7 +91,13 @@ private:
     AnimatedValue m_lean;
     QTransform m_motion;
     bool m_reduced = false;
-    bool m_precached = false;
+    MascotExpression m_precachedFace = MascotExpression::happy;
+    QSize m_precachedSize;
+    TimerHandle m_precache;
+    QPixmap m_leaned;
+    MascotExpression m_leanedFace = MascotExpression::happy;
+    double m_leanedLean = 0.0;
+    int m_leanRenders = 0;
     Frame m_painted;
     bool m_hasPainted = false;
     int m_paints = 0;

@@ -21,7 +21,8 @@ QString keyOf(MascotExpression expression, QSize pixels)
 
 QImage MascotPictures::original(MascotExpression expression)
 {
-    QImageReader reader(AssetPaths::resolve(expression.asset()));
+    // The format named, so that no other image plugin is loaded to guess it.
+    QImageReader reader(AssetPaths::resolve(expression.asset()), "png");
     return reader.read();
 }
 
@@ -33,18 +34,32 @@ QPixmap MascotPictures::scaled(MascotExpression expression, QSize pixels)
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    const QImage image = original(expression);
+    // Decoded straight to the size it is drawn at, never kept at its own size.
+    QImageReader reader(AssetPaths::resolve(expression.asset()), "png");
+    const QSize own = reader.size();
+    if (own.isEmpty())
+        return {};
+    const QSize fitted = own.scaled(pixels, Qt::KeepAspectRatio);
+    if (fitted.isEmpty())
+        return {};
+    reader.setScaledSize(fitted);
+    const QImage image = reader.read();
     if (image.isNull())
         return {};
-    cached = QPixmap::fromImage(image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    cached = QPixmap::fromImage(image);
     QPixmapCache::insert(key, cached);
     return cached;
 }
 
-void MascotPictures::precache(std::initializer_list<MascotExpression> faces, QSize pixels)
+void MascotPictures::precache(MascotExpression face, QSize pixels)
 {
-    for (const MascotExpression face : faces)
-        (void)scaled(face, pixels);
+    (void)scaled(face, pixels);
+}
+
+bool MascotPictures::isCached(MascotExpression face, QSize pixels)
+{
+    QPixmap found;
+    return QPixmapCache::find(keyOf(face, pixels), &found);
 }
 
 } // namespace kivo

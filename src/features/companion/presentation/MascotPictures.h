@@ -5,20 +5,19 @@
 #include <QPixmap>
 #include <QSize>
 
-#include <initializer_list>
-
 namespace kivo {
 
-// The mascot's pictures, read from the asset folder and kept scaled to the sizes they are drawn
-// at, so that a view that repaints pays only for a blit.
+// The mascot's pictures, read from the asset folder on demand, decoded straight to the sizes they
+// are drawn at and kept, so that a view that repaints pays only for a blit.
 class MascotPictures
 {
 public:
     // The picture of a face scaled to fit `pixels` (device pixels, aspect kept); a null pixmap when
     // its file is missing or unreadable.
     static QPixmap scaled(MascotExpression expression, QSize pixels);
-    // Loads the pictures of these faces at that size ahead of use.
-    static void precache(std::initializer_list<MascotExpression> faces, QSize pixels);
+    // Loads the picture of a face at that size ahead of use.
+    static void precache(MascotExpression face, QSize pixels);
+    static bool isCached(MascotExpression face, QSize pixels);
     // The picture at its own size, read from the file each time (tests, the gallery).
     static QImage original(MascotExpression expression);
 };
