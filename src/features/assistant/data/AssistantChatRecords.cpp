@@ -10,7 +10,7 @@ Json ChatRequest::toJson() const
     j["message"] = kivo::toJson(message);
     j["conversation_id"] = conversationId ? kivo::toJson(*conversationId) : Json(nullptr);
     j["request_id"] = kivo::toJson(requestId);
-    // Integer division cuts a part of a minute off toward zero, on both sides of UTC.
+    // Integer division drops leftover seconds toward zero, on both sides of UTC.
     j["tz_offset_minutes"] = Scheduler::current().now().offsetFromUtc() / 60;
     return j;
 }

@@ -9,7 +9,7 @@ class ProviderContainer;
 // notes and habits load again, in that order (those nothing watches are released instead).
 void refreshChatData(ProviderContainer &container);
 
-// The personal space's part of refreshChatData: its events, notes and habits.
+// What refreshChatData reloads of the personal space: its events, notes and habits.
 void invalidatePersonalLists(ProviderContainer &container);
 
 } // namespace kivo
