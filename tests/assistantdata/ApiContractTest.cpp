@@ -56,28 +56,32 @@ std::vector<Contract> contracts()
                 {"id":"c-1","title":"Vitrina","last_message_at":"2026-03-01T09:00:00+01:00"}])",
             [](AssistantDataTest &t) -> QCoro::Task<> {
                 const auto list = co_await t.chat()->conversations();
-                EXPECT_EQ(list, (std::vector<ChatConversation> { { "c-2", "Pedidos" }, { "c-1", "Vitrina" } }));
+                EXPECT_EQ(
+                    list, (std::vector<ChatConversation> { { "c-2", "Pedidos" }, { "c-1", "Vitrina" } }));
             },
             "GET", "/assistant/conversations", "" },
         { "messages", R"([{"role":"user","text":"Hola"},{"role":"assistant","text":"¡Hola!"}])",
             [](AssistantDataTest &t) -> QCoro::Task<> {
                 const auto list = co_await t.chat()->messages(oddId);
-                EXPECT_EQ(list, (std::vector<AssistantChatMessage> { { true, "Hola" }, { false, "¡Hola!" } }));
+                EXPECT_EQ(
+                    list, (std::vector<AssistantChatMessage> { { true, "Hola" }, { false, "¡Hola!" } }));
             },
             "GET", "/assistant/conversations/" + oddSegment + "/messages", "" },
         { "ask, new conversation", replyJson,
             [](AssistantDataTest &t) -> QCoro::Task<> {
-                const ChatReply reply = co_await t.chat()->ask(
-                    ChatRequest { QStringLiteral("¿Qué tengo pendiente hoy?"), QStringLiteral("r-1"), std::nullopt });
+                const ChatReply reply = co_await t.chat()->ask(ChatRequest {
+                    QStringLiteral("¿Qué tengo pendiente hoy?"), QStringLiteral("r-1"), std::nullopt });
                 EXPECT_EQ(reply,
-                    (ChatReply { "c-9", "Tienes 2 tareas pendientes.", { { "a-1", "Crear el recordatorio" } }, true }));
+                    (ChatReply { "c-9", "Tienes 2 tareas pendientes.", { { "a-1", "Crear el recordatorio" } },
+                        true }));
             },
             "POST", "/assistant/chat",
             R"({"message":"¿Qué tengo pendiente hoy?","conversation_id":null,"request_id":"r-1","tz_offset_minutes":)"
                 + offset + "}" },
         { "ask, going on", replyJson,
             [](AssistantDataTest &t) -> QCoro::Task<> {
-                co_await t.chat()->ask(ChatRequest { QStringLiteral("Y \"mañana\"?"), QStringLiteral("r-2"), oddId });
+                co_await t.chat()->ask(
+                    ChatRequest { QStringLiteral("Y \"mañana\"?"), QStringLiteral("r-2"), oddId });
             },
             "POST", "/assistant/chat",
             R"({"message":"Y \"mañana\"?","conversation_id":"id 7/ñ:x","request_id":"r-2","tz_offset_minutes":)"
@@ -130,26 +134,32 @@ std::vector<Contract> contracts()
                 const SmartNoticeList list = co_await t.notices()->list();
                 EXPECT_EQ(list,
                     (SmartNoticeList { false,
-                        { { "usage:limit", NoticePriority::critical, "Has llegado al límite.", true, false, true } } }));
+                        { { "usage:limit", NoticePriority::critical, "Has llegado al límite.", true, false,
+                            true } } }));
             },
             "GET", "/assistant/notices", "", false },
         { "dismiss", "{}",
-            [](AssistantDataTest &t) -> QCoro::Task<> { co_await t.notices()->dismiss(QStringLiteral("a/b:c d")); },
+            [](AssistantDataTest &t) -> QCoro::Task<> {
+                co_await t.notices()->dismiss(QStringLiteral("a/b:c d"));
+            },
             "POST", "/assistant/notices/a%2Fb%3Ac%20d/dismiss", "{}", false },
         { "dismiss, marks kept", "",
-            [](AssistantDataTest &t) -> QCoro::Task<> { co_await t.notices()->dismiss(QStringLiteral("x!~*'()")); },
+            [](AssistantDataTest &t) -> QCoro::Task<> {
+                co_await t.notices()->dismiss(QStringLiteral("x!~*'()"));
+            },
             "POST", "/assistant/notices/x!~*'()/dismiss", "{}", false },
         { "dismiss, the rest escaped", "",
             [](AssistantDataTest &t) -> QCoro::Task<> {
                 co_await t.notices()->dismiss(QStringLiteral("tip#1?ñ%&=+,;@$[]"));
             },
-            "POST", "/assistant/notices/tip%231%3F%C3%B1%25%26%3D%2B%2C%3B%40%24%5B%5D/dismiss", "{}", false },
+            "POST", "/assistant/notices/tip%231%3F%C3%B1%25%26%3D%2B%2C%3B%40%24%5B%5D/dismiss", "{}",
+            false },
         { "tips on", "{}",
-            [](AssistantDataTest &t) -> QCoro::Task<> { co_await t.notices()->setCommercialTips(true); }, "PUT",
-            "/assistant/notices/preferences", R"({"commercial_tips":true})", false },
+            [](AssistantDataTest &t) -> QCoro::Task<> { co_await t.notices()->setCommercialTips(true); },
+            "PUT", "/assistant/notices/preferences", R"({"commercial_tips":true})", false },
         { "tips off", "",
-            [](AssistantDataTest &t) -> QCoro::Task<> { co_await t.notices()->setCommercialTips(false); }, "PUT",
-            "/assistant/notices/preferences", R"({"commercial_tips":false})", false },
+            [](AssistantDataTest &t) -> QCoro::Task<> { co_await t.notices()->setCommercialTips(false); },
+            "PUT", "/assistant/notices/preferences", R"({"commercial_tips":false})", false },
         { "plan", planJson,
             [](AssistantDataTest &t) -> QCoro::Task<> {
                 const MyPlan plan = co_await t.notices()->myPlan();
@@ -234,7 +244,8 @@ TEST_F(ApiContract, AServiceRefusalReachesTheChatWithItsCodeAndMessage)
         { FakeResponse::error(401, "not_authenticated", "Tu sesión ha terminado."), "not_authenticated",
             "Tu sesión ha terminado." },
         { FakeResponse::text(502, "<html>Bad gateway</html>", "text/html"), "server_unavailable", nullptr },
-        { FakeResponse::text(200, "<html>Portal cautivo</html>", "text/html"), "server_unavailable", nullptr },
+        { FakeResponse::text(200, "<html>Portal cautivo</html>", "text/html"), "server_unavailable",
+            nullptr },
     };
     const QString serverMessage = ApiFailure::serverUnavailable().message();
     for (const auto &c : cases) {
@@ -258,7 +269,8 @@ TEST_F(ApiContract, AnAnswerThatDoesNotReadFailsWithTheReadingErrorItself)
     } cases[] = {
         { "ask without actions", R"({"conversation_id":"c-1","text":"Hola"})",
             [](ApiContract &t) -> QCoro::Task<> {
-                co_await t.chat()->ask(ChatRequest { QStringLiteral("Hola"), QStringLiteral("r-1"), std::nullopt });
+                co_await t.chat()->ask(
+                    ChatRequest { QStringLiteral("Hola"), QStringLiteral("r-1"), std::nullopt });
             } },
         { "confirm without a message", "{}",
             [](ApiContract &t) -> QCoro::Task<> { co_await t.chat()->confirm(QStringLiteral("a-1")); } },
@@ -269,7 +281,8 @@ TEST_F(ApiContract, AnAnswerThatDoesNotReadFailsWithTheReadingErrorItself)
             [](ApiContract &t) -> QCoro::Task<> { co_await t.chat()->conversations(); } },
         { "messages as an object", R"({"role":"user","text":"Hola"})",
             [](ApiContract &t) -> QCoro::Task<> { co_await t.chat()->messages(QStringLiteral("c-1")); } },
-        { "a status without can_configure", R"({"available":true,"assistant_enabled":true,"reminders_enabled":true})",
+        { "a status without can_configure",
+            R"({"available":true,"assistant_enabled":true,"reminders_enabled":true})",
             [](ApiContract &t) -> QCoro::Task<> { co_await t.settings()->status(); } },
         { "notices without commercial_tips", R"({"notices":[]})",
             [](ApiContract &t) -> QCoro::Task<> { co_await t.notices()->list(); } },
@@ -337,19 +350,25 @@ TEST_F(Timeouts, OnlyTheChatTurnWaitsNinetySecondsEveryOtherRequestTen)
     } cases[] = {
         { "ask",
             [](Timeouts &t) -> QCoro::Task<> {
-                co_await t.chat()->ask(ChatRequest { QStringLiteral("Hola"), QStringLiteral("r-1"), std::nullopt });
+                co_await t.chat()->ask(
+                    ChatRequest { QStringLiteral("Hola"), QStringLiteral("r-1"), std::nullopt });
             },
             90s },
         { "conversations", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->conversations(); }, 10s },
-        { "messages", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->messages(QStringLiteral("c")); }, 10s },
-        { "confirm", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->confirm(QStringLiteral("a")); }, 10s },
-        { "cancel", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->cancel(QStringLiteral("a")); }, 10s },
-        { "remove", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->remove(QStringLiteral("c")); }, 10s },
+        { "messages", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->messages(QStringLiteral("c")); },
+            10s },
+        { "confirm", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->confirm(QStringLiteral("a")); },
+            10s },
+        { "cancel", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->cancel(QStringLiteral("a")); },
+            10s },
+        { "remove", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->remove(QStringLiteral("c")); },
+            10s },
         { "removeAll", [](Timeouts &t) -> QCoro::Task<> { co_await t.chat()->removeAll(); }, 10s },
         { "status", [](Timeouts &t) -> QCoro::Task<> { co_await t.settings()->status(); }, 10s },
         { "save", [](Timeouts &t) -> QCoro::Task<> { co_await t.settings()->save(true, true); }, 10s },
         { "notices", [](Timeouts &t) -> QCoro::Task<> { co_await t.notices()->list(); }, 10s },
-        { "dismiss", [](Timeouts &t) -> QCoro::Task<> { co_await t.notices()->dismiss(QStringLiteral("k")); }, 10s },
+        { "dismiss", [](Timeouts &t) -> QCoro::Task<> { co_await t.notices()->dismiss(QStringLiteral("k")); },
+            10s },
         { "tips", [](Timeouts &t) -> QCoro::Task<> { co_await t.notices()->setCommercialTips(true); }, 10s },
         { "plan", [](Timeouts &t) -> QCoro::Task<> { co_await t.notices()->myPlan(); }, 10s },
     };

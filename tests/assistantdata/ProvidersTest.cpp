@@ -28,10 +28,12 @@ auto loaded(ProviderContainer &container, const P &provider)
 TEST_F(Providers, EachQueryLoadsThroughItsClient)
 {
     server.on("GET", "/assistant/conversations",
-        FakeResponse::json(200, R"([{"id":"c-1","title":"Pedidos","last_message_at":"2026-03-01T09:00:00Z"}])"));
+        FakeResponse::json(
+            200, R"([{"id":"c-1","title":"Pedidos","last_message_at":"2026-03-01T09:00:00Z"}])"));
     server.on("GET", "/assistant/status", FakeResponse::json(200, R"({"available":false,"reason":"disabled",
         "assistant_enabled":false,"reminders_enabled":true,"can_configure":false})"));
-    server.on("GET", "/assistant/notices", FakeResponse::json(200, R"({"commercial_tips":true,"notices":[]})"));
+    server.on(
+        "GET", "/assistant/notices", FakeResponse::json(200, R"({"commercial_tips":true,"notices":[]})"));
     server.on("GET", "/assistant/plan", FakeResponse::error(503, "server_unavailable", "Sin servicio."));
 
     Subscription a = container->watch(conversationsListProvider, [](const auto &) {});
@@ -97,7 +99,8 @@ protected:
             std::function<std::shared_ptr<MeetingsController>(Ref &, const MeetingView &)>(
                 [this](Ref &ref, const MeetingView &view) {
                     loads.push_back("meetings " + wire(view).toStdString());
-                    return std::make_shared<MeetingsController>(ref, view, MeetingsController::Value::loading());
+                    return std::make_shared<MeetingsController>(
+                        ref, view, MeetingsController::Value::loading());
                 })),
     } };
 };
@@ -105,7 +108,8 @@ protected:
 TEST_F(Refresh, AChatChangeReloadsTheWatchedTeamWorkDataInOrder)
 {
     std::vector<Subscription> watching;
-    watching.push_back(container.watch(meetingsControllerProvider(MeetingView::upcoming), [](const auto &) {}));
+    watching.push_back(
+        container.watch(meetingsControllerProvider(MeetingView::upcoming), [](const auto &) {}));
     watching.push_back(container.watch(tasksControllerProvider(TaskView::pending), [](const auto &) {}));
     watching.push_back(container.watch(meetingSummaryProvider, [](const auto &) {}));
     watching.push_back(container.watch(tasksControllerProvider(TaskView::mine), [](const auto &) {}));
@@ -116,8 +120,8 @@ TEST_F(Refresh, AChatChangeReloadsTheWatchedTeamWorkDataInOrder)
 
     refreshChatData(container);
     EXPECT_EQ(loads,
-        (std::vector<std::string> { "reminders", "task summary", "tasks pending", "tasks mine", "meeting summary",
-            "meetings upcoming" }));
+        (std::vector<std::string> { "reminders", "task summary", "tasks pending", "tasks mine",
+            "meeting summary", "meetings upcoming" }));
 
     // What nothing watches is released, not loaded.
     watching.clear();

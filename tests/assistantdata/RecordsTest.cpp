@@ -80,7 +80,8 @@ TEST(ChatMessageReading, OnlyTheRoleUserIsTheUsers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);
-        const auto list = AssistantChatMessage::listFromJson(parse((std::string("[") + c.json + "]").c_str()));
+        const auto list
+            = AssistantChatMessage::listFromJson(parse((std::string("[") + c.json + "]").c_str()));
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0], (AssistantChatMessage { c.isUser, QStringLiteral("t") }));
     }
@@ -98,7 +99,8 @@ TEST(ConversationReading, OneBadMomentFailsTheWholeList)
 
     for (const char *last : { R"("ayer")", R"("2026-13-01T10:00:00Z")", "null", "1772445600", R"("")" }) {
         SCOPED_TRACE(last);
-        const std::string list = std::string(R"([{"id":"c2","title":"Pedidos","last_message_at":"2026-03-02T10:00:00Z"},
+        const std::string list
+            = std::string(R"([{"id":"c2","title":"Pedidos","last_message_at":"2026-03-02T10:00:00Z"},
             {"id":"c1","title":"Vitrina","last_message_at":)")
             + last + "}]";
         EXPECT_THROW(ChatConversation::listFromJson(parse(list.c_str())), ReadError);
@@ -127,7 +129,7 @@ Json statusWith(const char *usage)
     return parse((std::string(R"({"available":true,"reason":null,"assistant_enabled":true,
         "reminders_enabled":false,"can_configure":true,"usage":)")
         + usage + "}")
-            .c_str());
+                     .c_str());
 }
 
 TEST(StatusReading, TheUsageIsOptional)
@@ -148,14 +150,15 @@ TEST(StatusReading, TheUsageIsOptional)
         "assistant_enabled":true,"reminders_enabled":true,"can_configure":false})"))
                   .reason,
         QStringLiteral("maintenance"));
-    for (const char *bad : {
-             R"({"available":true,"reason":5,"assistant_enabled":true,"reminders_enabled":true,"can_configure":false})",
-             R"({"available":"yes","assistant_enabled":true,"reminders_enabled":true,"can_configure":false})",
-             R"({"available":true,"assistant_enabled":true,"reminders_enabled":true})",
-             R"({"available":true,"assistant_enabled":true,"can_configure":false})",
-             R"({"available":true,"assistant_enabled":true,"reminders_enabled":true,"can_configure":false,"usage":[]})",
-             R"({"available":true,"assistant_enabled":true,"reminders_enabled":true,"can_configure":false,"usage":{}})",
-         }) {
+    for (const char *bad :
+        {
+            R"({"available":true,"reason":5,"assistant_enabled":true,"reminders_enabled":true,"can_configure":false})",
+            R"({"available":"yes","assistant_enabled":true,"reminders_enabled":true,"can_configure":false})",
+            R"({"available":true,"assistant_enabled":true,"reminders_enabled":true})",
+            R"({"available":true,"assistant_enabled":true,"can_configure":false})",
+            R"({"available":true,"assistant_enabled":true,"reminders_enabled":true,"can_configure":false,"usage":[]})",
+            R"({"available":true,"assistant_enabled":true,"reminders_enabled":true,"can_configure":false,"usage":{}})",
+        }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(AssistantStatus::fromJson(parse(bad)), ReadError);
     }
@@ -174,10 +177,13 @@ TEST(UsageReading, FractionKindAndProvisional)
         { R"({"tokens_used":500,"token_limit":0,"requests":0})", 1.0, true, true },
         { R"({"tokens_used":0,"token_limit":-5,"requests":0})", 1.0, true, true },
         { R"({"tokens_used":1500,"token_limit":1000,"requests":9,"kind":"company"})", 1.0, true, true },
-        { R"({"tokens_used":250,"token_limit":1000,"requests":9,"kind":null,"provisional":null})", 0.25, true, true },
+        { R"({"tokens_used":250,"token_limit":1000,"requests":9,"kind":null,"provisional":null})", 0.25, true,
+            true },
         { R"({"tokens_used":-10,"token_limit":1000,"requests":9,"kind":"personal"})", 0.0, false, true },
-        { R"({"tokens_used":1,"token_limit":1,"requests":9,"kind":"Company","provisional":false})", 1.0, false, false },
-        { R"({"tokens_used":1,"token_limit":3,"requests":9,"kind":"","provisional":true})", 1.0 / 3.0, false, true },
+        { R"({"tokens_used":1,"token_limit":1,"requests":9,"kind":"Company","provisional":false})", 1.0,
+            false, false },
+        { R"({"tokens_used":1,"token_limit":3,"requests":9,"kind":"","provisional":true})", 1.0 / 3.0, false,
+            true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.usage);
@@ -228,15 +234,16 @@ TEST(NoticeReading, ActionAutoDismissAndPriority)
         bool upgrade;
         bool autoDismiss;
     } cases[] = {
-        { R"({"key":"k","priority":"critical","text":"t","action":"upgrade"})", NoticePriority::critical, true, true },
+        { R"({"key":"k","priority":"critical","text":"t","action":"upgrade"})", NoticePriority::critical,
+            true, true },
         { R"({"key":"k","priority":"important","text":"t","action":"Upgrade","auto_dismiss":false})",
             NoticePriority::important, false, false },
-        { R"({"key":"k","priority":"info","text":"t","action":null,"auto_dismiss":null})", NoticePriority::info,
-            false, true },
+        { R"({"key":"k","priority":"info","text":"t","action":null,"auto_dismiss":null})",
+            NoticePriority::info, false, true },
         { R"({"key":"k","priority":"info","text":"t","action":1,"auto_dismiss":true,"commercial":true})",
             NoticePriority::info, false, true },
-        { R"({"key":"k","priority":"info","text":"t","action":"open","commercial":null})", NoticePriority::info,
-            false, true },
+        { R"({"key":"k","priority":"info","text":"t","action":"open","commercial":null})",
+            NoticePriority::info, false, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.notice);
@@ -291,14 +298,16 @@ TEST(PlanReading, CanChangeIsRequiredThoughNotKept)
         SCOPED_TRACE(tail);
         EXPECT_THROW(MyPlan::fromJson(parse((base + tail).c_str())), ReadError);
     }
-    const std::string withPlan = R"({"plans":[],"provisional":true,"how_to_change":"x","can_change":true,"current":)";
-    for (const char *bad : {
-             R"({"code":"p","label":"P","price_usd":29,"is_trial":false,"monthly_tokens":1,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1,"max_members":1})",
-             R"({"code":"p","label":"P","price_usd":"29","is_trial":false,"monthly_tokens":1.0,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1,"max_members":1})",
-             R"({"code":"p","label":"P","price_usd":"29","is_trial":0,"monthly_tokens":1,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1,"max_members":1})",
-             R"({"code":"p","label":"P","price_usd":"29","is_trial":false,"monthly_tokens":1,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1})",
-             "null",
-         }) {
+    const std::string withPlan
+        = R"({"plans":[],"provisional":true,"how_to_change":"x","can_change":true,"current":)";
+    for (const char *bad :
+        {
+            R"({"code":"p","label":"P","price_usd":29,"is_trial":false,"monthly_tokens":1,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1,"max_members":1})",
+            R"({"code":"p","label":"P","price_usd":"29","is_trial":false,"monthly_tokens":1.0,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1,"max_members":1})",
+            R"({"code":"p","label":"P","price_usd":"29","is_trial":0,"monthly_tokens":1,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1,"max_members":1})",
+            R"({"code":"p","label":"P","price_usd":"29","is_trial":false,"monthly_tokens":1,"web_searches":1,"documents":1,"voice_minutes":1,"automations":1})",
+            "null",
+        }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(MyPlan::fromJson(parse((withPlan + bad + "}").c_str())), ReadError);
     }

@@ -52,7 +52,8 @@ protected:
         PostOptions options;
         options.body = body;
         const auto answer = await(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        auto tokens = std::make_shared<MemoryTokenStore>(QString::fromStdString(answer->at("token").get<std::string>()));
+        auto tokens = std::make_shared<MemoryTokenStore>(
+            QString::fromStdString(answer->at("token").get<std::string>()));
         containers.push_back(std::make_unique<ProviderContainer>(std::vector<Override> {
             overrideWithValue(apiClientProvider, client),
             overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
@@ -90,7 +91,9 @@ TEST_F(Standin, EverySampleAnswerReadsStrictly)
         EXPECT_NO_THROW(await(c.read(smartNoticesApiProvider)->list()));
         const MyPlan plan = await(c.read(smartNoticesApiProvider)->myPlan());
         ASSERT_EQ(plan.plans.size(), 4u);
-        EXPECT_EQ(std::count_if(plan.plans.begin(), plan.plans.end(), [](const PublicPlan &p) { return p.isTrial; }), 1);
+        EXPECT_EQ(std::count_if(
+                      plan.plans.begin(), plan.plans.end(), [](const PublicPlan &p) { return p.isTrial; }),
+            1);
     }
 }
 
@@ -129,8 +132,10 @@ TEST_F(Standin, TheTurnAnswersFromTheAccountsOwnWork)
     ProviderContainer &c = owner();
     const auto chat = c.read(assistantChatProvider);
     const ChatReply reply = await(chat->ask(turn("¿Qué tengo pendiente hoy?")));
-    EXPECT_TRUE(reply.text.contains(QStringLiteral("Revisar las facturas de marzo"))) << reply.text.toStdString();
-    EXPECT_FALSE(reply.text.contains(QStringLiteral("Limpiar el horno grande"))) << "a completed task of another";
+    EXPECT_TRUE(reply.text.contains(QStringLiteral("Revisar las facturas de marzo")))
+        << reply.text.toStdString();
+    EXPECT_FALSE(reply.text.contains(QStringLiteral("Limpiar el horno grande")))
+        << "a completed task of another";
     EXPECT_TRUE(reply.text.contains(QStringLiteral("Llamar a la gestoría"))) << "her reminder";
     EXPECT_TRUE(reply.actions.empty());
     EXPECT_FALSE(reply.changed);
@@ -139,7 +144,8 @@ TEST_F(Standin, TheTurnAnswersFromTheAccountsOwnWork)
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front().id, reply.conversationId) << "the newest first";
     const auto messages = await(chat->messages(reply.conversationId));
-    EXPECT_EQ(messages, (std::vector<AssistantChatMessage> { { true, "¿Qué tengo pendiente hoy?" }, { false, reply.text } }));
+    EXPECT_EQ(messages,
+        (std::vector<AssistantChatMessage> { { true, "¿Qué tengo pendiente hoy?" }, { false, reply.text } }));
 
     // The same conversation goes on.
     const ChatReply next = await(chat->ask(turn("Hola", reply.conversationId)));
@@ -168,8 +174,9 @@ TEST_F(Standin, AProposalRunsOnlyOnConfirmAndOnlyOnce)
     EXPECT_EQ(made->remindAt.time().minute(), 30);
 
     for (const bool confirm : { true, false }) {
-        const auto u = unavailableOf(confirm ? [&]() -> QCoro::Task<> { co_await chat->confirm(reply.actions[0].id); }()
-                                             : chat->cancel(reply.actions[0].id));
+        const auto u = unavailableOf(confirm
+            ? [&]() -> QCoro::Task<> { co_await chat->confirm(reply.actions[0].id); }()
+            : chat->cancel(reply.actions[0].id));
         ASSERT_TRUE(u);
         EXPECT_EQ(u->code(), QStringLiteral("action_already_resolved"));
         EXPECT_FALSE(u->message().isEmpty());
@@ -188,7 +195,8 @@ TEST_F(Standin, AProposalRunsOnlyOnConfirmAndOnlyOnce)
     // Another account cannot resolve the owner's proposal.
     const ChatReply third = await(chat->ask(turn("Recuérdame pedir levadura hoy a las 23:59")));
     ASSERT_EQ(third.actions.size(), 1u);
-    const auto stranger = unavailableOf(signIn("bruno", "bruno-demo-2026").read(assistantChatProvider)->confirm(third.actions[0].id));
+    const auto stranger = unavailableOf(
+        signIn("bruno", "bruno-demo-2026").read(assistantChatProvider)->confirm(third.actions[0].id));
     ASSERT_TRUE(stranger);
     EXPECT_EQ(stranger->code(), QStringLiteral("not_found"));
 }
@@ -212,7 +220,8 @@ TEST_F(Standin, EveryRefusalReachesTheClientWithItsCode)
 {
     // The personal account has used up its month.
     ProviderContainer &elena = signIn("elena", "elena-demo-2026");
-    EXPECT_EQ(await(elena.read(assistantSettingsApiProvider)->status()).reason, QStringLiteral("limit_reached"));
+    EXPECT_EQ(
+        await(elena.read(assistantSettingsApiProvider)->status()).reason, QStringLiteral("limit_reached"));
     auto u = unavailableOf(elena.read(assistantChatProvider)->ask(turn("¿Qué tengo pendiente hoy?")));
     ASSERT_TRUE(u);
     EXPECT_EQ(u->code(), QStringLiteral("assistant_limit_reached"));
@@ -235,7 +244,8 @@ TEST_F(Standin, EveryRefusalReachesTheClientWithItsCode)
     ProviderContainer &ana = owner();
     const auto chat = ana.read(assistantChatProvider);
     const QString token = *await(ana.read(tokenStoreProvider)->read());
-    for (const char *code : { "assistant_daily_limit", "assistant_suspended", "assistant_concurrent_limit" }) {
+    for (const char *code :
+        { "assistant_daily_limit", "assistant_suspended", "assistant_concurrent_limit" }) {
         SCOPED_TRACE(code);
         PostOptions options;
         options.body = Json { { "code", code } };

@@ -110,9 +110,8 @@ QCoro::Task<QString> ApiAssistantChat::confirm(QString actionId) const
 
 QCoro::Task<> ApiAssistantChat::cancel(QString actionId) const
 {
-    return guarded<void>(authorize(), [actionId](Session s) -> QCoro::Task<> {
-        co_await postEmpty(s, actionPath(actionId, "cancel"));
-    });
+    return guarded<void>(authorize(),
+        [actionId](Session s) -> QCoro::Task<> { co_await postEmpty(s, actionPath(actionId, "cancel")); });
 }
 
 QCoro::Task<> ApiAssistantChat::remove(QString conversationId) const
@@ -153,11 +152,11 @@ QCoro::Task<std::vector<ChatConversation>> listConversations(std::shared_ptr<Ass
 
 const Provider<std::shared_ptr<AssistantChat>> assistantChatProvider(
     Keep::Kept, "assistantChatProvider", [](Ref &ref) -> std::shared_ptr<AssistantChat> {
-        return std::make_shared<ApiAssistantChat>(ref.watch(apiClientProvider), ref.watch(tokenStoreProvider));
+        return std::make_shared<ApiAssistantChat>(
+            ref.watch(apiClientProvider), ref.watch(tokenStoreProvider));
     });
 
-const QueryProvider<std::vector<ChatConversation>> conversationsListProvider(
-    Keep::AutoRelease, "conversationsListProvider",
-    [](Ref ref) { return listConversations(ref.read(assistantChatProvider)); });
+const QueryProvider<std::vector<ChatConversation>> conversationsListProvider(Keep::AutoRelease,
+    "conversationsListProvider", [](Ref ref) { return listConversations(ref.read(assistantChatProvider)); });
 
 } // namespace kivo

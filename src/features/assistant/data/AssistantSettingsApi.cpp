@@ -38,7 +38,8 @@ QCoro::Task<AssistantStatus> loadStatus(std::shared_ptr<AssistantSettingsApi> ap
 
 const Provider<std::shared_ptr<AssistantSettingsApi>> assistantSettingsApiProvider(
     Keep::Kept, "assistantSettingsApiProvider", [](Ref &ref) {
-        return std::make_shared<AssistantSettingsApi>(ref.watch(apiClientProvider), ref.watch(tokenStoreProvider));
+        return std::make_shared<AssistantSettingsApi>(
+            ref.watch(apiClientProvider), ref.watch(tokenStoreProvider));
     });
 
 const QueryProvider<AssistantStatus> assistantStatusProvider(Keep::AutoRelease, "assistantStatusProvider",

@@ -27,7 +27,8 @@ QCoro::Task<SmartNoticeList> SmartNoticesApi::list() const
 
 QCoro::Task<> SmartNoticesApi::dismiss(QString key) const
 {
-    const QString path = QStringLiteral("/assistant/notices/") + noticeKeySegment(key) + QStringLiteral("/dismiss");
+    const QString path
+        = QStringLiteral("/assistant/notices/") + noticeKeySegment(key) + QStringLiteral("/dismiss");
     const auto [client, token] = co_await authorize();
     PostOptions options;
     options.token = token;

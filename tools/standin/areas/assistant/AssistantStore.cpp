@@ -30,9 +30,9 @@ StoredConversation conversation(const QString &id, const QString &title,
 // messages of varied length so that the thread wraps differently from row to row.
 StoredConversation ordersConversation(const QDateTime &last)
 {
-    static const char *const products[] = { "pan de masa madre", "croissants de mantequilla", "tartas de queso",
-        "barras rústicas", "galletas de avena", "empanadas gallegas", "roscones", "magdalenas de limón",
-        "pan de centeno", "ensaimadas" };
+    static const char *const products[] = { "pan de masa madre", "croissants de mantequilla",
+        "tartas de queso", "barras rústicas", "galletas de avena", "empanadas gallegas", "roscones",
+        "magdalenas de limón", "pan de centeno", "ensaimadas" };
     static const char *const customers[] = { "el colegio San Jorge", "la cafetería Aroma", "el hotel Miramar",
         "la señora Pilar", "el restaurante La Huerta", "la guardería Osito", "el bar del mercado" };
     static const char *const questions[] = {
@@ -64,7 +64,8 @@ StoredConversation ordersConversation(const QDateTime &last)
             StoredMessage { true, QString::fromUtf8(questions[shape]).arg(product, customer), at });
         at = at.addSecs(90);
         c.messages.push_back(StoredMessage { false,
-            QString::fromUtf8(answers[shape]).arg(product, customer, QString::number(12 + (i * 5) % 40)), at });
+            QString::fromUtf8(answers[shape]).arg(product, customer, QString::number(12 + (i * 5) % 40)),
+            at });
     }
     return c;
 }
@@ -93,30 +94,36 @@ void seed(AssistantStore &s, StandinService &svc)
 
     auto &ana = s.accounts[QStringLiteral("u-ana")].conversations;
     ana.push_back(ordersConversation(now.addSecs(-3600)));
-    ana.push_back(conversation(QStringLiteral("conv-vitrina"), QStringLiteral("Ideas para la vitrina de primavera"),
-        { { true, QStringLiteral("Dame tres ideas para la vitrina de primavera.") },
-            { false,
-                QStringLiteral("1. Tartas de fresa en la parte alta, a la vista desde la calle.\n2. Una cesta de "
-                               "panes de semillas con flores secas.\n3. Carteles pequeños con el precio y el "
-                               "origen de la harina.") },
-            { true, QStringLiteral("Me gusta la segunda. ¿Qué flores aguantan más?") },
-            { false, QStringLiteral("La lavanda y la espiga de trigo secas aguantan semanas y no sueltan polen.") } },
-        now.addDays(-1)));
+    ana.push_back(
+        conversation(QStringLiteral("conv-vitrina"), QStringLiteral("Ideas para la vitrina de primavera"),
+            { { true, QStringLiteral("Dame tres ideas para la vitrina de primavera.") },
+                { false,
+                    QStringLiteral(
+                        "1. Tartas de fresa en la parte alta, a la vista desde la calle.\n2. Una cesta de "
+                        "panes de semillas con flores secas.\n3. Carteles pequeños con el precio y el "
+                        "origen de la harina.") },
+                { true, QStringLiteral("Me gusta la segunda. ¿Qué flores aguantan más?") },
+                { false,
+                    QStringLiteral(
+                        "La lavanda y la espiga de trigo secas aguantan semanas y no sueltan polen.") } },
+            now.addDays(-1)));
     ana.push_back(conversation(QStringLiteral("conv-semana"), QStringLiteral("Resumen de la semana"),
         { { true, QStringLiteral("¿Cómo ha ido la semana?") },
-            { false, QStringLiteral("Cerraste 6 tareas, tuviste 3 reuniones y quedan 2 facturas por revisar.") } },
+            { false,
+                QStringLiteral("Cerraste 6 tareas, tuviste 3 reuniones y quedan 2 facturas por revisar.") } },
         now.addDays(-3)));
     s.accounts[QStringLiteral("u-bruno")].conversations.push_back(conversation(QStringLiteral("conv-turnos"),
         QStringLiteral("Turnos del sábado"),
         { { true, QStringLiteral("¿Quién entra el sábado a las siete?") },
             { false, QStringLiteral("Según el cuadrante, entráis Carla y tú; Fabio entra a las nueve.") } },
         now.addDays(-2)));
-    s.accounts[QStringLiteral("u-elena")].conversations.push_back(conversation(QStringLiteral("conv-flores"),
-        QStringLiteral("Presupuesto de la floristería"),
-        { { true, QStringLiteral("Ayúdame a redactar el presupuesto para la floristería.") },
-            { false, QStringLiteral("Claro. Empieza por el diseño de la web: 450 €, y el mantenimiento "
-                                    "mensual: 35 €.") } },
-        now.addDays(-5)));
+    s.accounts[QStringLiteral("u-elena")].conversations.push_back(
+        conversation(QStringLiteral("conv-flores"), QStringLiteral("Presupuesto de la floristería"),
+            { { true, QStringLiteral("Ayúdame a redactar el presupuesto para la floristería.") },
+                { false,
+                    QStringLiteral("Claro. Empieza por el diseño de la web: 450 €, y el mantenimiento "
+                                   "mensual: 35 €.") } },
+            now.addDays(-5)));
 }
 
 } // namespace

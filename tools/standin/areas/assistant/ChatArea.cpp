@@ -104,8 +104,9 @@ QString agenda(StandinService &svc, const SampleAccount &a, const ClientClock &c
             if (start && clock.local(*start).date() == clock.now.date())
                 meetings.push_back(&m);
         }
-    std::sort(meetings.begin(), meetings.end(),
-        [](const Json *x, const Json *y) { return *fromWire((*x)["starts_at"]) < *fromWire((*y)["starts_at"]); });
+    std::sort(meetings.begin(), meetings.end(), [](const Json *x, const Json *y) {
+        return *fromWire((*x)["starts_at"]) < *fromWire((*y)["starts_at"]);
+    });
     for (const Json *m : meetings)
         meetingLines << clock.hhmm(*fromWire((*m)["starts_at"])) + QLatin1Char(' ') + qtext((*m)["title"])
                 + QStringLiteral(" (") + qtext((*m)["location"]) + QLatin1Char(')');
@@ -132,7 +133,8 @@ struct Answer
 };
 
 // "Recuérdame entregar el informe mañana a las 11:30.": a reminder proposal.
-Answer reminderProposal(StandinService &svc, const SampleAccount &a, const QString &message, const ClientClock &clock)
+Answer reminderProposal(
+    StandinService &svc, const SampleAccount &a, const QString &message, const ClientClock &clock)
 {
     const auto settings = assistantStore(svc).settings.find(workspaceOf(a));
     if (settings != assistantStore(svc).settings.end() && !settings->second.remindersEnabled)
@@ -147,8 +149,9 @@ Answer reminderProposal(StandinService &svc, const SampleAccount &a, const QStri
     const int hour = match.captured(3).toInt();
     const int minute = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
     if (!match.hasMatch() || hour > 23 || minute > 59)
-        return { QStringLiteral("Dime qué y cuándo quieres que te lo recuerde, por ejemplo: «Recuérdame llamar "
-                                "al proveedor mañana a las 10:00»."),
+        return { QStringLiteral(
+                     "Dime qué y cuándo quieres que te lo recuerde, por ejemplo: «Recuérdame llamar "
+                     "al proveedor mañana a las 10:00»."),
             std::nullopt };
     const QString day = match.captured(2).toLower();
     const QTimeZone zone(clock.offsetSeconds);
@@ -164,7 +167,8 @@ Answer reminderProposal(StandinService &svc, const SampleAccount &a, const QStri
     return { QStringLiteral("Te preparo este recordatorio. Confírmalo y lo guardo."), action };
 }
 
-Answer answerFor(StandinService &svc, const SampleAccount &a, const QString &message, const ClientClock &clock)
+Answer answerFor(
+    StandinService &svc, const SampleAccount &a, const QString &message, const ClientClock &clock)
 {
     const QString asked = plain(message);
     if (asked.trimmed().startsWith(QLatin1String("recuerdame")))
@@ -178,8 +182,9 @@ Answer answerFor(StandinService &svc, const SampleAccount &a, const QString &mes
                                 "recordatorios.")
                      .arg(a.displayName.section(QLatin1Char(' '), 0, 0)),
             std::nullopt };
-    return { QStringLiteral("Puedo ayudarte con tus tareas, reuniones y recordatorios. Prueba con «¿Qué tengo "
-                            "pendiente hoy?» o «Recuérdame llamar al proveedor mañana a las 10:00»."),
+    return { QStringLiteral(
+                 "Puedo ayudarte con tus tareas, reuniones y recordatorios. Prueba con «¿Qué tengo "
+                 "pendiente hoy?» o «Recuérdame llamar al proveedor mañana a las 10:00»."),
         std::nullopt };
 }
 
@@ -237,8 +242,8 @@ QHttpServerResponse turn(StandinService &svc, const QHttpServerRequest &req)
     if ((*body)["conversation_id"].is_string()) {
         conversation = s.conversation(*a, qtext((*body)["conversation_id"]));
         if (!conversation)
-            return StandinService::error(
-                Status::NotFound, QStringLiteral("not_found"), QStringLiteral("Esa conversación ya no existe."));
+            return StandinService::error(Status::NotFound, QStringLiteral("not_found"),
+                QStringLiteral("Esa conversación ya no existe."));
     }
     state.turns.push_back(now);
 
@@ -248,8 +253,8 @@ QHttpServerResponse turn(StandinService &svc, const QHttpServerRequest &req)
     Answer answer = answerFor(svc, *a, message, clock);
 
     if (!conversation) {
-        state.conversations.insert(
-            state.conversations.begin(), StoredConversation { s.newId("conv-"), titleFrom(message), now, {} });
+        state.conversations.insert(state.conversations.begin(),
+            StoredConversation { s.newId("conv-"), titleFrom(message), now, {} });
         conversation = &state.conversations.front();
     }
     conversation->messages.push_back(StoredMessage { true, message, now });
@@ -263,7 +268,8 @@ QHttpServerResponse turn(StandinService &svc, const QHttpServerRequest &req)
         action.conversationId = conversation->id;
         actions.push_back({ { "id", text(action.id) },
             { "summary",
-                text(QStringLiteral("Crear el recordatorio «%1» para %2.").arg(action.what, action.whenText)) } });
+                text(QStringLiteral("Crear el recordatorio «%1» para %2.")
+                         .arg(action.what, action.whenText)) } });
         s.actions[action.id] = action;
     }
     if (AssistantUsageRecord *usage = usageOf(svc, *a)) {
@@ -287,7 +293,8 @@ PendingAction *actionOf(StandinService &svc, const SampleAccount &a, const QStri
     return it == actions.end() || it->second.accountId != a.id ? nullptr : &it->second;
 }
 
-QHttpServerResponse resolve(StandinService &svc, const QString &id, const QHttpServerRequest &req, bool confirm)
+QHttpServerResponse resolve(
+    StandinService &svc, const QString &id, const QHttpServerRequest &req, bool confirm)
 {
     const SampleAccount *a = svc.caller(req);
     if (!a)
@@ -299,7 +306,7 @@ QHttpServerResponse resolve(StandinService &svc, const QString &id, const QHttpS
     if (action->state != QLatin1String("pending"))
         return StandinService::error(Status::Conflict, QStringLiteral("action_already_resolved"),
             action->state == QLatin1String("confirmed") ? QStringLiteral("Esta propuesta ya se confirmó.")
-                                                         : QStringLiteral("Esta propuesta ya se canceló."));
+                                                        : QStringLiteral("Esta propuesta ya se canceló."));
     if (!confirm) {
         action->state = QStringLiteral("cancelled");
         return StandinService::json(Json { { "message", "Solicitud cancelada." } });
@@ -318,15 +325,18 @@ QHttpServerResponse resolve(StandinService &svc, const QString &id, const QHttpS
 
 void install(QHttpServer &server, StandinService &svc)
 {
-    server.route("/assistant/chat", Method::Post, [&svc](const QHttpServerRequest &req) { return turn(svc, req); });
+    server.route(
+        "/assistant/chat", Method::Post, [&svc](const QHttpServerRequest &req) { return turn(svc, req); });
 
     server.route("/assistant/conversations", Method::Get, [&svc](const QHttpServerRequest &req) {
         const SampleAccount *a = svc.caller(req);
         if (!a)
             return StandinService::notAuthenticated();
         auto list = assistantStore(svc).of(*a).conversations;
-        std::stable_sort(list.begin(), list.end(),
-            [](const StoredConversation &x, const StoredConversation &y) { return x.lastMessageAt > y.lastMessageAt; });
+        std::stable_sort(
+            list.begin(), list.end(), [](const StoredConversation &x, const StoredConversation &y) {
+                return x.lastMessageAt > y.lastMessageAt;
+            });
         Json out = Json::array();
         for (const StoredConversation &c : list)
             out.push_back({ { "id", text(c.id) }, { "title", text(c.title) },
@@ -349,8 +359,8 @@ void install(QHttpServer &server, StandinService &svc)
                 return StandinService::notAuthenticated();
             const StoredConversation *c = assistantStore(svc).conversation(*a, id);
             if (!c)
-                return StandinService::error(
-                    Status::NotFound, QStringLiteral("not_found"), QStringLiteral("Esa conversación ya no existe."));
+                return StandinService::error(Status::NotFound, QStringLiteral("not_found"),
+                    QStringLiteral("Esa conversación ya no existe."));
             Json out = Json::array();
             for (const StoredMessage &m : c->messages)
                 out.push_back({ { "role", m.fromUser ? "user" : "assistant" }, { "text", text(m.text) },
@@ -367,8 +377,8 @@ void install(QHttpServer &server, StandinService &svc)
             const auto it = std::find_if(
                 list.begin(), list.end(), [&](const StoredConversation &c) { return c.id == id; });
             if (it == list.end())
-                return StandinService::error(
-                    Status::NotFound, QStringLiteral("not_found"), QStringLiteral("Esa conversación ya no existe."));
+                return StandinService::error(Status::NotFound, QStringLiteral("not_found"),
+                    QStringLiteral("Esa conversación ya no existe."));
             list.erase(it);
             return StandinService::noContent();
         });

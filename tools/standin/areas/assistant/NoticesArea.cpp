@@ -37,31 +37,36 @@ Json noticesFor(StandinService &svc, const SampleAccount &a)
     std::vector<Json> all;
     if (!state.configured)
         all.push_back(notice(QStringLiteral("setup:pending"), "info",
-            QStringLiteral("Tu empresa aún no ha activado la inteligencia artificial de KIVO para tu cuenta."),
+            QStringLiteral(
+                "Tu empresa aún no ha activado la inteligencia artificial de KIVO para tu cuenta."),
             false, false, false));
     if (const AssistantUsageRecord *u = usageOf(svc, a)) {
         const double used = u->tokenLimit < 1 ? 1.0 : double(u->tokensUsed) / double(u->tokenLimit);
         if (used >= 1.0)
             all.push_back(notice(QStringLiteral("usage:limit:") + month, "critical",
-                QStringLiteral("Has usado todo el asistente de este mes. Mejora tu plan para seguir preguntando."),
+                QStringLiteral(
+                    "Has usado todo el asistente de este mes. Mejora tu plan para seguir preguntando."),
                 true, false, false));
         else if (used >= 0.8)
             all.push_back(notice(QStringLiteral("usage:80:") + month, "important",
                 QStringLiteral("Llevas más del 80 % del asistente de este mes."), true, false, false));
         if (u->provisional && u->kind == QLatin1String("company"))
             all.push_back(notice(QStringLiteral("plan:provisional"), "important",
-                QStringLiteral("Las cuotas del plan %1 son provisionales y pueden cambiar.").arg(u->plan), false,
-                true, false));
+                QStringLiteral("Las cuotas del plan %1 son provisionales y pueden cambiar.").arg(u->plan),
+                false, true, false));
     }
     if (state.commercialTips) {
         all.push_back(notice(QStringLiteral("tip:agenda"), "info",
-            QStringLiteral("Pregúntame «¿Qué tengo pendiente hoy?» y te resumo tareas, reuniones y recordatorios."),
+            QStringLiteral(
+                "Pregúntame «¿Qué tengo pendiente hoy?» y te resumo tareas, reuniones y recordatorios."),
             false, std::nullopt, true));
         all.push_back(notice(QStringLiteral("tip:recordatorios"), "info",
-            QStringLiteral("Puedo crearte recordatorios: «Recuérdame entregar el informe mañana a las 11:30.»"),
+            QStringLiteral(
+                "Puedo crearte recordatorios: «Recuérdame entregar el informe mañana a las 11:30.»"),
             false, true, true));
         all.push_back(notice(QStringLiteral("tip:plan/empresa"), "info",
-            QStringLiteral("Con el plan Empresa tu equipo tiene 2 millones de tokens al mes."), true, true, true));
+            QStringLiteral("Con el plan Empresa tu equipo tiene 2 millones de tokens al mes."), true, true,
+            true));
     }
     Json out = Json::array();
     for (Json &n : all)
@@ -151,18 +156,18 @@ void install(QHttpServer &server, StandinService &svc)
         if (!a)
             return StandinService::notAuthenticated();
         const AssistantUsageRecord *u = usageOf(svc, *a);
-        const QString code = u ? u->planCode
+        const QString code = u                           ? u->planCode
             : a->experience == QLatin1String("platform") ? QStringLiteral("empresa")
-                                                          : QStringLiteral("pyme");
+                                                         : QStringLiteral("pyme");
         Json current = catalogue().front();
         for (const Json &p : catalogue())
             if (qtext(p["code"]) == code)
                 current = p;
-        return StandinService::json(Json { { "current", current }, { "plans", Json(catalogue()) },
-            { "provisional", true },
-            { "how_to_change",
-                "Para cambiar de plan escríbenos a planes@demo.kivo y lo cambiamos el mismo día." },
-            { "can_change", a->permissions.contains(QStringLiteral("plan.manage")) } });
+        return StandinService::json(
+            Json { { "current", current }, { "plans", Json(catalogue()) }, { "provisional", true },
+                { "how_to_change",
+                    "Para cambiar de plan escríbenos a planes@demo.kivo y lo cambiamos el mismo día." },
+                { "can_change", a->permissions.contains(QStringLiteral("plan.manage")) } });
     });
 }
 

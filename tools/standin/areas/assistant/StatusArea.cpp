@@ -51,7 +51,8 @@ void install(QHttpServer &server, StandinService &svc)
             return StandinService::notAuthenticated();
         if (!canConfigure(*a))
             return StandinService::error(Status::Forbidden, QStringLiteral("forbidden"),
-                QStringLiteral("Solo la persona dueña de la empresa puede cambiar los ajustes del asistente."));
+                QStringLiteral(
+                    "Solo la persona dueña de la empresa puede cambiar los ajustes del asistente."));
         const auto body = objectBody(req);
         if (!body || !body->value("assistant_enabled", Json()).is_boolean()
             || !body->value("reminders_enabled", Json()).is_boolean())
