@@ -16,28 +16,43 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace kivo {
 
 namespace {
+
+// What the worker hands back: the result or its failure (carried beside the result rather than
+// through the future, which is then always a plain value).
+template<typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
 
 // Runs work on the thread pool and resumes the caller on its own thread with the result or the
 // failure. work must use only what it captured by value.
 template<typename T>
 QCoro::Task<T> offThread(std::function<T()> work)
 {
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
+    auto promise = std::make_shared<QPromise<Outcome<T>>>();
+    QFuture<Outcome<T>> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        Outcome<T> outcome;
         try {
-            promise->addResult(work());
+            outcome.value = work();
         } catch (...) {
-            promise->setException(std::current_exception());
+            outcome.failure = std::current_exception();
         }
+        promise->addResult(std::move(outcome));
         promise->finish();
     });
-    co_return co_await future;
+    Outcome<T> outcome = co_await future;
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    co_return std::move(*outcome.value);
 }
 
 QByteArray readWhole(const QString &path)
@@ -99,8 +114,9 @@ QCoro::Task<std::optional<PickedFile>> pickWith(std::shared_ptr<FileDialogs> dia
         co_return std::nullopt;
     PickedFile picked;
     picked.name = QFileInfo(*path).fileName();
-    const QString from = *path;
-    picked.bytes = co_await offThread<QByteArray>([from] { return readWhole(from); });
+    // Named, not a temporary of the co_await expression: those are not reliably destroyed once.
+    std::function<QByteArray()> read = [from = *path] { return readWhole(from); };
+    picked.bytes = co_await offThread(std::move(read));
     co_return picked;
 }
 
@@ -130,11 +146,11 @@ QCoro::Task<std::optional<QString>> SystemFileAccess::save(QString suggestedName
     const std::optional<QString> path = co_await dialogs->saveFile(safeFileName(suggestedName));
     if (!path)
         co_return std::nullopt;
-    const QString target = *path;
-    co_await offThread<bool>([target, bytes] {
+    std::function<bool()> write = [target = *path, bytes] {
         writeBytes(target, bytes);
         return true;
-    });
+    };
+    co_await offThread(std::move(write));
     co_return path;
 }
 
@@ -146,11 +162,11 @@ QCoro::Task<std::optional<QString>> SystemFileAccess::save(QString suggestedName
     const std::optional<QString> path = co_await dialogs->saveFile(safeFileName(suggestedName));
     if (!path)
         co_return std::nullopt;
-    const QString target = *path, source = content->path();
-    co_await offThread<bool>([target, source] {
+    std::function<bool()> copy = [target = *path, source = content->path()] {
         copyFile(target, source);
         return true;
-    });
+    };
+    co_await offThread(std::move(copy));
     co_return path;
 }
 

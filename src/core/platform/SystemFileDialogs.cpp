@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <coroutine>
+#include <memory>
 
 namespace kivo {
 
@@ -15,7 +16,8 @@ namespace {
 class DialogAnswer
 {
 public:
-    explicit DialogAnswer(QFileDialog *dialog) : m_dialog(dialog) { }
+    // gone is shared with the caller, so it reads true however the awaiter was moved.
+    DialogAnswer(QFileDialog *dialog, std::shared_ptr<bool> gone) : m_dialog(dialog), m_gone(std::move(gone)) { }
     // Moved only before it is awaited, while nothing is connected yet.
     DialogAnswer(DialogAnswer &&) = default;
     DialogAnswer &operator=(DialogAnswer &&) = delete;
@@ -29,11 +31,14 @@ public:
             disconnect();
             awaiting.resume();
         });
-        m_gone = QObject::connect(m_dialog.data(), &QObject::destroyed, [this, awaiting] {
+        m_goneConnection = QObject::connect(m_dialog.data(), &QObject::destroyed, [this, awaiting] {
+            // Already half destroyed: nothing of it may be touched any more.
+            *m_gone = true;
             disconnect();
             awaiting.resume();
         });
     }
+    // The dialog's result, or nothing when the dialog went without one.
     std::optional<int> await_resume()
     {
         disconnect();
@@ -44,21 +49,23 @@ private:
     void disconnect()
     {
         QObject::disconnect(m_finished);
-        QObject::disconnect(m_gone);
+        QObject::disconnect(m_goneConnection);
     }
 
     QPointer<QFileDialog> m_dialog;
     std::optional<int> m_result;
     QMetaObject::Connection m_finished;
-    QMetaObject::Connection m_gone;
+    QMetaObject::Connection m_goneConnection;
+    std::shared_ptr<bool> m_gone;
 };
 
 QCoro::Task<std::optional<QString>> run(QPointer<QFileDialog> dialog)
 {
     dialog->open();
-    const std::optional<int> result = co_await DialogAnswer(dialog.data());
+    const auto gone = std::make_shared<bool>(false);
+    const std::optional<int> result = co_await DialogAnswer(dialog.data(), gone);
     std::optional<QString> path;
-    if (dialog) {
+    if (!*gone && dialog) {
         const QStringList chosen = dialog->selectedFiles();
         if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.first().isEmpty())
             path = chosen.first();

@@ -67,9 +67,11 @@ QCoro::Task<std::shared_ptr<SpoolFile>> DocumentsApi::download(QString id) const
 {
     const QString path = documentPath(id) + QStringLiteral("/download");
     const Authorized a = co_await authorize();
-    co_return co_await spoolDownload([client = a.client, path, token = a.token](QIODevice *sink) {
+    // Named, not a temporary of the co_await expression: those are not reliably destroyed once.
+    std::function<QCoro::Task<>(QIODevice *)> fetch = [client = a.client, path, token = a.token](QIODevice *sink) {
         return fetchInto(client, path, token, sink);
-    });
+    };
+    co_return co_await spoolDownload(std::move(fetch));
 }
 
 QCoro::Task<> DocumentsApi::del(QString id) const
