@@ -1,0 +1,177 @@
+#include "core/platform/SystemFileAccess.h"
+
+#include "core/platform/ImagePickerFlag.h"
+#include "core/platform/PlatformFailure.h"
+#include "core/platform/SafeFileName.h"
+#include "core/platform/SpoolFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <QCoro/QCoroFuture>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace kivo {
+
+namespace {
+
+// What the worker hands back: the result or its failure (carried beside the result rather than
+// through the future, which is then always a plain value).
+template<typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+// Runs work on the thread pool and resumes the caller on its own thread with the result or the
+// failure. work must use only what it captured by value.
+template<typename T>
+QCoro::Task<T> offThread(std::function<T()> work)
+{
+    auto promise = std::make_shared<QPromise<Outcome<T>>>();
+    QFuture<Outcome<T>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        Outcome<T> outcome;
+        try {
+            outcome.value = work();
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        promise->addResult(std::move(outcome));
+        promise->finish();
+    });
+    Outcome<T> outcome = co_await future;
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    co_return std::move(*outcome.value);
+}
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PlatformFailure(QStringLiteral("the picked file could not be opened: ") + file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PlatformFailure(QStringLiteral("the picked file could not be read: ") + file.errorString());
+    return bytes;
+}
+
+// Writes next() chunk after chunk (an empty chunk ends) into a new file beside target, which
+// replaces target only once everything is written.
+bool writeThrough(const QString &target, const std::function<QByteArray()> &next)
+{
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw PlatformFailure(QStringLiteral("the chosen file could not be opened: ") + out.errorString());
+    for (QByteArray chunk = next(); !chunk.isEmpty(); chunk = next()) {
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            throw PlatformFailure(QStringLiteral("the chosen file could not be written: ") + out.errorString());
+        }
+    }
+    if (!out.commit())
+        throw PlatformFailure(QStringLiteral("the chosen file could not be written: ") + out.errorString());
+    return true;
+}
+
+void writeBytes(const QString &target, const QByteArray &bytes)
+{
+    qint64 at = 0;
+    writeThrough(target, [&] {
+        const QByteArray chunk = bytes.mid(at, SystemFileAccess::chunkSize);
+        at += chunk.size();
+        return chunk;
+    });
+}
+
+void copyFile(const QString &target, const QString &source)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw PlatformFailure(QStringLiteral("the download could not be opened: ") + in.errorString());
+    writeThrough(target, [&] {
+        QByteArray chunk = in.read(SystemFileAccess::chunkSize);
+        if (in.error() != QFileDevice::NoError)
+            throw PlatformFailure(QStringLiteral("the download could not be read: ") + in.errorString());
+        return chunk;
+    });
+}
+
+QCoro::Task<std::optional<PickedFile>> pickWith(std::shared_ptr<FileDialogs> dialogs, QString filter)
+{
+    const std::optional<QString> path = co_await dialogs->openFile(filter);
+    if (!path)
+        co_return std::nullopt;
+    PickedFile picked;
+    picked.name = QFileInfo(*path).fileName();
+    // Named, not a temporary of the co_await expression: those are not reliably destroyed once.
+    std::function<QByteArray()> read = [from = *path] { return readWhole(from); };
+    picked.bytes = co_await offThread(std::move(read));
+    co_return picked;
+}
+
+} // namespace
+
+const QString SystemFileAccess::documentsFilter = QStringLiteral("Documentos (*.pdf *.docx *.xlsx *.csv *.txt *.md)");
+const QString SystemFileAccess::imagesFilter = QStringLiteral("Imágenes (*.png *.jpg *.jpeg)");
+
+SystemFileAccess::SystemFileAccess(std::shared_ptr<FileDialogs> dialogs) : m_dialogs(std::move(dialogs)) { }
+
+// Each operation copies what it needs before its first suspension; nothing of this is used after it.
+
+QCoro::Task<std::optional<PickedFile>> SystemFileAccess::pick()
+{
+    co_return co_await pickWith(m_dialogs, documentsFilter);
+}
+
+QCoro::Task<std::optional<PickedFile>> SystemFileAccess::pickImage()
+{
+    const ImagePickerFlag flag;
+    co_return co_await pickWith(m_dialogs, imagesFilter);
+}
+
+QCoro::Task<std::optional<QString>> SystemFileAccess::save(QString suggestedName, QByteArray bytes)
+{
+    const std::shared_ptr<FileDialogs> dialogs = m_dialogs;
+    const std::optional<QString> path = co_await dialogs->saveFile(safeFileName(suggestedName));
+    if (!path)
+        co_return std::nullopt;
+    std::function<bool()> write = [target = *path, bytes] {
+        writeBytes(target, bytes);
+        return true;
+    };
+    co_await offThread(std::move(write));
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> SystemFileAccess::save(QString suggestedName, std::shared_ptr<const SpoolFile> content)
+{
+    if (!content || !content->finished())
+        throw PlatformFailure(QStringLiteral("the download has not finished"));
+    const std::shared_ptr<FileDialogs> dialogs = m_dialogs;
+    const std::optional<QString> path = co_await dialogs->saveFile(safeFileName(suggestedName));
+    if (!path)
+        co_return std::nullopt;
+    std::function<bool()> copy = [target = *path, source = content->path()] {
+        copyFile(target, source);
+        return true;
+    };
+    co_await offThread(std::move(copy));
+    co_return path;
+}
+
+const Provider<std::shared_ptr<FileAccess>> fileAccessProvider(Keep::Kept, "fileAccessProvider", [](Ref &) {
+    return std::shared_ptr<FileAccess>(std::make_shared<SystemFileAccess>());
+});
+
+} // namespace kivo
