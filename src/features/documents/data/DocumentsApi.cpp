@@ -6,7 +6,7 @@
 #include "core/network/PathSegment.h"
 #include "core/platform/PlatformFailure.h"
 #include "core/platform/SpoolFile.h"
-#include "features/auth/data/TokenStoreProvider.h"
+#include "features/session/data/TokenStoreProvider.h"
 
 #include <QIODevice>
 
@@ -21,18 +21,10 @@ QString documentPath(const QString &id)
     return base + QLatin1Char('/') + pathSegment(id);
 }
 
-// The body of the download as it arrives, into sink.
-template<typename Client>
-QCoro::Task<> fetchInto(std::shared_ptr<const Client> client, QString path, QString token, QIODevice *sink)
+// The body of the download as it arrives, into sink: never held whole in memory.
+QCoro::Task<> fetchInto(std::shared_ptr<const ApiClient> client, QString path, QString token, QIODevice *sink)
 {
-    if constexpr (requires { client->downloadTo(path, token, sink); }) {
-        co_await client->downloadTo(std::move(path), std::move(token), sink);
-    } else {
-        // Until the streaming download is in the client: the whole body, then the spool.
-        const QByteArray bytes = co_await client->download(std::move(path), std::move(token));
-        if (sink->write(bytes) != bytes.size())
-            throw PlatformFailure(QStringLiteral("the download could not be written: ") + sink->errorString());
-    }
+    co_await client->downloadTo(std::move(path), std::move(token), sink);
 }
 
 } // namespace
