@@ -37,7 +37,8 @@ Page::Page(Texts texts, QWidget *parent) : QWidget(parent)
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(0);
 
-    auto *header = new QHBoxLayout;
+    auto *header = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_header = header;
     header->setSpacing(12);
     auto *title = new QLabel(texts.title, body);
     title->setObjectName(QStringLiteral("pageTitle"));
@@ -124,6 +125,15 @@ void Page::setFailure(const QString &message, bool reloading)
     m_failureText->setText(message);
     m_retry->setEnabled(!reloading);
     display(Showing::failure);
+}
+
+void Page::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // On a narrow window the add button goes under the title, which keeps its line.
+    const bool narrow = width() < narrowWidth;
+    m_header->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_header->setAlignment(m_add, narrow ? Qt::AlignLeft : Qt::AlignVCenter);
 }
 
 void Page::recolour()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -82,12 +83,16 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void display(Showing what);
     void recolour();
 
+    static constexpr int narrowWidth = 480;
+
     Showing m_showing = Showing::loading;
+    QBoxLayout *m_header;
     QScrollArea *m_scroll;
     QLabel *m_subtitle;
     AddActionButton *m_add;

@@ -56,7 +56,7 @@ void RowList::syncVisible()
 {
     // The part of the list the viewport shows; all of it while there is no viewport.
     QRect shown = rect();
-    if (m_viewport)
+    if (m_viewport && m_viewport->isAncestorOf(this))
         shown = QRect(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()).intersected(rect());
     int first = 0, last = -1;
     if (!shown.isEmpty() && !m_rows.empty()) {
