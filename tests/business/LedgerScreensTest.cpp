@@ -577,11 +577,20 @@ TEST(LedgerScreensTest, AListPageKeepsItsListWhileItReloadsAndShowsLoadingOnlyAt
     EXPECT_EQ(first->amountLabel()->text(), QStringLiteral("37,00"));
     EXPECT_EQ(page->rowList()->cardFor(1)->subtitleLabel()->text(), QStringLiteral("1/3/2026 · 1 u."));
 
+    // A card that shows another row lays out for its amount at once.
+    h.server.on("GET", "/business/sales", FakeResponse::json(200,
+        R"([{"id":"s3","description":"Mesa dulce","quantity":1,"amount":"180000.00","sold_on":"2026-03-05"}])"));
+    h.container->invalidate(salesProvider);
+    ASSERT_TRUE(spinUntil([&] { return page->rowList()->rowCount() == 1; }));
+    QLabel *amount = page->rowList()->cardFor(0)->amountLabel();
+    EXPECT_EQ(amount->text(), QStringLiteral("180.000,00"));
+    EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(amount->text()));
+
     h.server.on("GET", "/business/sales", FakeResponse::hanging());
     h.container->invalidate(salesProvider);
     drainEvents();
     EXPECT_EQ(page->showing(), ledger::Page::Showing::rows);
-    EXPECT_EQ(page->rowList()->rowCount(), 2);
+    EXPECT_EQ(page->rowList()->rowCount(), 1);
     EXPECT_FALSE(page->loadingBlocks()->isVisible());
 }
 
@@ -717,6 +726,18 @@ TEST(LedgerScreensTest, TheSummaryShowsFiguresEmptyStateLowStockAndTheProfitsCol
         const AppPalette colours = AppPalette::of(screen);
         EXPECT_TRUE(screen->profitAmount()->styleSheet().contains(
             (c.danger ? colours.danger : colours.accent).name()));
+    }
+
+    // A reload that brings other figures shows them, on screen.
+    {
+        LedgerHarness h;
+        h.server.on("GET", "/business/summary", FakeResponse::json(200, summaryJson("5", true)));
+        auto *screen = h.show<BusinessSummaryScreen>();
+        ASSERT_TRUE(spinUntil([&] { return screen->profitAmount() != nullptr; }));
+        h.server.on("GET", "/business/summary", FakeResponse::json(200, summaryJson("-7.5", true)));
+        h.container->invalidate(businessSummaryProvider);
+        ASSERT_TRUE(spinUntil([&] { return screen->profitAmount() && screen->profitAmount()->text() == "-7,50"; }));
+        EXPECT_TRUE(screen->profitAmount()->isVisible());
     }
 
     // A summary that fails to read: the fixed text, and the retry loads again.

@@ -178,6 +178,7 @@ void BusinessSummaryScreen::follow(const AsyncValue<BusinessSummary> &state)
             m_error->setObjectName(QStringLiteral("summaryError"));
             m_current = m_error;
             layout()->addWidget(m_error);
+            m_error->show();
             m_showing = Showing::failure;
             m_errorMessage = message;
         }
@@ -192,6 +193,7 @@ void BusinessSummaryScreen::follow(const AsyncValue<BusinessSummary> &state)
     loading->setObjectName(QStringLiteral("summaryLoading"));
     m_current = loading;
     layout()->addWidget(loading);
+    loading->show();
     m_showing = Showing::loading;
 }
 
@@ -273,6 +275,7 @@ void BusinessSummaryScreen::showSummary(const BusinessSummary &s)
     m_content = body;
     m_current = scroll;
     layout()->addWidget(scroll);
+    scroll->show();
     recolour();
 }
 

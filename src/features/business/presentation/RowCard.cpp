@@ -71,6 +71,9 @@ void RowCard::show(int index, const Row &row)
         recolour();
     }
     QWidget::show();
+    // Laid out now, not on the next turn: a reused card must not show a new amount in the old one's
+    // width.
+    layout()->activate();
     update();
 }
 
