@@ -767,3 +767,60 @@ TEST(LedgerScreensTest, DialogsFillANarrowWindow)
             EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
     }
 }
+
+// A card reused for another row is laid out for the new amount at once, before any paint: the
+// amount never shows cut to the previous one's width ("0,00" for "180,00").
+TEST(LedgerScreensTest, AReusedCardFitsItsNewAmountAtOnce)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *rows = new ledger::RowList(&window);
+    rows->setGeometry(0, 0, 600, 400);
+    window.show();
+    ledger::Row row;
+    row.title = QStringLiteral("Caja de alfajores");
+    row.amount = QStringLiteral("0,00");
+    rows->setRows({ row });
+    drainEvents();
+    row.amount = QStringLiteral("180.000,00");
+    rows->setRows({ row });
+    QLabel *amount = rows->cardFor(0)->amountLabel();
+    EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(QStringLiteral("180.000,00")));
+}
+
+// Names of any length, with or without blanks, never widen a narrow window or a dialog.
+TEST(LedgerScreensTest, LongNamesNeverWidenTheWindowOrTheSaleDialog)
+{
+    const QByteArray unbroken(10000, 'W');
+    const QByteArray spaced = QByteArray("Tarta ").repeated(2000);
+    LedgerHarness h;
+    serveLedger(h.server);
+    h.server.on("GET", "/business/products", FakeResponse::json(200,
+        R"([{"id":"p1","name":")" + unbroken + R"(","unit_price":2,"stock":1,"low_stock_threshold":3,"low_stock":true},
+            {"id":"p2","name":")" + spaced + R"(","unit_price":2,"stock":9,"low_stock_threshold":3,"low_stock":false}])"));
+    h.server.on("GET", "/business/sales", FakeResponse::json(200,
+        R"([{"id":"s1","description":")" + unbroken + R"(","quantity":1,"amount":2,"sold_on":"2026-03-05"}])"));
+    const QSize narrow(390, 760);
+    for (int screenIndex = 0; screenIndex < 2; ++screenIndex) {
+        SCOPED_TRACE(screenIndex == 0 ? "products" : "sales");
+        QWidget *screen = screenIndex == 0 ? static_cast<QWidget *>(h.show<ProductsScreen>(narrow))
+                                           : static_cast<QWidget *>(h.show<SalesScreen>(narrow));
+        ledger::Page *page = pageOf(screen);
+        waitShowing(page, ledger::Page::Showing::rows);
+        drainEvents();
+        EXPECT_EQ(h.root->size(), narrow);
+        EXPECT_LE(h.root->minimumSizeHint().width(), narrow.width());
+        ledger::RowCard *card = page->rowList()->cardFor(0);
+        EXPECT_LE(card->mapTo(h.root.get(), card->rect().topRight()).x(), narrow.width());
+        const QRect bin(card->removeButton()->mapTo(h.root.get(), QPoint(0, 0)), card->removeButton()->size());
+        EXPECT_TRUE(h.root->rect().contains(bin));
+        if (screenIndex == 1) {
+            h.root->resize(1200, 760);
+            auto *dialog = openWith<ledger::SaleDialog>(h, page);
+            drainEvents();
+            EXPECT_LE(dialog->width(), 560);
+            EXPECT_LE(dialog->productField()->width(), dialog->width());
+        }
+        delete screen;
+    }
+}
