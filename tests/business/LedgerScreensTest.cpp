@@ -3,6 +3,7 @@
 
 #include "core/async/Launch.h"
 #include "core/theme/AppPalette.h"
+#include "core/theme/AppTheme.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/FormDialog.h"
 #include "core/widgets/IconButton.h"
@@ -823,4 +824,25 @@ TEST(LedgerScreensTest, LongNamesNeverWidenTheWindowOrTheSaleDialog)
         }
         delete screen;
     }
+}
+
+// A change of theme recolours what the screens tint themselves: the profit, the warning subtitle.
+TEST(LedgerScreensTest, AThemeChangeRecoloursTheProfitAndTheWarnings)
+{
+    LedgerHarness h;
+    serveLedger(h.server);
+    h.server.on("GET", "/business/summary", FakeResponse::json(200, summaryJson("-42", true)));
+    AppTheme::light().applyTo(h.root.get());
+    auto *summary = h.show<BusinessSummaryScreen>();
+    auto *products = new ProductsScreen(*h.container);
+    h.root->layout()->addWidget(products);
+    ASSERT_TRUE(spinUntil([&] { return summary->profitAmount() != nullptr; }));
+    waitShowing(pageOf(products), ledger::Page::Showing::rows);
+    ledger::RowCard *low = pageOf(products)->rowList()->cardFor(1);
+    EXPECT_TRUE(summary->profitAmount()->styleSheet().contains(AppPalette::light().danger.name()));
+    EXPECT_TRUE(low->subtitleLabel()->styleSheet().contains(AppPalette::light().warning.name()));
+    AppTheme::dark().applyTo(h.root.get());
+    drainEvents();
+    EXPECT_TRUE(summary->profitAmount()->styleSheet().contains(AppPalette::dark().danger.name()));
+    EXPECT_TRUE(low->subtitleLabel()->styleSheet().contains(AppPalette::dark().warning.name()));
 }

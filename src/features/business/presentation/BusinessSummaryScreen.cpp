@@ -296,7 +296,7 @@ void BusinessSummaryScreen::recolour()
 
 void BusinessSummaryScreen::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         recolour();
     QWidget::changeEvent(event);
 }

@@ -107,7 +107,7 @@ void LedgerDialog::recolour()
 
 void LedgerDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         recolour();
     FormDialog::changeEvent(event);
 }

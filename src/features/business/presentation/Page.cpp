@@ -37,28 +37,31 @@ Page::Page(Texts texts, QWidget *parent) : QWidget(parent)
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(0);
 
+    // The title with its subtitle, and the add button beside them (under them on a narrow window).
     auto *header = new QBoxLayout(QBoxLayout::LeftToRight);
     m_header = header;
     header->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
     auto *title = new QLabel(texts.title, body);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(textStyle(TextStyle::headlineSmall, 700));
-    header->addWidget(title, 1);
+    titles->addWidget(title);
+    m_subtitle = new QLabel(texts.subtitle, body);
+    m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setFont(textStyle(TextStyle::bodySmall));
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles, 1);
     m_add = new AddActionButton(texts.addLabel, QStringLiteral("add"), body);
     m_add->setObjectName(QStringLiteral("addButton"));
     // Always there, also while the list loads or has failed.
     connect(m_add, &AddActionButton::clicked, this, &Page::addRequested);
     header->addWidget(m_add, 0, Qt::AlignVCenter);
     column->addLayout(header);
-    column->addSpacing(4);
-    m_subtitle = new QLabel(texts.subtitle, body);
-    m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setFont(textStyle(TextStyle::bodySmall));
-    column->addWidget(m_subtitle);
     column->addSpacing(16);
 
     m_rows = new RowList(body);
@@ -144,7 +147,7 @@ void Page::recolour()
 
 void Page::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         recolour();
     QWidget::changeEvent(event);
 }

@@ -85,7 +85,7 @@ void RowCard::recolour()
 
 void RowCard::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         recolour();
     QWidget::changeEvent(event);
 }
