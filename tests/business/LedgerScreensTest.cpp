@@ -384,8 +384,9 @@ TEST(LedgerScreensTest, OnlyASuccessfulSaveRefreshesAndCancelOrEscapeSendNothing
         const int loads = h.count("GET", "/business/sales");
         c.close(dialog);
         ASSERT_TRUE(spinUntil([&] { return h.topDialog() == nullptr; }));
-        if (c.sent)
+        if (c.sent) {
             ASSERT_TRUE(spinUntil([&] { return h.count("GET", "/business/sales") == loads + 1; }));
+        }
         drainEvents();
         EXPECT_EQ(h.count("POST", "/business/sales"), c.sent ? 1 : 0);
         EXPECT_EQ(h.count("GET", "/business/sales"), loads + (c.sent ? 1 : 0));
@@ -450,6 +451,9 @@ TEST(LedgerScreensTest, WhileSavingTheButtonsWaitAndEscapeDoesNotCloseTheDialog)
     EXPECT_TRUE(dialog->amountField()->lineEdit()->isEnabled());
     QTest::keyClick(dialog->amountField()->lineEdit(), Qt::Key_Escape);
     QTest::keyClick(dialog->amountField()->lineEdit(), Qt::Key_Return);
+    // A tap on the dimmed window beside the dialog.
+    QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    drainEvents();
     EXPECT_EQ(h.topDialog(), dialog);
     ASSERT_TRUE(spinUntil([&] { return h.topDialog() == nullptr; }));
     EXPECT_EQ(h.count("POST", "/business/expenses"), 1);
@@ -762,10 +766,11 @@ TEST(LedgerScreensTest, DialogsFillANarrowWindow)
         drainEvents();
         const bool narrow = size.width() < 640;
         EXPECT_EQ(dialog->shape(), narrow ? FormDialog::Shape::fullScreen : FormDialog::Shape::alert);
-        if (narrow)
+        if (narrow) {
             EXPECT_EQ(dialog->size(), size);
-        else // every field shows without scrolling
+        } else { // every field shows without scrolling
             EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+        }
     }
 }
 
