@@ -12,11 +12,25 @@
 #include "features/session/data/TokenStoreProvider.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/business/domain/Money.h"
+#include "core/motion/MotionSettings.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
+#include "features/business/presentation/BusinessSummaryScreen.h"
+#include "features/business/presentation/Page.h"
+#include "features/business/presentation/SaleDialog.h"
+#include "features/business/presentation/SalesScreen.h"
+#include "core/widgets/AddActionButton.h"
 
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -313,3 +327,58 @@ TEST_F(Standin, OnlyAccountsThatKeepTheLedgerReachIt)
 }
 
 } // namespace
+
+// The summary and the sales page side by side, as a signed-in owner sees them: the summary shows the
+// service's totals in the Spanish form, and a sale registered in the dialog raises "Ventas (n)" once
+// the ledger has reloaded. KIVO_LEDGER_SHOTS names a folder for pictures of before and after.
+TEST_F(Standin, ASaleRegisteredInTheDialogRaisesTheMonthsCount)
+{
+    ScopedMotionSettings motion(true);
+    for (const auto &[user, password] :
+        { std::pair { "elena", "elena-demo-2026" }, { "ana", "ana-demo-2026" } }) {
+        SCOPED_TRACE(user);
+        signIn(user, password);
+        const BusinessSummary before = await(api->summary());
+        QWidget root;
+        auto *row = new QHBoxLayout(&root);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *summary = new BusinessSummaryScreen(*container);
+        auto *sales = new SalesScreen(*container);
+        row->addWidget(summary, 1);
+        row->addWidget(sales, 1);
+        root.resize(1200, 800);
+        root.show();
+        auto salesLabel = [&]() -> QString {
+            if (summary->showing() != BusinessSummaryScreen::Showing::summary)
+                return QString();
+            auto *figure = summary->content()->findChild<QWidget *>(QStringLiteral("salesFigure"));
+            return figure->findChild<QLabel *>(QStringLiteral("figureLabel"))->text();
+        };
+        const QString counted = QStringLiteral("Ventas (%1)");
+        ASSERT_TRUE(spinUntil([&] { return salesLabel() == counted.arg(before.salesCount); }));
+        auto *figure = summary->content()->findChild<QWidget *>(QStringLiteral("salesFigure"));
+        EXPECT_EQ(figure->findChild<QLabel *>(QStringLiteral("figureAmount"))->text(), formatMoney(before.salesTotal));
+        ASSERT_TRUE(spinUntil([&] { return sales->page()->showing() == ledger::Page::Showing::rows; }));
+        const QString shots = qEnvironmentVariable("KIVO_LEDGER_SHOTS");
+        if (!shots.isEmpty())
+            root.grab().save(QDir(shots).filePath(QString::fromLatin1(user) + QStringLiteral("-before.png")));
+
+        QTest::mouseClick(sales->page()->addButton(), Qt::LeftButton);
+        ledger::SaleDialog *dialog = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            return (dialog = qobject_cast<ledger::SaleDialog *>(DialogHost::of(&root)->topDialog())) != nullptr;
+        }));
+        QTest::keyClicks(dialog->descriptionField()->lineEdit(), QStringLiteral("Pedido de prueba"));
+        QTest::keyClicks(dialog->amountField()->lineEdit(), QStringLiteral("12,50"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return DialogHost::of(&root)->topDialog() == nullptr; }));
+        ASSERT_TRUE(spinUntil([&] { return salesLabel() == counted.arg(before.salesCount + 1); }));
+        EXPECT_EQ(summary->content()->findChild<QWidget *>(QStringLiteral("salesFigure"))
+                      ->findChild<QLabel *>(QStringLiteral("figureAmount"))
+                      ->text(),
+            formatMoney(before.salesTotal + 12.5));
+        ASSERT_TRUE(spinUntil([&] { return sales->page()->rowList() && sales->page()->showing() == ledger::Page::Showing::rows; }));
+        if (!shots.isEmpty())
+            root.grab().save(QDir(shots).filePath(QString::fromLatin1(user) + QStringLiteral("-after.png")));
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/network/ApiFailure.h"
+#include "core/state/AsyncValue.h"
+#include "features/business/presentation/Row.h"
+#include "features/companion/domain/MascotExpression.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace kivo {
+class AddActionButton;
+class MascotEmptyState;
+class PlainLabel;
+class ScreenLoading;
+} // namespace kivo
+
+namespace kivo::ledger {
+
+class RowList;
+
+// The list page of the sales, the expenses and the products: one scrolling column with the title
+// and the add button, the subtitle, and what the provider holds: the rows, the empty state, the
+// failure with "Reintentar", or the loading blocks. While the provider reloads, the page keeps what
+// it showed; the loading blocks come only before the first answer.
+class Page : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Texts
+    {
+        QString title;
+        QString subtitle;
+        QString addLabel;
+        MascotExpression emptyExpression;
+        QString emptyText;
+    };
+    enum class Showing { loading, rows, empty, failure };
+
+    explicit Page(Texts texts, QWidget *parent = nullptr);
+
+    // Shows the provider's state, one row per record.
+    template<typename T, typename RowOf>
+    void showState(const AsyncValue<std::vector<T>> &state, RowOf rowOf)
+    {
+        if (const auto *records = state.valueOrNull()) {
+            std::vector<Row> rows;
+            rows.reserve(records->size());
+            for (const T &record : *records)
+                rows.push_back(rowOf(record));
+            setRows(std::move(rows));
+        } else if (state.hasError()) {
+            setFailure(failureMessage(state.error(), QStringLiteral("No se pudo cargar.")), state.isLoading());
+        } else {
+            setLoading();
+        }
+    }
+
+    void setLoading();
+    void setRows(std::vector<Row> rows);
+    // reloading: a retry is on its way (its button waits meanwhile).
+    void setFailure(const QString &message, bool reloading);
+
+    Showing showing() const { return m_showing; }
+    AddActionButton *addButton() const { return m_add; }
+    QPushButton *retryButton() const { return m_retry; }
+    RowList *rowList() const { return m_rows; }
+    PlainLabel *failureText() const { return m_failureText; }
+    MascotEmptyState *emptyState() const { return m_empty; }
+    ScreenLoading *loadingBlocks() const { return m_loading; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+signals:
+    void addRequested();
+    void retryRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void display(Showing what);
+    void recolour();
+
+    static constexpr int narrowWidth = 480;
+
+    Showing m_showing = Showing::loading;
+    QBoxLayout *m_header;
+    QScrollArea *m_scroll;
+    QLabel *m_subtitle;
+    AddActionButton *m_add;
+    RowList *m_rows;
+    MascotEmptyState *m_empty;
+    QWidget *m_failure;
+    PlainLabel *m_failureText;
+    QPushButton *m_retry;
+    ScreenLoading *m_loading;
+};
+
+} // namespace kivo::ledger
