@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -252,7 +253,6 @@ void BriefingScreen::replace(QWidget *content, Shown shown)
 QWidget *BriefingScreen::buildView(const Briefing &briefing)
 {
     const QDateTime now = Scheduler::current().now();
-    const AppPalette colors = AppPalette::of(this);
 
     auto *column = new QWidget;
     auto *rows = new QVBoxLayout(column);
@@ -278,7 +278,6 @@ QWidget *BriefingScreen::buildView(const Briefing &briefing)
     auto *summary = new PlainLabel(PlainLabel::Lines::wrap, header);
     summary->setObjectName(QStringLiteral("summary"));
     summary->setFont(textStyle(TextStyle::bodyLarge));
-    summary->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
     summary->setText(m_personal ? briefing.personalSummary() : briefing.summary());
     texts->addWidget(summary);
     texts->addStretch();
@@ -309,11 +308,14 @@ QWidget *BriefingScreen::buildView(const Briefing &briefing)
     auto *adjustButton = new QPushButton(QStringLiteral("Ajustar saludo"));
     adjustButton->setObjectName(QStringLiteral("adjustButton"));
     adjustButton->setProperty("kivoButton", QStringLiteral("text"));
-    adjustButton->setIcon(MaterialIcons::icon(u"tune", colors.accent, 18));
     connect(adjustButton, &QPushButton::clicked, this, &BriefingScreen::adjust);
     rows->addWidget(adjustButton, 0, Qt::AlignLeft);
     // Spare height goes below everything, never into the cards.
     rows->addStretch(1);
+
+    m_summary = summary;
+    m_adjustButton = adjustButton;
+    restyle();
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("briefingView"));
@@ -328,6 +330,23 @@ QWidget *BriefingScreen::buildView(const Briefing &briefing)
     return scroll;
 }
 
+void BriefingScreen::restyle()
+{
+    const AppPalette colors = AppPalette::of(this);
+    if (m_summary)
+        m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
+    if (m_adjustButton)
+        m_adjustButton->setIcon(MaterialIcons::icon(u"tune", colors.accent, 18));
+}
+
+void BriefingScreen::changeEvent(QEvent *event)
+{
+    // A change of theme recolours what was coloured by hand.
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
 void BriefingScreen::adjust()
 {
     // One load and one dialog at a time: a second press while either is under way does nothing.
@@ -337,24 +356,22 @@ void BriefingScreen::adjust()
     QPointer<BriefingScreen> self(this);
     auto api = m_link.read(briefingApiProvider);
     launch([self, api]() -> QCoro::Task<> {
+        // However this ends, the button works again afterwards.
+        const auto reopen = qScopeGuard([self] {
+            if (self)
+                self->m_opening = false;
+        });
         BriefingPreferences loaded;
         try {
             loaded = co_await api->preferences();
         } catch (...) {
             const auto failure = std::current_exception();
-            if (self) {
-                self->m_opening = false;
-                if (self->isVisible())
-                    SnackBarHost::of(self)->show(failureMessage(failure, BusySubmit::fallbackText));
-            }
+            if (self && self->isVisible())
+                SnackBarHost::of(self)->show(failureMessage(failure, BusySubmit::fallbackText));
             co_return;
         }
-        if (!self)
+        if (!self || !self->isVisible())
             co_return;
-        if (!self->isVisible()) {
-            self->m_opening = false;
-            co_return;
-        }
         // Only a save that went through reloads the briefing, once, whether the dialog then closed
         // with its answer or was dismissed while the save was on its way.
         auto reload = [self] {
@@ -362,8 +379,6 @@ void BriefingScreen::adjust()
                 self->m_link.container().invalidate(briefingProvider);
         };
         co_await DialogHost::of(self)->show(new BriefingPreferencesDialog(api, loaded, reload));
-        if (self)
-            self->m_opening = false;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/widgets/FormDialog.h"
 #include "features/briefing/data/BriefingApi.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -40,8 +41,12 @@ public:
     // "Ajustar saludo": loads the stored preferences and opens the dialog with them.
     void adjust();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     enum class Shown { nothing, loading, error, briefing };
+    void restyle();
     void follow(const AsyncValue<Briefing> &state);
     void replace(QWidget *content, Shown shown);
     QWidget *buildView(const Briefing &briefing);
@@ -50,6 +55,8 @@ private:
     bool m_personal;
     Shown m_shown = Shown::nothing;
     QWidget *m_content = nullptr;
+    QPointer<QWidget> m_summary;
+    QPointer<QAbstractButton> m_adjustButton;
     std::optional<Briefing> m_briefing; // the briefing the view shows
     QString m_errorText;
     bool m_opening = false; // the preferences load or the dialog is under way
