@@ -1,0 +1,710 @@
+#include "features/calendar/MonthCalendar.h"
+
+#include "core/motion/AppMotion.h"
+#include "core/motion/Easing.h"
+#include "core/motion/TimedAnimation.h"
+#include "core/async/Scheduler.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/IconButton.h"
+#include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
+#include "core/widgets/TextPaint.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+constexpr int headsHeight = 28;
+constexpr int frameMargin = 12;
+constexpr int agendaRowPadding = 6;
+constexpr int agendaIcon = 18;
+constexpr int emptyAgendaHeight = 52;
+
+const QString weekdayHeads[7] = { QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("X"),
+    QStringLiteral("J"), QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("D") };
+
+// The calendar date of a moment, taken in local time whatever zone it was read in.
+QDate localDate(const QDateTime &moment)
+{
+    return moment.toLocalTime().date();
+}
+
+const std::vector<CalendarMark> &noMarks()
+{
+    static const std::vector<CalendarMark> none;
+    return none;
+}
+
+} // namespace
+
+// --- The grid -------------------------------------------------------------------------------------
+
+class MonthCalendar::DayGrid : public QWidget
+{
+public:
+    explicit DayGrid(MonthCalendar *owner) : QWidget(owner), m_owner(owner)
+    {
+        setObjectName(QStringLiteral("monthGrid"));
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAccessibleName(QStringLiteral("Días del mes"));
+    }
+
+    MonthCalendar *owner() const { return m_owner; }
+    int offset() const { return m_owner->m_month.dayOfWeek() - 1; }
+    int days() const { return m_owner->m_month.daysInMonth(); }
+    QDate dateOf(int day) const { return m_owner->m_month.addDays(day - 1); }
+
+    QRectF cellRect(int day) const
+    {
+        const int index = offset() + day - 1;
+        const qreal column = width() / 7.0;
+        return { (index % 7) * column, qreal(headsHeight + (index / 7) * cellHeight), column, qreal(cellHeight) };
+    }
+    // The day of the shown month under a point, or 0.
+    int dayAt(QPointF p) const
+    {
+        if (p.y() < headsHeight || p.x() < 0 || p.x() >= width())
+            return 0;
+        const int row = int((p.y() - headsHeight) / cellHeight);
+        const int column = std::clamp(int(p.x() / (width() / 7.0)), 0, 6);
+        const int n = row * 7 + column - offset() + 1;
+        return n >= 1 && n <= days() ? n : 0;
+    }
+
+    QSize sizeHint() const override { return { 7 * 48, headsHeight + m_owner->weekRows() * cellHeight }; }
+    QSize minimumSizeHint() const override { return { 7 * 38, sizeHint().height() }; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppPalette colors = AppPalette::of(this);
+        const qreal column = width() / 7.0;
+
+        p.setFont(textStyle(TextStyle::labelMedium, 600));
+        p.setPen(colors.mutedText);
+        for (int c = 0; c < 7; ++c)
+            p.drawText(QRectF(c * column, 0, column, headsHeight), Qt::AlignCenter, weekdayHeads[c]);
+
+        const MonthCalendar &o = *m_owner;
+        const bool running = o.m_change->isRunning();
+        const double eased = running ? easing::easeOutCubic(o.m_change->value()) : 1.0;
+        const QColor white(Qt::white);
+        for (int n = 1; n <= days(); ++n) {
+            const QDate date = dateOf(n);
+            // How selected the cell is now: the new selection fills in as the old one empties.
+            double selected = 0;
+            if (date == o.m_selected)
+                selected = eased;
+            else if (running && date == o.m_previousSelected)
+                selected = 1.0 - eased;
+            const bool today = date == o.m_today;
+            const bool marked = o.m_byDay.count(date) > 0;
+
+            const QRectF cell = cellRect(n);
+            const QRectF circle(cell.center() - QPointF(circleSize / 2.0, circleSize / 2.0),
+                QSizeF(circleSize, circleSize));
+            if (selected > 0) {
+                QColor fill = selectedColor();
+                fill.setAlphaF(float(selected));
+                p.setPen(Qt::NoPen);
+                p.setBrush(fill);
+                p.drawEllipse(circle);
+            }
+            if (today && selected < 1) {
+                QColor ring = colors.accent;
+                ring.setAlphaF(float(1.0 - selected));
+                p.setPen(QPen(ring, 1.5));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
+            }
+            if (hasFocus() && date == o.m_selected) {
+                QColor focus = colors.primary;
+                p.setPen(QPen(focus, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(circle.adjusted(-2, -2, 2, 2));
+            }
+
+            const bool bold = date == o.m_selected || today;
+            QFont font = fontOf(14, bold ? 700 : 400);
+            const QString number = QString::number(n);
+            // A larger text scale could overflow the circle: shrink to fit.
+            const qreal room = circleSize - 10;
+            const qreal wide = QFontMetricsF(font).horizontalAdvance(number);
+            if (wide > room)
+                font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * room / wide))));
+            p.setFont(font);
+            p.setPen(lerpColor(colors.text, white, selected));
+            p.drawText(circle, Qt::AlignCenter, number);
+
+            if (marked) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(lerpColor(colors.accent, white, selected));
+                const QPointF centre(circle.center().x(), circle.bottom() - 7);
+                p.drawEllipse(centre, dotSize / 2.0, dotSize / 2.0);
+            }
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed = event->button() == Qt::LeftButton ? dayAt(event->position()) : 0;
+        QWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const int day = dayAt(event->position());
+        if (event->button() == Qt::LeftButton && day != 0 && day == m_pressed)
+            m_owner->select(dateOf(day));
+        m_pressed = 0;
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        setCursor(dayAt(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QWidget::mouseMoveEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        int step = 0;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        case Qt::Key_Up:
+            step = -7;
+            break;
+        case Qt::Key_Down:
+            step = 7;
+            break;
+        case Qt::Key_PageUp:
+            m_owner->shift(-1);
+            return;
+        case Qt::Key_PageDown:
+            m_owner->shift(1);
+            return;
+        case Qt::Key_Home:
+            m_owner->goToday();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        // The keys walk from the selected day when it is in view, else from the month's first day;
+        // leaving the month brings the next one into view.
+        MonthCalendar &o = *m_owner;
+        const bool inView = o.m_selected.year() == o.m_month.year() && o.m_selected.month() == o.m_month.month();
+        const QDate target = (inView ? o.m_selected : o.m_month).addDays(inView ? step : 0);
+        const QDate first(target.year(), target.month(), 1);
+        if (first != o.m_month)
+            o.shift((first.year() - o.m_month.year()) * 12 + first.month() - o.m_month.month());
+        o.select(target);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+
+private:
+    MonthCalendar *m_owner;
+    int m_pressed = 0;
+};
+
+// --- Accessibility: the grid is a group of day buttons; the weekday heads are not read ------------
+
+namespace {
+
+class DayCellAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    DayCellAccessible(QWidget *grid, int day) : m_grid(grid), m_day(day) { }
+
+    bool isValid() const override { return m_grid && m_day <= cal()->shownMonth().daysInMonth(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_grid); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? cal()->dayLabel(date()) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = cal()->dayRect(date());
+        return QRect(cal()->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.focusable = true;
+        s.selectable = true;
+        s.selected = cal()->selectedDay() == date();
+        s.focused = s.selected && m_grid->hasFocus();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid())
+            cal()->select(date());
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    MonthCalendar *cal() const { return static_cast<MonthCalendar *>(m_grid->parentWidget()); }
+    QDate date() const { return cal()->shownMonth().addDays(m_day - 1); }
+
+    QPointer<QWidget> m_grid;
+    int m_day;
+};
+
+class GridAccessible final : public QAccessibleWidget
+{
+public:
+    explicit GridAccessible(QWidget *grid) : QAccessibleWidget(grid, QAccessible::Grouping) { }
+    ~GridAccessible() override
+    {
+        for (QAccessible::Id id : m_ids)
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return cal()->shownMonth().daysInMonth(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        QAccessible::Id &id = m_ids[std::size_t(index)];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new DayCellAccessible(widget(), index + 1));
+        return QAccessible::accessibleInterface(id);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (std::size_t i = 0; i < m_ids.size(); ++i)
+            if (m_ids[i] && QAccessible::accessibleInterface(m_ids[i]) == child)
+                return int(i);
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        for (int n = 1; n <= childCount(); ++n)
+            if (cal()->dayRect(cal()->shownMonth().addDays(n - 1)).contains(widget()->mapTo(cal(), local)))
+                return child(n - 1);
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? cal()->titleText() : QAccessibleWidget::text(t);
+    }
+
+private:
+    MonthCalendar *cal() const { return static_cast<MonthCalendar *>(widget()->parentWidget()); }
+    mutable std::array<QAccessible::Id, 31> m_ids {};
+};
+
+QAccessibleInterface *gridFactory(const QString &, QObject *object)
+{
+    auto *w = qobject_cast<QWidget *>(object);
+    if (w && w->objectName() == QLatin1String("monthGrid") && qobject_cast<MonthCalendar *>(w->parentWidget()))
+        return new GridAccessible(w);
+    return nullptr;
+}
+
+} // namespace
+
+// --- The agenda -----------------------------------------------------------------------------------
+
+class MonthCalendar::Agenda : public QWidget
+{
+public:
+    explicit Agenda(MonthCalendar *owner) : QWidget(owner), m_owner(owner)
+    {
+        setObjectName(QStringLiteral("agenda"));
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    const std::vector<CalendarMark> &rows() const { return m_owner->marksOn(m_owner->m_selected); }
+    void changed()
+    {
+        m_lines.clear();
+        m_linesWidth = -1;
+        QStringList spoken;
+        for (const CalendarMark &m : rows())
+            spoken << timeText(m.date) + QLatin1Char(' ') + PlainLabel::capped(m.title);
+        setAccessibleName(spoken.isEmpty() ? QStringLiteral("Nada programado este día") : spoken.join(QStringLiteral(". ")));
+        updateGeometry();
+        update();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (rows().empty())
+            return emptyAgendaHeight;
+        const auto &lines = linesAt(width);
+        const qreal line = QFontMetricsF(textStyle(TextStyle::bodyMedium)).lineSpacing();
+        qreal h = 8;
+        for (const QStringList &l : lines)
+            h += std::max<qreal>(agendaIcon + 4, l.size() * line) + 2 * agendaRowPadding;
+        return int(std::ceil(h));
+    }
+    QSize sizeHint() const override { return { 7 * 48, heightForWidth(width() > 0 ? width() : 7 * 48) }; }
+    QSize minimumSizeHint() const override { return { 7 * 38, emptyAgendaHeight }; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (heightForWidth(width()) != height())
+            updateGeometry();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppPalette colors = AppPalette::of(this);
+        const QFont body = textStyle(TextStyle::bodyMedium);
+        if (rows().empty()) {
+            p.setFont(body);
+            p.setPen(colors.mutedText);
+            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Nada programado este día"));
+            return;
+        }
+        const QFont timeFont = textStyle(TextStyle::labelLarge);
+        const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(QStringLiteral("00:00"));
+        const qreal line = QFontMetricsF(body).lineSpacing();
+        const auto &lines = linesAt(width());
+        qreal y = 8;
+        for (std::size_t i = 0; i < rows().size(); ++i) {
+            const CalendarMark &m = rows()[i];
+            const qreal h = std::max<qreal>(agendaIcon + 4, lines[i].size() * line);
+            const qreal top = y + agendaRowPadding;
+            // Icon and time sit on the first line of the title.
+            const qreal first = std::min(h, line > agendaIcon ? line : qreal(agendaIcon + 4));
+            MaterialIcons::paint(p, QRectF(4, top + (first - agendaIcon) / 2, agendaIcon, agendaIcon), m.icon,
+                colors.accent, agendaIcon);
+            p.setFont(timeFont);
+            p.setPen(colors.mutedText);
+            p.drawText(QRectF(4 + agendaIcon + 10, top, timeWidth + 2, first), Qt::AlignLeft | Qt::AlignVCenter,
+                timeText(m.date));
+            p.setPen(colors.text);
+            const qreal x = titleLeft(timeWidth);
+            const qreal textTop = lines[i].size() * line < h ? top + (h - lines[i].size() * line) / 2 : top;
+            paintLines(p, QRectF(x, textTop, width() - x - 4, h), lines[i], body, Qt::AlignLeft);
+            y += h + 2 * agendaRowPadding;
+        }
+    }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            changed();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    static qreal titleLeft(qreal timeWidth) { return 4 + agendaIcon + 10 + timeWidth + 12; }
+
+    // The titles broken into at most two lines each at width, kept until width or the rows change.
+    const std::vector<QStringList> &linesAt(int width) const
+    {
+        if (width == m_linesWidth && m_lines.size() == rows().size())
+            return m_lines;
+        const QFont body = textStyle(TextStyle::bodyMedium);
+        const qreal timeWidth
+            = QFontMetricsF(textStyle(TextStyle::labelLarge)).horizontalAdvance(QStringLiteral("00:00"));
+        const qreal room = std::max<qreal>(24, width - titleLeft(timeWidth) - 4);
+        m_lines.clear();
+        for (const CalendarMark &m : rows())
+            m_lines.push_back(wrapLines(PlainLabel::isolate(m.title), body, room, 2));
+        m_linesWidth = width;
+        return m_lines;
+    }
+
+    MonthCalendar *m_owner;
+    mutable std::vector<QStringList> m_lines;
+    mutable int m_linesWidth = -1;
+};
+
+// --- The calendar ---------------------------------------------------------------------------------
+
+const QString &MonthCalendar::monthName(int month)
+{
+    static const QString names[12] = { QStringLiteral("Enero"), QStringLiteral("Febrero"),
+        QStringLiteral("Marzo"), QStringLiteral("Abril"), QStringLiteral("Mayo"), QStringLiteral("Junio"),
+        QStringLiteral("Julio"), QStringLiteral("Agosto"), QStringLiteral("Septiembre"),
+        QStringLiteral("Octubre"), QStringLiteral("Noviembre"), QStringLiteral("Diciembre") };
+    return names[std::clamp(month, 1, 12) - 1];
+}
+
+bool MonthCalendar::sameDay(const QDateTime &a, const QDateTime &b)
+{
+    return localDate(a) == localDate(b);
+}
+
+QString MonthCalendar::timeText(const QDateTime &moment)
+{
+    return moment.toLocalTime().time().toString(QStringLiteral("HH:mm"));
+}
+
+int MonthCalendar::rowsFor(QDate month)
+{
+    const QDate first(month.year(), month.month(), 1);
+    const int offset = first.dayOfWeek() - 1;
+    return (offset + first.daysInMonth() + 6) / 7;
+}
+
+MonthCalendar::MonthCalendar(std::vector<CalendarMark> marks, QWidget *parent)
+    : QWidget(parent), m_change(new TimedAnimation(this))
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(gridFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+
+    setObjectName(QStringLiteral("monthCalendar"));
+    m_today = Scheduler::current().now().date();
+    m_month = QDate(m_today.year(), m_today.month(), 1);
+    m_selected = m_today;
+    m_previousSelected = m_today;
+    m_change->setValue(1.0);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(frameMargin, 8, frameMargin, 8);
+    column->setSpacing(0);
+
+    auto *nav = new QHBoxLayout;
+    nav->setSpacing(4);
+    m_previous = new IconButton(QStringLiteral("chevron_left"), this);
+    m_previous->setObjectName(QStringLiteral("previousMonth"));
+    m_previous->setToolTip(QStringLiteral("Mes anterior"));
+    m_previous->setAccessibleName(QStringLiteral("Mes anterior"));
+    connect(m_previous, &QAbstractButton::clicked, this, [this] { shift(-1); });
+    nav->addWidget(m_previous);
+    auto *title = new PlainLabel(PlainLabel::Lines::single, this);
+    title->setObjectName(QStringLiteral("monthTitle"));
+    title->setFont(textStyle(TextStyle::titleMedium, 700));
+    title->setAlignment(Qt::AlignCenter);
+    m_title = title;
+    nav->addWidget(m_title, 1);
+    auto *todayButton = new QPushButton(QStringLiteral("Hoy"), this);
+    todayButton->setObjectName(QStringLiteral("todayButton"));
+    todayButton->setProperty("kivoButton", QStringLiteral("text"));
+    connect(todayButton, &QPushButton::clicked, this, [this] { goToday(); });
+    m_todayButton = todayButton;
+    nav->addWidget(m_todayButton);
+    m_next = new IconButton(QStringLiteral("chevron_right"), this);
+    m_next->setObjectName(QStringLiteral("nextMonth"));
+    m_next->setToolTip(QStringLiteral("Mes siguiente"));
+    m_next->setAccessibleName(QStringLiteral("Mes siguiente"));
+    connect(m_next, &QAbstractButton::clicked, this, [this] { shift(1); });
+    nav->addWidget(m_next);
+    column->addLayout(nav);
+    column->addSpacing(6);
+
+    m_grid = new DayGrid(this);
+    column->addWidget(m_grid);
+    column->addSpacing(8);
+    m_divider = new QWidget(this);
+    m_divider->setFixedHeight(1);
+    column->addWidget(m_divider);
+    m_agenda = new Agenda(this);
+    column->addWidget(m_agenda);
+
+    connect(m_change, &TimedAnimation::valueChanged, m_grid, qOverload<>(&QWidget::update));
+    setMarks(std::move(marks));
+}
+
+MonthCalendar::~MonthCalendar() = default;
+
+void MonthCalendar::setMarks(std::vector<CalendarMark> marks)
+{
+    // Grouped by local day once here, so painting and the agenda only look a day up.
+    m_byDay.clear();
+    for (CalendarMark &m : marks) {
+        const QDate day = localDate(m.date);
+        m_byDay[day].push_back(std::move(m));
+    }
+    for (auto &[day, list] : m_byDay)
+        std::stable_sort(list.begin(), list.end(),
+            [](const CalendarMark &a, const CalendarMark &b) { return a.date < b.date; });
+    refresh();
+}
+
+const std::vector<CalendarMark> &MonthCalendar::marksOn(QDate day) const
+{
+    const auto it = m_byDay.find(day);
+    return it == m_byDay.end() ? noMarks() : it->second;
+}
+
+void MonthCalendar::shift(int months)
+{
+    m_month = m_month.addMonths(months);
+    m_change->stop();
+    m_change->setValue(1.0);
+    refresh();
+}
+
+void MonthCalendar::goToday()
+{
+    m_month = QDate(m_today.year(), m_today.month(), 1);
+    select(m_today);
+    refresh();
+}
+
+void MonthCalendar::select(QDate day)
+{
+    if (!day.isValid() || day == m_selected)
+        return;
+    m_previousSelected = m_selected;
+    m_selected = day;
+    m_change->setDuration(AppMotion::of(std::chrono::milliseconds(changeMs)));
+    m_change->start();
+    refresh();
+    if (QAccessible::isActive() && m_grid->hasFocus() && day.year() == m_month.year() && day.month() == m_month.month()) {
+        QAccessibleEvent focus(m_grid, QAccessible::Focus);
+        focus.setChild(day.day() - 1);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+QString MonthCalendar::titleText() const
+{
+    return monthName(m_month.month()) + QLatin1Char(' ') + QString::number(m_month.year());
+}
+
+QString MonthCalendar::dayLabel(QDate day) const
+{
+    QString label = QString::number(day.day()) + QStringLiteral(" de ") + monthName(day.month());
+    if (day == m_today)
+        label += QStringLiteral(", hoy");
+    if (const std::size_t count = marksOn(day).size(); count > 0)
+        label += QStringLiteral(", ") + QString::number(count) + QStringLiteral(" programado");
+    return label;
+}
+
+QAbstractButton *MonthCalendar::previousButton() const
+{
+    return m_previous;
+}
+
+QAbstractButton *MonthCalendar::nextButton() const
+{
+    return m_next;
+}
+
+QAbstractButton *MonthCalendar::todayButton() const
+{
+    return m_todayButton;
+}
+
+QWidget *MonthCalendar::grid() const
+{
+    return m_grid;
+}
+
+QWidget *MonthCalendar::agenda() const
+{
+    return m_agenda;
+}
+
+QRect MonthCalendar::dayRect(QDate day) const
+{
+    if (day.year() != m_month.year() || day.month() != m_month.month())
+        return {};
+    return m_grid->cellRect(day.day()).toAlignedRect().translated(m_grid->pos());
+}
+
+MonthCalendar::DayLook MonthCalendar::lookOf(QDate day) const
+{
+    const AppPalette colors = AppPalette::of(this);
+    DayLook look;
+    look.filled = day == m_selected;
+    look.ring = day == m_today && !look.filled;
+    look.bold = look.filled || day == m_today;
+    look.dot = m_byDay.count(day) > 0;
+    look.number = look.filled ? QColor(Qt::white) : colors.text;
+    return look;
+}
+
+void MonthCalendar::refresh()
+{
+    m_title->setText(titleText());
+    m_todayButton->setVisible(m_month.year() != m_today.year() || m_month.month() != m_today.month());
+    m_grid->updateGeometry();
+    m_grid->update();
+    m_agenda->changed();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(m_grid, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void MonthCalendar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppPalette colors = AppPalette::of(this);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    p.fillPath(frame, colors.surface);
+    p.setPen(QPen(colors.border, 1));
+    p.drawPath(frame);
+    p.fillRect(m_divider->geometry(), colors.border);
+}
+
+void MonthCalendar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+} // namespace kivo
