@@ -312,7 +312,7 @@ QWidget *AssistantHome::buildHero(bool busy, bool compact)
         tagline->setFont(textStyle(TextStyle::bodyMedium));
         column->addWidget(tagline);
     }
-    hero->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    hero->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return hero;
 }
 

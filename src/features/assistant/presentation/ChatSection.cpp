@@ -156,7 +156,7 @@ void ChatSection::buildHome()
     m_largeHero = m_options.home->hero ? m_options.home->hero(false, false) : nullptr;
     if (m_largeHero) {
         m_largeHero->setParent(emptyContent);
-        emptyColumn->addWidget(m_largeHero, 0, Qt::AlignHCenter);
+        emptyColumn->addWidget(m_largeHero);
     }
     m_emptyPromptSlot = new QVBoxLayout();
     m_emptyPromptSlot->setContentsMargins(0, 0, 0, 0);
@@ -362,7 +362,7 @@ void ChatSection::follow()
         m_compactHero = m_options.home->hero(m_busy, true);
         m_heroBusy = m_busy;
         if (m_compactHero)
-            m_heroSlot->addWidget(m_compactHero, 0, Qt::AlignHCenter);
+            m_heroSlot->addWidget(m_compactHero);
     }
 }
 

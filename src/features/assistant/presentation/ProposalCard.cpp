@@ -30,7 +30,7 @@ ProposalCard::ProposalCard(ProviderContainer &container, ProposedAction action, 
     , m_resultLabel(new PlainLabel(PlainLabel::Lines::wrap, this))
 {
     setObjectName(QStringLiteral("proposalCard"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
@@ -47,6 +47,10 @@ ProposalCard::ProposalCard(ProviderContainer &container, ProposedAction action, 
     m_confirm->setObjectName(QStringLiteral("confirmAction"));
     for (QPushButton *b : { m_cancel, m_confirm })
         b->setCursor(Qt::PointingHandCursor);
+    // Buttons of a card in the thread: a size below the form's.
+    m_confirm->setStyleSheet(
+        QStringLiteral("min-height: 34px; max-height: 34px; border-radius: 17px; padding: 0px 18px; font-size: 13px;"));
+    m_cancel->setStyleSheet(QStringLiteral("min-height: 34px; font-size: 13px;"));
     row->addWidget(m_cancel);
     row->addWidget(m_confirm);
     column->addWidget(m_buttons);

@@ -79,7 +79,7 @@ SmartNoticeCard::SmartNoticeCard(const SmartNotice &notice, bool offerUpgrade, Q
     , m_close(new IconButton(QStringLiteral("close"), this))
 {
     setObjectName(QStringLiteral("smartNoticeCard"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(shadowRoom + 14, shadowRoom + 8, shadowRoom + 6, shadowRoom + 8);
     row->setSpacing(0);
