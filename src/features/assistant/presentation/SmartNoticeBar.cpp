@@ -188,10 +188,10 @@ void SmartNoticeBar::choose()
     std::stable_sort(candidates.begin(), candidates.end(),
         [](const SmartNotice &a, const SmartNotice &b) { return int(a.priority) < int(b.priority); });
     if (candidates.empty()) {
-        show(std::nullopt);
+        showNotice(std::nullopt);
         return;
     }
-    show(candidates.front());
+    showNotice(candidates.front());
     schedule(candidates.front());
 }
 
@@ -223,7 +223,7 @@ void SmartNoticeBar::close(const SmartNotice &notice)
         m_onDismissLocal(notice);
 }
 
-void SmartNoticeBar::show(const std::optional<SmartNotice> &notice)
+void SmartNoticeBar::showNotice(const std::optional<SmartNotice> &notice)
 {
     const bool upgrade = notice && notice->upgrade && m_onUpgrade;
     if (m_card && notice && m_card->notice().key == notice->key) {

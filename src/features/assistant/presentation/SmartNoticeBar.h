@@ -99,7 +99,7 @@ protected:
 private:
     void choose();
     void schedule(const SmartNotice &notice);
-    void show(const std::optional<SmartNotice> &notice);
+    void showNotice(const std::optional<SmartNotice> &notice);
     void place();
 
     ContainerLink m_link;
