@@ -32,6 +32,7 @@ TEST(ChatText, BubblesStayWithinTheirWidthAndSide)
     ChatBubbleColumn column;
     column.append({ { QString(10000, QChar(u'x')), false, false }, { QStringLiteral("Hola"), true, false },
         { QStringLiteral("Una respuesta corta"), false, true } });
+    column.show();
     column.resize(600, column.heightForWidth(600));
     const QRect huge = column.bubbleRect(0);
     EXPECT_LE(huge.width(), ChatBubbleColumn::maxBubbleWidth);
@@ -54,6 +55,7 @@ TEST(ChatText, PrependPutsTheHistoryFirst)
     ChatBubbleColumn column;
     column.append({ { QStringLiteral("nuevo"), true, false } });
     column.prepend({ { QStringLiteral("viejo 1"), true, false }, { QStringLiteral("viejo 2"), false, false } });
+    column.show();
     ASSERT_EQ(column.count(), 3);
     EXPECT_EQ(column.bubbles()[0].text, QStringLiteral("viejo 1"));
     EXPECT_EQ(column.bubbles()[2].text, QStringLiteral("nuevo"));

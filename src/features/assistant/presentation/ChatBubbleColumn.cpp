@@ -4,6 +4,7 @@
 #include "core/theme/TextStyles.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -176,8 +177,28 @@ QRect ChatBubbleColumn::bubbleRect(int index) const
 
 int ChatBubbleColumn::heightForWidth(int width) const
 {
+    if (!isVisible())
+        return estimatedHeight(width);
     layOut(width);
     return m_tops.back();
+}
+
+int ChatBubbleColumn::estimatedHeight(int width) const
+{
+    // Layouts ask at every width they try while the window is still being put together; the
+    // bubbles are laid out for real once shown, at the width they get.
+    const QFontMetrics metrics(font());
+    const int perLine = std::max(1, textWidthFor(width) / std::max(1, metrics.averageCharWidth()));
+    int height = 0;
+    for (const Row &r : m_rows)
+        height += int((r.shown.size() + perLine - 1) / perLine) * metrics.lineSpacing() + 2 * padY + spacing;
+    return std::max(0, height - spacing);
+}
+
+void ChatBubbleColumn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateGeometry();
 }
 
 QSize ChatBubbleColumn::sizeHint() const

@@ -18,7 +18,8 @@ struct ChatBubble
 };
 
 // Every bubble of a thread drawn by one widget: a bubble is laid out once per width (its height and
-// width are kept) and only the bubbles in view are painted, so a thread of thousands of messages
+// width are kept; while hidden the column only estimates its height) and only the bubbles in view
+// are painted, so a thread of thousands of messages
 // opens and scrolls like a short one. Text is plain, isolated as one bidirectional run, wraps
 // anywhere when a word is wider than the bubble, and is capped at bubbleCap characters.
 class ChatBubbleColumn : public QWidget
@@ -49,8 +50,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    int estimatedHeight(int width) const;
     struct Row
     {
         QString shown;
