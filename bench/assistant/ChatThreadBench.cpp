@@ -35,16 +35,17 @@ const QByteArray &answer()
             "barras rústicas", "galletas de avena", "empanadas gallegas", "roscones" };
         const char *customers[] = { "el colegio San Jorge", "la cafetería Aroma", "el hotel Miramar",
             "la señora Pilar", "el restaurante La Huerta" };
-        const char *questions[] = { "¿Cuántos %1 me pidió %2 la semana pasada?", "Apunta que %2 quiere %1 para el viernes.",
+        const char *questions[] = { "¿Cuántos %1 me pidió %2 la semana pasada?",
+            "Apunta que %2 quiere %1 para el viernes.",
             "¿Me da tiempo a hornear %1 para %2 antes de las nueve?", "Resume lo que hablamos sobre %1.",
             "¿Qué harina conviene para %1 si %2 los quiere más esponjosos y con menos azúcar, sin que se nos "
             "disparen los costes del mes?" };
         const char *answers[] = { "Según lo que me contaste, %2 se llevó %3 unidades de %1.",
             "Anotado: %2 quiere %1 para el viernes. Si quieres te lo recuerdo el jueves por la tarde.",
-            "Sí, si empiezas a las seis y media tienes margen: la fermentación de %1 lleva unas dos horas y el "
-            "horneado otros veinte minutos.",
-            "Hablamos de subir un poco la hidratación de %1, de probar un horneado más largo y de avisar a %2 "
-            "cuando la nueva receta esté lista. Quedó pendiente calcular el coste por unidad.",
+            "Sí, si empiezas a las seis y media tienes margen: la fermentación de %1 lleva unas dos horas "
+            "y el horneado otros veinte minutos.",
+            "Hablamos de subir un poco la hidratación de %1, de probar un horneado más largo y de avisar "
+            "a %2 cuando la nueva receta esté lista. Quedó pendiente calcular el coste por unidad.",
             "Para %1 más esponjosos te iría bien una harina de media fuerza, con algo más de reposo en frío. "
             "Reducir el azúcar un diez por ciento apenas cambia el coste y %2 lo notará en la textura." };
         Json list = Json::array();
@@ -56,7 +57,9 @@ const QByteArray &answer()
                 { "text", QString::fromUtf8(questions[shape]).arg(product, customer).toStdString() } });
             list.push_back({ { "role", "assistant" },
                 { "text",
-                    QString::fromUtf8(answers[shape]).arg(product, customer, QString::number(12 + (i * 5) % 40)).toStdString() } });
+                    QString::fromUtf8(answers[shape])
+                        .arg(product, customer, QString::number(12 + (i * 5) % 40))
+                        .toStdString() } });
         }
         return encodeJson(list);
     }();
@@ -95,7 +98,8 @@ void BM_OpenConversation(benchmark::State &state)
     for (auto _ : state) {
         ChatSectionOptions options;
         options.conversationId = QStringLiteral("conv-pedidos");
-        options.home = HomeChatContent { [](bool, bool) { return new QWidget(); }, [] { return new QWidget(); } };
+        options.home
+            = HomeChatContent { [](bool, bool) { return new QWidget(); }, [] { return new QWidget(); } };
         auto section = std::make_unique<ChatSection>(container, std::move(options));
         AppTheme::light().applyTo(section.get());
         layOut(section.get());

@@ -26,14 +26,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Account ownerAccount(QString name = QStringLiteral("Ana Ruiz"), QSet<QString> permissions = { QStringLiteral("plan.manage") })
+Account ownerAccount(
+    QString name = QStringLiteral("Ana Ruiz"), QSet<QString> permissions = { QStringLiteral("plan.manage") })
 {
     Account a;
     a.id = QStringLiteral("u-ana");
     a.displayName = std::move(name);
     a.experience = QStringLiteral("owner");
-    a.sections = { QStringLiteral("home"), QStringLiteral("chat"), QStringLiteral("tasks"), QStringLiteral("calendar"),
-        QStringLiteral("team"), QStringLiteral("settings") };
+    a.sections = { QStringLiteral("home"), QStringLiteral("chat"), QStringLiteral("tasks"),
+        QStringLiteral("calendar"), QStringLiteral("team"), QStringLiteral("settings") };
     a.permissions = std::move(permissions);
     a.permissions.insert(QStringLiteral("team.view"));
     return a;
@@ -41,9 +42,15 @@ Account ownerAccount(QString name = QStringLiteral("Ana Ruiz"), QSet<QString> pe
 
 QByteArray statusJson(bool available, const char *reason)
 {
-    return QByteArray("{\"available\":") + (available ? "true" : "false") + ",\"reason\":"
-        + (reason ? "\"" + QByteArray(reason) + "\"" : QByteArray("null"))
+    return QByteArray("{\"available\":") + (available ? "true" : "false")
+        + ",\"reason\":" + (reason ? "\"" + QByteArray(reason) + "\"" : QByteArray("null"))
         + ",\"assistant_enabled\":true,\"reminders_enabled\":true,\"can_configure\":false,\"usage\":null}";
+}
+
+// The service's notice list holding these notices.
+FakeResponse notices(const QByteArray &items)
+{
+    return FakeResponse::json(200, R"({"commercial_tips":true,"notices":[)" + items + "]}");
 }
 
 class HomeTest : public ChatTest
@@ -53,7 +60,8 @@ protected:
     {
         ChatTest::SetUp();
         server.on("GET", "/assistant/status", FakeResponse::json(200, statusJson(true, nullptr)));
-        server.on("GET", "/assistant/notices", FakeResponse::json(200, "{\"commercial_tips\":true,\"notices\":[]}"));
+        server.on("GET", "/assistant/notices",
+            FakeResponse::json(200, "{\"commercial_tips\":true,\"notices\":[]}"));
         server.on("POST", "/assistant/notices/*", FakeResponse::json(200, "{}"));
         shell = container->watch(shellControllerProvider, [](const auto &) {});
     }
@@ -70,7 +78,8 @@ protected:
         drainEvents();
         return home;
     }
-    void refuse(AssistantHome *home, const QByteArray &code, const QByteArray &message = "No puedo responder ahora.")
+    void refuse(
+        AssistantHome *home, const QByteArray &code, const QByteArray &message = "No puedo responder ahora.")
     {
         server.enqueue(FakeResponse::error(429, code, message));
         home->chat()->send(QStringLiteral("Hola"));
@@ -111,29 +120,33 @@ TEST_F(HomeTest, StatusLineAndBanner)
     };
     const Case cases[] = {
         { "still loading", FakeResponse::hanging(), QStringLiteral("Conectando…"), std::nullopt, false },
-        { "failed", FakeResponse::error(500, "server_unavailable", "Sin servicio."), QStringLiteral("Conectando…"),
+        { "failed", FakeResponse::error(500, "server_unavailable", "Sin servicio."),
+            QStringLiteral("Conectando…"), std::nullopt },
+        { "available", FakeResponse::json(200, statusJson(true, nullptr)), QStringLiteral("En línea"),
             std::nullopt },
-        { "available", FakeResponse::json(200, statusJson(true, nullptr)), QStringLiteral("En línea"), std::nullopt },
         { "not configured", FakeResponse::json(200, statusJson(false, "not_configured")),
             QStringLiteral("No disponible"),
             QStringLiteral("La inteligencia artificial de KIVO está pendiente de activación.") },
         { "disabled", FakeResponse::json(200, statusJson(false, "disabled")), QStringLiteral("No disponible"),
             QStringLiteral("Tu empresa tiene desactivado el asistente.") },
         { "available at the limit", FakeResponse::json(200, statusJson(true, "limit_reached")),
-            QStringLiteral("En línea"), QStringLiteral("Tu empresa alcanzó el límite mensual del asistente.") },
-        { "another reason", FakeResponse::json(200, statusJson(false, "maintenance")), QStringLiteral("No disponible"),
-            std::nullopt },
+            QStringLiteral("En línea"),
+            QStringLiteral("Tu empresa alcanzó el límite mensual del asistente.") },
+        { "another reason", FakeResponse::json(200, statusJson(false, "maintenance")),
+            QStringLiteral("No disponible"), std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.on("GET", "/assistant/status", c.answer);
         AssistantHome *home = open(ownerAccount(), c.answers);
-        if (!c.answers)
+        if (!c.answers) {
             ASSERT_TRUE(server.waitForRequests(1));
+        }
         EXPECT_EQ(home->statusLine()->text(), c.line);
         EXPECT_EQ(home->banner()->isVisible(), c.banner.has_value());
-        if (c.banner)
+        if (c.banner) {
             EXPECT_EQ(home->banner()->message(), *c.banner);
+        }
         // The chat works whatever the status says.
         EXPECT_NE(home->chat(), nullptr);
         delete home;
@@ -188,8 +201,8 @@ TEST_F(HomeTest, RefusalsBecomeNotices)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        const SmartNotice n
-            = AssistantHome::planNoticeFor(ChatUnavailable(QStringLiteral("Mensaje"), QString::fromLatin1(c.code)));
+        const SmartNotice n = AssistantHome::planNoticeFor(
+            ChatUnavailable(QStringLiteral("Mensaje"), QString::fromLatin1(c.code)));
         EXPECT_EQ(n.key, QStringLiteral("local:") + QString::fromLatin1(c.code));
         EXPECT_EQ(n.priority, c.priority);
         EXPECT_EQ(n.upgrade, c.upgrade);
@@ -197,16 +210,16 @@ TEST_F(HomeTest, RefusalsBecomeNotices)
         EXPECT_FALSE(n.fromServer);
         EXPECT_EQ(n.text, QStringLiteral("Mensaje"));
     }
-    EXPECT_EQ(AssistantHome::planNoticeFor(ChatUnavailable(QStringLiteral("x"))).key, QStringLiteral("local:plan"));
+    EXPECT_EQ(
+        AssistantHome::planNoticeFor(ChatUnavailable(QStringLiteral("x"))).key, QStringLiteral("local:plan"));
 }
 
 // Local notices come before the service's among equals; a closed service notice is dismissed there.
 TEST_F(HomeTest, LocalBeforeServiceAmongEquals)
 {
     server.on("GET", "/assistant/notices",
-        FakeResponse::json(200,
-            "{\"commercial_tips\":true,\"notices\":[{\"key\":\"uso:95\",\"priority\":\"critical\",\"text\":\"Has "
-            "usado el 95 %.\",\"action\":\"upgrade\",\"auto_dismiss\":false}]}"));
+        notices(R"({"key":"uso:95","priority":"critical","text":"Has usado el 95 %.","action":"upgrade",)"
+                R"("auto_dismiss":false})"));
     AssistantHome *home = open();
     ASSERT_TRUE(spinUntil([&] { return shownKey(home).has_value(); }));
     EXPECT_EQ(shownKey(home), QStringLiteral("uso:95"));
@@ -228,9 +241,8 @@ TEST_F(HomeTest, LocalBeforeServiceAmongEquals)
 TEST_F(HomeTest, InfoNoticeDismissedAfterSevenSeconds)
 {
     server.on("GET", "/assistant/notices",
-        FakeResponse::json(200,
-            "{\"commercial_tips\":true,\"notices\":[{\"key\":\"tip/1\",\"priority\":\"info\",\"text\":\"Consejo "
-            "uno.\"},{\"key\":\"tip 2\",\"priority\":\"info\",\"text\":\"Consejo dos.\",\"auto_dismiss\":false}]}"));
+        notices(R"({"key":"tip/1","priority":"info","text":"Consejo uno."},)"
+                R"({"key":"tip 2","priority":"info","text":"Consejo dos.","auto_dismiss":false})"));
     AssistantHome *home = open();
     ASSERT_TRUE(spinUntil([&] { return shownKey(home).has_value(); }));
     EXPECT_EQ(shownKey(home), QStringLiteral("tip/1"));
@@ -306,8 +318,9 @@ TEST_F(HomeTest, GreetingAndQuickAccess)
     QStringList tiles;
     for (QuickAccessTile *t : home->findChildren<QuickAccessTile *>())
         tiles << t->label();
-    EXPECT_EQ(tiles, (QStringList { sectionLabel(ShellSection::tasks), sectionLabel(ShellSection::calendar),
-                         sectionLabel(ShellSection::team) }));
+    EXPECT_EQ(tiles,
+        (QStringList { sectionLabel(ShellSection::tasks), sectionLabel(ShellSection::calendar),
+            sectionLabel(ShellSection::team) }));
     QuickAccessTile *team = home->findChild<QuickAccessTile *>(QStringLiteral("tile_team"));
     QTest::mouseClick(team, Qt::LeftButton);
     EXPECT_EQ(shownItem(), itemsFor(ShellSection::team, home->account()).front()->id);
@@ -375,7 +388,8 @@ protected:
 TEST_F(HistoryTest, ChoicesAndDeletions)
 {
     server.on("GET", "/assistant/conversations/conv-2/messages",
-        FakeResponse::json(200, "[{\"role\":\"user\",\"text\":\"Hola\"},{\"role\":\"assistant\",\"text\":\"¡Hola!\"}]"));
+        FakeResponse::json(
+            200, "[{\"role\":\"user\",\"text\":\"Hola\"},{\"role\":\"assistant\",\"text\":\"¡Hola!\"}]"));
     AssistantHome *home = open();
     openSheet(home);
     EXPECT_EQ(openGiven, std::nullopt);
@@ -423,14 +437,14 @@ protected:
     }
     static SmartNotice local(const char *key, NoticePriority p, bool autoDismiss)
     {
-        return SmartNotice { QString::fromLatin1(key), p, QStringLiteral("Aviso"), false, autoDismiss, false };
+        return SmartNotice { QString::fromLatin1(key), p, QStringLiteral("Aviso"), false, autoDismiss,
+            false };
     }
 };
 
 TEST_F(BarTest, ANoticeDisplacedByOneThatStaysKeepsItsTimer)
 {
-    server.on("GET", "/assistant/notices",
-        FakeResponse::json(200, "{\"commercial_tips\":true,\"notices\":[{\"key\":\"tip\",\"priority\":\"info\",\"text\":\"Consejo.\"}]}"));
+    server.on("GET", "/assistant/notices", notices(R"({"key":"tip","priority":"info","text":"Consejo."})"));
     SmartNoticeBar *b = bar();
     ASSERT_EQ(b->shownNotice()->key, QStringLiteral("tip"));
     clock.advance(3s);
@@ -447,8 +461,7 @@ TEST_F(BarTest, ANoticeDisplacedByOneThatStaysKeepsItsTimer)
 
 TEST_F(BarTest, ANoticeDisplacedByOneThatClosesGetsAFreshTimer)
 {
-    server.on("GET", "/assistant/notices",
-        FakeResponse::json(200, "{\"commercial_tips\":true,\"notices\":[{\"key\":\"tip\",\"priority\":\"info\",\"text\":\"Consejo.\"}]}"));
+    server.on("GET", "/assistant/notices", notices(R"({"key":"tip","priority":"info","text":"Consejo."})"));
     SmartNoticeBar *b = bar();
     clock.advance(3s);
     b->setLocalNotices({ local("local:urgent", NoticePriority::critical, true) });
@@ -468,9 +481,31 @@ TEST_F(BarTest, AFailedListLeavesTheLocalNotices)
     server.on("GET", "/assistant/notices", FakeResponse::error(500, "server_unavailable", "Sin servicio."));
     SmartNoticeBar *b = bar();
     EXPECT_EQ(b->shownNotice(), std::nullopt);
-    b->setLocalNotices({ local("local:a", NoticePriority::info, false), local("local:b", NoticePriority::important, false) });
+    b->setLocalNotices({ local("local:a", NoticePriority::info, false),
+        local("local:b", NoticePriority::important, false) });
     EXPECT_EQ(b->shownNotice()->key, QStringLiteral("local:b"));
     EXPECT_EQ(b->card()->closeButton()->toolTip(), QStringLiteral("Cerrar aviso"));
+}
+
+} // namespace
+
+namespace {
+
+// A service key that cannot be one path segment is hidden here but not dismissed.
+TEST_F(BarTest, AKeyThatIsNoSegmentIsNotDismissed)
+{
+    server.on("GET", "/assistant/notices",
+        notices(R"({"key":"..","priority":"info","text":"Uno."},{"key":".","priority":"info","text":"Dos."},)"
+                R"({"key":"","priority":"info","text":"Tres."})"));
+    SmartNoticeBar *b = bar();
+    for (const QString &key : { QStringLiteral(".."), QStringLiteral("."), QString() }) {
+        ASSERT_TRUE(b->shownNotice().has_value());
+        EXPECT_EQ(b->shownNotice()->key, key);
+        QTest::mouseClick(b->card()->closeButton(), Qt::LeftButton);
+    }
+    EXPECT_EQ(b->shownNotice(), std::nullopt);
+    drainEvents();
+    EXPECT_TRUE(dismissed().empty());
 }
 
 } // namespace

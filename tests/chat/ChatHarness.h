@@ -60,13 +60,15 @@ protected:
                 std::function<std::shared_ptr<TasksController>(Ref &, const TaskView &)>(
                     [this](Ref &ref, const TaskView &view) {
                         loads.push_back("tasks " + wire(view).toStdString());
-                        return std::make_shared<TasksController>(ref, view, TasksController::Value::loading());
+                        return std::make_shared<TasksController>(
+                            ref, view, TasksController::Value::loading());
                     })),
             overrideFamily(meetingsControllerProvider,
                 std::function<std::shared_ptr<MeetingsController>(Ref &, const MeetingView &)>(
                     [this](Ref &ref, const MeetingView &view) {
                         loads.push_back("meetings " + wire(view).toStdString());
-                        return std::make_shared<MeetingsController>(ref, view, MeetingsController::Value::loading());
+                        return std::make_shared<MeetingsController>(
+                            ref, view, MeetingsController::Value::loading());
                     })),
         };
         for (Override &o : extraOverrides())
@@ -92,7 +94,8 @@ protected:
         watching.push_back(container->watch(taskSummaryProvider, [](const auto &) {}));
         watching.push_back(container->watch(tasksControllerProvider(TaskView::mine), [](const auto &) {}));
         watching.push_back(container->watch(meetingSummaryProvider, [](const auto &) {}));
-        watching.push_back(container->watch(meetingsControllerProvider(MeetingView::upcoming), [](const auto &) {}));
+        watching.push_back(
+            container->watch(meetingsControllerProvider(MeetingView::upcoming), [](const auto &) {}));
         watching.push_back(container->watch(eventsProvider, [](const auto &) {}));
         watching.push_back(container->watch(notesProvider, [](const auto &) {}));
         watching.push_back(container->watch(habitsProvider, [](const auto &) {}));
@@ -127,7 +130,8 @@ protected:
     QString lastRequestId() const
     {
         const auto bodies = askBodies();
-        return bodies.empty() ? QString() : QString::fromStdString(bodies.back().at("request_id").get<std::string>());
+        return bodies.empty() ? QString()
+                              : QString::fromStdString(bodies.back().at("request_id").get<std::string>());
     }
 
     static FakeResponse reply(const QByteArray &text, const QByteArray &actions = "[]", bool changed = false,

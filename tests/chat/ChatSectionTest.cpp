@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray proposal = "[{\"id\":\"act-1\",\"summary\":\"Crear el recordatorio «Entregar el informe».\"}]";
+const QByteArray proposal
+    = "[{\"id\":\"act-1\",\"summary\":\"Crear el recordatorio «Entregar el informe».\"}]";
 
 class ChatSectionTest : public ChatTest
 {
@@ -30,8 +31,10 @@ protected:
     {
         ChatSectionOptions options;
         options.conversationId = std::move(conversation);
-        options.home = HomeChatContent { [](bool, bool) { return new QWidget(); }, [] { return new QWidget(); } };
-        options.onUnavailable = [this](const ChatUnavailable &u) { refusals.push_back(u.code().value_or(QString())); };
+        options.home
+            = HomeChatContent { [](bool, bool) { return new QWidget(); }, [] { return new QWidget(); } };
+        options.onUnavailable
+            = [this](const ChatUnavailable &u) { refusals.push_back(u.code().value_or(QString())); };
         options.onConversation = [this](const QString &id) { conversations.push_back(id); };
         return show(new ChatSection(*container, std::move(options)));
     }
@@ -82,16 +85,19 @@ TEST_F(ChatSectionTest, RequestIdOfATurnSentAgain)
         ChatSection *chat = small();
         std::vector<QString> ids;
         for (const Step &s : c.steps) {
-            server.enqueue(s.fails ? FakeResponse::error(503, "server_unavailable", "El servicio no responde.")
-                                   : reply("Hecho."));
+            server.enqueue(s.fails
+                    ? FakeResponse::error(503, "server_unavailable", "El servicio no responde.")
+                    : reply("Hecho."));
             chat->send(QString::fromLatin1(s.text));
             settle(chat);
             ids.push_back(lastRequestId());
         }
         EXPECT_EQ(ids.back() == ids.front(), c.lastReusesFirst);
-        if (!c.lastReusesFirst)
-            for (size_t i = 0; i + 1 < ids.size(); ++i)
+        if (!c.lastReusesFirst) {
+            for (size_t i = 0; i + 1 < ids.size(); ++i) {
                 EXPECT_NE(ids.back(), ids[i]);
+            }
+        }
         delete chat;
     }
 }
@@ -101,8 +107,8 @@ TEST_F(ChatSectionTest, RequestIdOfATurnSentAgain)
 TEST_F(ChatSectionTest, PlanAndLimitRefusalsInBothForms)
 {
     const char *codes[] = { "assistant_limit_reached", "assistant_daily_limit", "assistant_suspended",
-        "assistant_concurrent_limit", "assistant_rate_limited", "assistant_disabled", "plan_feature_unavailable",
-        "invalid_data" };
+        "assistant_concurrent_limit", "assistant_rate_limited", "assistant_disabled",
+        "plan_feature_unavailable", "invalid_data" };
     for (const char *code : codes) {
         SCOPED_TRACE(code);
         const bool plan = QByteArray(code) != "invalid_data";
@@ -120,7 +126,8 @@ TEST_F(ChatSectionTest, PlanAndLimitRefusalsInBothForms)
                 EXPECT_EQ(refusals, std::vector<QString> { QString::fromLatin1(code) });
             } else {
                 ASSERT_EQ(chat->bubbles().size(), 2u);
-                EXPECT_EQ(chat->bubbles().back(), (ChatBubble { QStringLiteral("No puedo responder ahora."), false, true }));
+                EXPECT_EQ(chat->bubbles().back(),
+                    (ChatBubble { QStringLiteral("No puedo responder ahora."), false, true }));
                 EXPECT_TRUE(refusals.empty());
             }
             delete chat;
@@ -155,7 +162,8 @@ TEST_F(ChatSectionTest, WhatAChangedAnswerReloads)
         FakeResponse::json(200, "{\"message\":\"Listo: recordatorio creado.\"}"));
     QTest::mouseClick(chat->cardFor(QStringLiteral("act-1"))->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return chat->cardFor(QStringLiteral("act-1"))->result().has_value(); }));
-    EXPECT_EQ(*chat->cardFor(QStringLiteral("act-1"))->result(), QStringLiteral("Listo: recordatorio creado."));
+    EXPECT_EQ(
+        *chat->cardFor(QStringLiteral("act-1"))->result(), QStringLiteral("Listo: recordatorio creado."));
     EXPECT_EQ(loads, refreshOrder());
 }
 
@@ -175,7 +183,8 @@ TEST_F(ChatSectionTest, ACardIsResolvedOnce)
         { "refused", FakeResponse::error(409, "action_resolved", "Esta acción ya se resolvió."),
             QStringLiteral("Esta acción ya se resolvió."), false },
         // It reached the service: the data is refreshed and nothing invites a second try.
-        { "answer without a message", FakeResponse::json(200, "{}"), QStringLiteral("Solicitud confirmada."), true },
+        { "answer without a message", FakeResponse::json(200, "{}"), QStringLiteral("Solicitud confirmada."),
+            true },
         { "an HTML page", FakeResponse::text(200, "<html>hola</html>", "text/html"), QString(), false },
     };
     watchRefreshedData();
@@ -197,8 +206,9 @@ TEST_F(ChatSectionTest, ACardIsResolvedOnce)
         card->confirm(); // a second press while busy does nothing
         ASSERT_TRUE(spinUntil([&] { return card->result().has_value(); }));
         drainEvents();
-        if (!c.shown.isNull())
+        if (!c.shown.isNull()) {
             EXPECT_EQ(*card->result(), c.shown);
+        }
         EXPECT_FALSE(card->isBusy());
         EXPECT_FALSE(card->confirmButton()->isVisible());
         EXPECT_FALSE(card->cancelButton()->isVisible());
@@ -223,8 +233,10 @@ TEST_F(ChatSectionTest, AnswersThatDoNotRead)
         bool failedText; // the section's own text rather than the client's message
     };
     const Case cases[] = {
-        { "an HTML page", FakeResponse::text(200, "<!doctype html><p>Mantenimiento</p>", "text/html"), false },
-        { "JSON without actions", FakeResponse::json(200, "{\"conversation_id\":\"c\",\"text\":\"Hola\"}"), true },
+        { "an HTML page", FakeResponse::text(200, "<!doctype html><p>Mantenimiento</p>", "text/html"),
+            false },
+        { "JSON without actions", FakeResponse::json(200, "{\"conversation_id\":\"c\",\"text\":\"Hola\"}"),
+            true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,10 +249,11 @@ TEST_F(ChatSectionTest, AnswersThatDoNotRead)
             ASSERT_EQ(chat->bubbles().size(), 2u);
             EXPECT_TRUE(chat->bubbles()[0].isUser);
             EXPECT_TRUE(chat->bubbles()[1].isError);
-            if (c.failedText)
+            if (c.failedText) {
                 EXPECT_EQ(chat->bubbles()[1].text, ChatSection::failedText);
-            else
+            } else {
                 EXPECT_FALSE(chat->bubbles()[1].text.isEmpty());
+            }
             EXPECT_TRUE(chat->proposals().empty());
             const QString first = lastRequestId();
             server.enqueue(reply("Ahora sí."));
@@ -322,7 +335,8 @@ TEST_F(ChatSectionTest, JumpsToTheEndAfterTheNextFrame)
         messages += std::string(i ? "," : "") + "{\"role\":\"" + (i % 2 ? "assistant" : "user")
             + "\",\"text\":\"Mensaje número " + std::to_string(i) + " de una conversación larga.\"}";
     messages += "]";
-    server.on("GET", "/assistant/conversations/conv-1/messages", FakeResponse::json(200, QByteArray::fromStdString(messages)));
+    server.on("GET", "/assistant/conversations/conv-1/messages",
+        FakeResponse::json(200, QByteArray::fromStdString(messages)));
     ChatSection *chat = home(QStringLiteral("conv-1"));
     settle(chat);
     EXPECT_EQ(chat->bubbles().size(), 60u);
@@ -354,11 +368,13 @@ TEST_F(ChatSectionTest, History)
                 "[{\"role\":\"user\",\"text\":\"Hola\"},{\"role\":\"assistant\",\"text\":\"¡Hola!\"},"
                 "{\"text\":\"Sin rol\"},{\"role\":\"User\",\"text\":\"Mayúscula\"}]"),
             { { QStringLiteral("Hola"), true, false }, { QStringLiteral("¡Hola!"), false, false },
-                { QStringLiteral("Sin rol"), false, false }, { QStringLiteral("Mayúscula"), false, false } } },
+                { QStringLiteral("Sin rol"), false, false },
+                { QStringLiteral("Mayúscula"), false, false } } },
         { "none", FakeResponse::json(200, "[]"), {} },
         { "refused", FakeResponse::error(404, "not_found", "No encontré esa conversación."),
             { { QStringLiteral("No encontré esa conversación."), false, true } } },
-        { "unreadable", FakeResponse::json(200, "[{\"role\":\"user\"}]"), { { ChatSection::failedText, false, true } } },
+        { "unreadable", FakeResponse::json(200, "[{\"role\":\"user\"}]"),
+            { { ChatSection::failedText, false, true } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,6 +447,31 @@ TEST_F(ChatSectionTest, NoSession)
     EXPECT_EQ(chat->bubbles()[1], (ChatBubble { QStringLiteral("Inicia sesión de nuevo."), false, true }));
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(refusals.empty());
+}
+
+} // namespace
+
+namespace {
+
+// An action id that cannot be one path segment sends nothing; the card shows why and is resolved.
+TEST_F(ChatSectionTest, AnActionIdThatIsNoSegmentSendsNothing)
+{
+    server.enqueue(reply("¿Lo confirmas?", R"([{"id":"..","summary":"Algo."},{"id":"","summary":"Otra."}])"));
+    ChatSection *chat = home();
+    chat->send(QStringLiteral("Hola"));
+    settle(chat);
+    server.clearRequests();
+    for (const QString &id : { QStringLiteral(".."), QString() }) {
+        ProposalCard *card = chat->cardFor(id);
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(id.isEmpty() ? card->cancelButton() : card->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return card->result().has_value(); }));
+        EXPECT_FALSE(card->result()->isEmpty());
+        EXPECT_NE(*card->result(), QStringLiteral("Solicitud cancelada."));
+        EXPECT_FALSE(card->confirmButton()->isVisible());
+    }
+    drainEvents();
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 } // namespace

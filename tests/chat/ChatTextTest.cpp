@@ -24,7 +24,8 @@ TEST(ChatText, ShownTextIsCappedIsolatedAndKeepsLineBreaks)
     EXPECT_EQ(ChatBubbleColumn::shownText(hostile), QStringLiteral("\u2068ab\u2067c\u2069\u2069"));
     EXPECT_EQ(ChatBubbleColumn::shownText(QStringLiteral("uno\r\ndos\ntres")),
         QStringLiteral("\u2068uno\u2028dos\u2028tres\u2069"));
-    EXPECT_EQ(ChatBubbleColumn::shownText(QStringLiteral("<b>negrita</b>")), QStringLiteral("\u2068<b>negrita</b>\u2069"));
+    EXPECT_EQ(ChatBubbleColumn::shownText(QStringLiteral("<b>negrita</b>")),
+        QStringLiteral("\u2068<b>negrita</b>\u2069"));
 }
 
 TEST(ChatText, BubblesStayWithinTheirWidthAndSide)
@@ -54,7 +55,8 @@ TEST(ChatText, PrependPutsTheHistoryFirst)
 {
     ChatBubbleColumn column;
     column.append({ { QStringLiteral("nuevo"), true, false } });
-    column.prepend({ { QStringLiteral("viejo 1"), true, false }, { QStringLiteral("viejo 2"), false, false } });
+    column.prepend(
+        { { QStringLiteral("viejo 1"), true, false }, { QStringLiteral("viejo 2"), false, false } });
     column.show();
     ASSERT_EQ(column.count(), 3);
     EXPECT_EQ(column.bubbles()[0].text, QStringLiteral("viejo 1"));

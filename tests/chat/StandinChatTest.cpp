@@ -8,12 +8,12 @@
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
+#include "core/widgets/NoticeBanner.h"
 #include "features/assistant/data/AssistantSettingsApi.h"
 #include "features/assistant/presentation/AssistantHome.h"
 #include "features/assistant/presentation/ChatSection.h"
 #include "features/assistant/presentation/ProposalCard.h"
 #include "features/assistant/presentation/SmartNoticeBar.h"
-#include "core/widgets/NoticeBanner.h"
 #include "features/auth/domain/Account.h"
 #include "features/reminders/data/RemindersApi.h"
 #include "features/session/data/MemoryTokenStore.h"
@@ -70,7 +70,8 @@ protected:
         PostOptions options;
         options.body = body;
         const auto answer = await(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        auto tokens = std::make_shared<MemoryTokenStore>(QString::fromStdString(answer->at("token").get<std::string>()));
+        auto tokens = std::make_shared<MemoryTokenStore>(
+            QString::fromStdString(answer->at("token").get<std::string>()));
         container = std::make_unique<ProviderContainer>(std::vector<Override> {
             overrideWithValue(apiClientProvider, client),
             overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),

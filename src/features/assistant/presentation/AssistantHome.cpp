@@ -153,9 +153,7 @@ void AssistantStatusLine::paintEvent(QPaintEvent *)
 // --- Home -----------------------------------------------------------------------------------------
 
 AssistantHome::AssistantHome(ProviderContainer &container, Account account, QWidget *parent)
-    : QWidget(parent)
-    , m_link(container)
-    , m_account(std::move(account))
+    : QWidget(parent), m_link(container), m_account(std::move(account))
 {
     setObjectName(QStringLiteral("assistantHome"));
     if (m_account.experience == QLatin1String("platform")) {
@@ -189,11 +187,13 @@ SmartNotice AssistantHome::planNoticeFor(const ChatUnavailable &failure)
     const QString code = failure.code().value_or(QStringLiteral("plan"));
     SmartNotice n;
     n.key = QStringLiteral("local:") + code;
-    n.priority = (code == QLatin1String("assistant_rate_limited") || code == QLatin1String("assistant_concurrent_limit"))
+    n.priority = (code == QLatin1String("assistant_rate_limited")
+                     || code == QLatin1String("assistant_concurrent_limit"))
         ? NoticePriority::important
         : NoticePriority::critical;
     n.text = failure.message();
-    n.upgrade = code == QLatin1String("assistant_limit_reached") || code == QLatin1String("plan_feature_unavailable");
+    n.upgrade = code == QLatin1String("assistant_limit_reached")
+        || code == QLatin1String("plan_feature_unavailable");
     n.autoDismiss = true;
     n.fromServer = false;
     return n;
@@ -284,7 +284,9 @@ void AssistantHome::buildChat()
     m_chat->setMaximumWidth(chatMaxWidth);
     m_chat->setProperty("kivoChatKey", m_chatKey);
     m_chatSlot->addWidget(m_chat);
+    m_chat->installEventFilter(this);
     m_bar->raise();
+    placeBar();
 }
 
 QWidget *AssistantHome::buildHero(bool busy, bool compact)
@@ -294,8 +296,8 @@ QWidget *AssistantHome::buildHero(bool busy, bool compact)
     auto *column = new QVBoxLayout(hero);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    const MascotExpression face
-        = busy ? MascotExpression(MascotExpression::thinking) : timeOfDayExpression(Scheduler::current().now());
+    const MascotExpression face = busy ? MascotExpression(MascotExpression::thinking)
+                                       : timeOfDayExpression(Scheduler::current().now());
     column->addWidget(new MascotActor(face, compact ? 84 : 190, hero), 0, Qt::AlignHCenter);
     if (!compact) {
         auto *greeting = new PlainLabel(PlainLabel::Lines::wrap, hero);
@@ -428,9 +430,17 @@ void AssistantHome::openPlan()
 
 bool AssistantHome::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_chatArea && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (moved && (watched == m_chatArea || watched == m_chat))
         placeBar();
     return QWidget::eventFilter(watched, event);
+}
+
+void AssistantHome::changeEvent(QEvent *event)
+{
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) && m_historyButton)
+        m_historyButton->setIcon(MaterialIcons::icon(QStringLiteral("history"), AppPalette::of(this).accent, 20));
+    QWidget::changeEvent(event);
 }
 
 void AssistantHome::placeBar()
@@ -439,7 +449,7 @@ void AssistantHome::placeBar()
         return;
     // Over the top of the chat, taking no room from it.
     const int w = std::min(noticeMaxWidth, std::max(0, m_chatArea->width() - 32));
-    const int top = m_banner->isVisible() ? m_banner->geometry().bottom() + 4 : 4;
+    const int top = (m_chat ? m_chat->y() : 0) + 4;
     m_bar->setGeometry((m_chatArea->width() - w) / 2, top, w, m_bar->heightForWidth(w));
     m_bar->raise();
 }

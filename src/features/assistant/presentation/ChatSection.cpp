@@ -289,8 +289,7 @@ void ChatSection::send(std::optional<QString> given)
             reply = co_await chat->ask(request);
         } catch (const ChatUnavailable &u) {
             refused = u;
-        } catch (...) {
-        }
+        } catch (...) { }
         if (reply) {
             if (self) {
                 self->m_conversationId = reply->conversationId;

@@ -57,7 +57,8 @@ public:
     // The refusals for the plan and its limits.
     static bool isPlanRefusal(const std::optional<QString> &code);
 
-    explicit ChatSection(ProviderContainer &container, ChatSectionOptions options = {}, QWidget *parent = nullptr);
+    explicit ChatSection(
+        ProviderContainer &container, ChatSectionOptions options = {}, QWidget *parent = nullptr);
     ~ChatSection() override;
 
     // Sends text, or else the small card's field; blank text, or a send while busy, does nothing.

@@ -62,9 +62,7 @@ const Provider<HistoryContentFactory> historyContentProvider(
     Keep::Kept, "historyContentProvider", [](Ref &) { return HistoryContentFactory(newConversationOnly); });
 
 HistorySheet::HistorySheet(QWidget *content, QWidget *parent)
-    : QWidget(parent)
-    , m_panel(new SheetPanel(this))
-    , m_content(content)
+    : QWidget(parent), m_panel(new SheetPanel(this)), m_content(content)
 {
     setObjectName(QStringLiteral("historySheet"));
     setProperty("kivoFillsWindow", true);

@@ -48,8 +48,8 @@ ProposalCard::ProposalCard(ProviderContainer &container, ProposedAction action, 
     for (QPushButton *b : { m_cancel, m_confirm })
         b->setCursor(Qt::PointingHandCursor);
     // Buttons of a card in the thread: a size below the form's.
-    m_confirm->setStyleSheet(
-        QStringLiteral("min-height: 34px; max-height: 34px; border-radius: 17px; padding: 0px 18px; font-size: 13px;"));
+    m_confirm->setStyleSheet(QStringLiteral(
+        "min-height: 34px; max-height: 34px; border-radius: 17px; padding: 0px 18px; font-size: 13px;"));
     m_cancel->setStyleSheet(QStringLiteral("min-height: 34px; font-size: 13px;"));
     row->addWidget(m_cancel);
     row->addWidget(m_confirm);

@@ -63,7 +63,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MaterialIcons::paint(p, rect(), priorityIcon(priority), priorityColor(AppPalette::of(this), priority), 20);
+        MaterialIcons::paint(
+            p, rect(), priorityIcon(priority), priorityColor(AppPalette::of(this), priority), 20);
     }
 };
 
@@ -132,9 +133,7 @@ void SmartNoticeCard::paintEvent(QPaintEvent *)
 }
 
 SmartNoticeBar::SmartNoticeBar(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent)
-    , m_link(container)
-    , m_switch(new TimedAnimation(this))
+    : QWidget(parent), m_link(container), m_switch(new TimedAnimation(this))
 {
     setObjectName(QStringLiteral("smartNoticeBar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -59,7 +59,8 @@ AssistantStatus status(bool available, std::optional<QString> reason = std::null
 
 struct Scene
 {
-    explicit Scene(std::optional<AssistantStatus> statusValue = std::nullopt, std::vector<SmartNotice> notices = {})
+    explicit Scene(
+        std::optional<AssistantStatus> statusValue = std::nullopt, std::vector<SmartNotice> notices = {})
         : chat(std::make_shared<StillChat>())
     {
         auto api = std::make_shared<ApiClient>(
@@ -93,8 +94,8 @@ Account owner(QString name = QStringLiteral("Ana Ruiz"))
     a.role = QStringLiteral("owner");
     a.experience = QStringLiteral("owner");
     a.sections = { QStringLiteral("home"), QStringLiteral("chat"), QStringLiteral("tasks"),
-        QStringLiteral("calendar"), QStringLiteral("business"), QStringLiteral("team"), QStringLiteral("more"),
-        QStringLiteral("settings") };
+        QStringLiteral("calendar"), QStringLiteral("business"), QStringLiteral("team"),
+        QStringLiteral("more"), QStringLiteral("settings") };
     a.permissions = { QStringLiteral("plan.manage"), QStringLiteral("business.manage"),
         QStringLiteral("team.view"), QStringLiteral("team.settings"), QStringLiteral("work.assigned") };
     return a;
@@ -128,7 +129,8 @@ const QSize narrow(390, 760);
 
 KIVO_GALLERY_PAGE("assistant_home")
 {
-    for (const auto &[name, size] : { std::pair { "empty_wide", wide }, std::pair { "empty_narrow", narrow } }) {
+    for (const auto &[name, size] :
+        { std::pair { "empty_wide", wide }, std::pair { "empty_narrow", narrow } }) {
         Scene s(status(true));
         QWidget *w = s.window(g, size);
         fill(w, new AssistantHome(*s.container, owner(QStringLiteral("  Ana María Ruiz"))));
@@ -143,7 +145,8 @@ KIVO_GALLERY_PAGE("assistant_home")
             s.chat->reply = ChatReply { QStringLiteral("conv-1"),
                 QStringLiteral("Puedo crear ese recordatorio por ti. ¿Lo confirmas?"),
                 { ProposedAction { QStringLiteral("act-1"),
-                    QStringLiteral("Crear el recordatorio «Entregar el informe» para mañana a las 11:30.") } },
+                    QStringLiteral(
+                        "Crear el recordatorio «Entregar el informe» para mañana a las 11:30.") } },
                 false };
             QWidget *w = s.window(g, size);
             auto *home = new AssistantHome(*s.container, owner());
@@ -157,13 +160,16 @@ KIVO_GALLERY_PAGE("assistant_home")
                     card->confirm();
                 g.advance(400ms);
             }
-            g.capture(QString::fromLatin1(name) + (confirm ? QStringLiteral("_confirmed") : QStringLiteral("_proposal")), w);
+            g.capture(QString::fromLatin1(name)
+                    + (confirm ? QStringLiteral("_confirmed") : QStringLiteral("_proposal")),
+                w);
         }
     }
     {
         Scene s(status(true));
-        s.chat->refusal = ChatUnavailable(QStringLiteral("No pude conectar con el servicio. Inténtalo más tarde."),
-            QStringLiteral("server_unavailable"));
+        s.chat->refusal
+            = ChatUnavailable(QStringLiteral("No pude conectar con el servicio. Inténtalo más tarde."),
+                QStringLiteral("server_unavailable"));
         QWidget *w = s.window(g, wide);
         auto *home = new AssistantHome(*s.container, owner());
         fill(w, home);
@@ -202,7 +208,8 @@ KIVO_GALLERY_PAGE("assistant_platform")
 KIVO_GALLERY_PAGE("assistant_banner")
 {
     for (const auto &[name, reason, available] : { std::tuple { "not_configured", "not_configured", false },
-             std::tuple { "disabled", "disabled", false }, std::tuple { "limit_reached", "limit_reached", true } }) {
+             std::tuple { "disabled", "disabled", false },
+             std::tuple { "limit_reached", "limit_reached", true } }) {
         Scene s(status(available, QString::fromLatin1(reason)));
         QWidget *w = s.window(g, QSize(820, 640));
         fill(w, new AssistantHome(*s.container, owner()));
@@ -245,8 +252,8 @@ KIVO_GALLERY_PAGE("assistant_small")
         chat->send(QStringLiteral("¿Qué tengo pendiente hoy?"));
         g.advance(300ms);
         s.chat->reply.reset();
-        s.chat->refusal = ChatUnavailable(
-            QStringLiteral("Vas muy rápido: espera unos segundos."), QStringLiteral("assistant_rate_limited"));
+        s.chat->refusal = ChatUnavailable(QStringLiteral("Vas muy rápido: espera unos segundos."),
+            QStringLiteral("assistant_rate_limited"));
         chat->send(QStringLiteral("¿Y mañana?"));
         g.advance(300ms);
         g.capture(QStringLiteral("thread"), w);
@@ -265,7 +272,7 @@ KIVO_GALLERY_PAGE("assistant_bar")
         Scene s;
         QWidget *w = s.window(g, QSize(640, 120));
         auto *bar = new SmartNoticeBar(*s.container);
-        bar->setOnUpgrade([] { });
+        bar->setOnUpgrade([] {});
         SmartNotice n { QStringLiteral("k"), NoticePriority(i), texts[i], i == 0, false, false };
         bar->setLocalNotices({ n });
         auto *l = new QVBoxLayout(w);
