@@ -17,6 +17,7 @@
 #include "features/shell/application/ShellController.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -401,10 +402,10 @@ TEST_F(HistoryTest, ChoicesAndDeletions)
     // The open conversation chosen again: a fresh section loads its history again.
     openSheet(home);
     EXPECT_EQ(openGiven, QStringLiteral("conv-2"));
-    ChatSection *before = home->chat();
+    QPointer<ChatSection> before = home->chat();
     chooseAndSettle(home, QStringLiteral("conv-2"));
     EXPECT_EQ(home->chatKey(), 2);
-    EXPECT_NE(home->chat(), before);
+    EXPECT_TRUE(before.isNull()); // replaced by a fresh section
     EXPECT_EQ(server.requestsTo("GET", "/assistant/conversations/conv-2/messages").size(), 2u);
 
     // Deletions while the sheet is open.

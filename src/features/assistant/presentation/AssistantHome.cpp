@@ -260,10 +260,9 @@ void AssistantHome::buildPage()
 
 void AssistantHome::buildChat()
 {
-    if (m_chat) {
-        m_chat->hide();
-        m_chat->deleteLater();
-    }
+    // The old section goes at once: an answer still on its way then finds nothing to tell.
+    delete m_chat;
+    m_chat = nullptr;
     ChatSectionOptions options;
     options.conversationId = m_conversation;
     options.onConversation = [this](const QString &id) {
@@ -282,7 +281,6 @@ void AssistantHome::buildChat()
     };
     m_chat = new ChatSection(m_link.container(), std::move(options), m_chatArea);
     m_chat->setMaximumWidth(chatMaxWidth);
-    m_chat->setProperty("kivoChatKey", m_chatKey);
     m_chatSlot->addWidget(m_chat);
     m_chat->installEventFilter(this);
     m_bar->raise();
