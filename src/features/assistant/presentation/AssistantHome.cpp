@@ -5,7 +5,6 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
-#include "core/widgets/FlowLayout.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PlainLabel.h"
@@ -67,6 +66,73 @@ protected:
         p.setFont(font());
         p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
     }
+};
+
+// Tiles in rows that wrap, each row centred.
+class CentredTiles : public QWidget
+{
+public:
+    static constexpr int gap = 8;
+    explicit CentredTiles(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    void add(QWidget *tile)
+    {
+        tile->setParent(this);
+        m_tiles.push_back(tile);
+        updateGeometry();
+    }
+    const std::vector<QWidget *> &tiles() const { return m_tiles; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+    QSize sizeHint() const override
+    {
+        int w = 0;
+        for (QWidget *t : m_tiles)
+            w += t->sizeHint().width() + (w ? gap : 0);
+        return QSize(w, arrange(std::max(w, 1), false));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
+
+private:
+    // Lays the tiles out in rows of width; the height they take.
+    int arrange(int width, bool apply) const
+    {
+        int y = 0;
+        size_t i = 0;
+        while (i < m_tiles.size()) {
+            size_t end = i;
+            int rowWidth = 0;
+            int rowHeight = 0;
+            while (end < m_tiles.size()) {
+                const QSize s = m_tiles[end]->sizeHint();
+                const int next = rowWidth + (end > i ? gap : 0) + s.width();
+                if (end > i && next > width)
+                    break;
+                rowWidth = next;
+                rowHeight = std::max(rowHeight, s.height());
+                ++end;
+            }
+            if (apply) {
+                int x = std::max(0, (width - rowWidth) / 2);
+                for (size_t k = i; k < end; ++k) {
+                    const QSize s = m_tiles[k]->sizeHint();
+                    m_tiles[k]->setGeometry(x, y, s.width(), s.height());
+                    x += s.width() + gap;
+                }
+            }
+            y += rowHeight + gap;
+            i = end;
+        }
+        return std::max(0, y - gap);
+    }
+
+    std::vector<QWidget *> m_tiles;
 };
 
 // The text before the first blank of the trimmed name.
@@ -160,7 +226,7 @@ AssistantHome::AssistantHome(ProviderContainer &container, Account account, QWid
         // The platform's administrators get the greeting alone.
         auto *column = new QVBoxLayout(this);
         column->addStretch(1);
-        column->addWidget(buildHero(false, false), 0, Qt::AlignHCenter);
+        column->addWidget(buildHero(false, false));
         column->addStretch(1);
         return;
     }
@@ -318,18 +384,11 @@ QWidget *AssistantHome::buildHero(bool busy, bool compact)
 
 QWidget *AssistantHome::buildQuickAccess()
 {
-    auto *box = new QWidget();
-    box->setObjectName(QStringLiteral("quickAccess"));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *tiles = new QWidget(box);
-    auto *flow = new FlowLayout(tiles, 8, 8);
-    flow->setAlignEnd(false);
-    flow->setContentsMargins(0, 0, 0, 0);
-    const Account account = m_account;
+    auto *tiles = new CentredTiles();
+    tiles->setObjectName(QStringLiteral("quickAccess"));
     for (ShellSection section : { ShellSection::tasks, ShellSection::calendar, ShellSection::business,
              ShellSection::team, ShellSection::more }) {
-        if (!sectionVisibleTo(section, account))
+        if (!sectionVisibleTo(section, m_account))
             continue;
         auto *tile = new QuickAccessTile(sectionIcon(section), sectionLabel(section), 92, QString(), tiles);
         tile->setObjectName(QStringLiteral("tile_") + sectionName(section));
@@ -338,13 +397,9 @@ QWidget *AssistantHome::buildQuickAccess()
             if (!items.empty())
                 m_link.notifier(shellControllerProvider)->selectItem(section, *items.front());
         });
-        flow->addWidget(tile);
+        tiles->add(tile);
     }
-    tiles->setMaximumWidth(std::max(0, flow->sizeHint().width()));
-    row->addStretch(1);
-    row->addWidget(tiles, 100);
-    row->addStretch(1);
-    return box;
+    return tiles;
 }
 
 void AssistantHome::followStatus()
@@ -437,7 +492,8 @@ bool AssistantHome::eventFilter(QObject *watched, QEvent *event)
 void AssistantHome::changeEvent(QEvent *event)
 {
     if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) && m_historyButton)
-        m_historyButton->setIcon(MaterialIcons::icon(QStringLiteral("history"), AppPalette::of(this).accent, 20));
+        m_historyButton->setIcon(
+            MaterialIcons::icon(QStringLiteral("history"), AppPalette::of(this).accent, 20));
     QWidget::changeEvent(event);
 }
 
