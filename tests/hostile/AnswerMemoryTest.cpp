@@ -11,6 +11,12 @@ using namespace kivo::test;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 // A value in kB from /proc/self/status ("VmRSS", "VmHWM").
 qint64 statusKb(const QByteArray &key)
 {
@@ -66,7 +72,8 @@ TEST(AnswerMemory, AHugeAnswerIsNotHeld)
         EXPECT_EQ(codeOf(failureOf(client.get("/huge"))), "server_unavailable");
         const qint64 grownMb = (statusKb("VmHWM") - before) / 1024;
         // The cap itself (16 MB, held once while reading) and the transport's buffers; never the body.
-        EXPECT_LT(grownMb, 64) << "the resident size grew by " << grownMb << " MB for a body of "
+        // The sanitizers' allocator keeps freed blocks for a while, so it gets more room.
+        EXPECT_LT(grownMb, sanitized ? 128 : 64) << "the resident size grew by " << grownMb << " MB for a body of "
                                << body / (1024 * 1024) << " MB";
         EXPECT_LT(server.streamedBytes(), body / 4);
     }
