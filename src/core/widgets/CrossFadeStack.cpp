@@ -18,7 +18,7 @@ CrossFadeStack::CrossFadeStack(QWidget *parent) : QWidget(parent), m_fade(new Ti
     connect(m_fade, &TimedAnimation::finished, this, &CrossFadeStack::finishFade);
 }
 
-void CrossFadeStack::show(const QString &key, QWidget *view)
+void CrossFadeStack::showView(const QString &key, QWidget *view)
 {
     view->setParent(this);
     view->setObjectName(key);

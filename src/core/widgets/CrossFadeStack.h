@@ -21,7 +21,7 @@ public:
     explicit CrossFadeStack(QWidget *parent = nullptr);
 
     // Shows view (taking it) under key.
-    void show(const QString &key, QWidget *view);
+    void showView(const QString &key, QWidget *view);
     const QString &currentKey() const { return m_key; }
     QWidget *current() const { return m_current; }
     // The view fading out, or nullptr when none is.

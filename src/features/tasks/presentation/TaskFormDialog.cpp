@@ -201,7 +201,8 @@ void TaskFormDialog::showEvent(QShowEvent *event)
     FormDialog::showEvent(event);
     if (!m_focused) {
         m_focused = true;
-        m_title->lineEdit()->setFocus();
+        // After the host has placed its own first focus.
+        QMetaObject::invokeMethod(this, [this] { m_title->lineEdit()->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
     }
 }
 

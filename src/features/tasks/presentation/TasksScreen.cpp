@@ -143,7 +143,7 @@ void TasksScreen::showData(const std::vector<Task> &tasks)
         m_list = list;
         m_empty = empty;
         m_errorShown.clear();
-        m_body->show(QStringLiteral("tasks-data"), data);
+        m_body->showView(QStringLiteral("tasks-data"), data);
     }
     auto rows = m_grouped ? TaskListModel::groupedRows(tasks) : TaskListModel::plainRows(tasks);
     m_model->setRows(std::move(rows), Scheduler::current().now(), AppMotion::of(std::chrono::milliseconds(1)).count() > 0);
@@ -159,7 +159,7 @@ void TasksScreen::showError(std::exception_ptr error)
         return;
     m_errorShown = message;
     auto *view = new ScreenError(message, [this] { reload(); });
-    m_body->show(QStringLiteral("tasks-error"), view);
+    m_body->showView(QStringLiteral("tasks-error"), view);
 }
 
 void TasksScreen::showLoading()
@@ -172,7 +172,7 @@ void TasksScreen::showLoading()
     center->addWidget(new CircularProgress(view), 0, Qt::AlignHCenter);
     center->addStretch();
     m_errorShown.clear();
-    m_body->show(QStringLiteral("tasks-loading"), view);
+    m_body->showView(QStringLiteral("tasks-loading"), view);
 }
 
 void TasksScreen::reload()
@@ -187,7 +187,7 @@ const Task *TasksScreen::taskAt(int row) const
     return &m_model->row(row).task;
 }
 
-void TasksScreen::show(const QString &message)
+void TasksScreen::showMessage(const QString &message)
 {
     auto *host = SnackBarHost::of(this);
     host->hideCurrent();
@@ -196,13 +196,13 @@ void TasksScreen::show(const QString &message)
 
 void TasksScreen::showFailure(std::exception_ptr failure)
 {
-    show(failureMessage(failure, BusySubmit::fallbackText));
+    showMessage(failureMessage(failure, BusySubmit::fallbackText));
 }
 
 void TasksScreen::showOutcome(const ChangeOutcome<> &outcome)
 {
     if (!outcome.reloaded())
-        show(failureMessage(outcome.reloadFailure, loadFailureText));
+        showMessage(failureMessage(outcome.reloadFailure, loadFailureText));
 }
 
 void TasksScreen::showUndo(
@@ -269,7 +269,7 @@ QCoro::Task<> TasksScreen::create()
         std::nullopt);
     (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false });
     if (self && *reload)
-        self->show(failureMessage(*reload, loadFailureText));
+        self->showMessage(failureMessage(*reload, loadFailureText));
 }
 
 QCoro::Task<> TasksScreen::edit(Task task)
@@ -282,16 +282,17 @@ QCoro::Task<> TasksScreen::edit(Task task)
         task);
     (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false });
     if (self && *reload)
-        self->show(failureMessage(*reload, loadFailureText));
+        self->showMessage(failureMessage(*reload, loadFailureText));
 }
 
 QCoro::Task<> TasksScreen::remove(Task task)
 {
     QPointer<TasksScreen> self(this);
-    const bool yes = co_await ConfirmDialog::ask(this,
-        { QStringLiteral("Borrar tarea"),
-            QStringLiteral("Se borrará \"") + task.title + QStringLiteral("\" y su historial."),
-            QStringLiteral("Cancelar"), QStringLiteral("Borrar"), QSize(110, 44) });
+    // Built before the wait: temporaries inside a co_await expression are not safe with every compiler.
+    ConfirmDialog::Texts texts { QStringLiteral("Borrar tarea"),
+        QStringLiteral("Se borrará \"") + task.title + QStringLiteral("\" y su historial."), QStringLiteral("Cancelar"),
+        QStringLiteral("Borrar"), QSize(110, 44) };
+    const bool yes = co_await ConfirmDialog::ask(this, std::move(texts));
     if (!yes || !self)
         co_return;
     auto controller = self->controller();

@@ -62,7 +62,7 @@ private:
     // A change's outcome: its reload's failure in a snack bar, else nothing.
     void showOutcome(const ChangeOutcome<> &outcome);
     void showFailure(std::exception_ptr failure);
-    void show(const QString &message);
+    void showMessage(const QString &message);
     void showUndo(const QString &message, std::shared_ptr<TasksController> controller, Task task, TaskStatus status);
     // Runs a status change on the controller that was read for it; what it shows goes through the
     // screen only while the screen lives.
