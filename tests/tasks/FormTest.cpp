@@ -167,8 +167,7 @@ TEST_F(FormTest, ChipsFollowTheRole)
         // A name with "&" shows whole.
         EXPECT_EQ(chip(form, "u-luis")->shownText(), "Luis & Co");
         QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
-        delete screen;
-        settle();
+        leave();
     }
 }
 

@@ -101,9 +101,8 @@ TEST_F(ListScreenTest, TickingAndUndoSendTheStatusesAndSayWhatHappened)
         EXPECT_EQ(posts[0].path(), "/tasks/t1/status");
         EXPECT_EQ(bodyOf(posts[0]), Json({ { "status", c.target } }));
         EXPECT_EQ(bodyOf(posts[1]), Json({ { "status", c.status } }));
-        delete screen;
         SnackBarHost::of(root.get())->clear();
-        settle();
+        leave();
     }
 }
 
@@ -123,11 +122,12 @@ TEST_F(ListScreenTest, AnUndoPressedAfterTheScreenWasLeftStillRunsAndPublishes)
     clickSnackAction();
     ASSERT_TRUE(spinUntil([&] { return gets() == before + 1; }));
     EXPECT_EQ(bodyOf(sent("POST").back()), Json({ { "status", "pending" } }));
-    waitQuiet(server.requestCount());
-    container->flushReleases();
-    settle();
-    container->flushReleases();
-    EXPECT_FALSE(container->exists(tasksControllerProvider(TaskView::all)));
+    // Once the undo is done and the bar gone, nothing watches the list any more.
+    EXPECT_TRUE(spinUntil([&] {
+        settle();
+        container->flushReleases();
+        return !container->exists(tasksControllerProvider(TaskView::all));
+    }));
 }
 
 TEST_F(ListScreenTest, ARefusedChangeShowsItsMessageAndTheListStays)
@@ -206,8 +206,7 @@ TEST_F(ListScreenTest, DeleteOnlyOnBorrar)
         EXPECT_EQ(int(sent("DELETE").size()), c.deletes);
         if (c.deletes)
             EXPECT_EQ(sent("DELETE")[0].path(), "/tasks/t1");
-        delete screen;
-        settle();
+        leave();
     }
 }
 

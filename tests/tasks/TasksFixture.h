@@ -97,6 +97,17 @@ protected:
         settle();
         return screen;
     }
+    // Leaves the screen and waits until its list was released.
+    void leave()
+    {
+        delete screen;
+        screen = nullptr;
+        EXPECT_TRUE(spinUntil([&] {
+            settle();
+            container->flushReleases();
+            return !container->exists(tasksControllerProvider(TaskView::all));
+        }));
+    }
     QString shownKey() const { return screen->body()->currentKey(); }
     int gets() const { return int(server.requestsTo("GET", "/tasks").size()); }
     // Lets requests, queued calls and animations run.
