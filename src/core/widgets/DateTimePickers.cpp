@@ -3,6 +3,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/MaterialIcons.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -13,6 +14,9 @@
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QToolButton>
+
+#include <string_view>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -82,6 +86,18 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     const QDate shown = initial < first ? first : (initial > last ? last : initial);
     m_calendar->setSelectedDate(shown);
     m_calendar->setMinimumHeight(260);
+    // The month arrows in the icon font, as every other control.
+    const struct
+    {
+        const char *name;
+        const char16_t *icon;
+    } arrows[] = { { "qt_calendar_prevmonth", u"chevron_left" }, { "qt_calendar_nextmonth", u"chevron_right" } };
+    for (const auto &arrow : arrows)
+        if (auto *button = m_calendar->findChild<QToolButton *>(QString::fromLatin1(arrow.name))) {
+            button->setIcon(MaterialIcons::icon(arrow.icon, Qt::white, 20));
+            button->setAccessibleName(arrow.icon == std::u16string_view(u"chevron_left") ? QStringLiteral("Mes anterior")
+                                                                                        : QStringLiteral("Mes siguiente"));
+        }
     column->addWidget(m_calendar);
     column->addLayout(actionRow(this, m_cancel, m_accept));
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });

@@ -35,10 +35,13 @@ PeopleChooser::PeopleChooser(ProviderContainer &container, Account account, std:
     m_chipBox->setObjectName(QStringLiteral("chips"));
     m_flow = new FlowLayout(m_chipBox, 6, 6);
     m_flow->setContentsMargins(0, 0, 0, 0);
+    m_flow->setAlignEnd(false);
     m_column->addWidget(m_chipBox);
     m_column->addSpacing(8);
     m_warning = new NoticeBanner(QString(), this);
     m_warning->setObjectName(QStringLiteral("loadWarning"));
+    // Never squeezed below its lines: the form scrolls instead.
+    m_warning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_column->addWidget(m_warning);
 
     m_link.watch(teamControllerProvider, [this](const AsyncValue<TeamData> &) { rebuild(); });

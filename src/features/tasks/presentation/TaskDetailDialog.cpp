@@ -70,6 +70,7 @@ TaskDetailDialog::TaskDetailDialog(ProviderContainer &container, Task task, QWid
     chips->setObjectName(QStringLiteral("chips"));
     auto *flow = new FlowLayout(chips, 8, 4);
     flow->setContentsMargins(0, 0, 0, 0);
+    flow->setAlignEnd(false);
     for (const auto &chip : TaskTileDelegate::chipsOf(m_task, now, this))
         flow->addWidget(new TaskChip(chip.text, chip.color, chips));
     column->addWidget(chips);

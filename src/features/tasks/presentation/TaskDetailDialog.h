@@ -33,6 +33,10 @@ public:
     QStringList actionTexts() const;
     QPushButton *actionButton(const QString &text) const;
 
+    // The frame's size hint already follows the wrapped content; its scroll area's height for a
+    // width would shrink the dialog to a sliver.
+    bool hasHeightForWidth() const override { return false; }
+
 private:
     void showHistory();
 

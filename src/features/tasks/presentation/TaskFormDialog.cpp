@@ -163,6 +163,7 @@ TaskFormDialog::TaskFormDialog(
     column->addSpacing(12);
     m_banner = new NoticeBanner(QString(), content());
     m_banner->setObjectName(QStringLiteral("formBanner"));
+    m_banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     column->addWidget(m_banner);
 
     if (m_task) {

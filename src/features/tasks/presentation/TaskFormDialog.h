@@ -58,6 +58,10 @@ public:
     // Opens the date picker, then the time picker (both awaited) and takes the moment picked.
     QCoro::Task<> pickDue();
 
+    // The frame's size hint already follows the wrapped content; its scroll area's height for a
+    // width would shrink the dialog to a sliver.
+    bool hasHeightForWidth() const override { return false; }
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <memory>
 #include <vector>
 
 namespace kivo {
@@ -35,6 +36,10 @@ public:
         QDateTime changedAt;
         mutable int cachedWidth = -1;
         mutable int cachedHeight = 0;
+        // The tile's layout as the delegate measured it (for a width and a minute of the clock).
+        mutable std::shared_ptr<const void> layout;
+        mutable int layoutWidth = -1;
+        mutable qint64 layoutMinute = -1;
     };
 
     explicit TaskListModel(QObject *parent = nullptr);

@@ -27,7 +27,8 @@ TaskListView::TaskListView(TaskListModel *model, QWidget *parent)
     setUniformItemSizes(false);
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
-    viewport()->setAutoFillBackground(false);
+    // The list paints its own background, so a scroll repaints only the list, not what lies below.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     verticalScrollBar()->setSingleStep(24);
 
@@ -130,6 +131,26 @@ void TaskListView::keyPressEvent(QKeyEvent *event)
 
 void TaskListView::paintEvent(QPaintEvent *event)
 {
+    {
+        // Rows paint their own background; only the room below the last one is filled here, so
+        // each pixel is written once.
+        QRegion free(event->rect());
+        const int last = m_model->rowCount() - 1;
+        if (last >= 0) {
+            const QRect bottom = visualRect(m_model->index(last));
+            if (bottom.bottom() < event->rect().bottom())
+                free = QRegion(QRect(event->rect().left(), bottom.bottom() + 1, event->rect().width(),
+                    event->rect().bottom() - bottom.bottom()));
+            else
+                free = QRegion();
+            const QRect top = visualRect(m_model->index(0));
+            if (top.top() > event->rect().top())
+                free += QRect(event->rect().left(), event->rect().top(), event->rect().width(), top.top() - event->rect().top());
+        }
+        QPainter back(viewport());
+        for (const QRect &r : free)
+            back.fillRect(r, AppPalette::of(this).background);
+    }
     QListView::paintEvent(event);
     if (m_pull <= 0)
         return;

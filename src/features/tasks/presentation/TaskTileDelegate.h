@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
+#include <memory>
 #include <vector>
 
 class QAbstractItemView;
@@ -45,16 +47,21 @@ public:
 
 private:
     struct Layout;
-    Layout layoutFor(const Task &task, int width, const QDateTime &now) const;
+    // full false measures only the height.
+    Layout layoutFor(const Task &task, int width, const QDateTime &now, bool full) const;
+    qreal chipWidth(const QString &text) const;
+    // The row's layout, measured once per width and minute.
+    std::shared_ptr<const Layout> cachedLayout(const void *row, const Task &task, int width, const QDateTime &now) const;
     int widthFor(const QStyleOptionViewItem &option) const;
-    void paintTile(QPainter &p, const QRect &rect, const Task &task, const Task *previous, double change,
-        const QDateTime &now, const AppPalette &colors) const;
+    void paintTile(QPainter &p, const QRect &rect, const Layout &l, const Task &task, const Task *previous,
+        double change, const QDateTime &now, const AppPalette &colors) const;
 
     QAbstractItemView *m_view;
     QFont m_title;
     QFont m_small;
     QFont m_chip;
     QFont m_heading;
+    mutable QHash<QString, qreal> m_chipWidths;
 };
 
 } // namespace kivo
