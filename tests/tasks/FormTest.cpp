@@ -57,8 +57,9 @@ protected:
         QTest::mouseClick(screen->addButton(), Qt::LeftButton);
         auto *form = topDialog<TaskFormDialog>();
         EXPECT_NE(form, nullptr);
-        if (form && form->people())
+        if (form && form->people()) {
             EXPECT_TRUE(spinUntil([&] { return !form->people()->chips().empty(); }));
+        }
         settle();
         return form;
     }
@@ -155,7 +156,7 @@ TEST_F(FormTest, ChipsFollowTheRole)
         const char *id;
         QStringList chips;
     };
-    for (const Case c : { Case { "owner", "u-ana", { "u-ana", "u-marta", "u-bruno", "u-luis" } },
+    for (const Case &c : { Case { "owner", "u-ana", { "u-ana", "u-marta", "u-bruno", "u-luis" } },
              Case { "manager", "u-marta", { "u-marta", "u-bruno", "u-luis" } } }) {
         SCOPED_TRACE(c.role);
         Account a = ownerAccount();

@@ -200,12 +200,14 @@ TEST_F(ListScreenTest, DeleteOnlyOnBorrar)
             clickScrim();
         drainEvents();
         EXPECT_EQ(topDialog(), nullptr);
-        if (c.deletes)
+        if (c.deletes) {
             ASSERT_TRUE(spinUntil([&] { return sent("DELETE").size() == 1; }));
+        }
         waitQuiet(server.requestCount());
         EXPECT_EQ(int(sent("DELETE").size()), c.deletes);
-        if (c.deletes)
+        if (c.deletes) {
             EXPECT_EQ(sent("DELETE")[0].path(), "/tasks/t1");
+        }
         leave();
     }
 }

@@ -237,8 +237,17 @@ TaskTileDelegate::Layout TaskTileDelegate::layoutFor(const Task &task, int width
     const QFontMetricsF chipMetrics(m_chip);
     const QFontMetricsF smallMetrics(m_small);
     const qreal rowHeight = chipMetrics.height() + 4;
-    for (const Chip &c : chipsOf(task, now, m_view))
-        place(QSizeF(chipWidth(c.text), rowHeight), { {}, c.text, 0, c.color, {} });
+    if (full) {
+        for (const Chip &c : chipsOf(task, now, m_view))
+            place(QSizeF(chipWidth(c.text), rowHeight), { {}, c.text, 0, c.color, {} });
+    } else {
+        // Measuring needs the texts only, not the theme's colours.
+        QStringList texts { label(task.priority), label(task.status) };
+        if (task.isOverdue(now))
+            texts << QStringLiteral("Vencida");
+        for (const QString &t : texts)
+            place(QSizeF(chipWidth(t), rowHeight), { {}, t, 0, {}, {} });
+    }
     if (task.dueAt) {
         const QString due = dueLabel(*task.dueAt, now);
         place(QSizeF(smallMetrics.horizontalAdvance(due), rowHeight), { {}, due, 1, {}, {} });
@@ -339,6 +348,26 @@ void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->restore();
 }
 
+const QPixmap &TaskTileDelegate::chipPixmap(const QString &text, const QColor &color, QSize size, QPainter &p) const
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = text + QLatin1Char('|') + QString::number(color.rgba(), 16) + QLatin1Char('|')
+        + QString::number(dpr) + QLatin1Char('|') + QString::number(size.width());
+    auto it = m_chipPixmaps.find(key);
+    if (it != m_chipPixmaps.end())
+        return *it;
+    if (m_chipPixmaps.size() > 256)
+        m_chipPixmaps.clear();
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter q(&pm);
+    q.setRenderHint(QPainter::Antialiasing);
+    paintChip(q, QRectF(QPointF(0, 0), QSizeF(size)), { text, color }, m_chip);
+    q.end();
+    return *m_chipPixmaps.insert(key, pm);
+}
+
 std::shared_ptr<const TaskTileDelegate::Layout> TaskTileDelegate::cachedLayout(
     const void *rowPointer, const Task &task, int width, const QDateTime &now) const
 {
@@ -373,15 +402,22 @@ void TaskTileDelegate::paintTile(QPainter &p, const QRect &rect, const Layout &l
     const qreal left = rect.left() + columnLeft;
     const qreal contentHeight = l.titleHeight + titleGap + l.flowHeight;
     qreal top = card.top() + std::max<qreal>(padding, (card.height() - contentHeight) / 2);
-    QFont title = m_title;
     const bool wasTicked = previous && previous->status == TaskStatus::completed;
-    title.setStrikeOut(previous && change < 0.5 ? wasTicked : ticked);
-    p.setPen(previous ? lerpColor(inkOf(*previous), inkOf(task), change) : inkOf(task));
-    p.setFont(title);
+    const bool struck = previous && change < 0.5 ? wasTicked : ticked;
+    const QColor ink = previous ? lerpColor(inkOf(*previous), inkOf(task), change) : inkOf(task);
+    p.setPen(ink);
+    p.setFont(m_title);
     const QFontMetricsF titleMetrics(m_title);
     qreal lineTop = top;
     for (const QStaticText &line : l.titleTexts) {
         p.drawStaticText(QPointF(left, lineTop), line);
+        if (struck) {
+            // Drawn by hand: a struck font's line lands off the text when drawn as static text.
+            const qreal y = std::round(lineTop + titleMetrics.ascent() - titleMetrics.strikeOutPos()) + 0.5;
+            p.setPen(QPen(ink, std::max<qreal>(1, titleMetrics.lineWidth())));
+            p.drawLine(QPointF(left, y), QPointF(left + line.size().width(), y));
+            p.setPen(ink);
+        }
         lineTop += titleMetrics.height();
     }
     top += l.titleHeight + titleGap;
@@ -392,12 +428,8 @@ void TaskTileDelegate::paintTile(QPainter &p, const QRect &rect, const Layout &l
     for (const auto &item : l.items) {
         const QRectF r = item.rect.translated(left, top);
         if (item.kind == 0) {
-            QColor back = item.chipColor;
-            back.setAlphaF(0.14);
-            drawBox(p, r.toAlignedRect(), back, Qt::transparent, 8);
-            p.setPen(item.chipColor);
-            p.setFont(m_chip);
-            p.drawStaticText(QPointF(r.left() + 8, r.top() + 2), item.shaped);
+            // Chips come from a handful of labels and colours: each is drawn once into a pixmap.
+            p.drawPixmap(r.topLeft(), chipPixmap(item.text, item.chipColor, r.size().toSize(), p));
             continue;
         }
         p.setFont(m_small);

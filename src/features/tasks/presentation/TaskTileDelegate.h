@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -50,6 +51,7 @@ private:
     // full false measures only the height.
     Layout layoutFor(const Task &task, int width, const QDateTime &now, bool full) const;
     qreal chipWidth(const QString &text) const;
+    const QPixmap &chipPixmap(const QString &text, const QColor &color, QSize size, QPainter &p) const;
     // The row's layout, measured once per width and minute.
     std::shared_ptr<const Layout> cachedLayout(const void *row, const Task &task, int width, const QDateTime &now) const;
     int widthFor(const QStyleOptionViewItem &option) const;
@@ -62,6 +64,7 @@ private:
     QFont m_chip;
     QFont m_heading;
     mutable QHash<QString, qreal> m_chipWidths;
+    mutable QHash<QString, QPixmap> m_chipPixmaps;
 };
 
 } // namespace kivo

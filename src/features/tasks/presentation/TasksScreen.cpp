@@ -98,6 +98,14 @@ TasksScreen::TasksScreen(ProviderContainer &container, Account account, TaskView
     }
 }
 
+void TasksScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A phone-wide screen gives the cards more of its width.
+    const int side = width() < 640 ? 16 : 24;
+    layout()->setContentsMargins(side, 20, side, 0);
+}
+
 std::shared_ptr<TasksController> TasksScreen::controller() const
 {
     return m_link.notifier(tasksControllerProvider(m_view));

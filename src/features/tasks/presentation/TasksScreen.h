@@ -45,6 +45,9 @@ public:
     // The fixed text of a list that could not be loaded.
     static const QString loadFailureText; // "No se pudieron cargar las tareas."
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     std::shared_ptr<TasksController> controller() const;
     void follow(const AsyncValue<std::vector<Task>> &state);
