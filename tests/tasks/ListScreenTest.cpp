@@ -309,6 +309,31 @@ TEST_F(ListScreenTest, ServiceTextIsPlainAndOverdueTasksAreMarked)
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
 
+TEST(TasksScreenArgumentsTest, TheSevenItemsOpenTheirLists)
+{
+    struct Case
+    {
+        const char *item;
+        TaskView view;
+        bool grouped;
+        bool openCreate;
+    };
+    for (const Case &c : { Case { "tasks.all", TaskView::all, false, false },
+             Case { "tasks.pending", TaskView::pending, false, false },
+             Case { "tasks.done", TaskView::completed, false, false },
+             Case { "tasks.priority", TaskView::priority, false, false },
+             Case { "tasks.mine", TaskView::mine, false, false }, Case { "tasks.team", TaskView::all, true, false },
+             Case { "tasks.new", TaskView::all, false, true } }) {
+        SCOPED_TRACE(c.item);
+        const auto a = tasksScreenArgumentsFor(QString::fromLatin1(c.item));
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(a->view, c.view);
+        EXPECT_EQ(a->grouped, c.grouped);
+        EXPECT_EQ(a->openCreate, c.openCreate);
+    }
+    EXPECT_FALSE(tasksScreenArgumentsFor(QStringLiteral("calendar.agenda")).has_value());
+}
+
 // Each new list updates the rows in place: the scroll position stays and only new ids enter.
 class MovingListTest : public TasksTest
 {

@@ -50,6 +50,23 @@ QCoro::Task<ChangeOutcome<>> editRecorded(std::shared_ptr<TasksController> contr
 
 } // namespace
 
+std::optional<TasksScreenArguments> tasksScreenArgumentsFor(const QString &itemId)
+{
+    static const std::pair<const char *, TasksScreenArguments> items[] = {
+        { "tasks.all", { TaskView::all, false, false } },
+        { "tasks.pending", { TaskView::pending, false, false } },
+        { "tasks.done", { TaskView::completed, false, false } },
+        { "tasks.priority", { TaskView::priority, false, false } },
+        { "tasks.mine", { TaskView::mine, false, false } },
+        { "tasks.team", { TaskView::all, true, false } },
+        { "tasks.new", { TaskView::all, false, true } },
+    };
+    for (const auto &[id, arguments] : items)
+        if (itemId == QLatin1String(id))
+            return arguments;
+    return std::nullopt;
+}
+
 TasksScreen::TasksScreen(ProviderContainer &container, Account account, TaskView view, QString title, bool grouped,
     bool openCreate, QWidget *parent)
     : QWidget(parent)

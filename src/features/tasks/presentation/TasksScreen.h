@@ -22,6 +22,17 @@ class MascotEmptyState;
 class TaskListModel;
 class TaskListView;
 
+// What the shell's seven task items open: "tasks.all", "tasks.pending", "tasks.done",
+// "tasks.priority", "tasks.mine", "tasks.team" (all, grouped) and "tasks.new" (all, with the form).
+struct TasksScreenArguments
+{
+    TaskView view = TaskView::all;
+    bool grouped = false;
+    bool openCreate = false;
+};
+// Nothing for an item that is no task item.
+std::optional<TasksScreenArguments> tasksScreenArgumentsFor(const QString &itemId);
+
 // One task list (a view), plain or grouped by the people responsible: tick a task done or reopen
 // it with an undo, open its detail and edit, delete or start it from there, and "Nueva tarea" for
 // accounts that manage tasks. The list lives in the view's controller; the screen keeps no data.
