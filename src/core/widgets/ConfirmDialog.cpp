@@ -14,10 +14,16 @@
 
 namespace kivo {
 
+namespace {
+constexpr int preferredWidth = 400;
+} // namespace
+
 ConfirmDialog::ConfirmDialog(Texts texts, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("confirmDialog"));
-    setFixedWidth(400);
+    // 400 wide, narrower in a narrow window.
+    setMinimumWidth(260);
+    setMaximumWidth(preferredWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
@@ -59,7 +65,7 @@ QCoro::Task<bool> ConfirmDialog::ask(QWidget *over, Texts texts)
 
 QSize ConfirmDialog::sizeHint() const
 {
-    return { width(), layout()->heightForWidth(width()) };
+    return { preferredWidth, layout()->heightForWidth(preferredWidth) };
 }
 
 void ConfirmDialog::paintEvent(QPaintEvent *)

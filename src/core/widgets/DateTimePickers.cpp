@@ -65,7 +65,8 @@ void paintCard(QWidget *w)
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("datePicker"));
-    setFixedWidth(360);
+    setMinimumWidth(280);
+    setMaximumWidth(360);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 12);
     column->setSpacing(12);
@@ -73,6 +74,8 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setLocale(spanish);
+    // The month and year stand on the purple bar: white, as every label on it.
+    m_calendar->setStyleSheet(QStringLiteral("QCalendarWidget QToolButton { color: white; font-weight: 600; }"));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -109,7 +112,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
 
 QSize DatePickerDialog::sizeHint() const
 {
-    return { width(), layout()->sizeHint().height() };
+    return { 360, layout()->sizeHint().height() };
 }
 
 void DatePickerDialog::paintEvent(QPaintEvent *)
@@ -120,7 +123,8 @@ void DatePickerDialog::paintEvent(QPaintEvent *)
 TimePickerDialog::TimePickerDialog(QTime initial, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("timePicker"));
-    setFixedWidth(300);
+    setMinimumWidth(240);
+    setMaximumWidth(300);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 12);
     column->setSpacing(12);
@@ -142,7 +146,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, QWidget *parent) : QWidget(par
 
 QSize TimePickerDialog::sizeHint() const
 {
-    return { width(), layout()->sizeHint().height() };
+    return { 300, layout()->sizeHint().height() };
 }
 
 void TimePickerDialog::paintEvent(QPaintEvent *)

@@ -192,7 +192,7 @@ KIVO_GALLERY_PAGE("tasks_look")
     auto *d = new FilterChip(QStringLiteral("Desactivado"));
     d->setEnabled(false);
     flow->addWidget(d);
-    chips->setFixedWidth(520);
+    chips->setFixedWidth(680);
     g.shot(QStringLiteral("filter_chips"), chips);
 
     auto *progress = new QWidget;
