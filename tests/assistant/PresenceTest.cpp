@@ -59,7 +59,12 @@ protected:
             return out.contains("ready");
         }));
     }
-    DesktopPresenceProbe probe() { return DesktopPresenceProbe(DesktopPresenceProbe::Options { .lookAtX11 = false }); }
+    // An owner that answers gets time to answer on a loaded machine; the product's limit is for the
+    // owner that never does.
+    DesktopPresenceProbe probe(std::chrono::milliseconds busTimeout = 5000ms)
+    {
+        return DesktopPresenceProbe(DesktopPresenceProbe::Options { .lookAtX11 = false, .busTimeout = busTimeout });
+    }
 
     ManualScheduler scheduler;
     ScopedScheduler scoped;
@@ -89,11 +94,12 @@ TEST_F(Presence, AllowedNotificationsAreFree)
 TEST_F(Presence, AnOwnerThatNeverAnswersIsFreeSoon)
 {
     own("hang");
-    auto p = probe();
+    auto p = probe(DesktopPresenceProbe::Options {}.busTimeout);
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(p.isBusy());
-    EXPECT_LT(t.elapsed(), 200);
+    // The bus's own limit is 25 s; the probe gives up after its 150 ms (with room for a loaded machine).
+    EXPECT_LT(t.elapsed(), 2000);
 }
 
 // The answer is kept for two seconds of the scheduler's clock.

@@ -156,7 +156,9 @@ TEST_F(FileAccessTest, TheImageFlagIsHeldFromTheRequestUntilTheFileIsRead)
     EXPECT_TRUE(imagePickerOpen());
 
     ASSERT_TRUE(dialogs->answer(FakeFileDialogs::chosen(at("foto.png"))));
-    EXPECT_TRUE(imagePickerOpen()) << "still up while the picked file is read";
+    // A read that already finished on its thread resumes the pick at once; otherwise it is pending.
+    if (!result.has_value())
+        EXPECT_TRUE(imagePickerOpen()) << "still up while the picked file is read";
     ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(imagePickerOpen());
     ASSERT_TRUE(*result);
