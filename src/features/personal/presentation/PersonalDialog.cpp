@@ -1,0 +1,152 @@
+#include "features/personal/presentation/PersonalDialog.h"
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/MaterialIcons.h"
+#include "features/auth/presentation/DialogContent.h"
+#include "features/personal/presentation/PersonalKit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QList<QWidget *> dialogActions()
+{
+    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setProperty("kivoButton", QStringLiteral("text"));
+    auto *save = new QPushButton(QStringLiteral("Guardar"));
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setProperty("kivoButton", QStringLiteral("filled"));
+    save->setMinimumSize(120, 44);
+    return { cancel, save };
+}
+
+QLabel *caption(const QString &text, QWidget *owner)
+{
+    auto *l = new QLabel(text, owner);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(textStyle(TextStyle::labelMedium));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
+    return l;
+}
+
+} // namespace
+
+PersonalDialog::PersonalDialog(const QString &title, int width, QWidget *parent)
+    : FormDialog(title, new DialogContent(width), dialogActions(), parent)
+{
+    m_cancel = qobject_cast<QPushButton *>(actions().at(0));
+    m_save = qobject_cast<QPushButton *>(actions().at(1));
+    m_column = new QVBoxLayout(content());
+    m_column->setContentsMargins(0, 4, 0, 0);
+    m_column->setSpacing(0);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
+    connect(m_save, &QPushButton::clicked, this, &PersonalDialog::save);
+}
+
+void PersonalDialog::refresh()
+{
+    m_save->setEnabled(canSave());
+}
+
+void PersonalDialog::save()
+{
+    if (!canSave())
+        return;
+    DialogHost::done(this, result());
+}
+
+void PersonalDialog::showEvent(QShowEvent *event)
+{
+    FormDialog::showEvent(event);
+    if (!m_focused && m_first) {
+        m_focused = true;
+        m_first->setFocus();
+    }
+}
+
+QLabel *PersonalDialog::addCounter()
+{
+    auto *count = caption(QString(), content());
+    count->setObjectName(QStringLiteral("counter"));
+    count->setAlignment(Qt::AlignRight);
+    count->setFont(textStyle(TextStyle::bodySmall));
+    m_column->addWidget(count);
+    return count;
+}
+
+KivoTextField *PersonalDialog::addTextField(const QString &label, int max, const QString &objectName)
+{
+    auto *field = new KivoTextField(label, content());
+    field->setObjectName(objectName);
+    m_column->addWidget(field);
+    QLabel *count = addCounter();
+    count->setObjectName(objectName + QStringLiteral("Count"));
+    new TypedLimit(field->lineEdit(), max, count);
+    connect(field->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(field->lineEdit(), &QLineEdit::returnPressed, this, &PersonalDialog::save);
+    if (!m_first)
+        m_first = field->lineEdit();
+    m_column->addSpacing(8);
+    return field;
+}
+
+QPlainTextEdit *PersonalDialog::addTextArea(const QString &label, int max, int lines, const QString &objectName)
+{
+    m_column->addWidget(caption(label, content()));
+    m_column->addSpacing(4);
+    auto *edit = new QPlainTextEdit(content());
+    edit->setObjectName(objectName);
+    edit->setAccessibleName(label);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 26);
+    m_column->addWidget(edit);
+    QLabel *count = addCounter();
+    count->setObjectName(objectName + QStringLiteral("Count"));
+    new TypedLimit(edit, max, count);
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
+    if (!m_first)
+        m_first = edit;
+    m_column->addSpacing(8);
+    return edit;
+}
+
+QComboBox *PersonalDialog::addChoice(
+    const QString &label, const QList<QPair<QString, QString>> &options, const QString &objectName)
+{
+    m_column->addWidget(caption(label, content()));
+    m_column->addSpacing(4);
+    auto *box = new QComboBox(content());
+    box->setObjectName(objectName);
+    box->setAccessibleName(label);
+    for (const auto &[text, value] : options)
+        box->addItem(text, value);
+    box->setCurrentIndex(0);
+    m_column->addWidget(box);
+    m_column->addSpacing(12);
+    return box;
+}
+
+QPushButton *PersonalDialog::addPickButton(const QString &objectName)
+{
+    auto *button = new QPushButton(content());
+    button->setObjectName(objectName);
+    button->setProperty("kivoButton", QStringLiteral("outlined"));
+    button->setIcon(MaterialIcons::icon(u"schedule", AppPalette::of(this).accent, 18));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_column->addWidget(button);
+    m_column->addSpacing(12);
+    return button;
+}
+
+} // namespace kivo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/widgets/FormDialog.h"
+
+#include <QVariant>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kivo {
+
+class KivoTextField;
+class TypedLimit;
+
+// The frame of the personal dialogs: the content column, "Cancelar" (closes with nothing) and the
+// filled "Guardar", whose state follows refresh(); a save closes the dialog with result().
+class PersonalDialog : public FormDialog
+{
+    Q_OBJECT
+public:
+    PersonalDialog(const QString &title, int width, QWidget *parent = nullptr);
+
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *saveButton() const { return m_save; }
+
+protected:
+    // Whether "Guardar" may be pressed now, and what the dialog closes with.
+    virtual bool canSave() const = 0;
+    virtual QVariant result() const = 0;
+    // Follows the fields: "Guardar" and the labels that depend on them.
+    virtual void refresh();
+
+    QVBoxLayout *column() const { return m_column; }
+    // A text field counted as typed with its "n/max" under it; every edit refreshes the dialog.
+    KivoTextField *addTextField(const QString &label, int max, const QString &objectName);
+    QPlainTextEdit *addTextArea(const QString &label, int max, int lines, const QString &objectName);
+    QComboBox *addChoice(const QString &label, const QList<QPair<QString, QString>> &options, const QString &objectName);
+    // An outlined button with the schedule icon.
+    QPushButton *addPickButton(const QString &objectName);
+    void save();
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *addCounter();
+
+    QVBoxLayout *m_column;
+    QPushButton *m_cancel;
+    QPushButton *m_save;
+    QWidget *m_first = nullptr;
+    bool m_focused = false;
+};
+
+} // namespace kivo
