@@ -4,16 +4,32 @@
 
 namespace kivo {
 
-GoalDialog::GoalDialog(QWidget *parent) : PersonalDialog(QStringLiteral("Nueva meta"), 380, parent)
+struct GoalDialog::Parts
+{
+    DialogFields fields;
+    KivoTextField *text;
+};
+
+GoalDialog::Parts GoalDialog::build()
+{
+    DialogFields fields(380);
+    KivoTextField *text = fields.addTextField(QStringLiteral("Qué quieres lograr"), textMax, QStringLiteral("textField"));
+    return { fields, text };
+}
+
+GoalDialog::GoalDialog(QWidget *parent) : GoalDialog(build(), parent) { }
+
+GoalDialog::GoalDialog(Parts parts, QWidget *parent)
+    : PersonalDialog(QStringLiteral("Nueva meta"), parts.fields, parent), m_text(parts.text)
 {
     setObjectName(QStringLiteral("goalDialog"));
-    m_text = addTextField(QStringLiteral("Qué quieres lograr"), textMax, QStringLiteral("textField"));
+    follow(m_text);
     refresh();
 }
 
 bool GoalDialog::canSave() const
 {
-    return m_text && !m_text->text().trimmed().isEmpty();
+    return !m_text->text().trimmed().isEmpty();
 }
 
 QVariant GoalDialog::result() const

@@ -20,7 +20,11 @@ protected:
     QVariant result() const override;
 
 private:
-    KivoTextField *m_text = nullptr;
+    struct Parts;
+    GoalDialog(Parts parts, QWidget *parent);
+    static Parts build();
+
+    KivoTextField *m_text;
 };
 
 } // namespace kivo

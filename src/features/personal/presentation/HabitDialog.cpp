@@ -6,19 +6,36 @@
 
 namespace kivo {
 
-HabitDialog::HabitDialog(QWidget *parent) : PersonalDialog(QStringLiteral("Nuevo hábito"), 380, parent)
+struct HabitDialog::Parts
 {
-    setObjectName(QStringLiteral("habitDialog"));
-    m_name = addTextField(QStringLiteral("Nombre"), nameMax, QStringLiteral("nameField"));
-    m_frequency = addChoice(QStringLiteral("Frecuencia"),
+    DialogFields fields;
+    KivoTextField *name;
+    QComboBox *frequency;
+};
+
+HabitDialog::Parts HabitDialog::build()
+{
+    DialogFields fields(380);
+    KivoTextField *name = fields.addTextField(QStringLiteral("Nombre"), nameMax, QStringLiteral("nameField"));
+    QComboBox *frequency = fields.addChoice(QStringLiteral("Frecuencia"),
         { { QStringLiteral("Diario"), QStringLiteral("daily") }, { QStringLiteral("Semanal"), QStringLiteral("weekly") } },
         QStringLiteral("frequencyBox"));
+    return { fields, name, frequency };
+}
+
+HabitDialog::HabitDialog(QWidget *parent) : HabitDialog(build(), parent) { }
+
+HabitDialog::HabitDialog(Parts parts, QWidget *parent)
+    : PersonalDialog(QStringLiteral("Nuevo hábito"), parts.fields, parent), m_name(parts.name), m_frequency(parts.frequency)
+{
+    setObjectName(QStringLiteral("habitDialog"));
+    follow(m_name);
     refresh();
 }
 
 bool HabitDialog::canSave() const
 {
-    return m_name && !m_name->text().trimmed().isEmpty();
+    return !m_name->text().trimmed().isEmpty();
 }
 
 QVariant HabitDialog::result() const

@@ -22,8 +22,12 @@ protected:
     QVariant result() const override;
 
 private:
-    KivoTextField *m_name = nullptr;
-    QComboBox *m_frequency = nullptr;
+    struct Parts;
+    HabitDialog(Parts parts, QWidget *parent);
+    static Parts build();
+
+    KivoTextField *m_name;
+    QComboBox *m_frequency;
 };
 
 } // namespace kivo

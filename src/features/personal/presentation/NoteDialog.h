@@ -27,8 +27,12 @@ protected:
     QVariant result() const override;
 
 private:
-    KivoTextField *m_title = nullptr;
-    QPlainTextEdit *m_body = nullptr;
+    struct Parts;
+    NoteDialog(Parts parts, QWidget *parent);
+    static Parts build(const std::optional<Note> &note);
+
+    KivoTextField *m_title;
+    QPlainTextEdit *m_body;
 };
 
 } // namespace kivo

@@ -5,11 +5,11 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/MaterialIcons.h"
-#include "features/auth/presentation/DialogContent.h"
 #include "features/personal/presentation/PersonalKit.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +18,17 @@
 namespace kivo {
 
 namespace {
+
+// The column of the fields: as wide as asked, as high as its fields.
+class DialogBody : public QWidget
+{
+public:
+    explicit DialogBody(int width) : m_width(width) { }
+    QSize sizeHint() const override { return { m_width, QWidget::sizeHint().height() }; }
+
+private:
+    int m_width;
+};
 
 QList<QWidget *> dialogActions()
 {
@@ -42,16 +53,104 @@ QLabel *caption(const QString &text, QWidget *owner)
 
 } // namespace
 
-PersonalDialog::PersonalDialog(const QString &title, int width, QWidget *parent)
-    : FormDialog(title, new DialogContent(width), dialogActions(), parent)
+DialogFields::DialogFields(int width) : m_body(new DialogBody(width)), m_column(new QVBoxLayout(m_body))
+{
+    m_column->setContentsMargins(0, 4, 0, 0);
+    m_column->setSpacing(0);
+}
+
+void DialogFields::addWidget(QWidget *widget)
+{
+    widget->setParent(m_body);
+    m_column->addWidget(widget);
+    m_column->addSpacing(12);
+}
+
+QLabel *DialogFields::addCounter(const QString &objectName)
+{
+    auto *count = caption(QString(), m_body);
+    count->setObjectName(objectName);
+    count->setAlignment(Qt::AlignRight);
+    count->setFont(textStyle(TextStyle::bodySmall));
+    m_column->addWidget(count);
+    return count;
+}
+
+KivoTextField *DialogFields::addTextField(const QString &label, int max, const QString &objectName)
+{
+    auto *field = new KivoTextField(label, m_body);
+    field->setObjectName(objectName);
+    m_column->addWidget(field);
+    new TypedLimit(field->lineEdit(), max, addCounter(objectName + QStringLiteral("Count")));
+    m_column->addSpacing(8);
+    return field;
+}
+
+QPlainTextEdit *DialogFields::addTextArea(const QString &label, int max, int lines, const QString &objectName)
+{
+    m_column->addWidget(caption(label, m_body));
+    m_column->addSpacing(4);
+    auto *edit = new QPlainTextEdit(m_body);
+    edit->setObjectName(objectName);
+    edit->setAccessibleName(label);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 26);
+    m_column->addWidget(edit);
+    new TypedLimit(edit, max, addCounter(objectName + QStringLiteral("Count")));
+    m_column->addSpacing(8);
+    return edit;
+}
+
+QComboBox *DialogFields::addChoice(
+    const QString &label, const QList<QPair<QString, QString>> &options, const QString &objectName)
+{
+    m_column->addWidget(caption(label, m_body));
+    m_column->addSpacing(4);
+    auto *box = new QComboBox(m_body);
+    box->setObjectName(objectName);
+    box->setAccessibleName(label);
+    for (const auto &[text, value] : options)
+        box->addItem(text, value);
+    box->setCurrentIndex(0);
+    m_column->addWidget(box);
+    m_column->addSpacing(12);
+    return box;
+}
+
+QPushButton *DialogFields::addPickButton(const QString &objectName)
+{
+    auto *button = new QPushButton(m_body);
+    button->setObjectName(objectName);
+    button->setProperty("kivoButton", QStringLiteral("outlined"));
+    button->setIcon(MaterialIcons::icon(u"schedule", AppPalette::light().accent, 18));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_column->addWidget(button);
+    m_column->addSpacing(12);
+    return button;
+}
+
+PersonalDialog::PersonalDialog(const QString &title, const DialogFields &fields, QWidget *parent)
+    : FormDialog(title, fields.body(), dialogActions(), parent)
 {
     m_cancel = qobject_cast<QPushButton *>(actions().at(0));
     m_save = qobject_cast<QPushButton *>(actions().at(1));
-    m_column = new QVBoxLayout(content());
-    m_column->setContentsMargins(0, 4, 0, 0);
-    m_column->setSpacing(0);
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
     connect(m_save, &QPushButton::clicked, this, &PersonalDialog::save);
+}
+
+void PersonalDialog::follow(KivoTextField *field)
+{
+    connect(field->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(field->lineEdit(), &QLineEdit::returnPressed, this, &PersonalDialog::save);
+    if (!m_first)
+        m_first = field->lineEdit();
+}
+
+void PersonalDialog::follow(QPlainTextEdit *edit)
+{
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
+    if (!m_first)
+        m_first = edit;
 }
 
 void PersonalDialog::refresh()
@@ -73,80 +172,6 @@ void PersonalDialog::showEvent(QShowEvent *event)
         m_focused = true;
         m_first->setFocus();
     }
-}
-
-QLabel *PersonalDialog::addCounter()
-{
-    auto *count = caption(QString(), content());
-    count->setObjectName(QStringLiteral("counter"));
-    count->setAlignment(Qt::AlignRight);
-    count->setFont(textStyle(TextStyle::bodySmall));
-    m_column->addWidget(count);
-    return count;
-}
-
-KivoTextField *PersonalDialog::addTextField(const QString &label, int max, const QString &objectName)
-{
-    auto *field = new KivoTextField(label, content());
-    field->setObjectName(objectName);
-    m_column->addWidget(field);
-    QLabel *count = addCounter();
-    count->setObjectName(objectName + QStringLiteral("Count"));
-    new TypedLimit(field->lineEdit(), max, count);
-    connect(field->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(field->lineEdit(), &QLineEdit::returnPressed, this, &PersonalDialog::save);
-    if (!m_first)
-        m_first = field->lineEdit();
-    m_column->addSpacing(8);
-    return field;
-}
-
-QPlainTextEdit *PersonalDialog::addTextArea(const QString &label, int max, int lines, const QString &objectName)
-{
-    m_column->addWidget(caption(label, content()));
-    m_column->addSpacing(4);
-    auto *edit = new QPlainTextEdit(content());
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(label);
-    edit->setTabChangesFocus(true);
-    edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 26);
-    m_column->addWidget(edit);
-    QLabel *count = addCounter();
-    count->setObjectName(objectName + QStringLiteral("Count"));
-    new TypedLimit(edit, max, count);
-    connect(edit, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
-    if (!m_first)
-        m_first = edit;
-    m_column->addSpacing(8);
-    return edit;
-}
-
-QComboBox *PersonalDialog::addChoice(
-    const QString &label, const QList<QPair<QString, QString>> &options, const QString &objectName)
-{
-    m_column->addWidget(caption(label, content()));
-    m_column->addSpacing(4);
-    auto *box = new QComboBox(content());
-    box->setObjectName(objectName);
-    box->setAccessibleName(label);
-    for (const auto &[text, value] : options)
-        box->addItem(text, value);
-    box->setCurrentIndex(0);
-    m_column->addWidget(box);
-    m_column->addSpacing(12);
-    return box;
-}
-
-QPushButton *PersonalDialog::addPickButton(const QString &objectName)
-{
-    auto *button = new QPushButton(content());
-    button->setObjectName(objectName);
-    button->setProperty("kivoButton", QStringLiteral("outlined"));
-    button->setIcon(MaterialIcons::icon(u"schedule", AppPalette::of(this).accent, 18));
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_column->addWidget(button);
-    m_column->addSpacing(12);
-    return button;
 }
 
 } // namespace kivo

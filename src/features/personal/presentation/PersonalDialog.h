@@ -2,10 +2,12 @@
 
 #include "core/widgets/FormDialog.h"
 
+#include <QPair>
 #include <QVariant>
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -13,15 +15,36 @@ class QVBoxLayout;
 namespace kivo {
 
 class KivoTextField;
-class TypedLimit;
 
-// The frame of the personal dialogs: the content column, "Cancelar" (closes with nothing) and the
-// filled "Guardar", whose state follows refresh(); a save closes the dialog with result().
+// The fields of a personal dialog, built before the dialog so that its frame measures them whole.
+class DialogFields
+{
+public:
+    explicit DialogFields(int width);
+
+    QWidget *body() const { return m_body; }
+    QVBoxLayout *column() const { return m_column; }
+    // A text field counted as typed, with its "n/max" under it.
+    KivoTextField *addTextField(const QString &label, int max, const QString &objectName);
+    QPlainTextEdit *addTextArea(const QString &label, int max, int lines, const QString &objectName);
+    QComboBox *addChoice(const QString &label, const QList<QPair<QString, QString>> &options, const QString &objectName);
+    // An outlined button with the schedule icon.
+    QPushButton *addPickButton(const QString &objectName);
+    void addWidget(QWidget *widget);
+
+private:
+    QLabel *addCounter(const QString &objectName);
+    QWidget *m_body;
+    QVBoxLayout *m_column;
+};
+
+// The frame of the personal dialogs: the fields, "Cancelar" (closes with nothing) and the filled
+// "Guardar", whose state follows refresh(); a save closes the dialog with result().
 class PersonalDialog : public FormDialog
 {
     Q_OBJECT
 public:
-    PersonalDialog(const QString &title, int width, QWidget *parent = nullptr);
+    PersonalDialog(const QString &title, const DialogFields &fields, QWidget *parent = nullptr);
 
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
@@ -33,20 +56,13 @@ protected:
     // Follows the fields: "Guardar" and the labels that depend on them.
     virtual void refresh();
 
-    QVBoxLayout *column() const { return m_column; }
-    // A text field counted as typed with its "n/max" under it; every edit refreshes the dialog.
-    KivoTextField *addTextField(const QString &label, int max, const QString &objectName);
-    QPlainTextEdit *addTextArea(const QString &label, int max, int lines, const QString &objectName);
-    QComboBox *addChoice(const QString &label, const QList<QPair<QString, QString>> &options, const QString &objectName);
-    // An outlined button with the schedule icon.
-    QPushButton *addPickButton(const QString &objectName);
+    // Every edit of the field refreshes the dialog; Enter in a line saves.
+    void follow(KivoTextField *field);
+    void follow(QPlainTextEdit *edit);
     void save();
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLabel *addCounter();
-
-    QVBoxLayout *m_column;
     QPushButton *m_cancel;
     QPushButton *m_save;
     QWidget *m_first = nullptr;

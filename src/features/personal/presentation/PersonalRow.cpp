@@ -95,6 +95,12 @@ int RowText::lineCount(const QString &text, const QFont &font, int width, int ma
     return std::max(1, lines);
 }
 
+void RowText::setTone(Tone tone)
+{
+    m_tone = tone;
+    update();
+}
+
 int RowText::lineCount(int width) const
 {
     return int(lay(width).lines.size());
@@ -161,7 +167,8 @@ void RowText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setFont(font());
-    p.setPen(palette().color(foregroundRole()));
+    const AppPalette colors = AppPalette::of(this);
+    p.setPen(m_tone == Tone::muted ? colors.mutedText : colors.text);
     const int step = lineHeight(font());
     int y = 0;
     for (const QString &line : lay(width()).lines) {
@@ -183,6 +190,7 @@ PersonalRowView::PersonalRowView(QWidget *parent)
     m_title->setFont(titleFont());
     m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
     m_subtitle->setFont(subtitleFont());
+    m_subtitle->setTone(RowText::Tone::muted);
     m_leadingButton->setObjectName(QStringLiteral("rowLeading"));
     m_trailing->setObjectName(QStringLiteral("rowTrailing"));
     // The labels let presses through to the row, which is the tap target.
@@ -205,12 +213,6 @@ void PersonalRowView::bind(const PersonalRow &row)
     m_title->setToolTip(QString());
     m_subtitle->setText(row.subtitle);
     m_subtitle->setVisible(!row.subtitle.isEmpty());
-    QPalette muted = m_subtitle->palette();
-    muted.setColor(QPalette::WindowText, colors.mutedText);
-    m_subtitle->setPalette(muted);
-    QPalette plain = m_title->palette();
-    plain.setColor(QPalette::WindowText, colors.text);
-    m_title->setPalette(plain);
 
     m_leadingIcon = row.leadingButton ? QString() : row.leadingIcon;
     m_leadingButton->setVisible(row.leadingButton.has_value());

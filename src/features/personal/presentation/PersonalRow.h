@@ -41,7 +41,13 @@ class RowText : public PlainLabel
 {
     Q_OBJECT
 public:
+    enum class Tone { text, muted };
+
     explicit RowText(int maxLines = 2, QWidget *parent = nullptr);
+
+    // The colour, read from the theme at every paint.
+    void setTone(Tone tone);
+    Tone tone() const { return m_tone; }
 
     // The lines the text takes at a width: cheap, so that a long list can measure every row.
     static int lineCount(const QString &text, const QFont &font, int width, int maxLines);
@@ -63,6 +69,7 @@ private:
     };
     Laid lay(int width) const;
     int m_maxLines;
+    Tone m_tone = Tone::text;
 };
 
 // The card of one row; a list binds it to one PersonalRow after another.

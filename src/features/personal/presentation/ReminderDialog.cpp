@@ -11,21 +11,42 @@
 
 namespace kivo {
 
-ReminderDialog::ReminderDialog(QWidget *parent) : PersonalDialog(QStringLiteral("Nuevo recordatorio"), 380, parent)
+struct ReminderDialog::Parts
+{
+    DialogFields fields;
+    KivoTextField *text;
+    QPushButton *moment;
+    QComboBox *repeat;
+};
+
+ReminderDialog::Parts ReminderDialog::build()
+{
+    DialogFields fields(380);
+    KivoTextField *text = fields.addTextField(QStringLiteral("Qué recordar"), textMax, QStringLiteral("textField"));
+    QPushButton *moment = fields.addPickButton(QStringLiteral("momentButton"));
+    QComboBox *repeat = fields.addChoice(QStringLiteral("Repetir"),
+        { { QStringLiteral("No repetir"), QStringLiteral("none") }, { QStringLiteral("Cada día"), QStringLiteral("daily") },
+            { QStringLiteral("Cada semana"), QStringLiteral("weekly") } },
+        QStringLiteral("repeatBox"));
+    return { fields, text, moment, repeat };
+}
+
+ReminderDialog::ReminderDialog(QWidget *parent) : ReminderDialog(build(), parent) { }
+
+ReminderDialog::ReminderDialog(Parts parts, QWidget *parent)
+    : PersonalDialog(QStringLiteral("Nuevo recordatorio"), parts.fields, parent)
+    , m_text(parts.text)
+    , m_momentButton(parts.moment)
+    , m_repeat(parts.repeat)
 {
     setObjectName(QStringLiteral("reminderDialog"));
-    m_text = addTextField(QStringLiteral("Qué recordar"), textMax, QStringLiteral("textField"));
-    m_momentButton = addPickButton(QStringLiteral("momentButton"));
+    follow(m_text);
     connect(m_momentButton, &QPushButton::clicked, this, [this] {
         launch([self = QPointer<ReminderDialog>(this)]() -> QCoro::Task<> {
             if (self)
                 co_await self->pickMoment();
         });
     });
-    m_repeat = addChoice(QStringLiteral("Repetir"),
-        { { QStringLiteral("No repetir"), QStringLiteral("none") }, { QStringLiteral("Cada día"), QStringLiteral("daily") },
-            { QStringLiteral("Cada semana"), QStringLiteral("weekly") } },
-        QStringLiteral("repeatBox"));
     refresh();
 }
 
@@ -41,7 +62,7 @@ QCoro::Task<> ReminderDialog::pickMoment()
 
 bool ReminderDialog::canSave() const
 {
-    return m_text && !m_text->text().trimmed().isEmpty() && m_moment;
+    return !m_text->text().trimmed().isEmpty() && m_moment;
 }
 
 QVariant ReminderDialog::result() const
@@ -55,9 +76,8 @@ QVariant ReminderDialog::result() const
 void ReminderDialog::refresh()
 {
     PersonalDialog::refresh();
-    if (m_momentButton)
-        m_momentButton->setText(m_moment ? dueLabel(*m_moment, Scheduler::current().now())
-                                         : QStringLiteral("Elegir fecha y hora"));
+    m_momentButton->setText(
+        m_moment ? dueLabel(*m_moment, Scheduler::current().now()) : QStringLiteral("Elegir fecha y hora"));
 }
 
 } // namespace kivo

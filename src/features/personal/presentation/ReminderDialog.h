@@ -34,9 +34,13 @@ protected:
     void refresh() override;
 
 private:
-    KivoTextField *m_text = nullptr;
-    QPushButton *m_momentButton = nullptr;
-    QComboBox *m_repeat = nullptr;
+    struct Parts;
+    ReminderDialog(Parts parts, QWidget *parent);
+    static Parts build();
+
+    KivoTextField *m_text;
+    QPushButton *m_momentButton;
+    QComboBox *m_repeat;
     std::optional<QDateTime> m_moment;
 };
 

@@ -2,49 +2,65 @@
 
 #include "core/async/Launch.h"
 #include "core/async/Scheduler.h"
-#include "core/theme/AppPalette.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/FilterChip.h"
 #include "core/widgets/FlowLayout.h"
 #include "core/widgets/KivoTextField.h"
-#include "core/widgets/MaterialIcons.h"
 #include "features/personal/domain/Routine.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kivo {
 
-RoutineDialog::RoutineDialog(QWidget *parent) : PersonalDialog(QStringLiteral("Nueva rutina"), 380, parent)
+struct RoutineDialog::Parts
 {
-    setObjectName(QStringLiteral("routineDialog"));
-    m_name = addTextField(QStringLiteral("Nombre"), nameMax, QStringLiteral("nameField"));
+    DialogFields fields;
+    KivoTextField *name;
+    std::vector<FilterChip *> chips;
+    QPushButton *time;
+};
 
-    auto *chips = new QWidget(content());
-    chips->setObjectName(QStringLiteral("dayChips"));
-    auto *flow = new FlowLayout(chips, 8, 8);
+RoutineDialog::Parts RoutineDialog::build()
+{
+    DialogFields fields(380);
+    KivoTextField *name = fields.addTextField(QStringLiteral("Nombre"), nameMax, QStringLiteral("nameField"));
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("dayChips"));
+    auto *flow = new FlowLayout(row, 8, 8);
     flow->setAlignEnd(false);
     flow->setContentsMargins(0, 0, 0, 0);
+    std::vector<FilterChip *> chips;
     for (int day = 1; day <= 7; ++day) {
-        auto *chip = new FilterChip(weekdayLetter(day), chips);
+        auto *chip = new FilterChip(weekdayLetter(day), row);
         chip->setObjectName(QStringLiteral("day%1").arg(day));
         chip->setCheckable(true);
-        connect(chip, &FilterChip::toggled, this, [this, day](bool on) {
+        flow->addWidget(chip);
+        chips.push_back(chip);
+    }
+    fields.addWidget(row);
+    QPushButton *time = fields.addPickButton(QStringLiteral("timeButton"));
+    return { fields, name, chips, time };
+}
+
+RoutineDialog::RoutineDialog(QWidget *parent) : RoutineDialog(build(), parent) { }
+
+RoutineDialog::RoutineDialog(Parts parts, QWidget *parent)
+    : PersonalDialog(QStringLiteral("Nueva rutina"), parts.fields, parent)
+    , m_name(parts.name)
+    , m_chips(parts.chips)
+    , m_timeButton(parts.time)
+{
+    setObjectName(QStringLiteral("routineDialog"));
+    follow(m_name);
+    for (int day = 1; day <= 7; ++day)
+        connect(dayChip(day), &FilterChip::toggled, this, [this, day](bool on) {
             if (on)
                 m_days.insert(day);
             else
                 m_days.erase(day);
             refresh();
         });
-        flow->addWidget(chip);
-        m_chips.push_back(chip);
-    }
-    column()->addWidget(chips);
-    column()->addSpacing(12);
-
-    m_timeButton = addPickButton(QStringLiteral("timeButton"));
-    m_timeButton->setIcon(MaterialIcons::icon(u"schedule", AppPalette::of(this).accent, 18));
     connect(m_timeButton, &QPushButton::clicked, this, [this] {
         launch([self = QPointer<RoutineDialog>(this)]() -> QCoro::Task<> {
             if (self)
@@ -57,6 +73,7 @@ RoutineDialog::RoutineDialog(QWidget *parent) : PersonalDialog(QStringLiteral("N
 QCoro::Task<> RoutineDialog::pickTime()
 {
     QPointer<RoutineDialog> self(this);
+    // Always at the current time of day, also when a time was picked before.
     const std::optional<QTime> picked = co_await kivo::pickTime(this, Scheduler::current().now().time());
     if (!self || !picked)
         co_return;
@@ -66,7 +83,7 @@ QCoro::Task<> RoutineDialog::pickTime()
 
 bool RoutineDialog::canSave() const
 {
-    return m_name && !m_name->text().trimmed().isEmpty() && !m_days.empty() && m_time;
+    return !m_name->text().trimmed().isEmpty() && !m_days.empty() && m_time;
 }
 
 QVariant RoutineDialog::result() const
@@ -78,8 +95,7 @@ QVariant RoutineDialog::result() const
 void RoutineDialog::refresh()
 {
     PersonalDialog::refresh();
-    if (m_timeButton)
-        m_timeButton->setText(m_time ? m_time->toString(QStringLiteral("HH:mm")) : QStringLiteral("Elegir hora"));
+    m_timeButton->setText(m_time ? m_time->toString(QStringLiteral("HH:mm")) : QStringLiteral("Elegir hora"));
 }
 
 } // namespace kivo

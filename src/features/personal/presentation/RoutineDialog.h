@@ -39,9 +39,13 @@ protected:
     void refresh() override;
 
 private:
-    KivoTextField *m_name = nullptr;
+    struct Parts;
+    RoutineDialog(Parts parts, QWidget *parent);
+    static Parts build();
+
+    KivoTextField *m_name;
     std::vector<FilterChip *> m_chips;
-    QPushButton *m_timeButton = nullptr;
+    QPushButton *m_timeButton;
     std::set<int> m_days;
     std::optional<QTime> m_time;
 };
