@@ -48,14 +48,18 @@ PersonalRow GoalsScreen::rowFor(const Goal &goal)
     row.leadingButton = RowButton { goal.done ? QStringLiteral("emoji_events") : QStringLiteral("outlined_flag"),
         goal.done ? QStringLiteral("Meta alcanzada") : QStringLiteral("Marcar como alcanzada"), !goal.done,
         [this, c, id = goal.id] {
-            launchGuarded(this, [api = m_link.read(personalApiProvider), c, id]() -> QCoro::Task<> {
-                co_await api->completeGoal(id);
+            launchGuarded(this, [c, id]() -> QCoro::Task<> {
+                const auto api = c->read(personalApiProvider);
+                QCoro::Task<> sent = api->completeGoal(id);
+                co_await std::move(sent);
                 c->invalidate(goalsProvider);
             });
         } };
     row.trailing = RowButton { QStringLiteral("delete_outline"), QStringLiteral("Borrar meta"), true, [this, c, id = goal.id] {
-        launchGuarded(this, [api = m_link.read(personalApiProvider), c, id]() -> QCoro::Task<> {
-            co_await api->deleteGoal(id);
+        launchGuarded(this, [c, id]() -> QCoro::Task<> {
+            const auto api = c->read(personalApiProvider);
+            QCoro::Task<> sent = api->deleteGoal(id);
+            co_await std::move(sent);
             c->invalidate(goalsProvider);
         });
     } };
@@ -69,10 +73,13 @@ QCoro::Task<> GoalsScreen::add()
     if (!self || !text)
         co_return;
     ProviderContainer *c = &m_link.container();
-    co_await guarded(self.data(), [api = m_link.read(personalApiProvider), c, t = *text]() -> QCoro::Task<> {
-        co_await api->createGoal(t);
+    QCoro::Task<> run = guarded(self.data(), [c, t = *text]() -> QCoro::Task<> {
+        const auto api = c->read(personalApiProvider);
+        QCoro::Task<> sent = api->createGoal(t);
+        co_await std::move(sent);
         c->invalidate(goalsProvider);
     });
+    co_await std::move(run);
 }
 
 } // namespace kivo

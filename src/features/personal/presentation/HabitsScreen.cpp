@@ -48,16 +48,20 @@ PersonalRow HabitsScreen::rowFor(const Habit &habit)
     row.leadingButton = RowButton { habit.doneToday ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
         habit.doneToday ? QStringLiteral("Hecho hoy") : QStringLiteral("Marcar como hecho hoy"),
         !habit.doneToday && habit.active, [this, c, id = habit.id] {
-            launchGuarded(this, [api = m_link.read(personalApiProvider), c, id]() -> QCoro::Task<> {
-                co_await api->checkHabit(id);
+            launchGuarded(this, [c, id]() -> QCoro::Task<> {
+                const auto api = c->read(personalApiProvider);
+                QCoro::Task<> sent = api->checkHabit(id);
+                co_await std::move(sent);
                 c->invalidate(habitsProvider);
             });
         } };
     row.trailing = RowButton { habit.active ? QStringLiteral("pause") : QStringLiteral("play_arrow"),
         habit.active ? QStringLiteral("Pausar hábito") : QStringLiteral("Reactivar hábito"), true,
         [this, c, id = habit.id, active = habit.active] {
-            launchGuarded(this, [api = m_link.read(personalApiProvider), c, id, active]() -> QCoro::Task<> {
-                co_await api->setHabitActive(id, !active);
+            launchGuarded(this, [c, id, active]() -> QCoro::Task<> {
+                const auto api = c->read(personalApiProvider);
+                QCoro::Task<> sent = api->setHabitActive(id, !active);
+                co_await std::move(sent);
                 c->invalidate(habitsProvider);
             });
         } };
@@ -71,10 +75,13 @@ QCoro::Task<> HabitsScreen::add()
     if (!self || !draft)
         co_return;
     ProviderContainer *c = &m_link.container();
-    co_await guarded(self.data(), [api = m_link.read(personalApiProvider), c, d = *draft]() -> QCoro::Task<> {
-        co_await api->createHabit(d.name, d.frequency);
+    QCoro::Task<> run = guarded(self.data(), [c, d = *draft]() -> QCoro::Task<> {
+        const auto api = c->read(personalApiProvider);
+        QCoro::Task<> sent = api->createHabit(d.name, d.frequency);
+        co_await std::move(sent);
         c->invalidate(habitsProvider);
     });
+    co_await std::move(run);
 }
 
 } // namespace kivo

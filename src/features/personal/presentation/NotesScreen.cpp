@@ -46,8 +46,10 @@ PersonalRow NotesScreen::rowFor(const Note &note)
     row.subtitle = note.body;
     row.trailing = RowButton { QStringLiteral("delete_outline"), QStringLiteral("Borrar nota"), true, [this, id = note.id] {
         ProviderContainer *c = &m_link.container();
-        launchGuarded(this, [api = m_link.read(personalApiProvider), c, id]() -> QCoro::Task<> {
-            co_await api->deleteNote(id);
+        launchGuarded(this, [c, id]() -> QCoro::Task<> {
+            const auto api = c->read(personalApiProvider);
+            QCoro::Task<> sent = api->deleteNote(id);
+            co_await std::move(sent);
             c->invalidate(notesProvider);
         });
     } };
@@ -67,10 +69,13 @@ QCoro::Task<> NotesScreen::add()
     if (!self || !draft)
         co_return;
     ProviderContainer *c = &m_link.container();
-    co_await guarded(self.data(), [api = m_link.read(personalApiProvider), c, d = *draft]() -> QCoro::Task<> {
-        co_await api->createNote(d.title, d.body);
+    QCoro::Task<> run = guarded(self.data(), [c, d = *draft]() -> QCoro::Task<> {
+        const auto api = c->read(personalApiProvider);
+        QCoro::Task<> sent = api->createNote(d.title, d.body);
+        co_await std::move(sent);
         c->invalidate(notesProvider);
     });
+    co_await std::move(run);
 }
 
 QCoro::Task<> NotesScreen::edit(Note note)
@@ -80,10 +85,13 @@ QCoro::Task<> NotesScreen::edit(Note note)
     if (!self || !draft)
         co_return;
     ProviderContainer *c = &m_link.container();
-    co_await guarded(self.data(), [api = m_link.read(personalApiProvider), c, id = note.id, d = *draft]() -> QCoro::Task<> {
-        co_await api->updateNote(id, d.title, d.body);
+    QCoro::Task<> run = guarded(self.data(), [c, id = note.id, d = *draft]() -> QCoro::Task<> {
+        const auto api = c->read(personalApiProvider);
+        QCoro::Task<> sent = api->updateNote(id, d.title, d.body);
+        co_await std::move(sent);
         c->invalidate(notesProvider);
     });
+    co_await std::move(run);
 }
 
 } // namespace kivo

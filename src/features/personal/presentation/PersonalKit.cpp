@@ -38,7 +38,9 @@ QCoro::Task<> guarded(QWidget *widget, std::function<QCoro::Task<>()> action)
 void launchGuarded(QWidget *page, std::function<QCoro::Task<>()> action)
 {
     launch([page = QPointer<QWidget>(page), action = std::move(action)]() -> QCoro::Task<> {
-        co_await guarded(page.data(), action);
+        // Made apart from the await: a by-value argument inside a co_await is destroyed twice.
+        QCoro::Task<> run = guarded(page.data(), action);
+        co_await std::move(run);
     });
 }
 

@@ -58,15 +58,19 @@ PersonalRow RemindersScreen::rowFor(const Reminder &reminder)
     row.title = reminder.text;
     row.leadingButton = RowButton { QStringLiteral("check_circle_outline"), QStringLiteral("Marcar como hecho"), true,
         [this, c, id = reminder.id] {
-            launchGuarded(this, [api = m_link.read(remindersApiProvider), c, id]() -> QCoro::Task<> {
-                co_await api->complete(id);
+            launchGuarded(this, [c, id]() -> QCoro::Task<> {
+                const auto api = c->read(remindersApiProvider);
+                QCoro::Task<> sent = api->complete(id);
+                co_await std::move(sent);
                 c->invalidate(remindersProvider);
             });
         } };
     row.trailing = RowButton { QStringLiteral("delete_outline"), QStringLiteral("Cancelar recordatorio"), true,
         [this, c, id = reminder.id] {
-            launchGuarded(this, [api = m_link.read(remindersApiProvider), c, id]() -> QCoro::Task<> {
-                co_await api->cancel(id);
+            launchGuarded(this, [c, id]() -> QCoro::Task<> {
+                const auto api = c->read(remindersApiProvider);
+                QCoro::Task<> sent = api->cancel(id);
+                co_await std::move(sent);
                 c->invalidate(remindersProvider);
             });
         } };
@@ -80,10 +84,13 @@ QCoro::Task<> RemindersScreen::add()
     if (!self || !draft)
         co_return;
     ProviderContainer *c = &m_link.container();
-    co_await guarded(self.data(), [api = m_link.read(remindersApiProvider), c, d = *draft]() -> QCoro::Task<> {
-        co_await api->create(d.draft.title, d.draft.moment, d.repeat);
+    QCoro::Task<> run = guarded(self.data(), [c, d = *draft]() -> QCoro::Task<> {
+        const auto api = c->read(remindersApiProvider);
+        QCoro::Task<> sent = api->create(d.draft.title, d.draft.moment, d.repeat);
+        co_await std::move(sent);
         c->invalidate(remindersProvider);
     });
+    co_await std::move(run);
 }
 
 } // namespace kivo

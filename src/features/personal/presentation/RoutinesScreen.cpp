@@ -48,8 +48,10 @@ PersonalRow RoutinesScreen::rowFor(const Routine &routine)
     row.leadingIcon = QStringLiteral("repeat");
     row.trailing = RowButton { QStringLiteral("delete_outline"), QStringLiteral("Borrar rutina"), true,
         [this, c, id = routine.id] {
-            launchGuarded(this, [api = m_link.read(personalApiProvider), c, id]() -> QCoro::Task<> {
-                co_await api->deleteRoutine(id);
+            launchGuarded(this, [c, id]() -> QCoro::Task<> {
+                const auto api = c->read(personalApiProvider);
+                QCoro::Task<> sent = api->deleteRoutine(id);
+                co_await std::move(sent);
                 c->invalidate(routinesProvider);
             });
         } };
@@ -63,10 +65,13 @@ QCoro::Task<> RoutinesScreen::add()
     if (!self || !draft)
         co_return;
     ProviderContainer *c = &m_link.container();
-    co_await guarded(self.data(), [api = m_link.read(personalApiProvider), c, d = *draft]() -> QCoro::Task<> {
-        co_await api->createRoutine(d.name, d.days, d.time);
+    QCoro::Task<> run = guarded(self.data(), [c, d = *draft]() -> QCoro::Task<> {
+        const auto api = c->read(personalApiProvider);
+        QCoro::Task<> sent = api->createRoutine(d.name, d.days, d.time);
+        co_await std::move(sent);
         c->invalidate(routinesProvider);
     });
+    co_await std::move(run);
 }
 
 } // namespace kivo
