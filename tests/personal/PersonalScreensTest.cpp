@@ -11,6 +11,8 @@
 #include "features/companion/presentation/MascotEmptyState.h"
 #include "features/companion/presentation/ScreenError.h"
 #include "features/personal/data/PersonalApi.h"
+#include "core/async/Launch.h"
+#include "features/personal/presentation/EventDialog.h"
 #include "features/personal/presentation/GoalsScreen.h"
 #include "features/personal/presentation/HabitsScreen.h"
 #include "features/personal/presentation/NotesScreen.h"
@@ -19,6 +21,7 @@
 #include "features/reminders/data/RemindersApi.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -482,4 +485,51 @@ TEST_F(ScreensTest, LongListsBuildOnlyTheRowsInView)
     EXPECT_EQ(last->titleText()->text(), QStringLiteral("Nota 4999"));
     EXPECT_LT(list->builtCount(), 30);
     EXPECT_LT(int(screen->findChildren<PersonalRowView *>().size()), 60);
+}
+
+// The event dialog of the calendar and the study page: "Guardar" waits for a title that is not
+// blank and a moment; the study box starts as the page says and the draft takes what it holds.
+TEST_F(ScreensTest, EventDialogWaitsForATitleAndAMomentAndTakesTheStudyBox)
+{
+    for (bool study : { false, true }) {
+        SCOPED_TRACE(study);
+        std::optional<EventDraft> got;
+        bool closed = false;
+        launch([&, study]() -> QCoro::Task<> {
+            got = co_await DialogHost::of(root.get())->showFor<EventDraft>(new EventDialog(study));
+            closed = true;
+        });
+        QWidget *d = waitDialog();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(in<QLabel>(d, "kivoDialogTitle")->text(), QStringLiteral("Nuevo evento"));
+        auto *box = in<QCheckBox>(d, "studyBox");
+        EXPECT_EQ(box->text(), QStringLiteral("Sesión de estudio"));
+        EXPECT_EQ(box->isChecked(), study);
+        auto *save = in<QPushButton>(d, "saveButton");
+        typeInto(d, "titleField", QStringLiteral("   "));
+        click(in<QPushButton>(d, "momentButton"));
+        auto *dates = qobject_cast<DatePickerDialog *>(waitDialog());
+        ASSERT_TRUE(dates);
+        dates->calendar()->setSelectedDate(scheduler.now().date().addDays(1));
+        click(dates->acceptButton());
+        pump();
+        auto *times = qobject_cast<TimePickerDialog *>(waitDialog());
+        ASSERT_TRUE(times);
+        times->timeEdit()->setTime(QTime(18, 30));
+        click(times->acceptButton());
+        pump();
+        EXPECT_EQ(in<QPushButton>(d, "momentButton")->text(), QStringLiteral("Mañana, 18:30"));
+        EXPECT_FALSE(save->isEnabled()); // blanks only
+        typeInto(d, "titleField", QStringLiteral("Repaso"));
+        EXPECT_TRUE(save->isEnabled());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        click(save);
+        ASSERT_TRUE(until([&] { return closed; }));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->title, QStringLiteral("Repaso"));
+        EXPECT_EQ(got->moment, QDateTime(scheduler.now().date().addDays(1), QTime(18, 30)));
+        EXPECT_EQ(got->study, !study);
+        pump();
+    }
 }
