@@ -533,3 +533,25 @@ TEST_F(ScreensTest, EventDialogWaitsForATitleAndAMomentAndTakesTheStudyBox)
         pump();
     }
 }
+
+// Kept: the dialog has closed before the request; when it fails, its message shows and what was
+// typed is gone (the next dialog starts empty).
+TEST_F(ScreensTest, AFailedCreateKeepsNothingOfWhatWasTyped)
+{
+    server.on("GET", "/personal/goals", FakeResponse::json(200, "[]"));
+    server.on("POST", "/personal/goals", FakeResponse::error(422, "invalid", "La meta no es válida."));
+    auto *screen = open<GoalsScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(pageOf(screen)->addButton());
+    QWidget *d = waitDialog();
+    typeInto(d, "textField", QStringLiteral("Correr"));
+    QTest::keyClick(in<KivoTextField>(d, "textField")->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return snack() == QStringLiteral("La meta no es válida."); }));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(count("GET", "/personal/goals"), 1);
+    pump();
+    click(pageOf(screen)->addButton());
+    d = waitDialog();
+    EXPECT_TRUE(in<KivoTextField>(d, "textField")->text().isEmpty());
+    EXPECT_FALSE(in<QPushButton>(d, "saveButton")->isEnabled());
+}

@@ -6,6 +6,7 @@
 #include "features/tasks/domain/TaskLabels.h"
 
 #include <QCheckBox>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 

@@ -49,6 +49,9 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
 
+    // As high as the frame's own measure of the fields, which follows them as they are styled.
+    int heightForWidth(int width) const override;
+
 protected:
     // Whether "Guardar" may be pressed now, and what the dialog closes with.
     virtual bool canSave() const = 0;

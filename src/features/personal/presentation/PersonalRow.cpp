@@ -336,6 +336,14 @@ void PersonalRowView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void PersonalRowView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The leading button's accent follows the theme.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_leadingButton->setIconColor(AppPalette::of(this).accent);
+}
+
 void PersonalRowView::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;

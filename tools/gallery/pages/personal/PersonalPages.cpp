@@ -10,6 +10,7 @@
 #include "core/widgets/FilterChip.h"
 #include "core/widgets/KivoTextField.h"
 #include "features/personal/data/PersonalApi.h"
+#include "features/personal/presentation/EventDialog.h"
 #include "features/personal/presentation/GoalDialog.h"
 #include "features/personal/presentation/GoalsScreen.h"
 #include "features/personal/presentation/HabitDialog.h"
@@ -293,4 +294,27 @@ KIVO_GALLERY_PAGE("personal_reminder_dialog")
         [pick](QWidget *d) { pick(d, false); });
     dialogShot(g, QStringLiteral("date-picker-narrow"), narrow, [] { return new ReminderDialog; },
         [pick](QWidget *d) { pick(d, false); });
+}
+
+KIVO_GALLERY_PAGE("personal_event_dialog")
+{
+    auto fill = [&g](QWidget *d) {
+        type(d, "titleField", QStringLiteral("Repaso de contabilidad"));
+        d->findChild<QPushButton *>(QStringLiteral("momentButton"))->click();
+        g.advance(400ms);
+        if (auto *picker = d->window()->findChild<DatePickerDialog *>()) {
+            picker->calendar()->setSelectedDate(Scheduler::current().now().date().addDays(2));
+            picker->acceptButton()->click();
+        }
+        g.advance(400ms);
+        if (auto *picker = d->window()->findChild<TimePickerDialog *>()) {
+            picker->timeEdit()->setTime(QTime(17, 0));
+            picker->acceptButton()->click();
+        }
+    };
+    dialogStates(g, [] { return new EventDialog(false); }, fill);
+    dialogShot(g, QStringLiteral("study-wide"), wide, [] { return new EventDialog(true); }, [](QWidget *) { });
+    // A title but no moment yet: "Guardar" stays off.
+    dialogShot(g, QStringLiteral("no-moment-narrow"), narrow, [] { return new EventDialog(true); },
+        [](QWidget *d) { type(d, "titleField", QStringLiteral("Examen de inglés B2")); });
 }
