@@ -13,6 +13,7 @@
 #include "features/personal/data/PersonalApi.h"
 #include "core/async/Launch.h"
 #include "features/personal/presentation/EventDialog.h"
+#include "features/personal/presentation/PersonalKit.h"
 #include "features/personal/presentation/GoalsScreen.h"
 #include "features/personal/presentation/HabitsScreen.h"
 #include "features/personal/presentation/NotesScreen.h"
@@ -554,4 +555,32 @@ TEST_F(ScreensTest, AFailedCreateKeepsNothingOfWhatWasTyped)
     d = waitDialog();
     EXPECT_TRUE(in<KivoTextField>(d, "textField")->text().isEmpty());
     EXPECT_FALSE(in<QPushButton>(d, "saveButton")->isEnabled());
+}
+
+// What an edit past the limit keeps: the start of what was typed or pasted that still fits, on
+// whole characters, where it was put.
+TEST(TypedLimitTest, KeepsWhatFitsOfTheInsert)
+{
+    const QString e = QString::fromUtf8("é");
+    const QString face = QString::fromUtf8("😀");
+    struct Case
+    {
+        QString before, after;
+        int max;
+        QString kept;
+        int cursor;
+    };
+    const Case cases[] = {
+        { "abc", "abcd", 3, "abc", 3 }, // typed at the end
+        { "abc", "abXYZc", 4, "abXc", 3 }, // pasted in the middle
+        { "ab", "ab" + face + face, 3, "ab" + face, 4 }, // an emoji is one
+        { "ab", "ab" + e + e, 3, "ab" + e, 3 },
+        { "abc", "xyz", 3, "xyz", 3 }, // replaced, within the limit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after.toStdString());
+        int cursor = -1;
+        EXPECT_EQ(TypedLimit::fit(c.before, c.after, c.max, &cursor), c.kept);
+        EXPECT_EQ(cursor, c.cursor);
+    }
 }
