@@ -138,6 +138,7 @@ TEST_F(CalendarTest, NewEventsTakeTheStudyBoxAndTheGridKeepsItsMarksWhileReloadi
             EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::loading);
             EXPECT_EQ(screen->calendar()->marksOn(QDate(2026, 3, 4)).size(), 1u);
         } else {
+            ASSERT_TRUE(until([&] { return lists == 4; }));
             ASSERT_TRUE(settled(screen));
             EXPECT_EQ(pageOf(screen)->list()->rowCount(), 1);
         }

@@ -134,6 +134,7 @@ TEST_F(ScreensTest, NewNoteTrimsBothTextsAndBlankContentBecomesEmpty)
     click(save);
     ASSERT_TRUE(until([&] { return count("POST", "/personal/notes") == 1; }));
     EXPECT_EQ(server.requestsTo("POST", "/personal/notes").at(0).body, QByteArray(R"({"title":"Ideas","body":""})"));
+    EXPECT_TRUE(reloaded(screen, "/personal/notes", 2));
 }
 
 TEST_F(ScreensTest, HabitRowsFollowTheirStateTable)
@@ -187,6 +188,7 @@ TEST_F(ScreensTest, HabitButtonsSendTheCheckWithTheOffsetAndTheOppositeActiveFla
     click(trailing(row(screen, 2))); // paused: resumes
     ASSERT_TRUE(until([&] { return count("PATCH", "/personal/habits/h3") == 1; }));
     EXPECT_EQ(server.requestsTo("PATCH", "/personal/habits/h3").at(0).body, QByteArray(R"({"active":true})"));
+    EXPECT_TRUE(reloaded(screen, habitsPath, 3));
 }
 
 TEST_F(ScreensTest, HabitDialogSendsDailyUnlessWeeklyIsChosen)
@@ -208,6 +210,7 @@ TEST_F(ScreensTest, HabitDialogSendsDailyUnlessWeeklyIsChosen)
         ASSERT_TRUE(until([&] { return count("POST", habitsPath) == sent; }));
         EXPECT_EQ(server.requestsTo("POST", habitsPath).back().body,
             weekly ? QByteArray(R"({"name":"Leer","frequency":"weekly"})") : QByteArray(R"({"name":"Leer","frequency":"daily"})"));
+        ASSERT_TRUE(until([&] { return count("GET", habitsPath) == sent + 1; }));
         ASSERT_TRUE(settled(screen));
         pump();
     }
@@ -235,10 +238,12 @@ TEST_F(ScreensTest, ReachedGoalShowsTheTrophyDisabledAndCanStillBeDeletedAtOnce)
     ASSERT_TRUE(until([&] { return count("DELETE", "/personal/goals/g2") == 1; }));
     EXPECT_EQ(dialog(), nullptr); // no confirmation
     EXPECT_TRUE(server.requestsTo("DELETE", "/personal/goals/g2").at(0).body.isEmpty());
+    ASSERT_TRUE(until([&] { return count("GET", "/personal/goals") == 2; }));
     ASSERT_TRUE(settled(screen));
     click(leading(row(screen, 0)));
     ASSERT_TRUE(until([&] { return count("POST", "/personal/goals/g1/complete") == 1; }));
     EXPECT_EQ(server.requestsTo("POST", "/personal/goals/g1/complete").at(0).body, QByteArray("{}"));
+    EXPECT_TRUE(reloaded(screen, "/personal/goals", 3));
 }
 
 // Counted as typed: the 201st letter is refused, and 200 emoji (two code units each) fit.
@@ -266,6 +271,7 @@ TEST_F(ScreensTest, GoalTextAcceptsTwoHundredCharactersAsTyped)
     ASSERT_TRUE(until([&] { return count("POST", "/personal/goals") == 1; }));
     EXPECT_EQ(server.requestsTo("POST", "/personal/goals").at(0).body,
         QByteArray(R"({"title":")") + emoji.toUtf8() + R"(","target_date":null})");
+    EXPECT_TRUE(reloaded(screen, "/personal/goals", 2));
 }
 
 TEST_F(ScreensTest, RoutineChipsPickedOutOfOrderSendAscendingDaysAndSaveWaitsForATime)
@@ -303,6 +309,7 @@ TEST_F(ScreensTest, RoutineChipsPickedOutOfOrderSendAscendingDaysAndSaveWaitsFor
     ASSERT_TRUE(until([&] { return count("POST", "/personal/routines") == 1; }));
     EXPECT_EQ(server.requestsTo("POST", "/personal/routines").at(0).body,
         QByteArray(R"({"name":"Gimnasio","days":[1,3,7],"at_time":"07:05"})"));
+    EXPECT_TRUE(reloaded(screen, "/personal/routines", 2));
 }
 
 TEST_F(ScreensTest, ReminderRowsShowTheirDueLabelAndRepeat)
@@ -360,6 +367,7 @@ TEST_F(ScreensTest, ReminderDialogSendsTextMomentAndRepeat)
         const QByteArray at = "\"remind_at\":\"" + scheduler.now().date().toString(Qt::ISODate).toLatin1() + "T13:00:00.000Z\"";
         EXPECT_EQ(server.requestsTo("POST", "/reminders").back().body,
             QByteArray(R"({"text":"Pagar el gas",)") + at + (weekly ? R"(,"repeat":"weekly"})" : R"(,"repeat":"none"})"));
+        ASSERT_TRUE(until([&] { return count("GET", "/reminders") == sent + 1; }));
         ASSERT_TRUE(settled(screen));
         pump();
     }
@@ -388,7 +396,7 @@ TEST_F(ScreensTest, FailedChangesShowTheirMessageAndReloadNothing)
     auto *screen = open<RemindersScreen>();
     ASSERT_TRUE(settled(screen));
     click(trailing(row(screen, 0)));
-    ASSERT_TRUE(until([&] { return snack() == QStringLiteral("Ese recordatorio ya no existe."); }));
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("Ese recordatorio ya no existe.")); }));
     EXPECT_EQ(count("GET", "/reminders"), 1);
     EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::rows);
     EXPECT_EQ(server.requests().back().method, QByteArray("DELETE"));
@@ -402,7 +410,7 @@ TEST_F(ScreensTest, WithoutATokenAChangeSaysSignInAgainAndTheSessionStays)
     await(tokens->clear());
     server.clearRequests();
     click(trailing(row(screen, 1)));
-    ASSERT_TRUE(until([&] { return snack() == QStringLiteral("Inicia sesión de nuevo."); }));
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("Inicia sesión de nuevo.")); }));
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::rows);
 }
@@ -421,7 +429,7 @@ TEST_F(ScreensTest, AFailureThatIsNotAnApiFailureShowsTheFixedText)
     auto *screen = open<NotesScreen>();
     ASSERT_TRUE(settled(screen));
     click(trailing(row(screen, 0)));
-    ASSERT_TRUE(until([&] { return snack() == QStringLiteral("Revisa los datos e inténtalo de nuevo."); }));
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("Revisa los datos e inténtalo de nuevo.")); }));
     EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::rows);
     EXPECT_EQ(server.requestCount(), 0);
 }
@@ -547,7 +555,7 @@ TEST_F(ScreensTest, AFailedCreateKeepsNothingOfWhatWasTyped)
     QWidget *d = waitDialog();
     typeInto(d, "textField", QStringLiteral("Correr"));
     QTest::keyClick(in<KivoTextField>(d, "textField")->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(until([&] { return snack() == QStringLiteral("La meta no es válida."); }));
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("La meta no es válida.")); }));
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(count("GET", "/personal/goals"), 1);
     pump();

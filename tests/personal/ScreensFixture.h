@@ -30,6 +30,8 @@ protected:
         container->attachTo(root.get());
         root->resize(1200, 800);
         root->show();
+        QObject::connect(SnackBarHost::of(root.get()), &SnackBarHost::shown, root.get(),
+            [this](const QString &message) { snacks << message; });
     }
     void TearDown() override
     {
@@ -46,14 +48,9 @@ protected:
         return screen;
     }
 
-    // Lets the clock, the network and the paints move on until cond holds.
-    bool until(const std::function<bool()> &cond)
-    {
-        return spinUntil([&] {
-            scheduler.advance(std::chrono::milliseconds(50));
-            return cond();
-        });
-    }
+    // Lets the network and the paints move on until cond holds. The clock stays: moved here it
+    // would run the requests' time-outs out on a loaded machine.
+    bool until(const std::function<bool()> &cond) { return spinUntil(cond); }
     // Lets animations finish.
     void pump(int ms = 600)
     {
@@ -64,6 +61,13 @@ protected:
     }
     static PersonalListPage *pageOf(QWidget *screen) { return screen->findChild<PersonalListPage *>(); }
     bool settled(QWidget *screen) { return until([&] { return pageOf(screen)->body() != PersonalListPage::Body::loading; }); }
+
+    // Waits for the reload after a change: the list's GET came and its answer is shown. Nothing is
+    // left in flight when a test ends, so no late answer reaches a container that is gone.
+    bool reloaded(QWidget *screen, const QByteArray &path, int gets)
+    {
+        return until([&] { return count("GET", path) >= gets; }) && settled(screen);
+    }
 
     PersonalRowView *row(QWidget *screen, int index)
     {
@@ -97,10 +101,12 @@ protected:
         f->lineEdit()->setFocus();
         QTest::keyClicks(f->lineEdit(), text);
     }
-    QString snack() { return SnackBarHost::of(root.get())->currentMessage(); }
+    // Whether a snack bar with the message was shown.
+    bool snackShown(const QString &message) const { return snacks.contains(message); }
     int count(const QByteArray &method, const QByteArray &path) { return int(server.requestsTo(method, path).size()); }
 
     std::unique_ptr<QWidget> root;
+    QStringList snacks;
 };
 
 } // namespace kivo::test
