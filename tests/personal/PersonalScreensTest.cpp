@@ -592,3 +592,23 @@ TEST(TypedLimitTest, KeepsWhatFitsOfTheInsert)
         EXPECT_EQ(cursor, c.cursor);
     }
 }
+
+// Service text of any length keeps a row at two lines of title and two of subtitle, cut with "…".
+TEST_F(ScreensTest, LongTextsStayWithinTwoLinesEach)
+{
+    const QByteArray word = QByteArray("palabra ").repeated(4000);
+    const QByteArray unbroken = QByteArray("x").repeated(20000);
+    server.on("GET", "/personal/notes",
+        FakeResponse::json(200, "[{\"id\":\"n1\",\"title\":\"" + word + "\",\"body\":\"" + unbroken + "\"}]"));
+    auto *screen = open<NotesScreen>();
+    ASSERT_TRUE(settled(screen));
+    PersonalRowView *r = row(screen, 0);
+    ASSERT_TRUE(r);
+    const int width = r->titleText()->width();
+    EXPECT_EQ(r->titleText()->lineCount(width), 2);
+    EXPECT_TRUE(r->titleText()->isCut(width));
+    EXPECT_EQ(r->subtitleText()->lineCount(r->subtitleText()->width()), 2);
+    EXPECT_TRUE(r->subtitleText()->isCut(r->subtitleText()->width()));
+    EXPECT_LE(r->height(), 140);
+    EXPECT_LE(screen->width(), root->width()); // nothing widened
+}
