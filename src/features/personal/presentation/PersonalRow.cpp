@@ -1,0 +1,368 @@
+#include "features/personal/presentation/PersonalRow.h"
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/IconButton.h"
+#include "core/widgets/MaterialIcons.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+constexpr int verticalPadding = 10;
+constexpr int rowMinimumHeight = 56;
+constexpr int box = 40; // the leading and trailing slots
+constexpr int subtitleGap = 2;
+
+QString flat(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    return text;
+}
+
+int lineHeight(const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(font).lineSpacing()));
+}
+
+QFont titleFont()
+{
+    return textStyle(TextStyle::bodyLarge, 500);
+}
+
+QFont subtitleFont()
+{
+    return textStyle(TextStyle::bodyMedium);
+}
+
+// Where the text column lies in a row of a width.
+struct Columns
+{
+    int textLeft;
+    int textRight;
+};
+
+Columns columnsFor(bool leading, bool trailing, int width)
+{
+    const int left = leading ? 8 + box + 8 : 16;
+    const int right = trailing ? width - 8 - box - 4 : width - 16;
+    return { left, std::max(left + 1, right) };
+}
+
+} // namespace
+
+RowText::RowText(int maxLines, QWidget *parent) : PlainLabel(Lines::wrap, parent), m_maxLines(std::max(1, maxLines))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int RowText::lineCount(const QString &text, const QFont &font, int width, int maxLines)
+{
+    if (text.isEmpty())
+        return 0;
+    if (maxLines <= 1 || width <= 0)
+        return 1;
+    // Within a line's width it is one line; wider, it wraps and is cut at maxLines.
+    const QString shown = flat(PlainLabel::isolate(text));
+    if (QFontMetricsF(font).horizontalAdvance(shown) <= width)
+        return 1;
+    if (maxLines == 2)
+        return 2;
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < maxLines; line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+void RowText::setTone(Tone tone)
+{
+    m_tone = tone;
+    update();
+}
+
+int RowText::lineCount(int width) const
+{
+    return int(lay(width).lines.size());
+}
+
+bool RowText::isCut(int width) const
+{
+    return lay(width).cut;
+}
+
+RowText::Laid RowText::lay(int width) const
+{
+    Laid laid;
+    const QString shown = flat(shownText());
+    if (shown.isEmpty() || width <= 0)
+        return laid;
+    const QFontMetricsF metrics(font());
+    if (metrics.horizontalAdvance(shown) <= width) {
+        laid.lines << shown;
+        return laid;
+    }
+    if (m_maxLines == 1) {
+        laid.lines << metrics.elidedText(shown, Qt::ElideRight, width);
+        laid.cut = true;
+        return laid;
+    }
+    QTextLayout layout(shown, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (laid.lines.size() == m_maxLines - 1) {
+            // The last line allowed takes the rest, cut with "…".
+            const QString rest = shown.mid(line.textStart());
+            const bool cut = metrics.horizontalAdvance(rest) > width;
+            laid.lines << (cut ? metrics.elidedText(rest, Qt::ElideRight, width) : rest);
+            laid.cut = cut;
+            break;
+        }
+        laid.lines << shown.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return laid;
+}
+
+int RowText::heightForWidth(int width) const
+{
+    return std::max(1, lineCount(width)) * lineHeight(font());
+}
+
+QSize RowText::sizeHint() const
+{
+    return { 200, heightForWidth(200) };
+}
+
+QSize RowText::minimumSizeHint() const
+{
+    return { 24, lineHeight(font()) };
+}
+
+void RowText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    const AppPalette colors = AppPalette::of(this);
+    p.setPen(m_tone == Tone::muted ? colors.mutedText : colors.text);
+    const int step = lineHeight(font());
+    int y = 0;
+    for (const QString &line : lay(width()).lines) {
+        p.drawText(QRect(0, y, width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += step;
+    }
+}
+
+PersonalRowView::PersonalRowView(QWidget *parent)
+    : QWidget(parent)
+    , m_title(new RowText(2, this))
+    , m_subtitle(new RowText(2, this))
+    , m_leadingButton(new IconButton(QString(), this))
+    , m_trailing(new IconButton(QString(), this))
+{
+    setObjectName(QStringLiteral("personalRow"));
+    setAttribute(Qt::WA_Hover);
+    m_title->setObjectName(QStringLiteral("rowTitle"));
+    m_title->setFont(titleFont());
+    m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
+    m_subtitle->setFont(subtitleFont());
+    m_subtitle->setTone(RowText::Tone::muted);
+    m_leadingButton->setObjectName(QStringLiteral("rowLeading"));
+    m_trailing->setObjectName(QStringLiteral("rowTrailing"));
+    // The labels let presses through to the row, which is the tap target.
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_leadingButton, &IconButton::clicked, this, [this] {
+        if (auto fn = m_onLeading)
+            fn();
+    });
+    connect(m_trailing, &IconButton::clicked, this, [this] {
+        if (auto fn = m_onTrailing)
+            fn();
+    });
+}
+
+void PersonalRowView::bind(const PersonalRow &row)
+{
+    const AppPalette colors = AppPalette::of(this);
+    m_title->setText(row.title);
+    m_title->setToolTip(QString());
+    m_subtitle->setText(row.subtitle);
+    m_subtitle->setVisible(!row.subtitle.isEmpty());
+
+    m_leadingIcon = row.leadingButton ? QString() : row.leadingIcon;
+    m_leadingButton->setVisible(row.leadingButton.has_value());
+    if (row.leadingButton) {
+        m_leadingButton->setIconName(row.leadingButton->icon);
+        m_leadingButton->setToolTip(row.leadingButton->tooltip);
+        m_leadingButton->setAccessibleName(row.leadingButton->tooltip);
+        m_leadingButton->setEnabled(row.leadingButton->enabled);
+        m_leadingButton->setIconColor(colors.accent);
+        m_onLeading = row.leadingButton->onPress;
+    } else {
+        m_onLeading = nullptr;
+    }
+    m_trailing->setVisible(row.trailing.has_value());
+    if (row.trailing) {
+        m_trailing->setIconName(row.trailing->icon);
+        m_trailing->setToolTip(row.trailing->tooltip);
+        m_trailing->setAccessibleName(row.trailing->tooltip);
+        m_trailing->setEnabled(row.trailing->enabled);
+        m_onTrailing = row.trailing->onPress;
+    } else {
+        m_onTrailing = nullptr;
+    }
+    m_onTap = row.onTap;
+    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
+    setAccessibleName(row.title);
+    m_pressed = false;
+    place();
+    update();
+}
+
+int PersonalRowView::heightFor(const PersonalRow &row, int width)
+{
+    const bool leading = row.leadingButton || !row.leadingIcon.isEmpty();
+    const Columns c = columnsFor(leading, row.trailing.has_value(), width);
+    const int textWidth = c.textRight - c.textLeft;
+    const QFont title = titleFont();
+    const QFont subtitle = subtitleFont();
+    int text = std::max(1, RowText::lineCount(row.title, title, textWidth, 2)) * lineHeight(title);
+    if (!row.subtitle.isEmpty())
+        text += subtitleGap + RowText::lineCount(row.subtitle, subtitle, textWidth, 2) * lineHeight(subtitle);
+    return std::max(rowMinimumHeight, text + 2 * verticalPadding);
+}
+
+void PersonalRowView::place()
+{
+    const bool leading = m_leadingButton->isVisibleTo(this) || !m_leadingIcon.isEmpty();
+    const bool trailing = m_trailing->isVisibleTo(this);
+    const Columns c = columnsFor(leading, trailing, width());
+    const int textWidth = c.textRight - c.textLeft;
+    const int titleHeight = m_title->heightForWidth(textWidth);
+    const bool hasSubtitle = m_subtitle->isVisibleTo(this);
+    const int subtitleHeight = hasSubtitle ? m_subtitle->heightForWidth(textWidth) : 0;
+    const int block = titleHeight + (hasSubtitle ? subtitleGap + subtitleHeight : 0);
+    const int top = std::max(verticalPadding, (height() - block) / 2);
+    m_title->setGeometry(c.textLeft, top, textWidth, titleHeight);
+    m_subtitle->setGeometry(c.textLeft, top + titleHeight + subtitleGap, textWidth, subtitleHeight);
+    const int middle = (height() - box) / 2;
+    m_leadingButton->setGeometry(8, middle, box, box);
+    m_trailing->setGeometry(width() - 8 - box, middle, box, box);
+}
+
+void PersonalRowView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void PersonalRowView::paintEvent(QPaintEvent *)
+{
+    const AppPalette colors = AppPalette::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(card, 12, 12);
+    p.fillPath(path, colors.surface);
+    if (m_onTap && (m_hovered || m_pressed)) {
+        QColor layer = colors.text;
+        layer.setAlphaF(m_pressed ? 0.10 : 0.05);
+        p.fillPath(path, layer);
+    }
+    QColor edge = hasFocus() ? colors.accent : colors.border;
+    p.setPen(QPen(edge, hasFocus() ? 2 : 1));
+    p.drawPath(path);
+    if (!m_leadingIcon.isEmpty())
+        MaterialIcons::paint(p, QRectF(8, (height() - box) / 2.0, box, box), m_leadingIcon, colors.accent, 24);
+}
+
+void PersonalRowView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_onTap && event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PersonalRowView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressed && event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        update();
+        if (rect().contains(event->position().toPoint()))
+            tap();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PersonalRowView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PersonalRowView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The leading button's accent follows the theme.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_leadingButton->setIconColor(AppPalette::of(this).accent);
+}
+
+void PersonalRowView::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void PersonalRowView::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void PersonalRowView::tap()
+{
+    // A copy: the action may rebind this row.
+    if (auto fn = m_onTap)
+        fn();
+}
+
+} // namespace kivo

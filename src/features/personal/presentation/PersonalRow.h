@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/widgets/PlainLabel.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace kivo {
+
+class IconButton;
+
+// One button of a row: an icon, its tooltip, whether it can be pressed, and what it does.
+struct RowButton
+{
+    QString icon;
+    QString tooltip;
+    bool enabled = true;
+    std::function<void()> onPress;
+};
+
+// One entry of a personal list: a title and an optional subtitle (each at most two lines), an
+// optional leading icon or button, an optional trailing button, and an optional tap action.
+struct PersonalRow
+{
+    QString title;
+    QString subtitle; // empty: none
+    // Leading: a plain icon in the accent colour (leadingIcon) or a button (leadingButton), or none.
+    QString leadingIcon;
+    std::optional<RowButton> leadingButton;
+    std::optional<RowButton> trailing;
+    std::function<void()> onTap;
+};
+
+// Service text clamped to a number of lines, the last one cut with "…". It is a PlainLabel: plain
+// text, capped and isolated; line breaks inside show as blanks.
+class RowText : public PlainLabel
+{
+    Q_OBJECT
+public:
+    enum class Tone { text, muted };
+
+    explicit RowText(int maxLines = 2, QWidget *parent = nullptr);
+
+    // The colour, read from the theme at every paint.
+    void setTone(Tone tone);
+    Tone tone() const { return m_tone; }
+
+    // The lines the text takes at a width: cheap, so that a long list can measure every row.
+    static int lineCount(const QString &text, const QFont &font, int width, int maxLines);
+    int lineCount(int width) const;
+    bool isCut(int width) const;
+
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Laid
+    {
+        QStringList lines;
+        bool cut = false;
+    };
+    Laid lay(int width) const;
+    int m_maxLines;
+    Tone m_tone = Tone::text;
+};
+
+// The card of one row; a list binds it to one PersonalRow after another.
+class PersonalRowView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PersonalRowView(QWidget *parent = nullptr);
+
+    void bind(const PersonalRow &row);
+    // The height of a row at a width, without building it.
+    static int heightFor(const PersonalRow &row, int width);
+
+    RowText *titleText() const { return m_title; }
+    RowText *subtitleText() const { return m_subtitle; }
+    IconButton *leadingButton() const { return m_leadingButton; }
+    IconButton *trailingButton() const { return m_trailing; }
+    // The plain leading icon's name, or empty.
+    const QString &leadingIcon() const { return m_leadingIcon; }
+    bool isTappable() const { return bool(m_onTap); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void place();
+    void tap();
+
+    RowText *m_title;
+    RowText *m_subtitle;
+    IconButton *m_leadingButton;
+    IconButton *m_trailing;
+    QString m_leadingIcon;
+    std::function<void()> m_onTap;
+    std::function<void()> m_onLeading;
+    std::function<void()> m_onTrailing;
+    bool m_pressed = false;
+    bool m_hovered = false;
+};
+
+} // namespace kivo

@@ -1,0 +1,200 @@
+#include "features/personal/presentation/PersonalRowList.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+constexpr int bottomPadding = 24;
+}
+
+PersonalRowList::PersonalRowList(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("personalRows"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(24);
+}
+
+void PersonalRowList::setHeader(QWidget *header)
+{
+    if (m_header == header)
+        return;
+    delete m_header;
+    m_header = header;
+    if (header) {
+        header->setParent(viewport());
+        header->show();
+    }
+    m_measuredWidth = -1;
+    arrange();
+}
+
+void PersonalRowList::setCell(QWidget *cell, int height)
+{
+    if (m_cell && m_cell != cell) {
+        // Deleted later: a retry button may be calling out of it right now.
+        m_cell->hide();
+        m_cell->setParent(nullptr);
+        m_cell->deleteLater();
+    }
+    m_cell = cell;
+    m_cellHeight = height;
+    if (cell) {
+        cell->setParent(viewport());
+        cell->show();
+    }
+    m_measuredWidth = -1;
+    arrange();
+}
+
+void PersonalRowList::setRows(std::vector<PersonalRow> rows)
+{
+    m_rows = std::move(rows);
+    // Every widget is bound again: the rows behind an index may have changed.
+    for (auto &[index, view] : m_built) {
+        view->hide();
+        m_pool.push_back(view);
+    }
+    m_built.clear();
+    m_measuredWidth = -1;
+    arrange();
+}
+
+int PersonalRowList::contentWidth() const
+{
+    return std::max(1, viewport()->width());
+}
+
+void PersonalRowList::measure()
+{
+    const int width = contentWidth();
+    if (width == m_measuredWidth)
+        return;
+    m_measuredWidth = width;
+    int y = 0;
+    if (m_header)
+        y += (m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height())
+            + rowSpacing * 2;
+    if (m_cell)
+        y += m_cellHeight + rowSpacing;
+    m_rowsTop = y;
+    m_tops.resize(m_rows.size() + 1);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_tops[i] = y;
+        y += PersonalRowView::heightFor(m_rows[i], width) + rowSpacing;
+    }
+    m_tops[m_rows.size()] = y;
+    // The built rows may have another height now.
+    for (auto &[index, view] : m_built) {
+        view->hide();
+        m_pool.push_back(view);
+    }
+    m_built.clear();
+}
+
+void PersonalRowList::arrange()
+{
+    measure();
+    const int width = contentWidth();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, m_tops.back() + bottomPadding - viewport()->height()));
+    const int offset = bar->value();
+    int y = -offset;
+    if (m_header) {
+        const int h = m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
+        m_header->setGeometry(0, y, width, h);
+        y += h + rowSpacing * 2;
+    }
+    if (m_cell)
+        m_cell->setGeometry(0, y, width, m_cellHeight);
+
+    // The rows that meet the viewport, with a small margin so that a scroll step finds them built.
+    const int margin = 120;
+    const int top = offset - margin;
+    const int bottom = offset + viewport()->height() + margin;
+    int first = int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, top) - m_tops.begin()) - 1;
+    first = std::max(0, first);
+    int last = first;
+    while (last < int(m_rows.size()) && m_tops[last] < bottom)
+        ++last;
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        if (it->first < first || it->first >= last) {
+            it->second->hide();
+            m_pool.push_back(it->second);
+            it = m_built.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = first; i < last; ++i) {
+        PersonalRowView *view = nullptr;
+        auto found = m_built.find(i);
+        if (found != m_built.end()) {
+            view = found->second;
+        } else {
+            if (m_pool.empty()) {
+                view = new PersonalRowView(viewport());
+            } else {
+                view = m_pool.back();
+                m_pool.pop_back();
+            }
+            m_built.emplace(i, view);
+            view->bind(m_rows[std::size_t(i)]);
+            view->show();
+        }
+        view->setGeometry(0, m_tops[std::size_t(i)] - offset, width, m_tops[std::size_t(i) + 1] - m_tops[std::size_t(i)] - rowSpacing);
+    }
+}
+
+PersonalRowView *PersonalRowList::viewOf(int row) const
+{
+    auto it = m_built.find(row);
+    return it == m_built.end() ? nullptr : it->second;
+}
+
+void PersonalRowList::scrollToRow(int row)
+{
+    measure();
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    const int top = m_tops[std::size_t(row)];
+    const int bottom = m_tops[std::size_t(row) + 1] - rowSpacing;
+    QScrollBar *bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
+    arrange();
+}
+
+void PersonalRowList::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    arrange();
+}
+
+void PersonalRowList::scrollContentsBy(int, int)
+{
+    arrange();
+}
+
+bool PersonalRowList::viewportEvent(QEvent *event)
+{
+    // The header's height may follow its content (a month with six weeks).
+    if (event->type() == QEvent::LayoutRequest) {
+        m_measuredWidth = -1;
+        arrange();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+} // namespace kivo

@@ -1,0 +1,614 @@
+// The notes, habits, goals, routines and reminders pages in Bogota: what their rows show, what their
+// buttons and dialogs send, and how failures reach the user.
+#include "personal/ScreensFixture.h"
+
+#include "core/json/ReadError.h"
+#include "core/widgets/DateTimePickers.h"
+#include "core/widgets/AddActionButton.h"
+#include "core/widgets/FilterChip.h"
+#include "features/companion/presentation/ClampedText.h"
+#include "core/widgets/IconButton.h"
+#include "features/companion/presentation/MascotEmptyState.h"
+#include "features/companion/presentation/ScreenError.h"
+#include "features/personal/data/PersonalApi.h"
+#include "core/async/Launch.h"
+#include "features/personal/presentation/EventDialog.h"
+#include "features/personal/presentation/PersonalKit.h"
+#include "features/personal/presentation/GoalsScreen.h"
+#include "features/personal/presentation/HabitsScreen.h"
+#include "features/personal/presentation/NotesScreen.h"
+#include "features/personal/presentation/RemindersScreen.h"
+#include "features/personal/presentation/RoutinesScreen.h"
+#include "features/reminders/data/RemindersApi.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const QByteArray notesJson = R"([{"id":"n/1","title":"<b>Hola</b>","body":""},{"id":"n2","title":"Compra","body":"Leche y pan"}])";
+const QByteArray habitsPath = "/personal/habits";
+const QByteArray habitsJson = R"([
+  {"id":"h1","name":"Agua","frequency":"daily","active":true,"done_today":false},
+  {"id":"h2","name":"Leer","frequency":"weekly","active":true,"done_today":true},
+  {"id":"h3","name":"Correr","frequency":"daily","active":false,"done_today":false},
+  {"id":"h4","name":"Meditar","frequency":"otro","active":false,"done_today":true}])";
+const QByteArray goalsJson = R"([{"id":"g1","title":"Media maratón","done":false},{"id":"g2","title":"Inglés B2","done":true,"target_date":"2026-06-01"}])";
+const QByteArray routinesJson = R"([{"id":"r1","name":"Gimnasio","days":[1,3,5],"at_time":"07:30"},{"id":"r2","name":"Repaso","days":[7,1],"at_time":"22:00"}])";
+// 23:30 local in Bogota on 5 March, 6 March in UTC; and tomorrow at 08:00, every day.
+const QByteArray remindersJson = R"([{"id":"m1","text":"Pagar el gas","remind_at":"2026-03-06T04:30:00Z","repeat":"none"},
+  {"id":"m2","text":"Pastilla","remind_at":"2026-03-03T13:00:00Z","repeat":"daily"},
+  {"id":"m3","text":"Basura","remind_at":"2026-03-04T01:00:00Z","repeat":"weekly"},
+  {"id":"m4","text":"Otro","remind_at":"2026-03-02T20:00:00Z","repeat":"monthly"}])";
+
+IconButton *leading(PersonalRowView *r)
+{
+    return r ? r->leadingButton() : nullptr;
+}
+IconButton *trailing(PersonalRowView *r)
+{
+    return r ? r->trailingButton() : nullptr;
+}
+
+} // namespace
+
+TEST_F(ScreensTest, NoteRowsShowServiceTextPlainAndEmptyContentWithoutSubtitle)
+{
+    server.on("GET", "/personal/notes", FakeResponse::json(200, notesJson));
+    auto *screen = open<NotesScreen>();
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(pageOf(screen)->titleLabel()->text(), QStringLiteral("Notas"));
+    PersonalRowView *first = row(screen, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->titleText()->text(), QStringLiteral("<b>Hola</b>"));
+    EXPECT_EQ(first->titleText()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(first->titleText()->shownText().contains(QStringLiteral("<b>Hola</b>")));
+    EXPECT_FALSE(first->subtitleText()->isVisible());
+    EXPECT_EQ(trailing(first)->toolTip(), QStringLiteral("Borrar nota"));
+    EXPECT_EQ(trailing(first)->iconName(), QStringLiteral("delete_outline"));
+    PersonalRowView *second = row(screen, 1);
+    EXPECT_EQ(second->subtitleText()->text(), QStringLiteral("Leche y pan"));
+    EXPECT_TRUE(second->subtitleText()->isVisible());
+}
+
+// Kept as the service expects: an unchanged note is sent again; the dialog has closed by then, and
+// the page shows its loading state until the new list arrives.
+TEST_F(ScreensTest, TappedNoteSavedUnchangedSendsThePatchAfterTheDialogClosedThenShowsLoading)
+{
+    int lists = 0;
+    server.on("GET", "/personal/notes", [&](const RecordedRequest &) {
+        return ++lists == 1 ? FakeResponse::json(200, notesJson) : FakeResponse::hanging();
+    });
+    bool dialogOpenAtPatch = true;
+    server.on("PATCH", "/personal/notes/*", [&](const RecordedRequest &) {
+        dialogOpenAtPatch = dialog() != nullptr;
+        return FakeResponse::json(200, "{}");
+    });
+    auto *screen = open<NotesScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(row(screen, 0));
+    QWidget *d = waitDialog();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(in<QLabel>(d, "kivoDialogTitle")->text(), QStringLiteral("Editar nota"));
+    EXPECT_EQ(in<KivoTextField>(d, "titleField")->text(), QStringLiteral("<b>Hola</b>"));
+    click(in<QPushButton>(d, "saveButton"));
+    ASSERT_TRUE(until([&] { return count("PATCH", "/personal/notes/n%2F1") == 1; }));
+    EXPECT_EQ(server.requestsTo("PATCH", "/personal/notes/n%2F1").at(0).body,
+        QByteArray(R"({"title":"<b>Hola</b>","body":""})"));
+    EXPECT_FALSE(dialogOpenAtPatch);
+    ASSERT_TRUE(until([&] { return lists == 2; }));
+    EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::loading);
+}
+
+TEST_F(ScreensTest, NewNoteTrimsBothTextsAndBlankContentBecomesEmpty)
+{
+    server.on("GET", "/personal/notes", FakeResponse::json(200, "[]"));
+    server.on("POST", "/personal/notes", FakeResponse::json(201, "{}"));
+    auto *screen = open<NotesScreen>();
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::empty);
+    auto *empty = qobject_cast<MascotEmptyState *>(pageOf(screen)->stateWidget());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->messageText()->text(), QStringLiteral("Aún no tienes notas."));
+    click(pageOf(screen)->addButton());
+    QWidget *d = waitDialog();
+    EXPECT_EQ(in<QLabel>(d, "kivoDialogTitle")->text(), QStringLiteral("Nueva nota"));
+    auto *save = in<QPushButton>(d, "saveButton");
+    EXPECT_FALSE(save->isEnabled());
+    typeInto(d, "titleField", QStringLiteral("   "));
+    EXPECT_FALSE(save->isEnabled()); // blanks only
+    typeInto(d, "titleField", QStringLiteral("Ideas  "));
+    auto *body = in<QPlainTextEdit>(d, "bodyField");
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("  "));
+    QTest::keyClick(body, Qt::Key_Return);
+    QTest::keyClicks(body, QStringLiteral("  "));
+    EXPECT_TRUE(save->isEnabled());
+    click(save);
+    ASSERT_TRUE(until([&] { return count("POST", "/personal/notes") == 1; }));
+    EXPECT_EQ(server.requestsTo("POST", "/personal/notes").at(0).body, QByteArray(R"({"title":"Ideas","body":""})"));
+    EXPECT_TRUE(reloaded(screen, "/personal/notes", 2));
+}
+
+TEST_F(ScreensTest, HabitRowsFollowTheirStateTable)
+{
+    server.on("GET", habitsPath, FakeResponse::json(200, habitsJson));
+    auto *screen = open<HabitsScreen>();
+    ASSERT_TRUE(settled(screen));
+    struct Expected
+    {
+        const char *subtitle;
+        const char *icon;
+        const char *tip;
+        bool enabled;
+        const char *pauseIcon;
+        const char *pauseTip;
+    };
+    const Expected table[] = {
+        { "Diario", "radio_button_unchecked", "Marcar como hecho hoy", true, "pause", "Pausar hábito" },
+        { "Semanal", "check_circle", "Hecho hoy", false, "pause", "Pausar hábito" },
+        { "Diario · En pausa", "radio_button_unchecked", "Marcar como hecho hoy", false, "play_arrow", "Reactivar hábito" },
+        { "Diario · En pausa", "check_circle", "Hecho hoy", false, "play_arrow", "Reactivar hábito" },
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        PersonalRowView *r = row(screen, i);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->subtitleText()->text(), QString::fromUtf8(table[i].subtitle));
+        EXPECT_EQ(leading(r)->iconName(), QLatin1String(table[i].icon));
+        EXPECT_EQ(leading(r)->toolTip(), QString::fromUtf8(table[i].tip));
+        EXPECT_EQ(leading(r)->isEnabled(), table[i].enabled);
+        EXPECT_EQ(trailing(r)->iconName(), QLatin1String(table[i].pauseIcon));
+        EXPECT_EQ(trailing(r)->toolTip(), QString::fromUtf8(table[i].pauseTip));
+        EXPECT_TRUE(trailing(r)->isEnabled());
+    }
+}
+
+TEST_F(ScreensTest, HabitButtonsSendTheCheckWithTheOffsetAndTheOppositeActiveFlag)
+{
+    server.on("GET", habitsPath, FakeResponse::json(200, habitsJson));
+    server.on("POST", "/personal/habits/h1/check", FakeResponse::json(200, "{}"));
+    server.on("PATCH", "/personal/habits/*", FakeResponse::json(200, "{}"));
+    auto *screen = open<HabitsScreen>();
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(server.requests().at(0).target, QByteArray("/personal/habits?tz_offset_minutes=-300"));
+    click(leading(row(screen, 0)));
+    ASSERT_TRUE(until([&] { return count("GET", habitsPath) == 2; }));
+    const RecordedRequest check = server.requestsTo("POST", "/personal/habits/h1/check").at(0);
+    EXPECT_EQ(check.target, QByteArray("/personal/habits/h1/check?tz_offset_minutes=-300"));
+    EXPECT_EQ(check.body, QByteArray("{}"));
+    ASSERT_TRUE(settled(screen));
+    click(trailing(row(screen, 2))); // paused: resumes
+    ASSERT_TRUE(until([&] { return count("PATCH", "/personal/habits/h3") == 1; }));
+    EXPECT_EQ(server.requestsTo("PATCH", "/personal/habits/h3").at(0).body, QByteArray(R"({"active":true})"));
+    EXPECT_TRUE(reloaded(screen, habitsPath, 3));
+}
+
+TEST_F(ScreensTest, HabitDialogSendsDailyUnlessWeeklyIsChosen)
+{
+    server.on("GET", habitsPath, FakeResponse::json(200, "[]"));
+    server.on("POST", habitsPath, FakeResponse::json(201, "{}"));
+    auto *screen = open<HabitsScreen>();
+    ASSERT_TRUE(settled(screen));
+    for (bool weekly : { false, true }) {
+        click(pageOf(screen)->addButton());
+        QWidget *d = waitDialog();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(in<QComboBox>(d, "frequencyBox")->currentText(), QStringLiteral("Diario"));
+        typeInto(d, "nameField", QStringLiteral(" Leer "));
+        if (weekly)
+            in<QComboBox>(d, "frequencyBox")->setCurrentIndex(1);
+        click(in<QPushButton>(d, "saveButton"));
+        const int sent = weekly ? 2 : 1;
+        ASSERT_TRUE(until([&] { return count("POST", habitsPath) == sent; }));
+        EXPECT_EQ(server.requestsTo("POST", habitsPath).back().body,
+            weekly ? QByteArray(R"({"name":"Leer","frequency":"weekly"})") : QByteArray(R"({"name":"Leer","frequency":"daily"})"));
+        ASSERT_TRUE(until([&] { return count("GET", habitsPath) == sent + 1; }));
+        ASSERT_TRUE(settled(screen));
+        pump();
+    }
+}
+
+TEST_F(ScreensTest, ReachedGoalShowsTheTrophyDisabledAndCanStillBeDeletedAtOnce)
+{
+    server.on("GET", "/personal/goals", FakeResponse::json(200, goalsJson));
+    server.on("DELETE", "/personal/goals/g2", FakeResponse::empty(204));
+    server.on("POST", "/personal/goals/g1/complete", FakeResponse::json(200, "{}"));
+    auto *screen = open<GoalsScreen>();
+    ASSERT_TRUE(settled(screen));
+    PersonalRowView *open = row(screen, 0);
+    EXPECT_FALSE(open->subtitleText()->isVisible());
+    EXPECT_EQ(leading(open)->iconName(), QStringLiteral("outlined_flag"));
+    EXPECT_EQ(leading(open)->toolTip(), QStringLiteral("Marcar como alcanzada"));
+    EXPECT_TRUE(leading(open)->isEnabled());
+    PersonalRowView *reached = row(screen, 1);
+    EXPECT_EQ(reached->subtitleText()->text(), QStringLiteral("Alcanzada"));
+    EXPECT_EQ(leading(reached)->iconName(), QStringLiteral("emoji_events"));
+    EXPECT_EQ(leading(reached)->toolTip(), QStringLiteral("Meta alcanzada"));
+    EXPECT_FALSE(leading(reached)->isEnabled());
+    EXPECT_EQ(trailing(reached)->toolTip(), QStringLiteral("Borrar meta"));
+    click(trailing(reached));
+    ASSERT_TRUE(until([&] { return count("DELETE", "/personal/goals/g2") == 1; }));
+    EXPECT_EQ(dialog(), nullptr); // no confirmation
+    EXPECT_TRUE(server.requestsTo("DELETE", "/personal/goals/g2").at(0).body.isEmpty());
+    ASSERT_TRUE(until([&] { return count("GET", "/personal/goals") == 2; }));
+    ASSERT_TRUE(settled(screen));
+    click(leading(row(screen, 0)));
+    ASSERT_TRUE(until([&] { return count("POST", "/personal/goals/g1/complete") == 1; }));
+    EXPECT_EQ(server.requestsTo("POST", "/personal/goals/g1/complete").at(0).body, QByteArray("{}"));
+    EXPECT_TRUE(reloaded(screen, "/personal/goals", 3));
+}
+
+// Counted as typed: the 201st letter is refused, and 200 emoji (two code units each) fit.
+TEST_F(ScreensTest, GoalTextAcceptsTwoHundredCharactersAsTyped)
+{
+    server.on("GET", "/personal/goals", FakeResponse::json(200, "[]"));
+    server.on("POST", "/personal/goals", FakeResponse::json(201, "{}"));
+    auto *screen = open<GoalsScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(pageOf(screen)->addButton());
+    QWidget *d = waitDialog();
+    auto *field = in<KivoTextField>(d, "textField");
+    typeInto(d, "textField", QString(200, QLatin1Char('a')));
+    EXPECT_EQ(in<QLabel>(d, "textFieldCount")->text(), QStringLiteral("200/200"));
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("b"));
+    EXPECT_EQ(field->text(), QString(200, QLatin1Char('a')));
+    field->lineEdit()->clear();
+    QString emoji;
+    for (int i = 0; i < 200; ++i)
+        emoji += QString::fromUtf8("😀");
+    field->lineEdit()->insert(emoji + QStringLiteral("é"));
+    EXPECT_EQ(field->text(), emoji);
+    EXPECT_EQ(in<QLabel>(d, "textFieldCount")->text(), QStringLiteral("200/200"));
+    click(in<QPushButton>(d, "saveButton"));
+    ASSERT_TRUE(until([&] { return count("POST", "/personal/goals") == 1; }));
+    EXPECT_EQ(server.requestsTo("POST", "/personal/goals").at(0).body,
+        QByteArray(R"({"title":")") + emoji.toUtf8() + R"(","target_date":null})");
+    EXPECT_TRUE(reloaded(screen, "/personal/goals", 2));
+}
+
+TEST_F(ScreensTest, RoutineChipsPickedOutOfOrderSendAscendingDaysAndSaveWaitsForATime)
+{
+    server.on("GET", "/personal/routines", FakeResponse::json(200, routinesJson));
+    server.on("POST", "/personal/routines", FakeResponse::json(201, "{}"));
+    auto *screen = open<RoutinesScreen>();
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(row(screen, 0)->subtitleText()->text(), QStringLiteral("L X V · 07:30"));
+    EXPECT_EQ(row(screen, 1)->subtitleText()->text(), QStringLiteral("D L · 22:00"));
+    EXPECT_EQ(row(screen, 0)->leadingIcon(), QStringLiteral("repeat"));
+    EXPECT_EQ(trailing(row(screen, 0))->toolTip(), QStringLiteral("Borrar rutina"));
+
+    click(pageOf(screen)->addButton());
+    QWidget *d = waitDialog();
+    auto *save = in<QPushButton>(d, "saveButton");
+    auto *time = in<QPushButton>(d, "timeButton");
+    EXPECT_EQ(time->text(), QStringLiteral("Elegir hora"));
+    typeInto(d, "nameField", QStringLiteral("Gimnasio"));
+    for (int day : { 7, 1, 3 })
+        click(in<FilterChip>(d, QStringLiteral("day%1").arg(day).toLatin1().constData()));
+    EXPECT_FALSE(save->isEnabled()); // no time yet
+    click(time);
+    auto *picker = qobject_cast<TimePickerDialog *>(waitDialog());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->timeEdit()->time(), QTime(9, 0)); // the current time of day
+    picker->timeEdit()->setTime(QTime(7, 5));
+    click(picker->acceptButton());
+    pump();
+    EXPECT_EQ(time->text(), QStringLiteral("07:05"));
+    EXPECT_TRUE(save->isEnabled());
+    click(in<FilterChip>(d, "day7"));
+    click(in<FilterChip>(d, "day7")); // off and on again
+    click(save);
+    ASSERT_TRUE(until([&] { return count("POST", "/personal/routines") == 1; }));
+    EXPECT_EQ(server.requestsTo("POST", "/personal/routines").at(0).body,
+        QByteArray(R"({"name":"Gimnasio","days":[1,3,7],"at_time":"07:05"})"));
+    EXPECT_TRUE(reloaded(screen, "/personal/routines", 2));
+}
+
+TEST_F(ScreensTest, ReminderRowsShowTheirDueLabelAndRepeat)
+{
+    server.on("GET", "/reminders", FakeResponse::json(200, remindersJson));
+    auto *screen = open<RemindersScreen>();
+    ASSERT_TRUE(settled(screen));
+    const char *subtitles[] = { "05/03, 23:30", "Mañana, 08:00 · cada día", "Mañana, 20:00 · cada semana", "Hoy, 15:00" };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row(screen, i)->subtitleText()->text(), QString::fromUtf8(subtitles[i]));
+    }
+    EXPECT_EQ(leading(row(screen, 0))->toolTip(), QStringLiteral("Marcar como hecho"));
+    EXPECT_EQ(leading(row(screen, 0))->iconName(), QStringLiteral("check_circle_outline"));
+    EXPECT_EQ(trailing(row(screen, 0))->toolTip(), QStringLiteral("Cancelar recordatorio"));
+}
+
+// The picker offers today to a year ahead; a time earlier than now today is taken and sent.
+TEST_F(ScreensTest, ReminderDialogSendsTextMomentAndRepeat)
+{
+    server.on("GET", "/reminders", FakeResponse::json(200, "[]"));
+    server.on("POST", "/reminders", FakeResponse::json(201, "{}"));
+    auto *screen = open<RemindersScreen>();
+    ASSERT_TRUE(settled(screen));
+    for (bool weekly : { false, true }) {
+        SCOPED_TRACE(weekly);
+        click(pageOf(screen)->addButton());
+        QWidget *d = waitDialog();
+        auto *save = in<QPushButton>(d, "saveButton");
+        auto *moment = in<QPushButton>(d, "momentButton");
+        EXPECT_EQ(moment->text(), QStringLiteral("Elegir fecha y hora"));
+        EXPECT_EQ(in<QComboBox>(d, "repeatBox")->currentText(), QStringLiteral("No repetir"));
+        typeInto(d, "textField", QStringLiteral("Pagar el gas"));
+        EXPECT_FALSE(save->isEnabled());
+        click(moment);
+        auto *dates = qobject_cast<DatePickerDialog *>(waitDialog());
+        ASSERT_TRUE(dates);
+        const QDate today = scheduler.now().date();
+        EXPECT_EQ(dates->calendar()->minimumDate(), today);
+        EXPECT_EQ(dates->calendar()->maximumDate(), today.addDays(365));
+        click(dates->acceptButton());
+        pump();
+        auto *times = qobject_cast<TimePickerDialog *>(waitDialog());
+        ASSERT_TRUE(times);
+        times->timeEdit()->setTime(QTime(8, 0)); // before now
+        click(times->acceptButton());
+        pump();
+        EXPECT_EQ(moment->text(), QStringLiteral("Hoy, 08:00"));
+        if (weekly)
+            in<QComboBox>(d, "repeatBox")->setCurrentIndex(2);
+        ASSERT_TRUE(save->isEnabled());
+        click(save);
+        const int sent = weekly ? 2 : 1;
+        ASSERT_TRUE(until([&] { return count("POST", "/reminders") == sent; }));
+        const QByteArray at = "\"remind_at\":\"" + scheduler.now().date().toString(Qt::ISODate).toLatin1() + "T13:00:00.000Z\"";
+        EXPECT_EQ(server.requestsTo("POST", "/reminders").back().body,
+            QByteArray(R"({"text":"Pagar el gas",)") + at + (weekly ? R"(,"repeat":"weekly"})" : R"(,"repeat":"none"})"));
+        ASSERT_TRUE(until([&] { return count("GET", "/reminders") == sent + 1; }));
+        ASSERT_TRUE(settled(screen));
+        pump();
+    }
+}
+
+TEST_F(ScreensTest, CancelClosesEveryDialogWithNothingSent)
+{
+    server.on("GET", "/personal/goals", FakeResponse::json(200, "[]"));
+    auto *screen = open<GoalsScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(pageOf(screen)->addButton());
+    QWidget *d = waitDialog();
+    typeInto(d, "textField", QStringLiteral("Algo"));
+    click(in<QPushButton>(d, "cancelButton"));
+    pump();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+// A failed change: its message in the snack bar, no reload, and what was typed is gone.
+TEST_F(ScreensTest, FailedChangesShowTheirMessageAndReloadNothing)
+{
+    server.on("GET", "/reminders", FakeResponse::json(200, remindersJson));
+    server.on("DELETE", "/reminders/m1", FakeResponse::error(409, "gone", "Ese recordatorio ya no existe."));
+    server.on("POST", "/reminders", FakeResponse::error(422, "invalid", "La fecha no es válida."));
+    auto *screen = open<RemindersScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(trailing(row(screen, 0)));
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("Ese recordatorio ya no existe.")); }));
+    EXPECT_EQ(count("GET", "/reminders"), 1);
+    EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::rows);
+    EXPECT_EQ(server.requests().back().method, QByteArray("DELETE"));
+}
+
+TEST_F(ScreensTest, WithoutATokenAChangeSaysSignInAgainAndTheSessionStays)
+{
+    server.on("GET", "/personal/routines", FakeResponse::json(200, routinesJson));
+    auto *screen = open<RoutinesScreen>();
+    ASSERT_TRUE(settled(screen));
+    await(tokens->clear());
+    server.clearRequests();
+    click(trailing(row(screen, 1)));
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("Inicia sesión de nuevo.")); }));
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::rows);
+}
+
+// Mended: a failure that is not an ApiFailure still reaches the user, and nothing reloads.
+TEST_F(ScreensTest, AFailureThatIsNotAnApiFailureShowsTheFixedText)
+{
+    container = std::make_unique<ProviderContainer>(std::vector<Override> {
+        overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
+        overrideWith(personalApiProvider,
+            Provider<std::shared_ptr<PersonalApi>>::Factory(
+                [](Ref &) -> std::shared_ptr<PersonalApi> { throw std::runtime_error("no client"); })),
+        overrideWithValue(notesProvider, std::vector<Note> { { "n1", "Compra", "" } }),
+    });
+    container->attachTo(root.get());
+    auto *screen = open<NotesScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(trailing(row(screen, 0)));
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("Revisa los datos e inténtalo de nuevo.")); }));
+    EXPECT_EQ(pageOf(screen)->body(), PersonalListPage::Body::rows);
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+// A list that cannot be read fails whole: the service's message, or the page's fixed text; the
+// retry loads again.
+TEST_F(ScreensTest, ListsThatFailToLoadShowTheirMessageAndRetry)
+{
+    struct Case
+    {
+        const char *name;
+        FakeResponse answer;
+        const char *message;
+    };
+    const Case cases[] = {
+        { "missing key", FakeResponse::json(200, R"([{"id":"g1","title":"x"}])"), "No se pudo cargar." },
+        { "object", FakeResponse::json(200, R"({"items":[]})"), "No se pudo cargar." },
+        { "not an object", FakeResponse::json(200, R"([1])"), "No se pudo cargar." },
+        { "bad date", FakeResponse::json(200, R"([{"id":"g1","title":"x","done":false,"target_date":"mañana"}])"),
+            "No se pudo cargar." },
+        { "empty body", FakeResponse::empty(200), "No se pudo cargar." },
+        { "service", FakeResponse::error(503, "busy", "El servicio está ocupado."), "El servicio está ocupado." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        int calls = 0;
+        server.on("GET", "/personal/goals", [&](const RecordedRequest &) {
+            return ++calls == 1 ? c.answer : FakeResponse::json(200, goalsJson);
+        });
+        auto *screen = open<GoalsScreen>();
+        ASSERT_TRUE(settled(screen));
+        ASSERT_EQ(pageOf(screen)->body(), PersonalListPage::Body::error);
+        auto *error = qobject_cast<ScreenError *>(pageOf(screen)->stateWidget());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->messageText()->text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(error->retryButton()->text(), QStringLiteral("Reintentar"));
+        click(error->retryButton());
+        ASSERT_TRUE(until([&] { return pageOf(screen)->body() == PersonalListPage::Body::rows; }));
+        EXPECT_EQ(calls, 2);
+        delete screen;
+        pump(100);
+    }
+}
+
+// Thousands of rows: only those in view are built, and scrolling reuses them.
+TEST_F(ScreensTest, LongListsBuildOnlyTheRowsInView)
+{
+    QByteArray many = "[";
+    for (int i = 0; i < 5000; ++i)
+        many += (i ? "," : "") + QByteArray(R"({"id":"n)") + QByteArray::number(i) + R"(","title":"Nota )"
+            + QByteArray::number(i) + R"(","body":"Contenido de la nota"})";
+    many += "]";
+    server.on("GET", "/personal/notes", FakeResponse::json(200, many));
+    auto *screen = open<NotesScreen>();
+    ASSERT_TRUE(settled(screen));
+    PersonalRowList *list = pageOf(screen)->list();
+    EXPECT_EQ(list->rowCount(), 5000);
+    EXPECT_LT(list->builtCount(), 30);
+    PersonalRowView *last = row(screen, 4999);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->titleText()->text(), QStringLiteral("Nota 4999"));
+    EXPECT_LT(list->builtCount(), 30);
+    EXPECT_LT(int(screen->findChildren<PersonalRowView *>().size()), 60);
+}
+
+// The event dialog of the calendar and the study page: "Guardar" waits for a title that is not
+// blank and a moment; the study box starts as the page says and the draft takes what it holds.
+TEST_F(ScreensTest, EventDialogWaitsForATitleAndAMomentAndTakesTheStudyBox)
+{
+    for (bool study : { false, true }) {
+        SCOPED_TRACE(study);
+        std::optional<EventDraft> got;
+        bool closed = false;
+        launch([&, study]() -> QCoro::Task<> {
+            got = co_await DialogHost::of(root.get())->showFor<EventDraft>(new EventDialog(study));
+            closed = true;
+        });
+        QWidget *d = waitDialog();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(in<QLabel>(d, "kivoDialogTitle")->text(), QStringLiteral("Nuevo evento"));
+        auto *box = in<QCheckBox>(d, "studyBox");
+        EXPECT_EQ(box->text(), QStringLiteral("Sesión de estudio"));
+        EXPECT_EQ(box->isChecked(), study);
+        auto *save = in<QPushButton>(d, "saveButton");
+        typeInto(d, "titleField", QStringLiteral("   "));
+        click(in<QPushButton>(d, "momentButton"));
+        auto *dates = qobject_cast<DatePickerDialog *>(waitDialog());
+        ASSERT_TRUE(dates);
+        dates->calendar()->setSelectedDate(scheduler.now().date().addDays(1));
+        click(dates->acceptButton());
+        pump();
+        auto *times = qobject_cast<TimePickerDialog *>(waitDialog());
+        ASSERT_TRUE(times);
+        times->timeEdit()->setTime(QTime(18, 30));
+        click(times->acceptButton());
+        pump();
+        EXPECT_EQ(in<QPushButton>(d, "momentButton")->text(), QStringLiteral("Mañana, 18:30"));
+        EXPECT_FALSE(save->isEnabled()); // blanks only
+        typeInto(d, "titleField", QStringLiteral("Repaso"));
+        EXPECT_TRUE(save->isEnabled());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        click(save);
+        ASSERT_TRUE(until([&] { return closed; }));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->title, QStringLiteral("Repaso"));
+        EXPECT_EQ(got->moment, QDateTime(scheduler.now().date().addDays(1), QTime(18, 30)));
+        EXPECT_EQ(got->study, !study);
+        pump();
+    }
+}
+
+// Kept: the dialog has closed before the request; when it fails, its message shows and what was
+// typed is gone (the next dialog starts empty).
+TEST_F(ScreensTest, AFailedCreateKeepsNothingOfWhatWasTyped)
+{
+    server.on("GET", "/personal/goals", FakeResponse::json(200, "[]"));
+    server.on("POST", "/personal/goals", FakeResponse::error(422, "invalid", "La meta no es válida."));
+    auto *screen = open<GoalsScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(pageOf(screen)->addButton());
+    QWidget *d = waitDialog();
+    typeInto(d, "textField", QStringLiteral("Correr"));
+    QTest::keyClick(in<KivoTextField>(d, "textField")->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return snackShown(QStringLiteral("La meta no es válida.")); }));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(count("GET", "/personal/goals"), 1);
+    pump();
+    click(pageOf(screen)->addButton());
+    d = waitDialog();
+    EXPECT_TRUE(in<KivoTextField>(d, "textField")->text().isEmpty());
+    EXPECT_FALSE(in<QPushButton>(d, "saveButton")->isEnabled());
+}
+
+// What an edit past the limit keeps: the start of what was typed or pasted that still fits, on
+// whole characters, where it was put.
+TEST(TypedLimitTest, KeepsWhatFitsOfTheInsert)
+{
+    const QString e = QString::fromUtf8("é");
+    const QString face = QString::fromUtf8("😀");
+    struct Case
+    {
+        QString before, after;
+        int max;
+        QString kept;
+        int cursor;
+    };
+    const Case cases[] = {
+        { "abc", "abcd", 3, "abc", 3 }, // typed at the end
+        { "abc", "abXYZc", 4, "abXc", 3 }, // pasted in the middle
+        { "ab", "ab" + face + face, 3, "ab" + face, 4 }, // an emoji is one
+        { "ab", "ab" + e + e, 3, "ab" + e, 3 },
+        { "abc", "xyz", 3, "xyz", 3 }, // replaced, within the limit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after.toStdString());
+        int cursor = -1;
+        EXPECT_EQ(TypedLimit::fit(c.before, c.after, c.max, &cursor), c.kept);
+        EXPECT_EQ(cursor, c.cursor);
+    }
+}
+
+// Service text of any length keeps a row at two lines of title and two of subtitle, cut with "…".
+TEST_F(ScreensTest, LongTextsStayWithinTwoLinesEach)
+{
+    const QByteArray word = QByteArray("palabra ").repeated(4000);
+    const QByteArray unbroken = QByteArray("x").repeated(20000);
+    server.on("GET", "/personal/notes",
+        FakeResponse::json(200, "[{\"id\":\"n1\",\"title\":\"" + word + "\",\"body\":\"" + unbroken + "\"}]"));
+    auto *screen = open<NotesScreen>();
+    ASSERT_TRUE(settled(screen));
+    PersonalRowView *r = row(screen, 0);
+    ASSERT_TRUE(r);
+    const int width = r->titleText()->width();
+    EXPECT_EQ(r->titleText()->lineCount(width), 2);
+    EXPECT_TRUE(r->titleText()->isCut(width));
+    EXPECT_EQ(r->subtitleText()->lineCount(r->subtitleText()->width()), 2);
+    EXPECT_TRUE(r->subtitleText()->isCut(r->subtitleText()->width()));
+    EXPECT_LE(r->height(), 140);
+    EXPECT_LE(screen->width(), root->width()); // nothing widened
+}
