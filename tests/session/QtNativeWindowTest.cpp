@@ -13,7 +13,9 @@ namespace {
 struct CloseRecorder : WindowListener
 {
     int closeRequests = 0;
+    int closed = 0;
     void onWindowCloseRequested() override { ++closeRequests; }
+    void onWindowClosed() override { ++closed; }
 };
 
 TEST(QtNativeWindowTest, TheMarkedTopLevelWidgetIsTheWindow)
@@ -130,10 +132,40 @@ TEST(QtNativeWindowTest, PreventedCloseOnlyTellsTheListenersButCloseStillCloses)
     widget.close(); // as the window manager would ask
     EXPECT_TRUE(widget.isVisible());
     EXPECT_EQ(recorder.closeRequests, 1);
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 0) << "a prevented close closes nothing";
 
     w.close();
     EXPECT_FALSE(widget.isVisible());
     EXPECT_EQ(recorder.closeRequests, 1);
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 1);
+    w.removeListener(&recorder);
+}
+
+// Closed is told once the close went through: a hide, a widget that refuses the close and the
+// re-creation of the native window for new flags are no close.
+TEST(QtNativeWindowTest, OnlyAnAcceptedCloseIsAClose)
+{
+    struct Refusing : QWidget
+    {
+        bool refuse = true;
+        void closeEvent(QCloseEvent *e) override { e->setAccepted(!refuse); }
+    } widget;
+    QtNativeWindow w(&widget);
+    CloseRecorder recorder;
+    w.addListener(&recorder);
+    w.show();
+    w.hide();
+    w.show();
+    w.setShownInTaskbar(false);
+    widget.close();
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 0);
+    widget.refuse = false;
+    widget.close(); // as the window manager would ask
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 1);
     w.removeListener(&recorder);
 }
 

@@ -234,6 +234,19 @@ bool QtNativeWindow::eventFilter(QObject *watched, QEvent *event)
             l->onWindowCloseRequested();
         return true;
     }
+    if (event->type() == QEvent::Close) {
+        // The widget may still refuse the close; once the event is through, a hidden window closed.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_window || m_window->isVisible())
+                    return;
+                const auto listeners = m_listeners;
+                for (WindowListener *l : listeners)
+                    l->onWindowClosed();
+            },
+            Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::WindowDeactivate) {
         const auto listeners = m_listeners;
         for (WindowListener *l : listeners)
