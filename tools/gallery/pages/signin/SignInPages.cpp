@@ -54,6 +54,12 @@ public:
             window->resize(layoutSize(layout));
         co_return;
     }
+    QCoro::Task<> show() override
+    {
+        if (window)
+            window->show();
+        co_return;
+    }
 };
 
 // The session's providers over a service that is not there.
