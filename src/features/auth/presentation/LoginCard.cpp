@@ -16,6 +16,7 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
 #include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PrimaryButton.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
@@ -103,6 +104,9 @@ private:
 };
 
 namespace {
+
+// The longest notice of the sign-in (the unreachable service) takes three lines in the island.
+constexpr int islandNoticeLines = 4;
 
 // The phone card's surface with its soft shadow.
 class PhoneCardFrame : public QWidget
@@ -193,21 +197,13 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
         leftColumn->addStretch();
         row->addWidget(left);
 
-        auto *scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setAttribute(Qt::WA_TranslucentBackground);
-        scroll->viewport()->setAutoFillBackground(false);
-        auto *holder = new QWidget(scroll);
-        holder->setAutoFillBackground(false);
-        auto *centre = new QVBoxLayout(holder);
+        // The form fits the card as it is, the longest notice included: nothing scrolls.
+        auto *centre = new QVBoxLayout;
         centre->setContentsMargins(0, 0, 0, 0);
         centre->addStretch();
         centre->addWidget(m_shaker);
         centre->addStretch();
-        scroll->setWidget(holder);
-        row->addWidget(scroll, 1);
+        row->addLayout(centre, 1);
 
         m_close = new IconButton(QStringLiteral("close"), this);
         m_close->setObjectName(QStringLiteral("closeButton"));
@@ -243,7 +239,7 @@ QWidget *LoginCard::buildForm()
     auto *form = new QWidget(this);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m_island ? 8 : 12);
+    column->setSpacing(m_island ? 6 : 12);
 
     if (!m_island) {
         auto *logo = new KivoLogo(30, 18, form);
@@ -255,7 +251,8 @@ QWidget *LoginCard::buildForm()
     title->setFont(textStyle(m_island ? TextStyle::titleLarge : TextStyle::headlineSmall, 800));
     if (!m_island)
         title->setAlignment(Qt::AlignHCenter);
-    column->addWidget(title);
+    // On the island the title stays clear of the close button in the card's corner.
+    column->addWidget(title, 0, m_island ? Qt::AlignLeft : Qt::Alignment());
 
     m_user = new KivoTextField(KivoTextField::Plain { QStringLiteral("Correo electrónico o usuario"), false,
                                    QStringLiteral("mail_outline") },
@@ -290,6 +287,11 @@ QWidget *LoginCard::buildForm()
     connect(m_button, &QAbstractButton::clicked, this, &LoginCard::submit);
     m_noticeSlot = new NoticeSlot(8, form);
     m_noticeSlot->setObjectName(QStringLiteral("notice"));
+    if (m_island) {
+        // The island's card is small: a compact notice, and text buttons no taller than their text.
+        m_noticeSlot->banner()->setCompact(islandNoticeLines);
+        forgot->setProperty("kivoCompact", true);
+    }
 
     if (m_island) {
         column->addSpacing(2);
@@ -314,6 +316,7 @@ QWidget *LoginCard::buildForm()
     auto *create = textButton(QStringLiteral("Crear cuenta"), signUp);
     create->setObjectName(QStringLiteral("registerButton"));
     create->setStyleSheet(QStringLiteral("padding-left: 6px; padding-right: 6px;"));
+    create->setProperty("kivoCompact", m_island);
     connect(create, &QPushButton::clicked, this, [this] {
         QPointer<LoginCard> self(this);
         launch([self]() -> QCoro::Task<> {
