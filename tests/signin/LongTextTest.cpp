@@ -137,8 +137,13 @@ void expectIslandFits(QWidget *screen)
     for (const char *name : { "title", "identifier", "password", "signInButton", "forgotButton", "mutedSmall",
              "registerButton", "closeButton" })
         controls << find<QWidget>(card, QString::fromLatin1(name));
-    if (auto *slot = find<NoticeSlot>(card, QStringLiteral("notice")); slot->notice())
+    if (auto *slot = find<NoticeSlot>(card, QStringLiteral("notice")); slot->notice()) {
         controls << slot->banner();
+        // The banner is whole: as tall as its lines need, and inside its slot.
+        EXPECT_GE(slot->banner()->height(), slot->banner()->heightForWidth(slot->banner()->width()));
+        EXPECT_TRUE(slot->rect().contains(slot->banner()->geometry()))
+            << "banner " << slot->banner()->height() << " in a slot of " << slot->height();
+    }
     controls << find<QWidget>(card, QStringLiteral("mascotBubble"));
     for (QWidget *w : controls) {
         ASSERT_NE(w, nullptr);
@@ -146,7 +151,8 @@ void expectIslandFits(QWidget *screen)
         const QRect r(w->mapTo(island, QPoint(0, 0)), w->size());
         EXPECT_TRUE(cardRect.contains(r)) << qPrintable(w->objectName()) << " at " << r.x() << "," << r.y()
                                           << " " << r.width() << "x" << r.height();
-        EXPECT_GE(r.height(), w->minimumSizeHint().height()) << qPrintable(w->objectName()) << " squeezed";
+        const int wanted = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+        EXPECT_GE(r.height(), std::min(wanted, w->maximumHeight())) << qPrintable(w->objectName()) << " squeezed";
     }
     // The close button sits in the corner over the card; the form's parts follow one another.
     for (qsizetype i = 0; i < controls.size(); ++i)

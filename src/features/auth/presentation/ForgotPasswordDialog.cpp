@@ -143,6 +143,7 @@ void ForgotPasswordDialog::submit()
             [this] {
                 m_codeSent = true;
                 refresh();
+                m_code->setFocus(Qt::OtherFocusReason);
             });
         return;
     }

@@ -105,8 +105,9 @@ private:
 
 namespace {
 
-// The longest notice of the sign-in (the unreachable service) takes three lines in the island.
-constexpr int islandNoticeLines = 4;
+// The longest notice of the sign-in (the unreachable service) takes three lines in the island;
+// longer ones end in "…" there and stay whole in the tooltip.
+constexpr int islandNoticeLines = 3;
 
 // The phone card's surface with its soft shadow.
 class PhoneCardFrame : public QWidget
@@ -180,7 +181,7 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
 
     if (m_island) {
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 14, 18, 10);
+        row->setContentsMargins(8, 8, 18, 8);
         row->setSpacing(6);
         auto *left = new QWidget(this);
         left->setFixedWidth(142);
@@ -255,7 +256,7 @@ QWidget *LoginCard::buildForm()
     column->addWidget(title, 0, m_island ? Qt::AlignLeft : Qt::Alignment());
 
     m_user = new KivoTextField(KivoTextField::Plain { QStringLiteral("Correo electrónico o usuario"), false,
-                                   QStringLiteral("mail_outline") },
+                                   QStringLiteral("mail_outline"), false, false, true },
         form);
     m_user->setObjectName(QStringLiteral("identifier"));
     m_user->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
@@ -265,7 +266,7 @@ QWidget *LoginCard::buildForm()
     column->addWidget(m_user);
 
     m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), false,
-                                       QStringLiteral("lock_outline"), true, true },
+                                       QStringLiteral("lock_outline"), true, true, true },
         form);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setValidator(

@@ -157,6 +157,56 @@ KIVO_GALLERY_PAGE("signin_island")
     }
 }
 
+// The island with each notice it shows: the real unreachable service first, then the others.
+KIVO_GALLERY_PAGE("signin_island_notices")
+{
+    {
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        screen->findChild<KivoTextField *>(QStringLiteral("identifier"))->setText(QStringLiteral("ana"));
+        screen->findChild<KivoTextField *>(QStringLiteral("password"))->setText(QStringLiteral("clave"));
+        screen->findChild<QAbstractButton *>(QStringLiteral("signInButton"))->click();
+        auto *slot = screen->findChild<NoticeSlot *>(QStringLiteral("notice"));
+        spin([&] { return slot->notice().has_value(); }, 8000);
+        g.advance(500ms);
+        g.capture(QStringLiteral("unreachable"), w);
+    }
+    const std::pair<const char *, const char *> notices[] = {
+        { "wrong_password", "Usuario o contraseña incorrectos." },
+        { "locked",
+            "Demasiados intentos fallidos. Espera 15 minutos antes de volver a intentarlo o recupera tu "
+            "contraseña." },
+        { "confirmed", "Correo confirmado. Ya puedes iniciar sesión." },
+        { "changed", "Contraseña cambiada. Ya puedes iniciar sesión." },
+    };
+    for (const auto &[name, text] : notices) {
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        screen->findChild<NoticeSlot *>(QStringLiteral("notice"))->setNotice(QString::fromUtf8(text));
+        g.advance(400ms);
+        g.capture(QString::fromLatin1(name), w);
+    }
+    // The focus ring on a field, on "Ingresar" and on a text button.
+    for (const auto &[name, target] : { std::pair { "focus_field", "identifier" },
+             std::pair { "focus_button", "signInButton" }, std::pair { "focus_text_button", "forgotButton" } }) {
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        QWidget *widget = screen->findChild<QWidget *>(QString::fromLatin1(target));
+        (widget->focusProxy() ? widget->focusProxy() : widget)->setFocus(Qt::TabFocusReason);
+        g.advance(300ms);
+        g.capture(QString::fromLatin1(name), w);
+    }
+}
+
 KIVO_GALLERY_PAGE("signin_form_island")
 {
     {
