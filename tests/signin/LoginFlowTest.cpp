@@ -18,6 +18,9 @@
 #include "features/auth/presentation/RegisterDialog.h"
 #include "features/auth/presentation/ShakeBox.h"
 
+#include "core/theme/AppPalette.h"
+#include "core/theme/AppTheme.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -363,6 +366,25 @@ TEST_F(IslandFixture, DialogsOpenWithTheFocusInTheirFirstField)
     click(find<QPushButton>(dialog<ForgotPasswordDialog>(), QStringLiteral("confirmButton")));
     ASSERT_TRUE(spinUntil([&] { return inField(dialog<ForgotPasswordDialog>(), "code"); }));
     closeDialog();
+}
+
+// Registration and recovery open in the island's dark look also while the client's theme is light.
+TEST_F(IslandFixture, DialogsOverTheIslandTakeItsDarkTheme)
+{
+    AppTheme::light().applyTo(h.root.get());
+    for (const char *opener : { "registerButton", "forgotButton" }) {
+        SCOPED_TRACE(opener);
+        click(find<QPushButton>(card, QString::fromLatin1(opener)));
+        ASSERT_TRUE(spinUntil([&] { return host()->topDialog() != nullptr; }));
+        QWidget *d = host()->topDialog();
+        EXPECT_EQ(AppPalette::of(d).background, AppPalette::dark().background);
+        auto *field = d->findChild<KivoTextField *>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(AppPalette::of(field).surfaceAlt, AppPalette::dark().surfaceAlt);
+        EXPECT_EQ(field->lineEdit()->palette().color(QPalette::Text), AppPalette::dark().text);
+        DialogHost::done(d, false);
+        ASSERT_TRUE(spinUntil([&] { return !card->isDialogOpen(); }));
+    }
 }
 
 TEST(LoginMoodTest, FirstRuleThatHoldsDecidesAndTheLeanFollowsTheIdentifier)

@@ -466,6 +466,9 @@ QCoro::Task<std::optional<bool>> LoginCard::dialog(QWidget *content)
             co_return std::nullopt;
         }
     }
+    // Over the island the dialog stays in the island's dark look, whatever the theme mode.
+    if (island)
+        AppTheme::dark().applyTo(content, false);
     DialogOptions options;
     options.dismissible = true;
     const QVariant result = co_await DialogHost::of(this)->show(content, options);
