@@ -100,6 +100,8 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
         launch([controller]() -> QCoro::Task<> { co_await controller->signOut(); });
     });
     column->addWidget(m_signOut);
+    for (QPushButton *b : { m_save, m_signOut })
+        b->setFocusPolicy(Qt::TabFocus);
     m_banner = new NoticeBanner(QString(), form);
     m_banner->setObjectName(QStringLiteral("notice"));
     column->addWidget(m_banner);

@@ -83,6 +83,10 @@ ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
     p.confirm = new QPushButton;
     p.confirm->setObjectName(QStringLiteral("confirmButton"));
     p.confirm->setProperty("kivoButton", QStringLiteral("filled"));
+    for (QPushButton *b : { p.cancel, p.confirm }) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::TabFocus);
+    }
     return p;
 }
 

@@ -108,6 +108,8 @@ namespace {
 // The longest notice of the sign-in (the unreachable service) takes three lines in the island;
 // longer ones end in "…" there and stay whole in the tooltip.
 constexpr int islandNoticeLines = 3;
+// Each side of the form: the lifted "Ingresar" (1.02 of its width) and its ring stay inside.
+constexpr int formSide = 7;
 
 // The phone card's surface with its soft shadow.
 class PhoneCardFrame : public QWidget
@@ -141,6 +143,8 @@ QPushButton *textButton(const QString &text, QWidget *parent)
     button->setProperty("kivoButton", QStringLiteral("text"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
+    // Reached with Tab; a click leaves the focus where it was, so no ring stays after it.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -181,8 +185,9 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
 
     if (m_island) {
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 8, 18, 8);
-        row->setSpacing(6);
+        // The form's own side room stands for the gap after the mascot's column.
+        row->setContentsMargins(8, 8, 18 - formSide, 8);
+        row->setSpacing(0);
         auto *left = new QWidget(this);
         left->setFixedWidth(142);
         auto *leftColumn = new QVBoxLayout(left);
@@ -218,7 +223,7 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
         column->setContentsMargins(0, 92, 0, 0);
         auto *frame = new PhoneCardFrame(this);
         auto *inside = new QVBoxLayout(frame);
-        inside->setContentsMargins(20 + 16, 4 + 34, 20 + 16, 40 + 24);
+        inside->setContentsMargins(20 + 16 - formSide, 4 + 34, 20 + 16 - formSide, 40 + 24);
         inside->addWidget(m_shaker);
         column->addWidget(frame);
         m_mascot = new KivoMascot(134, MascotExpression::happy, 0, this);
@@ -239,7 +244,8 @@ QWidget *LoginCard::buildForm()
 {
     auto *form = new QWidget(this);
     auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Room at the sides for the button's lift and focus ring, drawn past its ends.
+    column->setContentsMargins(formSide, 0, formSide, 0);
     column->setSpacing(m_island ? 6 : 12);
 
     if (!m_island) {

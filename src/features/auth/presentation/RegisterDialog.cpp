@@ -7,6 +7,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/FormDialog.h"
+#include "core/widgets/KivoCheckBox.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PlainLabel.h"
@@ -32,6 +33,7 @@ QPushButton *button(const QString &text, const char *kind, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setProperty("kivoButton", QString::fromLatin1(kind));
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -98,7 +100,7 @@ RegisterDialog::Parts RegisterDialog::build()
     auto *row = new QHBoxLayout(terms);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    p.terms = new QCheckBox(QStringLiteral("Acepto los términos y condiciones"), terms);
+    p.terms = new KivoCheckBox(QStringLiteral("Acepto los términos y condiciones"), terms);
     p.terms->setObjectName(QStringLiteral("terms"));
     row->addWidget(p.terms, 1);
     p.read = button(QStringLiteral("Leer"), "text", terms);

@@ -197,10 +197,14 @@ KIVO_GALLERY_PAGE("signin_island_notices")
              std::pair { "focus_button", "signInButton" }, std::pair { "focus_text_button", "forgotButton" } }) {
         Scene s;
         QWidget *w = s.window(g, QSize(480, 372));
+        // Only a window on the (offscreen) screen can be active and give the keyboard's focus.
+        w->setAttribute(Qt::WA_DontShowOnScreen, false);
         auto *screen = new LoginScreen(*s.container);
         fill(w, screen);
         g.advance(700ms);
         QWidget *widget = screen->findChild<QWidget *>(QString::fromLatin1(target));
+        w->activateWindow();
+        g.advance(50ms);
         (widget->focusProxy() ? widget->focusProxy() : widget)->setFocus(Qt::TabFocusReason);
         g.advance(300ms);
         g.capture(QString::fromLatin1(name), w);
