@@ -162,6 +162,11 @@ void expectIslandFits(QWidget *screen)
             EXPECT_FALSE(a.intersects(b))
                 << qPrintable(controls[i]->objectName()) << " over " << qPrintable(controls[j]->objectName());
         }
+    // "Ingresar" lifted (1.02) with its focus ring (4 around) still inside the form that holds it.
+    auto *button = find<QWidget>(card, QStringLiteral("signInButton"));
+    const QRect b = button->geometry();
+    const int grow = int(std::ceil(b.width() * 0.01)) + 4;
+    EXPECT_TRUE(button->parentWidget()->rect().contains(b.adjusted(-grow, -1, grow, 1)));
     for (auto *bar : screen->findChildren<QScrollBar *>())
         EXPECT_FALSE(bar->isVisibleTo(island)) << "a scroll bar in the island";
 }

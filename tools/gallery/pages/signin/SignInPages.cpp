@@ -192,6 +192,17 @@ KIVO_GALLERY_PAGE("signin_island_notices")
         g.advance(400ms);
         g.capture(QString::fromLatin1(name), w);
     }
+    {
+        // "Ingresar" lifted under the pointer: its rounded ends whole.
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        gallery::Context::hover(screen->findChild<QWidget *>(QStringLiteral("signInButton")));
+        g.advance(300ms);
+        g.capture(QStringLiteral("hover_button"), w);
+    }
     // The focus ring on a field, on "Ingresar" and on a text button.
     for (const auto &[name, target] : { std::pair { "focus_field", "identifier" },
              std::pair { "focus_button", "signInButton" }, std::pair { "focus_text_button", "forgotButton" } }) {
