@@ -6,6 +6,7 @@
 #include "core/platform/SingleInstance.h"
 #include "core/theme/ThemeModeProvider.h"
 #include "core/window/RunnerChannel.h"
+#include "core/window/WindowSizer.h"
 #include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
@@ -76,11 +77,9 @@ int main(int argc, char *argv[])
     instance.onOpen([&client] {
         if (kivo::RunnerChannel::callFromRunner(QStringLiteral("open")) || !client.container)
             return;
-        if (kivo::NativeWindow *w
-            = client.container->read(kivo::nativeWindowServiceProvider)->currentWindow()) {
-            w->show();
-            w->focus();
-        }
+        // At its layout's bounds, also when no layout has put it anywhere yet.
+        std::shared_ptr<kivo::WindowSizer> sizer = client.container->read(kivo::windowSizerProvider);
+        kivo::launch([sizer] { return sizer->show(); });
     });
     kivo::launch([&client, background] { return start(client, background); });
     const int code = app.exec();

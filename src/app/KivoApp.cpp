@@ -8,6 +8,7 @@
 #include "core/theme/SystemAppearance.h"
 #include "core/theme/ThemeModeProvider.h"
 #include "core/theme/ThemeTransition.h"
+#include "core/window/QuitOnClose.h"
 
 #include <QStackedLayout>
 
@@ -20,6 +21,8 @@ KivoApp::KivoApp(ProviderContainer &container, QWidget *parent) : QWidget(parent
     setWindowTitle(QStringLiteral("KIVO BOT"));
     QtNativeWindowService::markMainWindow(this);
     container.attachTo(this);
+    // Whichever view closes the window, the client ends with it.
+    m_link.read(quitOnCloseProvider)->attach();
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 

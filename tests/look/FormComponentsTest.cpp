@@ -1,6 +1,8 @@
 #include "core/async/ManualScheduler.h"
 #include "core/motion/MotionSettings.h"
+#include "core/theme/AppPalette.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/GlowEffect.h"
 #include "core/theme/TextScale.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/DialogHost.h"
@@ -136,6 +138,39 @@ TEST(FormDialogTest, ActionBarWrapsWhenNarrow)
     const QRect c = actions[2]->geometry();
     EXPECT_GT(c.top(), a.top());
     EXPECT_EQ(c.right(), dialog->actionBar()->width() - 16 - 1);
+}
+
+// Focus is the theme's ring in its primary colour around the pill, past the button's own edges,
+// and only for the keyboard: a click neither moves the focus into it nor leaves a ring.
+TEST(PrimaryButtonTest, TheFocusRingIsTheThemesAndOnlyForTheKeyboard)
+{
+    ScopedMotionSettings motion(true);
+    Window win(QSize(400, 120));
+    auto *field = new QLineEdit(&win.widget);
+    field->setGeometry(50, 90, 300, 24);
+    auto *b = new PrimaryButton(QStringLiteral("Ingresar"), &win.widget);
+    b->setGeometry(50, 30, 300, 48);
+    b->show();
+    field->show();
+    field->setFocus();
+    win.widget.activateWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return win.widget.isActiveWindow(); }));
+    auto *effect = qobject_cast<GlowEffect *>(b->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_FALSE(b->hasFocus());
+    EXPECT_FALSE(effect->ring().isValid());
+    const QColor before = win.widget.grab().toImage().pixelColor(50 - 3, 30 + 24);
+
+    b->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(b->hasFocus());
+    EXPECT_EQ(effect->ring(), AppPalette::light().primary);
+    // Drawn beside the pill's rounded end, outside the button's rectangle.
+    const QColor beside = win.widget.grab().toImage().pixelColor(50 - 3, 30 + 24);
+    EXPECT_NE(beside, before);
+    EXPECT_GT(beside.blue(), beside.green() + 40) << "purple";
+    b->clearFocus();
+    EXPECT_FALSE(effect->ring().isValid());
 }
 
 TEST(PrimaryButtonTest, BusyIgnoresTapsDropsTheGlowAndDoesNotLift)

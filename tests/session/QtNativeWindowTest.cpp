@@ -3,6 +3,9 @@
 #include "core/platform/QtNativeWindow.h"
 
 #include <QCloseEvent>
+#include <QApplication>
+#include <QLineEdit>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -13,7 +16,9 @@ namespace {
 struct CloseRecorder : WindowListener
 {
     int closeRequests = 0;
+    int closed = 0;
     void onWindowCloseRequested() override { ++closeRequests; }
+    void onWindowClosed() override { ++closed; }
 };
 
 TEST(QtNativeWindowTest, TheMarkedTopLevelWidgetIsTheWindow)
@@ -130,11 +135,100 @@ TEST(QtNativeWindowTest, PreventedCloseOnlyTellsTheListenersButCloseStillCloses)
     widget.close(); // as the window manager would ask
     EXPECT_TRUE(widget.isVisible());
     EXPECT_EQ(recorder.closeRequests, 1);
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 0) << "a prevented close closes nothing";
 
     w.close();
     EXPECT_FALSE(widget.isVisible());
     EXPECT_EQ(recorder.closeRequests, 1);
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 1);
     w.removeListener(&recorder);
+}
+
+// Closed is told once the close went through: a hide, a widget that refuses the close and the
+// re-creation of the native window for new flags are no close.
+TEST(QtNativeWindowTest, OnlyAnAcceptedCloseIsAClose)
+{
+    struct Refusing : QWidget
+    {
+        bool refuse = true;
+        void closeEvent(QCloseEvent *e) override { e->setAccepted(!refuse); }
+    } widget;
+    QtNativeWindow w(&widget);
+    CloseRecorder recorder;
+    w.addListener(&recorder);
+    w.show();
+    w.hide();
+    w.show();
+    w.setShownInTaskbar(false);
+    widget.close();
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 0);
+    widget.refuse = false;
+    widget.close(); // as the window manager would ask
+    test::drainEvents();
+    EXPECT_EQ(recorder.closed, 1);
+    w.removeListener(&recorder);
+}
+
+// After the window went framed and back to floating (a sign-out from the full window), the island
+// is active again: clicked fields get the focus (ring, caret) and the focus events that drive them.
+TEST(QtNativeWindowTest, TheWindowIsActiveAgainAfterItsFlagsChanged)
+{
+    QWidget widget;
+    widget.setAttribute(Qt::WA_TranslucentBackground);
+    auto *field = new QLineEdit(&widget);
+    auto *other = new QLineEdit(&widget);
+    int focusIns = 0;
+    struct Counter : QObject
+    {
+        int *n;
+        explicit Counter(int *count) : n(count) { }
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusIn)
+                ++*n;
+            return false;
+        }
+    } counter(&focusIns);
+    field->installEventFilter(&counter);
+    QtNativeWindow w(&widget);
+    auto floating = [&] {
+        const FlagBatch batch(w);
+        w.setFrameless(true);
+        w.setShadow(false);
+        w.setAlwaysOnTop(true);
+        w.setShownInTaskbar(false);
+        w.setBounds(QRect(1432, 660, 480, 372));
+    };
+    auto framed = [&] {
+        const FlagBatch batch(w);
+        w.setFrameless(true);
+        w.setShadow(true);
+        w.setAlwaysOnTop(false);
+        w.setShownInTaskbar(true);
+        w.setBounds(QRect(360, 120, 1200, 800));
+    };
+    floating();
+    w.show();
+    w.focus();
+    ASSERT_TRUE(test::spinUntil([&] { return widget.isActiveWindow(); }));
+    other->setFocus();
+    framed();
+    w.show();
+    test::drainEvents();
+    floating();
+    w.show();
+    w.focus();
+    test::drainEvents();
+    EXPECT_TRUE(widget.isActiveWindow());
+    EXPECT_TRUE(widget.windowHandle()->isActive());
+    focusIns = 0;
+    field->setFocus(Qt::MouseFocusReason);
+    test::drainEvents();
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(focusIns, 1) << "the field heard of its focus";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Await.h"
 #include "core/window/FloatingWindow.h"
+#include "core/window/QuitOnClose.h"
 #include "core/window/RunnerChannel.h"
 #include "core/window/WindowSizer.h"
 
@@ -140,6 +141,95 @@ TEST_F(WindowLayerTest, WithoutWindowOrDisplayNothingHappens)
     FloatingWindow::dockBottomRight(*fake, QSize(10, 10));
     EXPECT_TRUE(fake->calls.isEmpty());
     EXPECT_TRUE(runner.isEmpty());
+}
+
+// One rule ends the client, whichever view closes the window: a close for good ends it with 0, a
+// user's close while closing is prevented (the assistant) and a hide do not.
+TEST_F(WindowLayerTest, TheClientEndsWhenItsWindowClosesUnlessClosingIsPrevented)
+{
+    struct Case
+    {
+        const char *name;
+        bool prevent;
+        std::function<void(FakeNativeWindow &)> act;
+        std::vector<int> exits;
+    };
+    const Case cases[] = {
+        { "the island's close", false, [](FakeNativeWindow &w) { w.close(); }, { 0 } },
+        { "the frame's close", false, [](FakeNativeWindow &w) { w.requestClose(); }, { 0 } },
+        { "a user's close while prevented", true, [](FakeNativeWindow &w) { w.requestClose(); }, {} },
+        { "a close for good while prevented", true, [](FakeNativeWindow &w) { w.close(); }, { 0 } },
+        { "a hide", false, [](FakeNativeWindow &w) { w.hide(); }, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_shared<FakeNativeWindow>();
+        std::vector<int> exits;
+        QuitOnClose rule(fake, [&](int code) { exits.push_back(code); });
+        rule.attach();
+        rule.attach();
+        EXPECT_EQ(fake->listeners.size(), 1u) << "listens once";
+        fake->setPreventClose(c.prevent);
+        c.act(*fake);
+        EXPECT_EQ(exits, c.exits);
+    }
+
+    // Without a window there is nothing to listen to; a rule that goes stops listening.
+    auto fake = std::make_shared<FakeNativeWindow>();
+    fake->setHasWindow(false);
+    std::vector<int> exits;
+    {
+        QuitOnClose rule(fake, [&](int code) { exits.push_back(code); });
+        rule.attach();
+        EXPECT_TRUE(fake->listeners.empty());
+        fake->setHasWindow(true);
+        rule.attach();
+    }
+    EXPECT_TRUE(fake->listeners.empty());
+    fake->close();
+    EXPECT_TRUE(exits.empty());
+}
+
+// A second launch or "open" shows the window where its layout puts it: the last layout applied, or
+// the compact one before any (a start at login whose service was unreachable).
+TEST_F(WindowLayerTest, ShowingTheWindowPutsItAtItsLayoutsBounds)
+{
+    {
+        auto fake = std::make_shared<FakeNativeWindow>(QSize(1920, 1080), QRect(0, 0, 1920, 1040));
+        fake->rect = QRect(0, 0, 200, 100);
+        DesktopWindowSizer sizer(fake);
+        EXPECT_EQ(sizer.appliedLayout(), std::nullopt);
+        test::await(sizer.show());
+        EXPECT_EQ(fake->rect, QRect(730, 150, 460, 740)) << "compact before any layout";
+        EXPECT_FALSE(fake->frameless);
+        EXPECT_TRUE(fake->inTaskbar);
+        EXPECT_TRUE(fake->visible);
+        EXPECT_TRUE(fake->focused) << "the user asked for it";
+        EXPECT_EQ(fake->calls.mid(fake->calls.size() - 2), (QStringList { "show", "focus" }));
+    }
+    for (const auto &[layout, bounds] : { std::pair { WindowLayout::islandLogin, QRect(1432, 660, 480, 372) },
+             std::pair { WindowLayout::workspace, QRect(360, 120, 1200, 800) } }) {
+        SCOPED_TRACE(layoutName(layout).toStdString());
+        auto fake = std::make_shared<FakeNativeWindow>(QSize(1920, 1080), QRect(0, 0, 1920, 1040));
+        DesktopWindowSizer sizer(fake);
+        test::await(sizer.apply(layout));
+        fake->hide();
+        fake->rect = QRect(0, 0, 200, 100);
+        test::await(sizer.show());
+        EXPECT_EQ(fake->rect, bounds) << "a hidden window comes back at its layout's bounds";
+        EXPECT_TRUE(fake->visible);
+        EXPECT_TRUE(fake->focused);
+        // Already shown, it is only raised and focused, where the user may have moved it.
+        fake->rect.moveTo(10, 10);
+        fake->calls.clear();
+        test::await(sizer.show());
+        EXPECT_EQ(fake->calls, (QStringList { "show", "focus" }));
+    }
+    auto none = std::make_shared<FakeNativeWindow>();
+    none->setHasWindow(false);
+    DesktopWindowSizer sizer(none);
+    test::await(sizer.show());
+    EXPECT_TRUE(none->calls.isEmpty());
 }
 
 TEST_F(WindowLayerTest, RunnerChannelAnswersOnlyWhileListening)

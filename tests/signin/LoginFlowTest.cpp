@@ -18,6 +18,9 @@
 #include "features/auth/presentation/RegisterDialog.h"
 #include "features/auth/presentation/ShakeBox.h"
 
+#include "core/theme/AppPalette.h"
+#include "core/theme/AppTheme.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -321,6 +324,67 @@ TEST_F(IslandFixture, CancellingRecoveryLeavesTheBannerAsItWas)
     click(find<QPushButton>(dialog<ForgotPasswordDialog>(), QStringLiteral("cancelButton")));
     ASSERT_TRUE(spinUntil([&] { return !card->isDialogOpen(); }));
     EXPECT_EQ(card->notice(), QStringLiteral("No."));
+}
+
+// Every dialog of the sign-in opens with the focus in its first field, and each next step in the
+// first field of that step.
+TEST_F(IslandFixture, DialogsOpenWithTheFocusInTheirFirstField)
+{
+    auto inField = [&](QWidget *in, const char *name) {
+        auto *field = find<KivoTextField>(in, QString::fromLatin1(name));
+        return field && h.root->focusWidget() == field->lineEdit();
+    };
+    auto closeDialog = [&] {
+        DialogHost::done(host()->topDialog(), false);
+        ASSERT_TRUE(spinUntil([&] { return !card->isDialogOpen(); }));
+    };
+
+    click(find<QPushButton>(card, QStringLiteral("registerButton")));
+    ASSERT_TRUE(spinUntil([&] { return dialog<RegisterDialog>() != nullptr; }));
+    EXPECT_TRUE(inField(dialog<RegisterDialog>(), "name"));
+    h.server.on("POST", "/auth/register", FakeResponse::json(200, "{}"));
+    QTest::keyClicks(find<KivoTextField>(dialog<RegisterDialog>(), "name")->lineEdit(), QStringLiteral("Ana"));
+    QTest::keyClicks(find<KivoTextField>(dialog<RegisterDialog>(), "email")->lineEdit(), QStringLiteral("a@kivo.test"));
+    for (const char *name : { "password", "repeat" })
+        QTest::keyClicks(find<KivoTextField>(dialog<RegisterDialog>(), name)->lineEdit(), QString(12, 'x'));
+    find<QCheckBox>(dialog<RegisterDialog>(), QStringLiteral("terms"))->setChecked(true);
+    click(find<QPushButton>(dialog<RegisterDialog>(), QStringLiteral("confirmButton")));
+    ASSERT_TRUE(spinUntil([&] { return dialog<RegisterDialog>()->isVerifying(); }));
+    EXPECT_TRUE(inField(dialog<RegisterDialog>(), "code")) << "the code step starts in its field";
+    closeDialog();
+
+    auto pending = card->openRegister(QStringLiteral("ana@kivo.test"));
+    ASSERT_TRUE(spinUntil([&] { return dialog<RegisterDialog>() != nullptr; }));
+    EXPECT_TRUE(inField(dialog<RegisterDialog>(), "code")) << "opened at the code step";
+    closeDialog();
+
+    click(find<QPushButton>(card, QStringLiteral("forgotButton")));
+    ASSERT_TRUE(spinUntil([&] { return dialog<ForgotPasswordDialog>() != nullptr; }));
+    EXPECT_TRUE(inField(dialog<ForgotPasswordDialog>(), "email"));
+    h.server.on("POST", "/auth/forgot-password", FakeResponse::json(200, "{}"));
+    QTest::keyClicks(find<KivoTextField>(dialog<ForgotPasswordDialog>(), "email")->lineEdit(), QStringLiteral("a@kivo.test"));
+    click(find<QPushButton>(dialog<ForgotPasswordDialog>(), QStringLiteral("confirmButton")));
+    ASSERT_TRUE(spinUntil([&] { return inField(dialog<ForgotPasswordDialog>(), "code"); }));
+    closeDialog();
+}
+
+// Registration and recovery open in the island's dark look also while the client's theme is light.
+TEST_F(IslandFixture, DialogsOverTheIslandTakeItsDarkTheme)
+{
+    AppTheme::light().applyTo(h.root.get());
+    for (const char *opener : { "registerButton", "forgotButton" }) {
+        SCOPED_TRACE(opener);
+        click(find<QPushButton>(card, QString::fromLatin1(opener)));
+        ASSERT_TRUE(spinUntil([&] { return host()->topDialog() != nullptr; }));
+        QWidget *d = host()->topDialog();
+        EXPECT_EQ(AppPalette::of(d).background, AppPalette::dark().background);
+        auto *field = d->findChild<KivoTextField *>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(AppPalette::of(field).surfaceAlt, AppPalette::dark().surfaceAlt);
+        EXPECT_EQ(field->lineEdit()->palette().color(QPalette::Text), AppPalette::dark().text);
+        DialogHost::done(d, false);
+        ASSERT_TRUE(spinUntil([&] { return !card->isDialogOpen(); }));
+    }
 }
 
 TEST(LoginMoodTest, FirstRuleThatHoldsDecidesAndTheLeanFollowsTheIdentifier)

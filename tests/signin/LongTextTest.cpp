@@ -3,6 +3,7 @@
 #include "Await.h"
 
 #include "core/json/Json.h"
+#include "core/network/ApiFailure.h"
 #include "core/motion/MotionSettings.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoTextField.h"
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -121,6 +123,101 @@ TEST(LongTextTest, AHugeOrUnbrokenSignInMessageKeepsTheFormAndItsButton)
         EXPECT_EQ(r.buttonSize, usual.buttonSize);
         EXPECT_EQ(r.buttonLabel, QStringLiteral("Ingresar"));
         EXPECT_EQ(r.windowSize, layoutSize(WindowLayout::islandLogin));
+    }
+}
+
+// Every control of the island lies whole inside its card, none over another, and nothing scrolls.
+void expectIslandFits(QWidget *screen)
+{
+    auto *island = find<IslandLogin>(screen, QStringLiteral("islandLogin"));
+    auto *card = find<LoginCard>(screen, QStringLiteral("loginCard"));
+    const QRect cardRect = island->cardRect();
+    EXPECT_EQ(cardRect.size(), IslandLogin::cardSize);
+    QList<QWidget *> controls;
+    for (const char *name : { "title", "identifier", "password", "signInButton", "forgotButton", "mutedSmall",
+             "registerButton", "closeButton" })
+        controls << find<QWidget>(card, QString::fromLatin1(name));
+    if (auto *slot = find<NoticeSlot>(card, QStringLiteral("notice")); slot->notice()) {
+        controls << slot->banner();
+        // The banner is whole: as tall as its lines need, and inside its slot.
+        EXPECT_GE(slot->banner()->height(), slot->banner()->heightForWidth(slot->banner()->width()));
+        EXPECT_TRUE(slot->rect().contains(slot->banner()->geometry()))
+            << "banner " << slot->banner()->height() << " in a slot of " << slot->height();
+    }
+    controls << find<QWidget>(card, QStringLiteral("mascotBubble"));
+    for (QWidget *w : controls) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisibleTo(island)) << qPrintable(w->objectName());
+        const QRect r(w->mapTo(island, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(cardRect.contains(r)) << qPrintable(w->objectName()) << " at " << r.x() << "," << r.y()
+                                          << " " << r.width() << "x" << r.height();
+        const int wanted = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+        EXPECT_GE(r.height(), std::min(wanted, w->maximumHeight())) << qPrintable(w->objectName()) << " squeezed";
+    }
+    // The close button sits in the corner over the card; the form's parts follow one another.
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QRect a(controls[i]->mapTo(island, QPoint(0, 0)), controls[i]->size());
+            const QRect b(controls[j]->mapTo(island, QPoint(0, 0)), controls[j]->size());
+            EXPECT_FALSE(a.intersects(b))
+                << qPrintable(controls[i]->objectName()) << " over " << qPrintable(controls[j]->objectName());
+        }
+    // "Ingresar" lifted (1.02) with its focus ring (4 around) still inside the form that holds it.
+    auto *button = find<QWidget>(card, QStringLiteral("signInButton"));
+    const QRect b = button->geometry();
+    const int grow = int(std::ceil(b.width() * 0.01)) + 4;
+    EXPECT_TRUE(button->parentWidget()->rect().contains(b.adjusted(-grow, -1, grow, 1)));
+    for (auto *bar : screen->findChildren<QScrollBar *>())
+        EXPECT_FALSE(bar->isVisibleTo(island)) << "a scroll bar in the island";
+}
+
+// The island's form fits its card with each notice it shows, the four-line "No se pudo conectar…"
+// included, and with the messages under both fields.
+TEST(LongTextTest, TheIslandsFormFitsWithEveryNotice)
+{
+    const QString notices[] = {
+        ApiFailure::serverUnavailable().message(),
+        QStringLiteral("Usuario o contraseña incorrectos."),
+        ApiFailure::invalidData().message(),
+        QStringLiteral("Correo confirmado. Ya puedes iniciar sesión."),
+        QStringLiteral("Contraseña cambiada. Ya puedes iniciar sesión."),
+        QStringLiteral("Demasiados intentos fallidos. Espera 15 minutos antes de volver a intentarlo o "
+                       "recupera tu contraseña."),
+        QString(10240, QLatin1Char('W')),
+    };
+    for (const QString &notice : notices) {
+        SCOPED_TRACE(notice.left(40).toStdString());
+        ScopedMotionSettings motion(true);
+        SignInHarness h;
+        auto *screen = h.show(new LoginScreen(*h.container), layoutSize(WindowLayout::islandLogin));
+        auto *card = find<LoginCard>(screen, QStringLiteral("loginCard"));
+        auto *island = find<IslandLogin>(screen, QStringLiteral("islandLogin"));
+        ASSERT_TRUE(spinUntil([&] { return !island->isEntering(); }));
+        ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<SignedOut>(h.state()); }));
+        h.server.on("POST", "/auth/login", FakeResponse::error(401, "invalid_credentials", notice.toUtf8()));
+        QTest::keyClicks(
+            find<KivoTextField>(card, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
+        QTest::keyClicks(
+            find<KivoTextField>(card, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
+        QTest::mouseClick(find<QAbstractButton>(card, QStringLiteral("signInButton")), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return card->notice().has_value(); }));
+        drainEvents();
+        expectIslandFits(screen);
+        // A message cut short in the island stays whole where a screen reader and the tooltip read it.
+        auto *banner = find<NoticeSlot>(card, QStringLiteral("notice"))->banner();
+        EXPECT_EQ(banner->accessibleName(), PlainLabel::capped(notice));
+    }
+    {
+        SCOPED_TRACE("both fields missing");
+        ScopedMotionSettings motion(true);
+        SignInHarness h;
+        auto *screen = h.show(new LoginScreen(*h.container), layoutSize(WindowLayout::islandLogin));
+        auto *card = find<LoginCard>(screen, QStringLiteral("loginCard"));
+        ASSERT_TRUE(spinUntil([&] { return !find<IslandLogin>(screen, QStringLiteral("islandLogin"))->isEntering(); }));
+        QTest::mouseClick(find<QAbstractButton>(card, QStringLiteral("signInButton")), Qt::LeftButton);
+        drainEvents();
+        EXPECT_TRUE(find<KivoTextField>(card, QStringLiteral("identifier"))->error().has_value());
+        expectIslandFits(screen);
     }
 }
 

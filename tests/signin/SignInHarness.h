@@ -32,6 +32,12 @@ public:
         layouts.push_back(layout);
         co_return;
     }
+    int shows = 0;
+    QCoro::Task<> show() override
+    {
+        ++shows;
+        co_return;
+    }
 };
 
 // An account as the service describes it.

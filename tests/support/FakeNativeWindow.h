@@ -99,6 +99,7 @@ public:
     {
         visible = false;
         calls << QStringLiteral("close");
+        closed();
     }
     QRect bounds() const override { return rect; }
     bool isVisible() const override { return visible; }
@@ -113,6 +114,7 @@ public:
         calls << QStringLiteral("closeRequested");
         if (!preventClose) {
             visible = false;
+            closed();
             return true;
         }
         const auto current = listeners;
@@ -135,6 +137,12 @@ public:
     }
 
 private:
+    void closed()
+    {
+        const auto current = listeners;
+        for (WindowListener *l : current)
+            l->onWindowClosed();
+    }
     void record(const QString &what, bool on)
     {
         calls << what + (on ? QStringLiteral(" true") : QStringLiteral(" false"));

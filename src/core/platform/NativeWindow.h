@@ -34,6 +34,8 @@ public:
     // The user asked to close the window while closing is prevented.
     virtual void onWindowCloseRequested() { }
     virtual void onWindowFocusLost() { }
+    // The window closed for good (a hide is not a close).
+    virtual void onWindowClosed() { }
 };
 
 // The application's one native window. Calls are synchronous.

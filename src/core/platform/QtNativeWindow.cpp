@@ -144,12 +144,25 @@ void QtNativeWindow::center()
         m_window->move(at);
 }
 
+void QtNativeWindow::syncActivation()
+{
+    // A native window re-created for new flags keeps its QWindow, which the toolkit still counts as
+    // its focus window while the widget lost its place as the active window; the new native
+    // window's activation is then taken for no change, and the widget never hears that it is active
+    // again (no focus ring, no caret, no tooltips). The two are put back in step here.
+    QWindow *handle = m_window ? m_window->windowHandle() : nullptr;
+    if (handle && m_window->isVisible() && QGuiApplication::focusWindow() == handle
+        && QApplication::activeWindow() != m_window)
+        QApplication::setActiveWindow(m_window);
+}
+
 void QtNativeWindow::show()
 {
     if (!m_window)
         return;
     m_window->show();
     m_window->raise();
+    syncActivation();
 }
 
 void QtNativeWindow::showInactive()
@@ -168,6 +181,7 @@ void QtNativeWindow::focus()
         return;
     m_window->raise();
     m_window->activateWindow();
+    syncActivation();
 }
 
 void QtNativeWindow::hide()
@@ -233,6 +247,19 @@ bool QtNativeWindow::eventFilter(QObject *watched, QEvent *event)
         for (WindowListener *l : listeners)
             l->onWindowCloseRequested();
         return true;
+    }
+    if (event->type() == QEvent::Close) {
+        // The widget may still refuse the close; once the event is through, a hidden window closed.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_window || m_window->isVisible())
+                    return;
+                const auto listeners = m_listeners;
+                for (WindowListener *l : listeners)
+                    l->onWindowClosed();
+            },
+            Qt::QueuedConnection);
     }
     if (event->type() == QEvent::WindowDeactivate) {
         const auto listeners = m_listeners;

@@ -54,6 +54,7 @@ protected:
 
 private:
     void applyFlags();
+    void syncActivation();
     QRect geometry() const;
 
     int m_batch = 0;

@@ -97,9 +97,16 @@ QString buildStyleSheet(const AppPalette &p)
         " border-radius: 20px; min-height: 40px; padding: 0px 12px; font-size: 14px; font-weight: 600; }\n"
         "QPushButton[kivoButton=\"text\"]:hover { background-color: %2; }\n"
         "QPushButton[kivoButton=\"text\"]:pressed { background-color: %3; }\n"
-        "QPushButton[kivoButton=\"text\"]:disabled { color: %4; }\n")
+        "QPushButton[kivoButton=\"text\"]:disabled { color: %4; }\n"
+        "QPushButton[kivoButton=\"text\"][kivoCompact=\"true\"] { min-height: 28px; max-height: 28px;"
+        " border-radius: 14px; }\n"
+        "QPushButton { outline: none; }\n"
+        "QPushButton[kivoButton=\"text\"]:focus, QPushButton[kivoButton=\"outlined\"]:focus"
+        " { border: 2px solid %6; }\n"
+        "QPushButton[kivoButton=\"filled\"]:focus { border: 2px solid %7; }\n")
              .arg(css(p.accent), css(withAlpha(p.accent, 0.08)), css(withAlpha(p.accent, 0.14)),
-                 css(withAlpha(p.text, 0.38)), css(withAlpha(p.text, 0.12)));
+                 css(withAlpha(p.text, 0.38)), css(withAlpha(p.text, 0.12)), css(p.primary),
+                 css(withAlpha(QColor(Qt::white), 0.85)));
     // Text fields: filled, rounded outline, primary outline when focused.
     s += QStringLiteral(
         "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit,"

@@ -26,6 +26,9 @@ public:
     // Scales the widget and its shadows about the centre (hover lifts), drawing past its edges.
     void setScale(qreal scale);
     qreal scale() const { return m_scale; }
+    // A ring around the shape, gap pixels off it (a focus ring); an invalid colour draws none.
+    void setRing(const QColor &color, qreal width = 2, qreal gap = 2);
+    QColor ring() const { return m_ring; }
 
     QRectF boundingRectFor(const QRectF &sourceRect) const override;
 
@@ -38,6 +41,9 @@ private:
     QMarginsF m_margins;
     qreal m_strength = 1;
     qreal m_scale = 1;
+    QColor m_ring;
+    qreal m_ringWidth = 2;
+    qreal m_ringGap = 2;
 };
 
 } // namespace kivo

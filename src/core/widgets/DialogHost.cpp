@@ -226,8 +226,8 @@ QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
     entry.layer->raise();
     entry.layer->placeDialog();
     dialog->setFocus(Qt::PopupFocusReason);
-    if (QWidget *first = dialog->nextInFocusChain(); first && dialog->isAncestorOf(first))
-        first->setFocus(Qt::TabFocusReason);
+    // The first widget Tab reaches (a form's first field), not whatever heads the focus chain.
+    entry.layer->focusWithin(nullptr, true);
     emit opened(dialog);
     // Only the shared state is touched after this point: the host may be gone by then.
     // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.

@@ -86,6 +86,8 @@ void FormDialog::build()
 
     m_scroll = new QScrollArea(m_frame);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the fields, not to the area around them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -139,6 +141,17 @@ void FormDialog::build()
     m_title->show();
     m_content->show();
     m_frame->show();
+    // The form's fields come first for Tab and for the focus a dialog opens with, then the
+    // actions, whatever order the moves above left the focus chain in.
+    QWidget *last = nullptr;
+    for (QWidget *w = m_content; w && (w == m_content || m_content->isAncestorOf(w)); w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+            last = w;
+    for (QWidget *a : m_actions) {
+        if (last)
+            QWidget::setTabOrder(last, a);
+        last = a;
+    }
     updateGeometry();
     update();
 }

@@ -21,8 +21,10 @@ namespace kivo {
 
 namespace {
 constexpr int boxTop = 8; // room for the floated label above the outline
-constexpr int boxHeight = 56;
+constexpr int regularBoxHeight = 56;
+constexpr int denseBoxHeight = 44;
 constexpr int sidePadding = 12;
+constexpr int iconSize = 18;
 constexpr int errorGap = 4;
 constexpr qreal radius = 14;
 constexpr auto floatDuration = std::chrono::milliseconds(167);
@@ -52,44 +54,13 @@ KivoTextField::KivoTextField(const QString &label, QWidget *parent)
     layoutChildren();
 }
 
-KivoTextField::KivoTextField(const Plain &plain, QWidget *parent)
-    : QWidget(parent)
-    , m_label(plain.label)
-    , m_plain(true)
-    , m_leadingIcon(plain.leadingIcon)
-    , m_obscure(plain.hidden)
-    , m_edit(new QLineEdit(this))
-    , m_float(new AnimatedValue(0, this))
-    , m_focus(new AnimatedValue(0, this))
+KivoTextField::KivoTextField(const Plain &plain, QWidget *parent) : KivoTextField(plain.label, parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    if (plain.caption) {
-        m_caption = new QLabel(m_label, this);
-        m_caption->setTextFormat(Qt::PlainText);
-        m_caption->setFont(textStyle(TextStyle::labelMedium));
-        layout->addWidget(m_caption);
-    } else {
-        m_edit->setPlaceholderText(m_label);
-    }
-    m_edit->setMinimumHeight(40);
-    layout->addWidget(m_edit);
-    m_errorLabel = new QLabel(this);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setFont(textStyle(TextStyle::bodySmall));
-    m_errorLabel->setObjectName(QStringLiteral("fieldError"));
-    m_errorLabel->hide();
-    layout->addWidget(m_errorLabel);
-    if (!m_leadingIcon.isEmpty())
-        m_leading = m_edit->addAction(QIcon(), QLineEdit::LeadingPosition);
-    if (plain.hidden && plain.revealButton) {
-        m_reveal = m_edit->addAction(QIcon(), QLineEdit::TrailingPosition);
-        connect(m_reveal, &QAction::triggered, this, &KivoTextField::toggleObscured);
-    }
-    init();
-    applyEchoMode();
+    m_dense = plain.dense;
+    m_leadingIcon = plain.leadingIcon;
+    if (plain.hidden)
+        setObscure(true, plain.revealButton);
+    layoutChildren();
 }
 
 void KivoTextField::init()
@@ -99,33 +70,6 @@ void KivoTextField::init()
     m_edit->installEventFilter(this);
 }
 
-void KivoTextField::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (m_plain && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-        paintIcons();
-}
-
-void KivoTextField::paintIcons()
-{
-    if (!m_plain)
-        return;
-    const AppPalette colors = AppPalette::of(this);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
-    if (m_caption)
-        m_caption->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
-    if (m_leading)
-        m_leading->setIcon(MaterialIcons::icon(m_leadingIcon, colors.mutedText, 18));
-    if (m_reveal) {
-        const bool hidden = isObscured();
-        m_reveal->setIcon(
-            MaterialIcons::icon(hidden ? u"visibility" : u"visibility_off", colors.mutedText, 20));
-        m_reveal->setToolTip(
-            hidden ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
-        m_reveal->setText(m_reveal->toolTip());
-    }
-}
-
 void KivoTextField::setLabel(const QString &label)
 {
     m_label = label;
@@ -133,17 +77,18 @@ void KivoTextField::setLabel(const QString &label)
     update();
 }
 
-void KivoTextField::setObscure(bool obscure)
+void KivoTextField::setObscure(bool obscure, bool revealButton)
 {
-    if (obscure == m_obscure || m_plain)
+    if (obscure == m_obscure && (m_eye != nullptr) == (obscure && revealButton))
         return;
     m_obscure = obscure;
-    if (obscure && !m_eye) {
+    m_obscured = true;
+    if (obscure && revealButton && !m_eye) {
         m_eye = new IconButton(QString(), this);
         m_eye->setFocusPolicy(Qt::NoFocus);
         connect(m_eye, &QAbstractButton::clicked, this, &KivoTextField::toggleObscured);
         m_eye->show();
-    } else if (!obscure && m_eye) {
+    } else if (!(obscure && revealButton) && m_eye) {
         delete m_eye;
         m_eye = nullptr;
     }
@@ -173,7 +118,30 @@ void KivoTextField::applyEchoMode()
         m_eye->setToolTip(tip);
         m_eye->setAccessibleName(tip);
     }
-    paintIcons();
+}
+
+void KivoTextField::setMaxLength(int length)
+{
+    m_maxLength = std::max(length, 0);
+    m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    connect(m_edit, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    updateGeometry();
+    update();
+}
+
+void KivoTextField::setLeadingIcon(const QString &materialIcon)
+{
+    m_leadingIcon = materialIcon;
+    layoutChildren();
+    update();
+}
+
+void KivoTextField::setDense(bool dense)
+{
+    m_dense = dense;
+    layoutChildren();
+    updateGeometry();
+    update();
 }
 
 void KivoTextField::setKeyboardType(KeyboardType type)
@@ -230,11 +198,6 @@ void KivoTextField::setErrorText(const QString &error)
     if (error == m_error)
         return;
     m_error = error;
-    if (m_plain) {
-        m_errorLabel->setText(m_error);
-        m_errorLabel->setVisible(!m_error.isEmpty());
-        m_edit->setProperty("kivoError", !m_error.isEmpty());
-    }
     updateGeometry();
     update();
 }
@@ -247,26 +210,37 @@ bool KivoTextField::validateAll(QWidget *root)
     return ok;
 }
 
+bool KivoTextField::hasHelperLine() const
+{
+    return !m_error.isEmpty() || m_maxLength > 0;
+}
+
 QSize KivoTextField::sizeHint() const
 {
-    if (m_plain)
-        return QWidget::sizeHint();
-    int h = boxTop + boxHeight;
-    if (!m_error.isEmpty())
+    int h = boxTop + boxHeight();
+    if (hasHelperLine())
         h += errorGap + int(std::ceil(QFontMetricsF(textStyle(TextStyle::bodySmall)).height()));
     return { 280, h };
 }
 
 QSize KivoTextField::minimumSizeHint() const
 {
-    if (m_plain)
-        return QWidget::minimumSizeHint();
     return { 120, sizeHint().height() };
+}
+
+int KivoTextField::boxHeight() const
+{
+    return m_dense ? denseBoxHeight : regularBoxHeight;
+}
+
+int KivoTextField::textLeft() const
+{
+    return m_leadingIcon.isEmpty() ? sidePadding + 4 : sidePadding + iconSize + 10;
 }
 
 QRectF KivoTextField::boxRect() const
 {
-    return QRectF(0, boxTop, width(), boxHeight).adjusted(1, 0.5, -1, -0.5);
+    return QRectF(0, boxTop, width(), boxHeight()).adjusted(1, 0.5, -1, -0.5);
 }
 
 void KivoTextField::resizeEvent(QResizeEvent *)
@@ -276,14 +250,12 @@ void KivoTextField::resizeEvent(QResizeEvent *)
 
 void KivoTextField::layoutChildren()
 {
-    if (m_plain)
-        return;
     const int trailing = m_eye ? 48 : sidePadding;
-    const int editTop = 14;
-    m_edit->setGeometry(sidePadding + 4, boxTop + editTop, qMax(10, width() - sidePadding - 4 - trailing),
-        boxHeight - 2 * editTop);
+    const int editTop = m_dense ? 10 : 14;
+    m_edit->setGeometry(
+        textLeft(), boxTop + editTop, qMax(10, width() - textLeft() - trailing), boxHeight() - 2 * editTop);
     if (m_eye)
-        m_eye->move(width() - 48, boxTop + (boxHeight - 40) / 2);
+        m_eye->move(width() - 48, boxTop + (boxHeight() - 40) / 2);
 }
 
 void KivoTextField::updateFloat()
@@ -326,8 +298,6 @@ void KivoTextField::leaveEvent(QEvent *event)
 
 void KivoTextField::paintEvent(QPaintEvent *)
 {
-    if (m_plain)
-        return;
     const AppPalette c = AppPalette::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -343,7 +313,8 @@ void KivoTextField::paintEvent(QPaintEvent *)
     labelFont.setPixelSize(qRound(easing::lerp(16, 12, f)));
     const QFontMetricsF lfm(labelFont);
     const qreal labelWidth = lfm.horizontalAdvance(m_label);
-    const qreal labelX = box.left() + sidePadding + 3;
+    // Resting, the label stands where the text goes; floated, at the outline's start.
+    const qreal labelX = easing::lerp(box.left() + textLeft() - 1, box.left() + sidePadding + 3, f);
     const qreal labelCentre = easing::lerp(box.center().y(), box.top(), f);
 
     // Fill and outline, with a notch in the top edge under the floated label.
@@ -373,27 +344,41 @@ void KivoTextField::paintEvent(QPaintEvent *)
         radius, radius);
     p.restore();
 
+    if (!m_leadingIcon.isEmpty()) {
+        QColor iconColor = hasError ? c.danger : lerpColor(c.mutedText, c.primary, focus);
+        if (!isEnabled())
+            iconColor.setAlphaF(0.5f);
+        const QRectF icon(box.left() + sidePadding, box.center().y() - iconSize / 2.0, iconSize, iconSize);
+        MaterialIcons::paint(p, icon.toAlignedRect(), m_leadingIcon, iconColor, iconSize);
+    }
+
     if (!m_label.isEmpty()) {
         QColor labelColor = hasError ? c.danger : lerpColor(c.mutedText, c.primary, focus * f);
         if (!isEnabled())
             labelColor.setAlphaF(0.5f);
         p.setPen(labelColor);
         p.setFont(labelFont);
-        const qreal maxWidth = box.width() - 2 * sidePadding - (m_eye ? 36 : 0);
+        const qreal maxWidth = box.right() - labelX - sidePadding - (m_eye ? 36 : 0);
         const QString shown = lfm.elidedText(m_label, Qt::ElideRight, maxWidth);
         p.drawText(QRectF(labelX, labelCentre - lfm.height() / 2, maxWidth, lfm.height()),
             Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 
+    const QFont ef = textStyle(TextStyle::bodySmall);
+    const QFontMetricsF efm(ef);
+    const QRectF helper(sidePadding + 4, boxTop + boxHeight() + errorGap, width() - 2 * sidePadding - 4, efm.height());
+    p.setFont(ef);
+    qreal counterWidth = 0;
+    if (m_maxLength > 0) {
+        const QString counter = QStringLiteral("%1/%2").arg(m_edit->text().size()).arg(m_maxLength);
+        counterWidth = efm.horizontalAdvance(counter) + 8;
+        p.setPen(c.mutedText);
+        p.drawText(helper, Qt::AlignRight | Qt::AlignVCenter, counter);
+    }
     if (hasError) {
-        const QFont ef = textStyle(TextStyle::bodySmall);
-        p.setFont(ef);
         p.setPen(c.danger);
-        const QFontMetricsF efm(ef);
-        p.drawText(
-            QRectF(sidePadding + 4, boxTop + boxHeight + errorGap, width() - 2 * sidePadding, efm.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            efm.elidedText(m_error, Qt::ElideRight, width() - 2 * sidePadding));
+        p.drawText(helper.adjusted(0, 0, -counterWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            efm.elidedText(m_error, Qt::ElideRight, helper.width() - counterWidth));
     }
 }
 

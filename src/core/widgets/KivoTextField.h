@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
 class QLineEdit;
 class QLabel;
 
@@ -15,11 +14,11 @@ class AnimatedValue;
 class IconButton;
 
 // The form field, the one of every form: a text, a validator and the validator's message under it.
-// Two looks: the outlined one (filled, with a rounded outline that turns purple when focused and a
-// label that rests inside the field and floats onto the outline once there is text or focus; in
-// password mode a trailing eye button shows or hides the text), and the plain one of the sign-in
-// screens (the toolkit's line edit with an optional caption above and icons inside). The caller owns
-// the text (through lineEdit()) and validates the form with validateAll() or validate().
+// One look: filled, with a rounded outline that turns into the primary ring when focused and red
+// on an error, and a label that rests inside the field and floats onto the outline once there is
+// text or focus. Optional: a leading icon, a dense height for tight cards, password mode with or
+// without the trailing eye button, a length limit with its counter. The caller owns the text
+// (through lineEdit()) and validates the form with validateAll() or validate().
 class KivoTextField : public QWidget
 {
     Q_OBJECT
@@ -28,14 +27,15 @@ public:
     // Gives an error message for the text, or nothing when the text is acceptable.
     using Validator = std::function<std::optional<QString>(const QString &text)>;
 
-    // The plain look.
+    // A field set up at once (the sign-in forms).
     struct Plain
     {
         QString label;
-        bool caption = false; // the label above the field; else it is the field's placeholder
+        bool caption = false; // kept for callers: the label floats in every field
         QString leadingIcon; // a Material icon name, or empty
         bool hidden = false; // the text is hidden
         bool revealButton = false; // with hidden: an eye button that shows and hides the text
+        bool dense = false; // a lower box, for small cards
     };
 
     explicit KivoTextField(const QString &label, QWidget *parent = nullptr);
@@ -43,12 +43,18 @@ public:
 
     void setLabel(const QString &label);
     QString label() const { return m_label; }
-    void setObscure(bool obscure);
+    // Password mode; revealButton: with the eye button that shows and hides the text.
+    void setObscure(bool obscure, bool revealButton = true);
     bool isObscure() const { return m_obscure; }
     // Whether the text is hidden now (password mode only).
     bool isObscured() const { return m_obscure && m_obscured; }
     void setKeyboardType(KeyboardType type);
     void setValidator(Validator validator) { m_validator = std::move(validator); }
+    // At most length characters as typed, with the counter "n/length" under the field.
+    void setMaxLength(int length);
+    void setLeadingIcon(const QString &materialIcon);
+    void setDense(bool dense);
+    bool isDense() const { return m_dense; }
 
     QLineEdit *lineEdit() const { return m_edit; }
     QString text() const;
@@ -72,7 +78,6 @@ signals:
     void obscuredChanged(bool obscured);
 
 protected:
-    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,20 +88,19 @@ protected:
 private:
     void init();
     void setErrorText(const QString &error);
-    void paintIcons();
     void toggleObscured();
     void applyEchoMode();
     void updateFloat();
     void layoutChildren();
     QRectF boxRect() const;
+    int boxHeight() const;
+    int textLeft() const;
+    bool hasHelperLine() const;
 
     QString m_label;
-    bool m_plain = false;
     QString m_leadingIcon;
-    QLabel *m_caption = nullptr; // plain look
-    QLabel *m_errorLabel = nullptr; // plain look
-    QAction *m_leading = nullptr; // plain look
-    QAction *m_reveal = nullptr; // plain look
+    bool m_dense = false;
+    int m_maxLength = 0; // 0: no limit and no counter
     bool m_obscure = false;
     bool m_obscured = true;
     Validator m_validator;

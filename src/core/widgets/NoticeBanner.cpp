@@ -23,7 +23,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MaterialIcons::paint(p, rect(), u"info_outline", AppPalette::of(this).warning, 20);
+        MaterialIcons::paint(p, rect(), u"info_outline", AppPalette::of(this).warning, width());
     }
 };
 } // namespace
@@ -49,6 +49,25 @@ void NoticeBanner::setMessage(const QString &message)
 {
     m_label->setText(message);
     setAccessibleName(PlainLabel::capped(message));
+    updateTip();
+}
+
+void NoticeBanner::setCompact(int maxLines)
+{
+    m_compact = true;
+    layout()->setContentsMargins(10, 8, 10, 8);
+    static_cast<QHBoxLayout *>(layout())->setSpacing(8);
+    m_icon->setFixedSize(16, 16);
+    m_label->setFont(textStyle(TextStyle::bodySmall));
+    static_cast<PlainLabel *>(m_label)->setMaxLines(maxLines);
+    updateTip();
+    updateGeometry();
+}
+
+void NoticeBanner::updateTip()
+{
+    // Only a compact banner can cut a message short.
+    m_label->setToolTip(m_compact ? PlainLabel::capped(m_label->text()) : QString());
 }
 
 QString NoticeBanner::message() const

@@ -15,6 +15,10 @@ public:
     explicit NoticeBanner(const QString &message, QWidget *parent = nullptr);
 
     void setMessage(const QString &message);
+    // The banner of a tight form: tighter padding, a smaller icon and text, and at most maxLines
+    // lines; a message cut short stays whole in the tooltip and the accessible name.
+    void setCompact(int maxLines);
+    bool isCompact() const { return m_compact; }
     QString message() const;
     QLabel *messageLabel() const { return m_label; }
 
@@ -24,8 +28,10 @@ protected:
 
 private:
     void restyle();
+    void updateTip();
     QLabel *m_label;
     QWidget *m_icon;
+    bool m_compact = false;
 };
 
 } // namespace kivo

@@ -156,7 +156,13 @@ int PlainLabel::layoutHeight(int width) const
         return fontMetrics().height();
     if (width != m_heightWidth) {
         QTextLayout layout(m_shown.text, font());
-        m_height = int(std::ceil(layOut(layout, std::max(width, 1), true, [](const QTextLine &) {})));
+        int count = 0;
+        qreal kept = 0;
+        const qreal all = layOut(layout, std::max(width, 1), true, [&](const QTextLine &line) {
+            if (m_maxLines <= 0 || ++count <= m_maxLines)
+                kept = line.y() + line.height();
+        });
+        m_height = int(std::ceil(m_maxLines > 0 ? kept : all));
         m_heightWidth = width;
     }
     return m_height;
@@ -211,7 +217,30 @@ void PlainLabel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
     p.setClipRect(r);
-    layout.draw(&p, QPointF(r.left(), top));
+    if (m_maxLines <= 0 || layout.lineCount() <= m_maxLines) {
+        layout.draw(&p, QPointF(r.left(), top));
+        return;
+    }
+    // The lines before the last one kept as laid out; the last one holds the rest, cut with "…".
+    for (int i = 0; i < m_maxLines - 1; ++i)
+        layout.lineAt(i).draw(&p, QPointF(r.left(), top));
+    const QTextLine last = layout.lineAt(m_maxLines - 1);
+    const QString rest = layout.text().mid(last.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
+    const QFontMetricsF fm(font());
+    p.setFont(font());
+    p.drawText(QRectF(r.left(), top + last.y(), r.width(), last.height()),
+        int(QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask)) | Qt::AlignVCenter,
+        fm.elidedText(rest, Qt::ElideRight, r.width()));
+}
+
+void PlainLabel::setMaxLines(int lines)
+{
+    if (lines == m_maxLines)
+        return;
+    m_maxLines = std::max(lines, 0);
+    m_heightWidth = -1;
+    updateGeometry();
+    update();
 }
 
 } // namespace kivo

@@ -28,6 +28,10 @@ public:
     void setPieces(const QString &format, const QStringList &serviceTexts);
 
     Lines lines() const { return m_lines; }
+    // Wrapped labels in tight places: at most this many lines, the last one ending in "…" when the
+    // text goes on (0: as many as it needs).
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
     // The text as laid out: capped, isolated, one line in single-line mode.
     QString shownText() const;
 
@@ -57,6 +61,7 @@ private:
     int naturalWidth() const;
 
     Lines m_lines;
+    int m_maxLines = 0;
     QString m_built; // the text setPieces made, whose pieces are isolated already
     mutable Shown m_shown;
     mutable int m_heightWidth = -1;

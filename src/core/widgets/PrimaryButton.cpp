@@ -5,6 +5,7 @@
 #include "core/motion/MotionSettings.h"
 #include "core/motion/TimedAnimation.h"
 #include "core/theme/AppGlow.h"
+#include "core/theme/AppPalette.h"
 #include "core/theme/GlowCaster.h"
 #include "core/theme/GlowEffect.h"
 #include "core/theme/TextStyles.h"
@@ -81,7 +82,9 @@ PrimaryButton::PrimaryButton(const QString &label, QWidget *parent)
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click does not move the focus into it (no ring left after a click).
+    setFocusPolicy(Qt::TabFocus);
+    m_liftEffect->setCornerRadius(pillHeight / 2.0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(pillHeight);
     setGraphicsEffect(m_liftEffect);
@@ -266,11 +269,19 @@ void PrimaryButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     p.drawText(QRectF(x, pill.top(), labelWidth + 1, pill.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 
-    if (hasFocus() && !m_busy) {
-        p.setPen(QPen(QColor(255, 255, 255, 160), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(pill.adjusted(3, 3, -3, -3), r - 3, r - 3);
-    }
+}
+
+void PrimaryButton::focusInEvent(QFocusEvent *event)
+{
+    // The theme's ring, around the pill: drawn by the lift, past the button's own edges.
+    m_liftEffect->setRing(AppPalette::of(this).primary);
+    QAbstractButton::focusInEvent(event);
+}
+
+void PrimaryButton::focusOutEvent(QFocusEvent *event)
+{
+    m_liftEffect->setRing(QColor());
+    QAbstractButton::focusOutEvent(event);
 }
 
 } // namespace kivo

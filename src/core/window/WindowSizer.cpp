@@ -16,6 +16,7 @@ QCoro::Task<> DesktopWindowSizer::apply(WindowLayout layout)
     NativeWindow *window = m_windows->currentWindow();
     if (!window)
         co_return;
+    m_applied = layout;
     const QSize size = layoutSize(layout);
     if (layoutFloating(layout)) {
         FloatingWindow::dockBottomRight(*m_windows, size);
@@ -43,6 +44,20 @@ QCoro::Task<> DesktopWindowSizer::apply(WindowLayout layout)
         window->center();
     }
     window->show();
+}
+
+QCoro::Task<> DesktopWindowSizer::show()
+{
+    NativeWindow *window = m_windows->currentWindow();
+    if (!window)
+        co_return;
+    // A hidden window may never have had bounds of ours (a start at login): it gets its layout's.
+    if (!window->isVisible())
+        co_await apply(m_applied.value_or(WindowLayout::compact));
+    if (NativeWindow *shown = m_windows->currentWindow()) {
+        shown->show();
+        shown->focus();
+    }
 }
 
 const Provider<std::shared_ptr<WindowSizer>> windowSizerProvider(

@@ -59,17 +59,17 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
     column->addWidget(line);
 
     m_current = new KivoTextField(
-        KivoTextField::Plain { QStringLiteral("Contraseña actual"), true, QString(), true }, form);
+        KivoTextField::Plain { QStringLiteral("Contraseña actual"), true, QString(), true, false }, form);
     m_current->setObjectName(QStringLiteral("current"));
     m_current->setValidator([](const QString &v) {
         return signInRules::notEmpty(v, QStringLiteral("Ingresa tu contraseña actual"));
     });
     m_new = new KivoTextField(
-        KivoTextField::Plain { QStringLiteral("Contraseña nueva"), true, QString(), true }, form);
+        KivoTextField::Plain { QStringLiteral("Contraseña nueva"), true, QString(), true, false }, form);
     m_new->setObjectName(QStringLiteral("new"));
     m_new->setValidator(&signInRules::password);
     m_repeat = new KivoTextField(
-        KivoTextField::Plain { QStringLiteral("Repite la contraseña nueva"), true, QString(), true }, form);
+        KivoTextField::Plain { QStringLiteral("Repite la contraseña nueva"), true, QString(), true, false }, form);
     m_repeat->setObjectName(QStringLiteral("repeat"));
     m_repeat->setValidator([this](const QString &v) { return signInRules::sameAs(v, m_new->text()); });
     column->addSpacing(16);
@@ -100,6 +100,8 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer &container, QWidget
         launch([controller]() -> QCoro::Task<> { co_await controller->signOut(); });
     });
     column->addWidget(m_signOut);
+    for (QPushButton *b : { m_save, m_signOut })
+        b->setFocusPolicy(Qt::TabFocus);
     m_banner = new NoticeBanner(QString(), form);
     m_banner->setObjectName(QStringLiteral("notice"));
     column->addWidget(m_banner);

@@ -83,6 +83,10 @@ ForgotPasswordDialog::Parts ForgotPasswordDialog::build()
     p.confirm = new QPushButton;
     p.confirm->setObjectName(QStringLiteral("confirmButton"));
     p.confirm->setProperty("kivoButton", QStringLiteral("filled"));
+    for (QPushButton *b : { p.cancel, p.confirm }) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::TabFocus);
+    }
     return p;
 }
 
@@ -143,6 +147,7 @@ void ForgotPasswordDialog::submit()
             [this] {
                 m_codeSent = true;
                 refresh();
+                m_code->setFocus(Qt::OtherFocusReason);
             });
         return;
     }

@@ -16,6 +16,7 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
 #include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PrimaryButton.h"
 #include "core/window/WindowSizer.h"
 #include "features/auth/application/AuthController.h"
@@ -104,6 +105,12 @@ private:
 
 namespace {
 
+// The longest notice of the sign-in (the unreachable service) takes three lines in the island;
+// longer ones end in "…" there and stay whole in the tooltip.
+constexpr int islandNoticeLines = 3;
+// Each side of the form: the lifted "Ingresar" (1.02 of its width) and its ring stay inside.
+constexpr int formSide = 7;
+
 // The phone card's surface with its soft shadow.
 class PhoneCardFrame : public QWidget
 {
@@ -136,6 +143,8 @@ QPushButton *textButton(const QString &text, QWidget *parent)
     button->setProperty("kivoButton", QStringLiteral("text"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
+    // Reached with Tab; a click leaves the focus where it was, so no ring stays after it.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -176,8 +185,9 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
 
     if (m_island) {
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 14, 18, 10);
-        row->setSpacing(6);
+        // The form's own side room stands for the gap after the mascot's column.
+        row->setContentsMargins(8, 8, 18 - formSide, 8);
+        row->setSpacing(0);
         auto *left = new QWidget(this);
         left->setFixedWidth(142);
         auto *leftColumn = new QVBoxLayout(left);
@@ -193,21 +203,13 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
         leftColumn->addStretch();
         row->addWidget(left);
 
-        auto *scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setAttribute(Qt::WA_TranslucentBackground);
-        scroll->viewport()->setAutoFillBackground(false);
-        auto *holder = new QWidget(scroll);
-        holder->setAutoFillBackground(false);
-        auto *centre = new QVBoxLayout(holder);
+        // The form fits the card as it is, the longest notice included: nothing scrolls.
+        auto *centre = new QVBoxLayout;
         centre->setContentsMargins(0, 0, 0, 0);
         centre->addStretch();
         centre->addWidget(m_shaker);
         centre->addStretch();
-        scroll->setWidget(holder);
-        row->addWidget(scroll, 1);
+        row->addLayout(centre, 1);
 
         m_close = new IconButton(QStringLiteral("close"), this);
         m_close->setObjectName(QStringLiteral("closeButton"));
@@ -221,7 +223,7 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
         column->setContentsMargins(0, 92, 0, 0);
         auto *frame = new PhoneCardFrame(this);
         auto *inside = new QVBoxLayout(frame);
-        inside->setContentsMargins(20 + 16, 4 + 34, 20 + 16, 40 + 24);
+        inside->setContentsMargins(20 + 16 - formSide, 4 + 34, 20 + 16 - formSide, 40 + 24);
         inside->addWidget(m_shaker);
         column->addWidget(frame);
         m_mascot = new KivoMascot(134, MascotExpression::happy, 0, this);
@@ -242,8 +244,9 @@ QWidget *LoginCard::buildForm()
 {
     auto *form = new QWidget(this);
     auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m_island ? 8 : 12);
+    // Room at the sides for the button's lift and focus ring, drawn past its ends.
+    column->setContentsMargins(formSide, 0, formSide, 0);
+    column->setSpacing(m_island ? 6 : 12);
 
     if (!m_island) {
         auto *logo = new KivoLogo(30, 18, form);
@@ -255,10 +258,11 @@ QWidget *LoginCard::buildForm()
     title->setFont(textStyle(m_island ? TextStyle::titleLarge : TextStyle::headlineSmall, 800));
     if (!m_island)
         title->setAlignment(Qt::AlignHCenter);
-    column->addWidget(title);
+    // On the island the title stays clear of the close button in the card's corner.
+    column->addWidget(title, 0, m_island ? Qt::AlignLeft : Qt::Alignment());
 
     m_user = new KivoTextField(KivoTextField::Plain { QStringLiteral("Correo electrónico o usuario"), false,
-                                   QStringLiteral("mail_outline") },
+                                   QStringLiteral("mail_outline"), false, false, true },
         form);
     m_user->setObjectName(QStringLiteral("identifier"));
     m_user->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
@@ -268,7 +272,7 @@ QWidget *LoginCard::buildForm()
     column->addWidget(m_user);
 
     m_password = new KivoTextField(KivoTextField::Plain { QStringLiteral("Contraseña"), false,
-                                       QStringLiteral("lock_outline"), true, true },
+                                       QStringLiteral("lock_outline"), true, true, true },
         form);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setValidator(
@@ -290,6 +294,11 @@ QWidget *LoginCard::buildForm()
     connect(m_button, &QAbstractButton::clicked, this, &LoginCard::submit);
     m_noticeSlot = new NoticeSlot(8, form);
     m_noticeSlot->setObjectName(QStringLiteral("notice"));
+    if (m_island) {
+        // The island's card is small: a compact notice, and text buttons no taller than their text.
+        m_noticeSlot->banner()->setCompact(islandNoticeLines);
+        forgot->setProperty("kivoCompact", true);
+    }
 
     if (m_island) {
         column->addSpacing(2);
@@ -314,6 +323,7 @@ QWidget *LoginCard::buildForm()
     auto *create = textButton(QStringLiteral("Crear cuenta"), signUp);
     create->setObjectName(QStringLiteral("registerButton"));
     create->setStyleSheet(QStringLiteral("padding-left: 6px; padding-right: 6px;"));
+    create->setProperty("kivoCompact", m_island);
     connect(create, &QPushButton::clicked, this, [this] {
         QPointer<LoginCard> self(this);
         launch([self]() -> QCoro::Task<> {
@@ -462,6 +472,9 @@ QCoro::Task<std::optional<bool>> LoginCard::dialog(QWidget *content)
             co_return std::nullopt;
         }
     }
+    // Over the island the dialog stays in the island's dark look, whatever the theme mode.
+    if (island)
+        AppTheme::dark().applyTo(content, false);
     DialogOptions options;
     options.dismissible = true;
     const QVariant result = co_await DialogHost::of(this)->show(content, options);

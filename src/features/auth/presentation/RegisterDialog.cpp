@@ -7,6 +7,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/FormDialog.h"
+#include "core/widgets/KivoCheckBox.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PlainLabel.h"
@@ -32,6 +33,7 @@ QPushButton *button(const QString &text, const char *kind, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setProperty("kivoButton", QString::fromLatin1(kind));
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -50,8 +52,8 @@ struct RegisterDialog::Parts
     QCheckBox *terms;
     QPushButton *read;
     QLabel *codeText;
+    KivoTextField *codeField;
     QLineEdit *code;
-    QLabel *codeCounter;
     QPushButton *resend;
     QWidget *noticeBox;
     NoticeBanner *banner;
@@ -98,7 +100,7 @@ RegisterDialog::Parts RegisterDialog::build()
     auto *row = new QHBoxLayout(terms);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    p.terms = new QCheckBox(QStringLiteral("Acepto los términos y condiciones"), terms);
+    p.terms = new KivoCheckBox(QStringLiteral("Acepto los términos y condiciones"), terms);
     p.terms->setObjectName(QStringLiteral("terms"));
     row->addWidget(p.terms, 1);
     p.read = button(QStringLiteral("Leer"), "text", terms);
@@ -117,23 +119,14 @@ RegisterDialog::Parts RegisterDialog::build()
     p.codeText = new PlainLabel(PlainLabel::Lines::wrap, step);
     p.codeText->setObjectName(QStringLiteral("codeText"));
     stepColumn->addWidget(p.codeText);
-    auto *field = new QWidget(step);
-    auto *fieldColumn = new QVBoxLayout(field);
-    fieldColumn->setContentsMargins(0, 0, 0, 0);
-    fieldColumn->setSpacing(2);
-    p.code = new QLineEdit(field);
+    // Not validated: the service decides on the code.
+    p.codeField = new KivoTextField(QStringLiteral("Código"), step);
+    p.codeField->setObjectName(QStringLiteral("code"));
+    p.codeField->setKeyboardType(KivoTextField::KeyboardType::number);
+    p.codeField->setMaxLength(6);
+    p.code = p.codeField->lineEdit();
     p.code->setObjectName(QStringLiteral("code"));
-    p.code->setPlaceholderText(QStringLiteral("Código"));
-    p.code->setAccessibleName(QStringLiteral("Código"));
-    p.code->setMaxLength(6);
-    p.code->setInputMethodHints(Qt::ImhDigitsOnly);
-    p.code->setMinimumHeight(44);
-    fieldColumn->addWidget(p.code);
-    p.codeCounter = new QLabel(QStringLiteral("0/6"), field);
-    p.codeCounter->setAlignment(Qt::AlignRight);
-    p.codeCounter->setFont(textStyle(TextStyle::bodySmall));
-    fieldColumn->addWidget(p.codeCounter);
-    stepColumn->addWidget(field);
+    stepColumn->addWidget(p.codeField);
     p.resend = button(QStringLiteral("Reenviar código"), "text", step);
     p.resend->setObjectName(QStringLiteral("resendButton"));
     stepColumn->addWidget(p.resend, 0, Qt::AlignLeft);
@@ -175,7 +168,6 @@ RegisterDialog::RegisterDialog(
     , m_terms(p.terms)
     , m_codeText(p.codeText)
     , m_code(p.code)
-    , m_codeCounter(p.codeCounter)
     , m_resend(p.resend)
     , m_noticeBox(p.noticeBox)
     , m_banner(p.banner)
@@ -199,8 +191,6 @@ RegisterDialog::RegisterDialog(
         m_notice = m_submit->failure();
         refresh();
     });
-    connect(m_code, &QLineEdit::textChanged, this,
-        [this](const QString &t) { m_codeCounter->setText(QStringLiteral("%1/6").arg(t.size())); });
     connect(p.read, &QPushButton::clicked, this, [this] {
         // The terms page at the root of the public site, in the system's browser; the result is ignored.
         const QString terms
@@ -245,6 +235,7 @@ void RegisterDialog::registerAccount()
         [this] {
             m_verifying = true;
             refresh();
+            m_code->setFocus(Qt::OtherFocusReason);
         });
 }
 

@@ -57,7 +57,6 @@ private:
     QCheckBox *m_terms = nullptr;
     QLabel *m_codeText = nullptr;
     QLineEdit *m_code = nullptr;
-    QLabel *m_codeCounter = nullptr;
     QPushButton *m_resend = nullptr;
     QWidget *m_noticeBox;
     NoticeBanner *m_banner;

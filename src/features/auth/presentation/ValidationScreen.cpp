@@ -33,9 +33,11 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("validationFailure"));
-        setMaximumWidth(360);
+        // At most 360 for its parts, with room at the sides for the button's lift and focus ring.
+        constexpr int side = 8;
+        setMaximumWidth(360 + 2 * side);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(side, 0, side, 0);
         column->setSpacing(14);
         column->addWidget(new MascotActor(MascotExpression::offline, 160, this), 0, Qt::AlignHCenter);
         auto *text = new PlainLabel(message, PlainLabel::Lines::wrap, this);
@@ -52,6 +54,7 @@ public:
         backButton->setObjectName(QStringLiteral("backButton"));
         backButton->setProperty("kivoButton", QStringLiteral("text"));
         backButton->setCursor(Qt::PointingHandCursor);
+        backButton->setFocusPolicy(Qt::TabFocus);
         QObject::connect(backButton, &QPushButton::clicked, this, std::move(back));
         column->addWidget(backButton, 0, Qt::AlignHCenter);
     }

@@ -54,6 +54,12 @@ public:
             window->resize(layoutSize(layout));
         co_return;
     }
+    QCoro::Task<> show() override
+    {
+        if (window)
+            window->show();
+        co_return;
+    }
 };
 
 // The session's providers over a service that is not there.
@@ -148,6 +154,71 @@ KIVO_GALLERY_PAGE("signin_island")
         user->lineEdit()->setText(QStringLiteral("ana.ruiz@kivo.app"));
         g.advance(400ms);
         g.capture(QStringLiteral("typing"), w);
+    }
+}
+
+// The island with each notice it shows: the real unreachable service first, then the others.
+KIVO_GALLERY_PAGE("signin_island_notices")
+{
+    {
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        screen->findChild<KivoTextField *>(QStringLiteral("identifier"))->setText(QStringLiteral("ana"));
+        screen->findChild<KivoTextField *>(QStringLiteral("password"))->setText(QStringLiteral("clave"));
+        screen->findChild<QAbstractButton *>(QStringLiteral("signInButton"))->click();
+        auto *slot = screen->findChild<NoticeSlot *>(QStringLiteral("notice"));
+        spin([&] { return slot->notice().has_value(); }, 8000);
+        g.advance(500ms);
+        g.capture(QStringLiteral("unreachable"), w);
+    }
+    const std::pair<const char *, const char *> notices[] = {
+        { "wrong_password", "Usuario o contraseña incorrectos." },
+        { "locked",
+            "Demasiados intentos fallidos. Espera 15 minutos antes de volver a intentarlo o recupera tu "
+            "contraseña." },
+        { "confirmed", "Correo confirmado. Ya puedes iniciar sesión." },
+        { "changed", "Contraseña cambiada. Ya puedes iniciar sesión." },
+    };
+    for (const auto &[name, text] : notices) {
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        screen->findChild<NoticeSlot *>(QStringLiteral("notice"))->setNotice(QString::fromUtf8(text));
+        g.advance(400ms);
+        g.capture(QString::fromLatin1(name), w);
+    }
+    {
+        // "Ingresar" lifted under the pointer: its rounded ends whole.
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        gallery::Context::hover(screen->findChild<QWidget *>(QStringLiteral("signInButton")));
+        g.advance(300ms);
+        g.capture(QStringLiteral("hover_button"), w);
+    }
+    // The focus ring on a field, on "Ingresar" and on a text button.
+    for (const auto &[name, target] : { std::pair { "focus_field", "identifier" },
+             std::pair { "focus_button", "signInButton" }, std::pair { "focus_text_button", "forgotButton" } }) {
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        // Only a window on the (offscreen) screen can be active and give the keyboard's focus.
+        w->setAttribute(Qt::WA_DontShowOnScreen, false);
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        QWidget *widget = screen->findChild<QWidget *>(QString::fromLatin1(target));
+        w->activateWindow();
+        g.advance(50ms);
+        (widget->focusProxy() ? widget->focusProxy() : widget)->setFocus(Qt::TabFocusReason);
+        g.advance(300ms);
+        g.capture(QString::fromLatin1(name), w);
     }
 }
 
