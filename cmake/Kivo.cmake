@@ -41,6 +41,19 @@ function(kivo_library name)
     target_link_libraries(${name} PUBLIC kivo_options ${ARG_DEPS})
 endfunction()
 
+# Tests see the same fonts on every machine: the ones scripts/setup installs, whatever else a machine
+# has (another sans family changes every measured layout).
+set(KIVO_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts.conf)
+file(WRITE ${KIVO_TEST_FONTS} "<?xml version=\"1.0\"?>
+<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/truetype/material-design-icons-iconfont</dir>
+  <cachedir>${CMAKE_BINARY_DIR}/fontconfig-cache</cachedir>
+  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>
+</fontconfig>
+")
+
 # kivo_test(NAME SOURCES ... [DEPS ...] [TZ zone]): one GoogleTest program run by CTest offscreen.
 function(kivo_test name)
     cmake_parse_arguments(ARG "" "TZ" "SOURCES;DEPS" ${ARGN})
@@ -51,7 +64,7 @@ function(kivo_test name)
     target_link_libraries(${name} PRIVATE kivo_options kivo_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${ARG_TZ};LANG=C.UTF-8;KIVO_ASSET_DIR=${PROJECT_SOURCE_DIR}/assets"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${ARG_TZ};LANG=C.UTF-8;KIVO_ASSET_DIR=${PROJECT_SOURCE_DIR}/assets;FONTCONFIG_FILE=${KIVO_TEST_FONTS}"
         TIMEOUT 300)
 endfunction()
 
