@@ -381,6 +381,7 @@ TEST_F(CompaniesScreenTest, AResetShowsThePasswordBeforeTheReloadAndAnAdditionAf
     ASSERT_TRUE(spinUntil([&] { return top<TemporaryPasswordDialog>() != nullptr; }));
     EXPECT_EQ(server.requests().back().body, QByteArray("{}"));
     EXPECT_EQ(paths(), std::vector<QByteArray> { "POST /platform/companies/c1/members/bruno/reset-password" });
+    EXPECT_FALSE(container->read(companyMembersProvider(QStringLiteral("c1"))).isLoading());
     click(top<TemporaryPasswordDialog>()->doneButton());
     settle();
     ASSERT_TRUE(server.waitForRequests(3));
@@ -401,13 +402,15 @@ TEST_F(CompaniesScreenTest, AResetShowsThePasswordBeforeTheReloadAndAnAdditionAf
     emit form->roleChoice()->activated(1);
     server.on("POST", "/platform/companies/c1/members",
         FakeResponse::json(201, access(member("carla", "Carla Ruiz", "manager"), "Kivo-5555-cccc")));
-    server.on("GET", "/platform/companies/c1/members", FakeResponse::json(200, "[" + ana + "]").after(100ms));
+    server.on("GET", "/platform/companies/c1/members", FakeResponse::hanging());
     click(form->saveButton());
     ASSERT_TRUE(spinUntil([&] { return top<TemporaryPasswordDialog>() != nullptr; }));
     EXPECT_EQ(server.requests()[0].body,
         QByteArray(R"({"username":"carla","email":null,"display_name":"Carla Ruiz","role":"manager"})"));
-    ASSERT_GE(server.requestCount(), 2);
-    EXPECT_EQ(paths()[1], QByteArray("GET /platform/companies/c1/members")) << "asked before the password shows";
+    // The people were asked for again before the password showed.
+    EXPECT_TRUE(container->read(companyMembersProvider(QStringLiteral("c1"))).isLoading());
+    ASSERT_TRUE(server.waitForRequests(3));
+    EXPECT_EQ(paths()[1], QByteArray("GET /platform/companies/c1/members"));
     EXPECT_EQ(top<TemporaryPasswordDialog>()->passwordLabel()->text(), QStringLiteral("Kivo-5555-cccc"));
     click(top<TemporaryPasswordDialog>()->doneButton());
     settle();
