@@ -25,9 +25,10 @@ struct Never
 };
 
 // The session's providers over a service that is not there, with the given overrides.
-inline std::unique_ptr<ProviderContainer> platformContainer(std::vector<Override> overrides)
+inline std::unique_ptr<ProviderContainer> platformContainer(
+    std::vector<Override> overrides, QString baseUrl = QStringLiteral("http://127.0.0.1:9"))
 {
-    auto api = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
+    auto api = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), baseUrl);
     overrides.push_back(overrideWithValue(apiClientProvider, api));
     overrides.push_back(overrideWithValue(
         tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(QStringLiteral("tok")))));
