@@ -97,7 +97,9 @@ DocumentsScreen::Body DocumentsScreen::body() const
 void DocumentsScreen::follow(const AsyncValue<std::vector<DocumentItem>> &state)
 {
     if (state.hasValue()) {
-        m_list->documents()->setItems(state.value());
+        // A reload that only raised the loading flag keeps the rows (and where the list stands).
+        if (!(state.isLoading() && body() != Body::loading))
+            m_list->documents()->setItems(state.value());
         m_stack->setCurrentWidget(state.value().empty() ? static_cast<QWidget *>(m_empty) : m_list);
     } else if (state.hasError()) {
         m_failure->setText(failureMessage(state.error(), loadFailureText));

@@ -106,7 +106,9 @@ CompaniesScreen::Body CompaniesScreen::body() const
 void CompaniesScreen::follow(const AsyncValue<std::vector<PlatformCompany>> &state)
 {
     if (state.hasValue()) {
-        m_tiles->setCompanies(state.value());
+        // A reload that only raised the loading flag keeps the tiles (and where the list stands).
+        if (!(state.isLoading() && body() != Body::loading))
+            m_tiles->setCompanies(state.value());
         m_stack->setCurrentWidget(state.value().empty() ? static_cast<QWidget *>(m_empty) : m_tiles);
     } else if (state.hasError()) {
         // A retry reloads with the failure kept: the view stays (its button may be the caller).

@@ -201,7 +201,9 @@ CompanyDetailScreen::Body CompanyDetailScreen::body() const
 void CompanyDetailScreen::follow(const AsyncValue<std::vector<Member>> &state)
 {
     if (state.hasValue()) {
-        m_rows->setMembers(state.value());
+        // A reload that only raised the loading flag keeps the rows.
+        if (!(state.isLoading() && body() == Body::list))
+            m_rows->setMembers(state.value());
         m_stack->setCurrentWidget(m_rows);
     } else if (state.hasError()) {
         // A retry reloads with the failure kept: the view stays (its button may be the caller).

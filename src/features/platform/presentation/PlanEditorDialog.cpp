@@ -185,7 +185,7 @@ void PlanEditorDialog::refresh()
     // runs on a later turn of the event loop).
     if (message) {
         QPointer<PlanEditorDialog> self(this);
-        Scheduler::current().after(std::chrono::milliseconds(50), this, [self] {
+        m_reveal = Scheduler::current().after(std::chrono::milliseconds(50), this, [self] {
             if (self && self->contentArea())
                 self->contentArea()->ensureWidgetVisible(self->m_error, 0, 12);
         });

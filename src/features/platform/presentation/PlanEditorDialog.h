@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/ContainerLink.h"
+#include "core/async/Scheduler.h"
 #include "core/json/Json.h"
 #include "core/widgets/FormDialog.h"
 #include "features/platform/data/PlatformOverview.h"
@@ -69,6 +70,7 @@ private:
     QPushButton *m_save;
     BusySubmit *m_submit;
     std::optional<QString> m_invalid;
+    TimerHandle m_reveal;
 };
 
 } // namespace kivo
