@@ -377,3 +377,26 @@ TEST_F(DocumentsScreenTest, ThousandsOfDocumentsAreRowsOfOneView)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentsScreenTest, TheKeyboardReachesEveryRowsButtons)
+{
+    open();
+    DocumentListView *list = screen->list();
+    list->setFocus();
+    server.on("DELETE", "/documents/d2", FakeResponse::empty(204));
+    server.clearRequests();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(list->keyButton(), DocumentListView::Button::download);
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(list->keyButton(), DocumentListView::Button::remove);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests()[0].method + " " + server.requests()[0].path(), QByteArray("DELETE /documents/d2"));
+    ASSERT_TRUE(spinUntil([&] { return !screen->isBusy(); }));
+}
+
+} // namespace

@@ -493,6 +493,32 @@ TEST_F(CompaniesScreenTest, FailuresOfThePageShowAsSnackBarsAndTwoActionsBothRun
     EXPECT_EQ(server.requestsTo("GET", "/platform/companies").size(), 1u);
 }
 
+TEST_F(CompaniesScreenTest, TheKeyboardOpensATileAndReachesARowsMenus)
+{
+    openList();
+    CompanyTiles *tiles = screen->tiles();
+    tiles->setFocus();
+    QTest::keyClick(tiles, Qt::Key_Down);
+    const int row = tiles->currentIndex().row();
+    ASSERT_GE(row, 0);
+    server.on("GET", "/platform/companies/c2/members", FakeResponse::json(200, "[" + ana + "]"));
+    QTest::keyClick(tiles, Qt::Key_Return);
+    ASSERT_TRUE(screen->detail());
+    EXPECT_EQ(screen->detail()->company().id, tiles->companies()[std::size_t(row)].id);
+    ASSERT_TRUE(spinUntil([&] { return screen->detail()->body() == CompanyDetailScreen::Body::list; }));
+    MemberRows *rows = screen->detail()->rows();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Right);
+    EXPECT_EQ(rows->keyZone(), int(MemberRows::roleZone));
+    QTest::keyClick(rows, Qt::Key_Right);
+    EXPECT_EQ(rows->keyZone(), int(MemberRows::menuZone));
+    QTest::keyClick(rows, Qt::Key_Space);
+    ASSERT_TRUE(rows->openMenu());
+    EXPECT_EQ(rows->openMenu()->objectName(), QStringLiteral("moreMenu"));
+    rows->openMenu()->close();
+}
+
 TEST_F(CompaniesScreenTest, AFailedPeopleLoadOffersARetry)
 {
     server.on("GET", "/platform/companies/c1/members", FakeResponse::json(200, R"([{"id":"x"}])"));

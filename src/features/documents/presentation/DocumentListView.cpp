@@ -6,6 +6,7 @@
 #include "core/widgets/PlainLabel.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -262,6 +263,49 @@ void DocumentListView::leaveEvent(QEvent *event)
     m_hoveredRow = -1;
     viewport()->update();
     QListView::leaveEvent(event);
+}
+
+void DocumentListView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex at = currentIndex();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        m_keyButton = m_keyButton == Button::download ? Button::remove : Button::download;
+        viewport()->update();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (at.isValid() && m_enabled) {
+            if (m_keyButton == Button::download)
+                emit downloadRequested(at.row());
+            else
+                emit removeRequested(at.row());
+        }
+        return;
+    default:
+        break;
+    }
+    QListView::keyPressEvent(event);
+    if (!currentIndex().isValid() && m_model->rowCount() > 0 && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))
+        setCurrentIndex(m_model->index(0));
+}
+
+void DocumentListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    const QModelIndex at = currentIndex();
+    if (!hasFocus() || !at.isValid())
+        return;
+    // Where the keyboard stands.
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = AppPalette::of(this).primary;
+    c.setAlphaF(0.7);
+    p.setPen(QPen(c, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(buttonRect(at.row(), m_keyButton)).adjusted(1, 1, -1, -1));
 }
 
 bool DocumentListView::viewportEvent(QEvent *event)

@@ -55,6 +55,8 @@ public:
     // The icon by format, compared exactly: "pdf", "xlsx" or "csv", anything else.
     static QString iconFor(const QString &format);
 
+    // The button that Space or Enter presses on the current row (Left and Right move between them).
+    Button keyButton() const { return m_keyButton; }
     Button hoveredButton() const { return m_hovered; }
     int hoveredRow() const { return m_hoveredRow; }
 
@@ -68,6 +70,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
@@ -78,6 +82,7 @@ private:
     int m_pressedRow = -1;
     Button m_hovered = Button::none;
     int m_hoveredRow = -1;
+    Button m_keyButton = Button::download;
 };
 
 } // namespace kivo

@@ -1,8 +1,11 @@
 #include "features/platform/presentation/PaintedRows.h"
 
+#include "core/theme/AppPalette.h"
 #include "core/widgets/PlainLabel.h"
 
 #include <QHelpEvent>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -186,11 +189,65 @@ void PaintedRows::mouseMoveEvent(QMouseEvent *event)
 void PaintedRows::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex at = currentIndex();
-    if (at.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        emit zoneClicked(at.row(), wholeRow, viewport()->mapToGlobal(visualRect(at).center()));
+    if (!at.isValid()) {
+        QListView::keyPressEvent(event);
+        if (!currentIndex().isValid() && rowCount() > 0 && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))
+            setCurrentIndex(m_model->index(0));
+        m_keyZone = wholeRow;
+        viewport()->update();
         return;
     }
+    const QRect r = visualRect(at);
+    std::vector<int> ids { wholeRow };
+    for (const Zone &z : zones(at.row(), r.width()))
+        if (z.enabled)
+            ids.push_back(z.id);
+    auto it = std::find(ids.begin(), ids.end(), m_keyZone);
+    if (it == ids.end())
+        it = ids.begin();
+    switch (event->key()) {
+    case Qt::Key_Right:
+        m_keyZone = (std::next(it) == ids.end()) ? ids.front() : *std::next(it);
+        viewport()->update();
+        return;
+    case Qt::Key_Left:
+        m_keyZone = it == ids.begin() ? ids.back() : *std::prev(it);
+        viewport()->update();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const QRect zone = zoneRect(at.row(), *it);
+        emit zoneClicked(at.row(), *it, viewport()->mapToGlobal(zone.isValid() ? zone.center() : r.center()));
+        return;
+    }
+    default:
+        break;
+    }
     QListView::keyPressEvent(event);
+    if (currentIndex() != at) {
+        m_keyZone = wholeRow;
+        viewport()->update();
+    }
+}
+
+void PaintedRows::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    const QModelIndex at = currentIndex();
+    if (!hasFocus() || !at.isValid())
+        return;
+    // Where the keyboard stands: a ring around the zone, or the row.
+    QRect ring = zoneRect(at.row(), m_keyZone);
+    if (!ring.isValid())
+        return;
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = AppPalette::of(this).primary;
+    c.setAlphaF(0.7);
+    p.setPen(QPen(c, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(ring).adjusted(1, 1, -1, -1), 10, 10);
 }
 
 void PaintedRows::leaveEvent(QEvent *event)

@@ -38,6 +38,9 @@ public:
     int zoneAt(const QPoint &at, int *row) const;
     int hoveredRow() const { return m_hoverRow; }
     int hoveredZone() const { return m_hoverZone; }
+    // The zone that Space or Enter runs on the current row (the keyboard's way in: Tab gives the
+    // list the focus, Up and Down pick the row, Left and Right the zone); wholeRow for the row.
+    int keyZone() const { return m_keyZone; }
 
     virtual int rowHeight(int row, int width) const = 0;
     virtual void paintRow(QPainter &p, const QRect &rect, int row) const = 0;
@@ -58,6 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
@@ -73,6 +77,7 @@ private:
     int m_hoverRow = -1;
     int m_hoverZone = wholeRow;
     int m_width = -1;
+    int m_keyZone = wholeRow;
 };
 
 // A tooltip carrying service text: forced rich text with the text escaped.
