@@ -89,7 +89,7 @@ QSize AnimatedSwitcher::childSize(QWidget *child) const
 {
     if (m_transition.placement == Placement::fill)
         return size();
-    return child->sizeHint().expandedTo(child->minimumSizeHint()).expandedTo(QSize(0, 0));
+    return child->sizeHint().expandedTo(child->minimumSize()).expandedTo(QSize(0, 0));
 }
 
 void AnimatedSwitcher::place()
@@ -109,7 +109,7 @@ QSize AnimatedSwitcher::sizeHint() const
     QSize s(0, 0);
     for (QWidget *w : { m_outgoing.data(), m_current.data() })
         if (w)
-            s = s.expandedTo(w->sizeHint());
+            s = s.expandedTo(w->sizeHint()).expandedTo(w->minimumSize());
     return s;
 }
 

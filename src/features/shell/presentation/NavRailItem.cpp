@@ -6,6 +6,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -19,6 +20,47 @@ namespace {
 constexpr int outerMargin = 10;
 constexpr int rowGap = 3;
 const QColor badgeColor = QColor::fromRgba(0xFF9333EA);
+// A rail row is announced as one button with its label and its selected state (a checkable
+// button would be announced as a check box).
+class RailRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit RailRowAccessible(NavRailItem *row) : QAccessibleWidget(row, QAccessible::Button) { }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return row()->label();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = row()->isSelected();
+        s.pressed = row()->isDown();
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            row()->click();
+    }
+
+private:
+    NavRailItem *row() const { return static_cast<NavRailItem *>(widget()); }
+};
+
+QAccessibleInterface *railRowFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kivo::NavRailItem") && object && object->isWidgetType())
+        return new RailRowAccessible(static_cast<NavRailItem *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 NavLabel::NavLabel(QWidget *window) : QWidget(window)
@@ -57,6 +99,11 @@ void NavLabel::paintEvent(QPaintEvent *)
 NavRailItem::NavRailItem(QString icon, QString label, QWidget *parent)
     : QAbstractButton(parent), m_icon(std::move(icon)), m_decoration(0.0, this), m_scale(1.0, this)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(&railRowFactory);
+        return true;
+    }();
+    (void)installed;
     setText(label);
     setAccessibleName(label);
     // Checkable only so assistive technology hears the selected state; a tap never toggles it.
