@@ -258,7 +258,7 @@ TEST(ShellFrameTest, UnderReducedMotionEverythingIsInPlaceOnTheFirstFrame)
     EXPECT_TRUE(MotionEffect::lookOf(shell->rail()).isIdentity());
     EXPECT_TRUE(MotionEffect::lookOf(shell->contentSwitcher()).isIdentity());
     for (auto *stage : shell->rail()->findChildren<EntranceStage *>())
-        EXPECT_TRUE(MotionEffect::lookOf(stage).isIdentity());
+        EXPECT_TRUE(MotionEffect::lookOf(stage->child()).isIdentity());
     // A content switch is immediate.
     f.h.shell().selectItem(ShellSection::tasks, requireShellItem(u"tasks.all"));
     EXPECT_FALSE(shell->contentSwitcher()->isSwitching());

@@ -28,16 +28,17 @@ TEST(EntranceStageTest, StandsInPlaceWithoutAnEntranceOrAtItsEnd)
 {
     ShellHarness h(false);
     QWidget parent;
-    auto *stage = new EntranceStage(0.3, 0.5, QPointF(0, 40), new QWidget, &parent);
+    auto *child = new QWidget(&parent);
+    auto *stage = new EntranceStage(0.3, 0.5, QPointF(0, 40), child);
     parent.show();
-    EXPECT_EQ(DesktopEntrance::of(stage)->value(), 1.0);
-    EXPECT_TRUE(MotionEffect::lookOf(stage).isIdentity());
+    EXPECT_EQ(DesktopEntrance::of(stage->child())->value(), 1.0);
+    EXPECT_TRUE(MotionEffect::lookOf(child).isIdentity());
 
     DesktopEntrance entrance;
     entrance.provideFor(&parent);
-    stage->hide();
-    stage->show();
-    EXPECT_TRUE(MotionEffect::lookOf(stage).isIdentity()) << "an entrance standing at 1";
+    child->hide();
+    child->show();
+    EXPECT_TRUE(MotionEffect::lookOf(child).isIdentity()) << "an entrance standing at 1";
     const struct
     {
         double at;
@@ -47,10 +48,10 @@ TEST(EntranceStageTest, StandsInPlaceWithoutAnEntranceOrAtItsEnd)
         { 0.5, 1, 0 }, { 0.8, 1, 0 } };
     for (const auto &s : steps) {
         entrance.setValue(s.at);
-        const MotionLook look = MotionEffect::lookOf(stage);
+        const MotionLook look = MotionEffect::lookOf(child);
         EXPECT_NEAR(look.opacity, s.opacity, 1e-9) << s.at;
         EXPECT_NEAR(look.offset.y(), s.dy, 1e-9) << s.at;
-        EXPECT_EQ(stage->graphicsEffect() != nullptr, s.opacity < 1) << "an effect only while it moves";
+        EXPECT_EQ(child->graphicsEffect() != nullptr, s.opacity < 1) << "an effect only while it moves";
     }
 }
 

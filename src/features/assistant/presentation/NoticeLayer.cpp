@@ -14,7 +14,8 @@ QWidget *NoticeLayer::replaceChild(QWidget *child)
     QWidget *old = m_child;
     m_child = child;
     if (child) {
-        child->setParent(this);
+        if (child->parentWidget() != this)
+            child->setParent(this);
         child->setGeometry(rect());
         child->show();
         child->raise();

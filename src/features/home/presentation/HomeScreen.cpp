@@ -47,8 +47,9 @@ void HomeScreen::choose()
         return;
     m_built = true;
     m_desktop = desktop;
-    QWidget *next = desktop ? static_cast<QWidget *>(new AppShell(m_link.container(), m_account))
-                            : new MobileShellPlaceholder(m_link.container(), m_account);
+    // Built inside the layer: moving a finished tree into a themed parent resolves it all again.
+    QWidget *next = desktop ? static_cast<QWidget *>(new AppShell(m_link.container(), m_account, m_layer))
+                            : new MobileShellPlaceholder(m_link.container(), m_account, m_layer);
     // The new shell watches the controller before the old one lets go of it.
     delete m_layer->replaceChild(next);
 }

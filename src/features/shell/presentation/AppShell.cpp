@@ -1,5 +1,6 @@
 #include "features/shell/presentation/AppShell.h"
 
+#include "core/async/Scheduler.h"
 #include "core/motion/AppMotion.h"
 #include "core/motion/Easing.h"
 #include "core/platform/NativeWindow.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVBoxLayout>
@@ -125,6 +127,8 @@ AppShell::AppShell(ProviderContainer &container, Account account, QWidget *paren
 {
     setObjectName(QStringLiteral("appShell"));
     setFocusPolicy(Qt::StrongFocus);
+    // The glow covers the whole shell: nothing behind it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_controller = m_link.notifier(shellControllerProvider);
     m_link.watch(shellControllerProvider, [this](const ShellState &s) { follow(s); });
     m_state = m_link.read(shellControllerProvider);
@@ -143,26 +147,6 @@ AppShell::AppShell(ProviderContainer &container, Account account, QWidget *paren
     m_entrance->provideFor(m_body);
 
     auto controller = m_controller;
-    m_content = new AnimatedSwitcher(
-        AnimatedSwitcher::Transition { 280ms, &easing::easeOutCubic, &easing::easeIn, QPointF(0, 0.015),
-            AnimatedSwitcher::Placement::fill },
-        m_body);
-    m_content->setObjectName(QStringLiteral("shellContent"));
-    m_rail = new NavRail(container, m_account,
-        RailActions {
-            [controller](ShellSection s, const ShellItem &i) { controller->selectItem(s, i); },
-            [this](ShellSection s) { open(s); },
-            [controller] { controller->toggleOverview(); },
-        },
-        m_body);
-    m_barrier = new PanelBarrier([controller] { controller->closePanel(); }, m_body);
-    m_panels = new FloatingPanelHost(container, m_account,
-        PanelActions {
-            [controller](ShellSection s, const ShellItem &i) { controller->selectItem(s, i); },
-            [this](ShellSection s) { open(s); },
-            [controller] { controller->closePanel(); },
-        },
-        m_body);
 
     // The badges depend on the role and the first-release flag only.
     const bool superadmin = m_account.role == QLatin1String("superadmin");
@@ -177,17 +161,39 @@ AppShell::AppShell(ProviderContainer &container, Account account, QWidget *paren
     // The entrance runs for a desktop client unless the platform asks for reduced motion.
     m_runEntrance = m_link.read(clientKindProvider) == QLatin1String("desktop") && !AppMotion::reduced();
     m_entrance->setValue(m_runEntrance ? 0.0 : 1.0);
+    buildRailAndContent();
+}
 
+void AppShell::buildRailAndContent()
+{
+    if (m_rail)
+        return;
+    auto controller = m_controller;
+    m_content = new AnimatedSwitcher(
+        AnimatedSwitcher::Transition { 280ms, &easing::easeOutCubic, &easing::easeIn, QPointF(0, 0.015),
+            AnimatedSwitcher::Placement::fill },
+        m_body);
+    m_content->setObjectName(QStringLiteral("shellContent"));
+    m_rail = new NavRail(m_link.container(), m_account,
+        RailActions {
+            [controller](ShellSection s, const ShellItem &i) { controller->selectItem(s, i); },
+            [this](ShellSection s) { open(s); },
+            [controller] { controller->toggleOverview(); },
+        },
+        m_body);
+    m_content->lower();
+    m_rail->show();
+    m_content->show();
     follow(m_state);
     followBadges();
-    applyEntrance(m_entrance->value());
+    layOutBody();
 }
 
 AppShell::~AppShell() = default;
 
 QWidget *AppShell::content() const
 {
-    return m_content->current();
+    return m_content ? m_content->current() : nullptr;
 }
 
 AppShell::Phases AppShell::phasesAt(double v)
@@ -209,17 +215,40 @@ void AppShell::follow(const ShellState &state)
     m_state = state;
     if (state.item->id != m_contentKey) {
         m_contentKey = state.item->id;
-        ShellContent shown = shellContentFor(m_link.container(), *state.item, m_account);
+        ShellContent shown = shellContentFor(m_link.container(), *state.item, m_account, m_content);
         m_content->switchTo(shown.widget);
     }
     m_rail->follow(state, m_tasksBadge, m_unreadBadge);
-    m_panels->follow(state);
     const bool open = state.overview || state.openSection;
+    if (open)
+        ensurePanels();
+    if (!m_panels)
+        return;
+    m_panels->follow(state);
     m_barrier->setVisible(open);
     if (open) {
         m_barrier->raise();
         m_panels->raise();
     }
+}
+
+// The barrier and the card host come with the first panel that opens.
+void AppShell::ensurePanels()
+{
+    if (m_panels)
+        return;
+    auto controller = m_controller;
+    m_barrier = new PanelBarrier([controller] { controller->closePanel(); }, m_body);
+    m_panels = new FloatingPanelHost(m_link.container(), m_account,
+        PanelActions {
+            [controller](ShellSection s, const ShellItem &i) { controller->selectItem(s, i); },
+            [this](ShellSection s) { open(s); },
+            [controller] { controller->closePanel(); },
+        },
+        m_body);
+    m_barrier->show();
+    m_panels->show();
+    layOutBody();
 }
 
 void AppShell::followBadges()
@@ -235,7 +264,8 @@ void AppShell::followBadges()
     const bool superadmin = m_account.role == QLatin1String("superadmin");
     m_tasksBadge = superadmin ? std::nullopt : count(m_link.read(taskSummaryProvider));
     m_unreadBadge = superadmin || m_account.firstRelease ? std::nullopt : count(m_link.read(unreadMessagesProvider));
-    m_rail->follow(m_state, m_tasksBadge, m_unreadBadge);
+    if (m_rail)
+        m_rail->follow(m_state, m_tasksBadge, m_unreadBadge);
 }
 
 void AppShell::layOutBody()
@@ -243,16 +273,21 @@ void AppShell::layOutBody()
     const QRect body = m_body->rect();
     const int w = body.width();
     const int h = body.height();
-    m_content->setGeometry(NavRail::railWidth, 0, std::max(0, w - NavRail::railWidth), h);
-    m_barrier->setGeometry(NavRail::railWidth, 0, std::max(0, w - NavRail::railWidth), h);
-    // The card's cap is the body's height minus 32, so its last row can always be scrolled to.
-    m_panels->setMaxCardHeight(h - 32);
-    m_panels->move(230 - PanelCard::shadowMargin, 10 - PanelCard::shadowMargin);
+    if (m_content)
+        m_content->setGeometry(NavRail::railWidth, 0, std::max(0, w - NavRail::railWidth), h);
+    if (m_panels) {
+        m_barrier->setGeometry(NavRail::railWidth, 0, std::max(0, w - NavRail::railWidth), h);
+        // The card's cap is the body's height minus 32, so its last row can always be scrolled to.
+        m_panels->setMaxCardHeight(h - 32);
+        m_panels->move(230 - PanelCard::shadowMargin, 10 - PanelCard::shadowMargin);
+    }
     applyEntrance(m_entrance->value());
 }
 
 void AppShell::applyEntrance(double value)
 {
+    if (!m_rail)
+        return;
     const Phases p = phasesAt(value);
     const int w = m_body->width();
     const int x = int(std::round((w - NavRail::railWidth) / 2.0 * (1.0 - p.move)));
@@ -297,16 +332,29 @@ void AppShell::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void AppShell::paintEvent(QPaintEvent *)
+void AppShell::paintEvent(QPaintEvent *event)
 {
     const AppPalette colors = AppPalette::of(this);
+    // The glow changes by less than one colour step over four pixels: drawn once at a quarter of
+    // the size and stretched, it looks the same and costs a sixteenth of a full-size gradient.
+    if (m_background.isNull() || m_backgroundSize != size() || m_backgroundColors != std::pair(colors.glow, colors.background)) {
+        const QSize small((width() + 3) / 4, (height() + 3) / 4);
+        QImage image(small.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QPainter ip(&image);
+        const QRectF r(QPointF(0, 0), QSizeF(small));
+        const QPointF centre(r.center().x() + 0.95 * r.width() / 2, r.center().y() - 0.9 * r.height() / 2);
+        QRadialGradient g(centre, 1.3 * std::min(r.width(), r.height()));
+        g.setColorAt(0, colors.glow);
+        g.setColorAt(1, colors.background);
+        ip.fillRect(r, g);
+        ip.end();
+        m_background = QPixmap::fromImage(image);
+        m_backgroundSize = size();
+        m_backgroundColors = { colors.glow, colors.background };
+    }
     QPainter p(this);
-    const QRectF r = rect();
-    const QPointF centre(r.center().x() + 0.95 * r.width() / 2, r.center().y() - 0.9 * r.height() / 2);
-    QRadialGradient g(centre, 1.3 * std::min(r.width(), r.height()));
-    g.setColorAt(0, colors.glow);
-    g.setColorAt(1, colors.background);
-    p.fillRect(r, g);
+    p.setClipRegion(event->region());
+    p.drawPixmap(rect(), m_background);
 }
 
 } // namespace kivo

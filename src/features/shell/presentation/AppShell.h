@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/async/Scheduler.h"
 #include "core/kit/ContainerLink.h"
 #include "features/auth/domain/Account.h"
 #include "features/shell/application/ShellController.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -51,6 +53,7 @@ public:
 
     const Account &account() const { return m_account; }
     NavRail *rail() const { return m_rail; }
+    // The card host, once a panel has opened.
     FloatingPanelHost *panels() const { return m_panels; }
     AnimatedSwitcher *contentSwitcher() const { return m_content; }
     // The screen of the shown item (the incoming one while a switch runs).
@@ -79,8 +82,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildRailAndContent();
     void follow(const ShellState &state);
     void followBadges();
+    void ensurePanels();
     void layOutBody();
     void applyEntrance(double value);
 
@@ -92,14 +97,17 @@ private:
     std::optional<qint64> m_unreadBadge;
     TitleBar *m_titleBar;
     QWidget *m_body;
-    AnimatedSwitcher *m_content;
-    NavRail *m_rail;
-    QWidget *m_barrier;
-    FloatingPanelHost *m_panels;
+    AnimatedSwitcher *m_content = nullptr;
+    NavRail *m_rail = nullptr;
+    QWidget *m_barrier = nullptr;
+    FloatingPanelHost *m_panels = nullptr;
     DesktopEntrance *m_entrance;
     QString m_contentKey;
     bool m_runEntrance = false;
     bool m_shown = false;
+    QPixmap m_background;
+    QSize m_backgroundSize;
+    std::pair<QColor, QColor> m_backgroundColors;
 };
 
 } // namespace kivo

@@ -5,7 +5,6 @@
 #include "core/widgets/MotionEffect.h"
 
 #include <QEvent>
-#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -54,13 +53,10 @@ DesktopEntrance *DesktopEntrance::of(const QWidget *widget)
     return settled;
 }
 
-EntranceStage::EntranceStage(double begin, double end, QPointF offset, QWidget *child, QWidget *parent)
-    : QWidget(parent), m_begin(begin), m_end(end), m_offset(offset), m_child(child)
+EntranceStage::EntranceStage(double begin, double end, QPointF offset, QWidget *child)
+    : QObject(child), m_begin(begin), m_end(end), m_offset(offset), m_child(child)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(child);
-    setSizePolicy(child->sizePolicy());
+    child->installEventFilter(this);
 }
 
 double EntranceStage::opacityAt(double entrance) const
@@ -73,22 +69,16 @@ QPointF EntranceStage::offsetAt(double entrance) const
     return m_offset * (1.0 - opacityAt(entrance));
 }
 
-void EntranceStage::showEvent(QShowEvent *event)
+bool EntranceStage::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::showEvent(event);
-    follow();
-}
-
-bool EntranceStage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange)
+    if (watched == m_child && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
         follow();
-    return QWidget::event(event);
+    return QObject::eventFilter(watched, event);
 }
 
 void EntranceStage::follow()
 {
-    DesktopEntrance *source = DesktopEntrance::of(this);
+    DesktopEntrance *source = DesktopEntrance::of(m_child);
     if (source != m_source) {
         disconnect(m_connection);
         m_source = source;
@@ -102,7 +92,7 @@ void EntranceStage::apply(double entrance)
     MotionLook look;
     look.opacity = opacityAt(entrance);
     look.offset = offsetAt(entrance);
-    MotionEffect::apply(this, look);
+    MotionEffect::apply(m_child, look);
 }
 
 } // namespace kivo

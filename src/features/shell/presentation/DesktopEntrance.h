@@ -39,12 +39,13 @@ private:
 };
 
 // Shows its child at its own part [begin, end] of the entrance: faded in with ease-out-cubic and
-// moved by offset until in place. Without an entrance above it, the child stands in place.
-class EntranceStage : public QWidget
+// moved by offset until in place. Without an entrance above it, the child stands in place. It lives
+// on the child (no wrapper widget: a rail builds a dozen of them for its first frame).
+class EntranceStage : public QObject
 {
     Q_OBJECT
 public:
-    EntranceStage(double begin, double end, QPointF offset, QWidget *child, QWidget *parent = nullptr);
+    EntranceStage(double begin, double end, QPointF offset, QWidget *child);
 
     QWidget *child() const { return m_child; }
     // The child's opacity and displacement at an entrance value.
@@ -52,8 +53,7 @@ public:
     QPointF offsetAt(double entrance) const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void follow();

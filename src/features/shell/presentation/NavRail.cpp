@@ -86,7 +86,7 @@ NavRail::NavRail(ProviderContainer &container, const Account &account, RailActio
     int n = 0;
     for (const RailEntry &e : m_entries) {
         ++n;
-        auto *row = new NavRailItem(e.icon, e.label);
+        auto *row = new NavRailItem(e.icon, e.label, list);
         row->setObjectName(QStringLiteral("nav-") + e.key);
         const RailEntry entry = e;
         connect(row, &QAbstractButton::clicked, this, [this, entry] {
@@ -96,12 +96,14 @@ NavRail::NavRail(ProviderContainer &container, const Account &account, RailActio
                 m_actions.open(entry.section);
         });
         m_rows.push_back(row);
-        rows->addWidget(new EntranceStage(0.16 + 0.025 * n, 0.30 + 0.025 * n, QPointF(-14, 0), row, list));
+        new EntranceStage(0.16 + 0.025 * n, 0.30 + 0.025 * n, QPointF(-14, 0), row);
+        rows->addWidget(row);
     }
-    m_overview = new NavRailItem(QStringLiteral("keyboard_control"), QStringLiteral("Más"));
+    m_overview = new NavRailItem(QStringLiteral("keyboard_control"), QStringLiteral("Más"), list);
     m_overview->setObjectName(QStringLiteral("nav-overview"));
     connect(m_overview, &QAbstractButton::clicked, this, [this] { m_actions.toggleOverview(); });
-    rows->addWidget(new EntranceStage(0.30, 0.42, QPointF(-14, 0), m_overview, list));
+    new EntranceStage(0.30, 0.42, QPointF(-14, 0), m_overview);
+    rows->addWidget(m_overview);
     rows->addStretch();
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
@@ -125,7 +127,8 @@ NavRail::NavRail(ProviderContainer &container, const Account &account, RailActio
     profile->setObjectName(QStringLiteral("nav-profile"));
     spread->addWidget(profile);
     spread->addStretch();
-    column->addWidget(new EntranceStage(0.30, 0.44, QPointF(0, 22), bottom, this));
+    new EntranceStage(0.30, 0.44, QPointF(0, 22), bottom);
+    column->addWidget(bottom);
 }
 
 NavRailItem *NavRail::row(const QString &key) const
