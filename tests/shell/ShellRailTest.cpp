@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace kivo;
@@ -168,4 +169,17 @@ TEST(ShellRailTest, TheFloatingLabelShowsOnHoverOrFocusAboveTheWindow)
     EXPECT_NE(row->floatingLabel(), nullptr) << "still focused";
     r.rail->row(QStringLiteral("tasks"))->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(row->floatingLabel(), nullptr);
+}
+
+TEST(ShellRailTest, TheRowsScrollOnceTheyNoLongerFit)
+{
+    Rail r(ana());
+    EXPECT_EQ(r.rail->findChild<QScrollArea *>(QStringLiteral("navRows")), nullptr) << "they fit in 800";
+    r.h.root->resize(220, 320);
+    drainEvents();
+    auto *scroll = r.rail->findChild<QScrollArea *>(QStringLiteral("navRows"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_TRUE(scroll->isAncestorOf(r.rail->overviewRow())) << "the last row can be scrolled to";
+    EXPECT_GT(r.rail->findChild<QWidget *>(QStringLiteral("nav-settings"))->mapTo(r.h.root.get(), QPoint()).y(), 0);
 }

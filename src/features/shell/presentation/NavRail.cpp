@@ -74,12 +74,10 @@ NavRail::NavRail(ProviderContainer &container, const Account &account, RailActio
     column->setContentsMargins(0, 10, 1, 12);
     column->setSpacing(0);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("navRows"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *list = new QWidget(scroll);
+    auto *list = new QWidget(this);
+    m_list = list;
+    // Takes whatever height is left; the rows scroll once they no longer fit (see resizeEvent).
+    list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -105,10 +103,7 @@ NavRail::NavRail(ProviderContainer &container, const Account &account, RailActio
     new EntranceStage(0.30, 0.42, QPointF(-14, 0), m_overview);
     rows->addWidget(m_overview);
     rows->addStretch();
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    column->addWidget(list, 1);
 
     auto *bottom = new QWidget(this);
     auto *spread = new QHBoxLayout(bottom);
@@ -129,6 +124,32 @@ NavRail::NavRail(ProviderContainer &container, const Account &account, RailActio
     spread->addStretch();
     new EntranceStage(0.30, 0.44, QPointF(0, 22), bottom);
     column->addWidget(bottom);
+}
+
+void NavRail::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    scrollIfNeeded();
+}
+
+// A scroll area costs a first frame several widgets; the rows get one only when they overflow.
+void NavRail::scrollIfNeeded()
+{
+    if (m_scroll || m_list->height() <= 0 || m_list->sizeHint().height() <= m_list->height())
+        return;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("navRows"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->replaceWidget(m_list, m_scroll);
+    column->setStretchFactor(m_scroll, 1);
+    m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_scroll->setWidget(m_list);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_scroll->show();
 }
 
 NavRailItem *NavRail::row(const QString &key) const

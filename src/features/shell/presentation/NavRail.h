@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -57,12 +59,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void scrollIfNeeded();
+
     std::vector<RailEntry> m_entries;
     std::vector<NavRailItem *> m_rows;
     NavRailItem *m_overview = nullptr;
     IconButton *m_settings = nullptr;
+    QWidget *m_list = nullptr;
+    QScrollArea *m_scroll = nullptr;
     RailActions m_actions;
 };
 
