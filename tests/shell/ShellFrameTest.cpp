@@ -235,13 +235,19 @@ TEST(ShellFrameTest, TheEntrancePutsRailAndContentInPlaceOverTime)
         SCOPED_TRACE(s.ms);
         h.advance(std::chrono::milliseconds(s.ms - at));
         at = s.ms;
-        EXPECT_EQ(shell->rail()->x(), s.railX);
+        // Animations move on the frame clock (about 60 frames a second): a moving rail shows the last
+        // frame's place, at most one frame (17 ms) behind the moment asked for.
+        const int lastFrameX = int(std::round(centre * (1 - AppShell::phasesAt((s.ms - 17) / 3200.0).move)));
+        EXPECT_LE(shell->rail()->x(), std::max(s.railX, s.ms >= 17 ? lastFrameX : s.railX));
+        EXPECT_GE(shell->rail()->x(), s.railX);
         const MotionLook rail = MotionEffect::lookOf(shell->rail());
         EXPECT_NEAR(rail.opacity, s.railOpacity, 1e-6);
         EXPECT_NEAR(rail.scaleY, 0.35 + 0.65 * s.railOpacity, 1e-6);
         const MotionLook content = MotionEffect::lookOf(shell->contentSwitcher());
-        EXPECT_NEAR(content.opacity, s.contentShown, 1e-6);
-        EXPECT_NEAR(content.visibleFraction, s.contentShown, 1e-6);
+        const double lastFrameShown = s.ms >= 17 ? AppShell::phasesAt((s.ms - 17) / 3200.0).content : 0.0;
+        EXPECT_GE(content.opacity, std::min(lastFrameShown, s.contentShown) - 1e-6);
+        EXPECT_LE(content.opacity, s.contentShown + 1e-6);
+        EXPECT_NEAR(content.visibleFraction, content.opacity, 1e-6);
         EXPECT_EQ(shell->contentSwitcher()->geometry(), QRect(220, 0, bodyWidth - 220, shell->rail()->height()));
     }
     h.advance(2000ms);

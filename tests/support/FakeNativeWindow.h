@@ -95,17 +95,12 @@ public:
     }
     void startDragging() override { calls << QStringLiteral("startDragging"); }
     void minimize() override { calls << QStringLiteral("minimize"); }
-    // Prevented: only the listeners hear it; otherwise it closes, as a system close would.
+    // The close a user asks for: while closing is prevented only the listeners hear it; otherwise the
+    // window closes for good, as a system close would.
     void requestClose() override
     {
         calls << QStringLiteral("requestClose");
-        if (preventClose) {
-            const auto heard = listeners;
-            for (WindowListener *l : heard)
-                l->onWindowCloseRequested();
-            return;
-        }
-        visible = false;
+        (void)userClose();
     }
     void close() override
     {
@@ -119,11 +114,10 @@ public:
     void addListener(WindowListener *l) override { listeners.push_back(l); }
     void removeListener(WindowListener *l) override { std::erase(listeners, l); }
 
-    // The user asks to close the window: while closing is prevented the listeners hear of it and
-    // the window stays; otherwise it closes. Returns whether it closed.
-    bool requestClose()
+    // The user closes the window from the system's frame (no call of ours): while closing is prevented
+    // the listeners hear of it and the window stays; otherwise it closes. Returns whether it closed.
+    bool userClose()
     {
-        calls << QStringLiteral("closeRequested");
         if (!preventClose) {
             visible = false;
             closed();
