@@ -4,6 +4,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/theme/ThemeModeProvider.h"
 #include "core/widgets/MaterialIcons.h"
+#include "features/home/presentation/HomeWidgets.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -44,41 +45,6 @@ protected:
         shape.addRoundedRect(QRectF(rect()), 18, 18);
         setMask(QRegion(shape.toFillPolygon().toPolygon()));
     }
-};
-
-// A label in a fixed text style and palette colour, following the theme.
-class StyledLabel : public QLabel
-{
-public:
-    StyledLabel(const QString &text, QFont font, bool muted, QWidget *parent)
-        : QLabel(text, parent), m_muted(muted)
-    {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setFont(font);
-        recolour();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            recolour();
-    }
-
-private:
-    void recolour()
-    {
-        const AppPalette colors = AppPalette::of(this);
-        QPalette pal = palette();
-        const QColor c = m_muted ? colors.mutedText : colors.text;
-        if (pal.color(QPalette::WindowText) == c)
-            return;
-        pal.setColor(QPalette::WindowText, c);
-        setPalette(pal);
-    }
-    bool m_muted;
 };
 
 } // namespace
@@ -182,10 +148,10 @@ AppearanceScreen::AppearanceScreen(ProviderContainer &container, QWidget *parent
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-    column->addWidget(new StyledLabel(QStringLiteral("Apariencia"), textStyle(TextStyle::titleLarge, 700), false, page));
+    column->addWidget(new ThemedText(QStringLiteral("Apariencia"), textStyle(TextStyle::titleLarge, 700), ThemedText::Tone::text, page));
     column->addSpacing(4);
     column->addWidget(
-        new StyledLabel(QStringLiteral("Este ajuste se guarda en este equipo."), textStyle(TextStyle::bodySmall), true, page));
+        new ThemedText(QStringLiteral("Este ajuste se guarda en este equipo."), textStyle(TextStyle::bodySmall), ThemedText::Tone::muted, page));
     column->addSpacing(16);
     auto *card = new OptionCard(page);
     auto *rows = new QVBoxLayout(card);

@@ -33,13 +33,12 @@ void ThemedText::changeEvent(QEvent *event)
 
 void ThemedText::recolour()
 {
+    // The application's style sheet colours labels; a sheet of the label's own wins over it.
     const AppPalette colors = AppPalette::of(this);
     const QColor c = m_tone == Tone::muted ? colors.mutedText : m_tone == Tone::accent ? colors.accent : colors.text;
-    QPalette pal = palette();
-    if (pal.color(QPalette::WindowText) == c)
-        return;
-    pal.setColor(QPalette::WindowText, c);
-    setPalette(pal);
+    const QString sheet = QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb));
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 }
 
 ChatPill::ChatPill(int sidePadding, int verticalPadding, int gap, QWidget *parent)
