@@ -120,7 +120,7 @@ public:
 
     // The user asks to close the window: while closing is prevented the listeners hear of it and
     // the window stays; otherwise it closes. Returns whether it closed.
-    bool requestClose()
+    bool userRequestsClose()
     {
         calls << QStringLiteral("closeRequested");
         if (!preventClose) {
