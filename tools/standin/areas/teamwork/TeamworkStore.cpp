@@ -155,6 +155,34 @@ void seed(TeamworkStore &s, StandinService &svc)
             { { fabio, "accepted" }, { carla, "accepted" } }),
     };
 
+    // Every sample account has upcoming meetings to greet with, one of them cancelled.
+    const auto ownMeetings = [&](const SampleAccount *a, const char *prefix, const char *first, const char *second,
+                                 const char *cancelled) {
+        if (!a)
+            return;
+        const QString mine = workspaceOf(*a);
+        const QString p = QString::fromLatin1(prefix);
+        s.meetings.push_back(meeting(p + QStringLiteral("-1"), mine, *a, first, "", at(0, 18, 30), 30, false, "Casa", {}));
+        const std::string link = "https://meet.demo.kivo/" + p.toStdString();
+        s.meetings.push_back(meeting(p + QStringLiteral("-2"), mine, *a, second, "", at(2, 10, 0), 60, true, link.c_str(), {}));
+        s.meetings.push_back(meeting(p + QStringLiteral("-3"), mine, *a, cancelled, "", at(1, 9, 0), 30, false, "Casa", {}, true));
+    };
+    ownMeetings(elena, "m-el", "Llamada con la floristería", "Revisión de la web con el diseñador", "Café con la gestora");
+    ownMeetings(anaPersonal, "m-ap", "Clase de yoga", "Videollamada con la familia", "Revisión del coche");
+    const SampleAccount *diego = svc.accountById("u-diego");
+    const SampleAccount *gala = svc.accountById("u-gala");
+    ownMeetings(diego, "m-di", "Revisión de planes con soporte", "Demostración para una empresa nueva", "Comité de precios");
+    ownMeetings(gala, "m-ga", "Tutoría del máster", "Sesión de estudio en grupo", "Entrevista aplazada");
+    if (diego) {
+        s.tasks.push_back(task("t-40", workspaceOf(*diego), *diego, "Revisar el consumo de IA del mes", "", "high",
+            "pending", at(0, 17, 0), { diego }, created));
+        s.tasks.push_back(task("t-41", workspaceOf(*diego), *diego, "Responder a la empresa en prueba", "", "medium",
+            "pending", at(1, 12, 0), { diego }, created));
+    }
+    if (gala)
+        s.tasks.push_back(task("t-50", workspaceOf(*gala), *gala, "Entregar el trabajo de fin de curso", "", "high",
+            "pending", at(3, 20, 0), { gala }, created));
+
     const auto message = [&](const char *id, const SampleAccount *from, const SampleAccount *to,
                              const char *body, const QDateTime &when, bool read, bool photo = false) {
         Json m { { "id", id }, { "from", text(from->id) }, { "to", text(to->id) }, { "body", body },
@@ -185,6 +213,10 @@ void seed(TeamworkStore &s, StandinService &svc)
     reminder(carla, "r-4", "Traer el uniforme limpio", at(1, 7, 0), "none");
     reminder(elena, "r-5", "Pagar la cuota de autónomos", at(2, 9, 0), "none");
     reminder(anaPersonal, "r-6", "Cumpleaños de mamá", at(6, 10, 0), "none");
+    reminder(fabio, "r-7", "Recoger el uniforme nuevo", at(1, 8, 0), "none");
+    reminder(diego, "r-8", "Enviar el informe de uso a dirección", at(1, 9, 30), "weekly");
+    reminder(gala, "r-9", "Confirmar el correo de la cuenta", at(0, 20, 0), "none");
+    reminder(elena, "r-10", "Renovar el seguro del local", at(4, 11, 0), "none");
 
     const auto notice = [&](const SampleAccount *a, const char *id, const char *kind, const char *title,
                             const QString &body) {

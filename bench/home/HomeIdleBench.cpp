@@ -1,0 +1,149 @@
+// bench_home_idle [--seconds N] [--limit RATIO]: the 1200 × 800 signed-in window left alone after its
+// entrance, with the business overview and with the desktop home, against a window of the same size
+// holding only the same MascotActor, in the same run. Prints each one's share of one core and exits 1
+// when a home takes more than RATIO (1.25 by default) times its mascot alone. Offscreen unless
+// QT_QPA_PLATFORM says otherwise.
+
+#include "core/network/ApiClient.h"
+#include "core/network/ApiClientProvider.h"
+#include "core/async/Scheduler.h"
+#include "core/state/ProviderContainer.h"
+#include "core/theme/AppTheme.h"
+#include "features/business/data/BusinessProviders.h"
+#include "features/companion/domain/TimeOfDay.h"
+#include "features/companion/presentation/MascotActor.h"
+#include "features/home/presentation/HomeScreen.h"
+#include "features/home/presentation/HomeScreens.h"
+#include "features/meetings/application/MeetingsController.h"
+#include "features/messages/application/ThreadController.h"
+#include "features/session/application/ClientKind.h"
+#include "features/session/data/MemoryTokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
+#include "features/tasks/application/TasksController.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+Account account(const char *name, const char *role, QStringList permissions)
+{
+    Account a;
+    a.id = QStringLiteral("bench");
+    a.displayName = QString::fromUtf8(name);
+    a.role = QString::fromLatin1(role);
+    a.experience = QStringLiteral("owner");
+    const QStringList sections { "home", "chat", "tasks", "calendar", "business", "team", "more", "settings" };
+    a.sections = QSet<QString>(sections.begin(), sections.end());
+    a.permissions = QSet<QString>(permissions.begin(), permissions.end());
+    return a;
+}
+
+std::unique_ptr<ProviderContainer> container()
+{
+    auto api = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
+    BusinessSummary business;
+    business.salesTotal = 1234.5;
+    return std::make_unique<ProviderContainer>(std::vector<Override> {
+        overrideWithValue(apiClientProvider, api),
+        overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(QStringLiteral("t")))),
+        overrideWithValue(clientKindProvider, QStringLiteral("desktop")),
+        overrideWithValue(taskSummaryProvider, TaskSummary { 12, 7, 5, 3, 4 }),
+        overrideWithValue(meetingSummaryProvider, MeetingSummary { 4, 1 }),
+        overrideWithValue(unreadMessagesProvider, qint64(3)),
+        overrideWithValue(businessSummaryProvider, business),
+    });
+}
+
+// The share of one core the window takes over the seconds after warmMs.
+double measure(const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs, int seconds)
+{
+    auto c = container();
+    QWidget window;
+    c->attachTo(&window);
+    AppTheme::light().applyTo(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build(&window, *c);
+    window.resize(1200, 800);
+    window.show();
+    wait(warmMs);
+    const double before = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    return 100.0 * (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({ QStringLiteral("seconds"), QStringLiteral("How long each window is left alone."),
+        QStringLiteral("N"), QStringLiteral("10") });
+    parser.addOption({ QStringLiteral("limit"), QStringLiteral("Highest ratio to the mascot alone."),
+        QStringLiteral("RATIO"), QStringLiteral("1.25") });
+    parser.process(app);
+    const int seconds = parser.value(QStringLiteral("seconds")).toInt();
+    const double limit = parser.value(QStringLiteral("limit")).toDouble();
+    installHomeScreens();
+    const MascotExpression face = timeOfDayExpression(Scheduler::current().now());
+
+    struct Pair
+    {
+        const char *name;
+        Account account;
+        double mascotSize;
+    };
+    const Pair pairs[] = {
+        { "overview (business owner)", account("Ana Torres", "owner", { "work.assigned", "business.manage", "team.view", "reports.view" }), 180 },
+        { "desktop home (owner)", account("Olga Ruiz", "owner", { "work.assigned", "team.view", "reports.view" }), 190 },
+    };
+    bool ok = true;
+    for (const Pair &p : pairs) {
+        const double alone = measure([&](QWidget *w, ProviderContainer &) {
+            w->layout()->addWidget(new MascotActor(face, p.mascotSize, w));
+        }, 4000, seconds);
+        const double home = measure([&](QWidget *w, ProviderContainer &c) {
+            w->layout()->addWidget(new HomeScreen(c, p.account, w));
+        }, 4000, seconds);
+        const double ratio = alone > 0 ? home / alone : 0;
+        std::printf("%-28s %5.2f %% of one core; MascotActor(%.0f) alone %5.2f %%; ratio %.2f (limit %.2f)\n", p.name,
+            home, p.mascotSize, alone, ratio, limit);
+        ok = ok && ratio <= limit;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,133 @@
+#include "features/home/presentation/HomeWidgets.h"
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/MaterialIcons.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+
+#include <cmath>
+
+namespace kivo {
+
+ThemedText::ThemedText(const QString &text, QFont font, Tone tone, QWidget *parent)
+    : QLabel(text, parent), m_tone(tone)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setFont(font);
+    recolour();
+}
+
+void ThemedText::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ParentChange)
+        recolour();
+}
+
+void ThemedText::recolour()
+{
+    // The application's style sheet colours labels; a sheet of the label's own wins over it.
+    const AppPalette colors = AppPalette::of(this);
+    const QColor c = m_tone == Tone::muted ? colors.mutedText : m_tone == Tone::accent ? colors.accent : colors.text;
+    const QString sheet = QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb));
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
+}
+
+ChatPill::ChatPill(int sidePadding, int verticalPadding, int gap, QWidget *parent)
+    : QAbstractButton(parent), m_side(sidePadding), m_vertical(verticalPadding), m_gap(gap)
+{
+    setText(QStringLiteral("Chatea con KIVO…"));
+    setAccessibleName(QStringLiteral("Chatea con KIVO"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ChatPill::sizeHint() const
+{
+    const qreal line = std::max<qreal>(24, QFontMetricsF(textStyle(TextStyle::bodyLarge)).height());
+    return { 320, int(std::ceil(line)) + 2 * m_vertical };
+}
+
+QSize ChatPill::minimumSizeHint() const
+{
+    return { 120, sizeHint().height() };
+}
+
+void ChatPill::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ChatPill::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ChatPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppPalette colors = AppPalette::of(this);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(m_hovered || hasFocus() ? colors.accent : colors.border, 1));
+    p.setBrush(colors.surface);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    if (isDown()) {
+        QColor ink = colors.text;
+        ink.setAlphaF(0.08);
+        p.setBrush(ink);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+    const qreal icon = 22;
+    const QRectF inner = QRectF(rect()).adjusted(m_side, m_vertical, -m_side, -m_vertical);
+    MaterialIcons::paint(p, QRectF(inner.left(), inner.top(), icon, inner.height()), u"search", colors.mutedText, icon);
+    MaterialIcons::paint(p, QRectF(inner.right() - icon, inner.top(), icon, inner.height()), u"send", colors.accent, icon);
+    const QFont font = textStyle(TextStyle::bodyLarge);
+    p.setFont(font);
+    p.setPen(colors.mutedText);
+    const QRectF text(inner.left() + icon + m_gap, inner.top(), inner.width() - 2 * icon - m_gap - 8, inner.height());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(font).elidedText(this->text(), Qt::ElideRight, text.width()));
+}
+
+QWidget *centredScroll(QWidget *column, int maxWidth, QMargins margins, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(margins);
+    row->setSpacing(0);
+    row->addStretch(1);
+    column->setMaximumWidth(maxWidth);
+    row->addWidget(column, 10000);
+    row->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QFont extraBold(QFont font)
+{
+    font.setWeight(QFont::ExtraBold);
+    return font;
+}
+
+} // namespace kivo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QLabel>
+#include <QMargins>
+#include <QWidget>
+
+namespace kivo {
+
+// Our own text in a text style and one of the palette's colours, following the theme.
+class ThemedText : public QLabel
+{
+    Q_OBJECT
+public:
+    enum class Tone { text, muted, accent };
+    ThemedText(const QString &text, QFont font, Tone tone, QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void recolour();
+    Tone m_tone;
+};
+
+// The pill into the assistant's chat: search icon, "Chatea con KIVO…", send icon. For assistive
+// technology one button labelled "Chatea con KIVO".
+class ChatPill : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    // padding: from the sides and from top and bottom; gap: between the search icon and the text.
+    ChatPill(int sidePadding, int verticalPadding, int gap, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    int m_side;
+    int m_vertical;
+    int m_gap;
+    bool m_hovered = false;
+};
+
+// A vertical scroll whose content is centred and at most maxWidth wide, inside margins.
+QWidget *centredScroll(QWidget *column, int maxWidth, QMargins margins, QWidget *parent);
+
+// The font's pixel size scaled (text scale aside) and weighted.
+QFont extraBold(QFont font);
+
+} // namespace kivo

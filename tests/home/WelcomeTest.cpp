@@ -1,0 +1,390 @@
+// The welcome: its summary against the fake server, its lines, and the overlay's timings on the
+// manual clock.
+#include "HomeHarness.h"
+
+#include "features/companion/presentation/KivoMascot.h"
+#include "features/tasks/application/TasksController.h"
+#include "features/welcome/application/WelcomeSummaryProvider.h"
+#include "features/welcome/presentation/KivoWelcomeOverlay.h"
+#include "features/welcome/presentation/WelcomeCard.h"
+
+#include <QAccessible>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray meeting(const char *id, const char *title, const char *start, bool cancelled = false)
+{
+    return QStringLiteral(R"({"id":"%1","title":"%2","description":"","starts_at":"%3","ends_at":null,
+        "modality":"in_person","location":"Sala","status":"%4","reminder_minutes":15,
+        "organizer":{"id":"u1","display_name":"Ana"},"participants":[],"can_edit":false})")
+        .arg(QString::fromLatin1(id), QString::fromUtf8(title), QString::fromLatin1(start),
+            QString::fromLatin1(cancelled ? "cancelled" : "scheduled"))
+        .toUtf8();
+}
+
+const QByteArray summaryBody = R"({"all":9,"pending":7,"completed":2,"priority":1,"mine":3,"can_create":true})";
+
+// Loads the summary once, as a host would by watching it.
+WelcomeSummary load(HomeHarness &h)
+{
+    std::optional<AsyncValue<WelcomeSummary>> last;
+    Subscription watch = h.container->watch(welcomeSummaryProvider, [&](const AsyncValue<WelcomeSummary> &s) { last = s; });
+    EXPECT_TRUE(spinUntil([&] { return last && !last->isLoading(); }));
+    EXPECT_TRUE(last->hasValue()) << "the summary never fails";
+    return last->value();
+}
+
+// --- Lines ----------------------------------------------------------------------------------------
+
+TEST(WelcomeLabels, Table)
+{
+    const QDateTime now(QDate(2026, 3, 2), QTime(10, 0));
+    auto tasks = [](std::optional<qint64> n) { return WelcomeSummary { n, true, std::nullopt, std::nullopt }; };
+    EXPECT_EQ(pendingTasksLabel(std::nullopt), QStringLiteral("Cargando…"));
+    EXPECT_EQ(nextMeetingLabel(std::nullopt, now), QStringLiteral("Cargando…"));
+    EXPECT_EQ(pendingTasksLabel(tasks(std::nullopt)), QStringLiteral("No se pudieron cargar tus tareas"));
+    EXPECT_EQ(pendingTasksLabel(tasks(0)), QStringLiteral("No tienes tareas pendientes"));
+    EXPECT_EQ(pendingTasksLabel(tasks(1)), QStringLiteral("1 tarea pendiente"));
+    EXPECT_EQ(pendingTasksLabel(tasks(7)), QStringLiteral("7 tareas pendientes"));
+    EXPECT_EQ(nextMeetingLabel(WelcomeSummary { 1, false, std::nullopt, std::nullopt }, now),
+        QStringLiteral("No se pudieron cargar tus reuniones"));
+    EXPECT_EQ(nextMeetingLabel(tasks(1), now), QStringLiteral("Sin reuniones próximas"));
+    EXPECT_EQ(nextMeetingLabel(WelcomeSummary { 1, true, QStringLiteral("Cata"), QDateTime(QDate(2026, 3, 2), QTime(16, 30)) }, now),
+        QStringLiteral("Cata · hoy 16:30"));
+
+    struct Row
+    {
+        QDateTime at;
+        const char *text;
+    };
+    const Row rows[] = {
+        { QDateTime(QDate(2026, 3, 2), QTime(16, 30)), "hoy 16:30" },
+        { QDateTime(QDate(2026, 3, 3), QTime(9, 5)), "mañana 09:05" },
+        { QDateTime(QDate(2026, 5, 3), QTime(14, 0)), "3/5 14:00" },
+        { QDateTime(QDate(2026, 3, 1), QTime(8, 0)), "1/3 08:00" },
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(meetingTimeLabel(r.at, now), QString::fromUtf8(r.text)) << r.text;
+}
+
+TEST(WelcomeLabels, DaysAreCountedOnLocalDatesAcrossTheClockChange)
+{
+    // Saturday 28 March 2026 12:00 in Madrid; the clocks go forward that night, so Monday 11:30 is
+    // 46.5 hours later: two dates later, not "mañana".
+    const QDateTime now(QDate(2026, 3, 28), QTime(12, 0));
+    const QDateTime at(QDate(2026, 3, 30), QTime(11, 30));
+    ASSERT_EQ(now.secsTo(at), qint64(46.5 * 3600));
+    EXPECT_EQ(meetingTimeLabel(at, now), QStringLiteral("30/3 11:30"));
+    // 23:30 tonight is still today, 00:10 is tomorrow.
+    EXPECT_EQ(meetingTimeLabel(QDateTime(QDate(2026, 3, 28), QTime(23, 30)), now), QStringLiteral("hoy 23:30"));
+    EXPECT_EQ(meetingTimeLabel(QDateTime(QDate(2026, 3, 29), QTime(0, 10)), now), QStringLiteral("mañana 00:10"));
+}
+
+// --- The summary ----------------------------------------------------------------------------------
+
+TEST(WelcomeSummaryLoad, BothAnswersInOrderEarliestNotCancelledFirst)
+{
+    HomeHarness h;
+    h.server.on("GET", "/tasks/summary", FakeResponse::json(200, summaryBody));
+    h.server.on("GET", "/meetings", FakeResponse::json(200,
+        "[" + meeting("m3", "Tarde", "2026-03-04T17:00:00") + "," + meeting("m1", "Cancelada", "2026-03-02T10:00:00", true)
+            + "," + meeting("m2", "Cata de panes", "2026-03-03T09:05:00") + "]"));
+    const WelcomeSummary s = load(h);
+    EXPECT_EQ(s.pendingTasks, 7);
+    EXPECT_TRUE(s.meetingsLoaded);
+    EXPECT_EQ(s.nextMeetingTitle, QStringLiteral("Cata de panes"));
+    EXPECT_EQ(s.nextMeetingAt, QDateTime(QDate(2026, 3, 3), QTime(9, 5)));
+    ASSERT_EQ(h.server.requestCount(), 2);
+    EXPECT_EQ(h.server.requests()[0].target, "/tasks/summary");
+    EXPECT_EQ(h.server.requests()[1].target, "/meetings?view=upcoming");
+    EXPECT_EQ(nextMeetingLabel(s, h.clock.now()), QStringLiteral("Cata de panes · mañana 09:05"));
+}
+
+TEST(WelcomeSummaryLoad, EachStepKeepsItsOwnFailure)
+{
+    struct Row
+    {
+        const char *name;
+        FakeResponse tasks;
+        FakeResponse meetings;
+        const char *tasksLine;
+        const char *meetingLine;
+    };
+    const Row rows[] = {
+        { "tasks fail", FakeResponse::error(500, "server_error", "Fallo"),
+            FakeResponse::json(200, "[" + meeting("m1", "Cata", "2026-03-02T16:30:00") + "]"),
+            "No se pudieron cargar tus tareas", "Cata · hoy 16:30" },
+        { "tasks malformed", FakeResponse::json(200, R"({"pending":"7"})"), FakeResponse::json(200, "[]"),
+            "No se pudieron cargar tus tareas", "Sin reuniones próximas" },
+        { "meetings fail", FakeResponse::json(200, summaryBody), FakeResponse::error(503, "server_unavailable", "No"),
+            "7 tareas pendientes", "No se pudieron cargar tus reuniones" },
+        { "meetings malformed", FakeResponse::json(200, summaryBody),
+            FakeResponse::json(200, R"([{"id":3,"title":["no"]}])"), "7 tareas pendientes",
+            "No se pudieron cargar tus reuniones" },
+        { "only cancelled", FakeResponse::json(200, summaryBody),
+            FakeResponse::json(200, "[" + meeting("m1", "Anulada", "2026-03-02T16:30:00", true) + "]"),
+            "7 tareas pendientes", "Sin reuniones próximas" },
+    };
+    for (const Row &r : rows) {
+        HomeHarness h;
+        h.server.on("GET", "/tasks/summary", r.tasks);
+        h.server.on("GET", "/meetings", r.meetings);
+        const WelcomeSummary s = load(h);
+        EXPECT_EQ(pendingTasksLabel(s), QString::fromUtf8(r.tasksLine)) << r.name;
+        EXPECT_EQ(nextMeetingLabel(s, h.clock.now()), QString::fromUtf8(r.meetingLine)) << r.name;
+        EXPECT_EQ(h.server.requestCount(), 2) << r.name << ": the second step runs after a failed first";
+    }
+}
+
+TEST(WelcomeSummaryLoad, AFailureThatIsNoServiceFailureStillGivesASummary)
+{
+    // A step that throws something that is not even an exception class.
+    HomeHarness h(false, { overrideWith(tasksApiProvider, Provider<std::shared_ptr<TasksApi>>::Factory([](Ref &) -> std::shared_ptr<TasksApi> {
+        throw 42;
+    })) });
+    h.server.on("GET", "/meetings", FakeResponse::json(200, "[]"));
+    const WelcomeSummary s = load(h);
+    EXPECT_FALSE(s.pendingTasks);
+    EXPECT_TRUE(s.meetingsLoaded);
+    EXPECT_EQ(pendingTasksLabel(s), QStringLiteral("No se pudieron cargar tus tareas"));
+}
+
+TEST(WelcomeSummaryLoad, ReleasedWhenUnwatchedAndLoadedAgainOnTheNextWatch)
+{
+    HomeHarness h;
+    h.server.on("GET", "/tasks/summary", FakeResponse::json(200, summaryBody));
+    h.server.on("GET", "/meetings", FakeResponse::json(200, "[]"));
+    load(h);
+    drainEvents();
+    EXPECT_FALSE(h.container->exists(welcomeSummaryProvider));
+    load(h);
+    EXPECT_EQ(h.server.requestsTo("GET", "/tasks/summary").size(), 2u);
+}
+
+// --- The overlay ----------------------------------------------------------------------------------
+
+void leave(QWidget *w);
+
+struct Calls
+{
+    int view = 0;
+    int dismiss = 0;
+};
+
+KivoWelcomeOverlay *overlay(HomeHarness &h, Calls &calls, std::optional<WelcomeSummary> summary = std::nullopt,
+    QString name = QStringLiteral("Ana Torres"))
+{
+    auto *o = new KivoWelcomeOverlay(name, h.clock.now(), summary, [&calls] { ++calls.view; },
+        [&calls] { ++calls.dismiss; });
+    h.show(o, QSize(428, 216));
+    leave(o); // the pointer starts outside
+    return o;
+}
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    drainEvents();
+}
+
+void enter(QWidget *w)
+{
+    QEnterEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), w->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void leave(QWidget *w)
+{
+    QEvent e(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST(WelcomeOverlay, DismissedOnceAtExactly8760)
+{
+    HomeHarness h;
+    Calls calls;
+    overlay(h, calls);
+    h.advance(8759ms);
+    EXPECT_EQ(calls.dismiss, 0);
+    h.advance(1ms);
+    EXPECT_EQ(calls.dismiss, 1);
+    EXPECT_EQ(calls.view, 0);
+    h.advance(30s);
+    EXPECT_EQ(calls.dismiss, 1);
+}
+
+TEST(WelcomeOverlay, ARestingPointerHoldsItAndLeavingGivesSevenSecondsAgain)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1300ms);
+    enter(o);
+    h.advance(25s);
+    EXPECT_EQ(calls.dismiss, 0);
+    leave(o);
+    h.advance(7459ms);
+    EXPECT_EQ(calls.dismiss, 0);
+    h.advance(1ms);
+    EXPECT_EQ(calls.dismiss, 1);
+}
+
+TEST(WelcomeOverlay, PinHoldsItAndUnpinGivesSevenSecondsAgain)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1300ms);
+    click(o->card()->pinButton());
+    EXPECT_TRUE(o->isPinned());
+    EXPECT_EQ(o->card()->pinButton()->toolTip(), QStringLiteral("Dejar de fijar"));
+    leave(o);
+    h.advance(25s);
+    EXPECT_EQ(calls.dismiss, 0);
+    click(o->card()->pinButton());
+    leave(o); // the click moved the pointer in; it goes away again
+    EXPECT_EQ(o->card()->pinButton()->toolTip(), QStringLiteral("Fijar"));
+    h.advance(7459ms);
+    EXPECT_EQ(calls.dismiss, 0);
+    h.advance(1ms);
+    EXPECT_EQ(calls.dismiss, 1);
+}
+
+TEST(WelcomeOverlay, OnlyTheFirstActionRunsAfterTheExit)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1300ms);
+    click(o->card()->activitiesButton());
+    h.advance(100ms);
+    click(o->card()->closeButton());
+    EXPECT_EQ(calls.view + calls.dismiss, 0) << "nothing before the exit's end";
+    h.advance(359ms);
+    EXPECT_EQ(calls.view, 0);
+    h.advance(1ms);
+    EXPECT_EQ(calls.view, 1);
+    h.advance(20s);
+    EXPECT_EQ(calls.view, 1);
+    EXPECT_EQ(calls.dismiss, 0);
+}
+
+TEST(WelcomeOverlay, ClicksBeforeTheEntryEndsDoNothing)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1200ms);
+    click(o->card()->closeButton());
+    click(o->card()->activitiesButton());
+    o->card()->closeButton()->click(); // even when it reaches the button
+    h.advance(99ms);
+    h.advance(500ms);
+    EXPECT_EQ(calls.view + calls.dismiss, 0);
+    EXPECT_FALSE(o->isLeaving());
+}
+
+TEST(WelcomeOverlay, ReducedMotionClickableAtOnceAndGoneAt7660)
+{
+    {
+        HomeHarness h(true);
+        Calls calls;
+        KivoWelcomeOverlay *o = overlay(h, calls);
+        EXPECT_TRUE(o->acceptsInput());
+        h.advance(7659ms);
+        EXPECT_EQ(calls.dismiss, 0);
+        h.advance(1ms);
+        EXPECT_EQ(calls.dismiss, 1);
+    }
+    {
+        HomeHarness h(true);
+        Calls calls;
+        KivoWelcomeOverlay *o = overlay(h, calls);
+        click(o->card()->activitiesButton());
+        h.advance(460ms);
+        EXPECT_EQ(calls.view, 1);
+    }
+}
+
+TEST(WelcomeOverlay, DestroyedDuringItsExitItRunsNothing)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1300ms);
+    click(o->card()->closeButton());
+    h.advance(200ms);
+    delete o;
+    h.advance(5s);
+    EXPECT_EQ(calls.view + calls.dismiss, 0);
+}
+
+TEST(WelcomeOverlay, ANewSummaryChangesTheLinesInPlace)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1000ms);
+    EXPECT_EQ(o->card()->tasksLine(), QStringLiteral("Cargando…"));
+    EXPECT_EQ(o->card()->meetingLine(), QStringLiteral("Cargando…"));
+    const double before = o->entryValue();
+    o->setSummary(WelcomeSummary { 1, true, std::nullopt, std::nullopt });
+    EXPECT_EQ(o->card()->tasksLine(), QStringLiteral("1 tarea pendiente"));
+    EXPECT_EQ(o->card()->meetingLine(), QStringLiteral("Sin reuniones próximas"));
+    EXPECT_GE(o->entryValue(), before) << "the entry goes on";
+    h.advance(7759ms);
+    EXPECT_EQ(calls.dismiss, 0);
+    h.advance(1ms);
+    EXPECT_EQ(calls.dismiss, 1) << "the timings are unchanged";
+}
+
+TEST(WelcomeCardText, TheNameIsPlainTextAndGreetedWhole)
+{
+    HomeHarness h(false, {}, QDateTime(QDate(2026, 3, 2), QTime(16, 0)));
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls, std::nullopt, QStringLiteral("<b>Ana</b> María"));
+    EXPECT_EQ(o->card()->greetingLead(), QStringLiteral("¡Buenas tardes, "));
+    QString drawn = o->card()->greetingLines().join(QString());
+    drawn.remove(QChar(0x2068)).remove(QChar(0x2069));
+    EXPECT_EQ(drawn, QStringLiteral("¡Buenas tardes, <b>Ana</b> María!"));
+    EXPECT_EQ(o->mascot()->accessibleName(), QStringLiteral("KIVO te saluda"));
+}
+
+TEST(WelcomeCardText, ALongNameTakesTwoLinesAtMost)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls, std::nullopt, QString(200, QLatin1Char('m')));
+    const QStringList lines = o->card()->greetingLines();
+    ASSERT_EQ(lines.size(), 2);
+    QString last = lines[1];
+    last.remove(QChar(0x2068)).remove(QChar(0x2069));
+    EXPECT_TRUE(last.endsWith(QStringLiteral("…"))) << last.toStdString();
+}
+
+TEST(WelcomeCardText, ANarrowOverlayLaysTheCardOutAtItsScale)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    o->resize(360, 216);
+    drainEvents();
+    const qreal scale = 336.0 / WelcomeCard::cardWidth;
+    EXPECT_NEAR(o->card()->scale(), scale, 1e-9);
+    EXPECT_LE(o->card()->geometry().right(), 360 - KivoWelcomeOverlay::inset);
+    // The close button sits where it is drawn: at the scaled place, and a click there closes.
+    EXPECT_NEAR(o->card()->closeButton()->width(), 28 * scale, 1.0);
+    h.advance(1300ms);
+    click(o->card()->closeButton());
+    h.advance(460ms);
+    EXPECT_EQ(calls.dismiss, 1);
+}
+
+} // namespace
