@@ -71,6 +71,8 @@ std::variant<SampleAccount *, QHttpServerResponse> target(
 
 void install(QHttpServer &server, StandinService &svc)
 {
+    // Seeded now, before any request holds an account: the sample data adds one.
+    (void)teamwork(svc);
     server.route("/team/members", Method::Get, [&svc](const QHttpServerRequest &req) {
         const SampleAccount *me = svc.caller(req);
         if (!me)

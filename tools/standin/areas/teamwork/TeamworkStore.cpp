@@ -1,5 +1,7 @@
 #include "TeamworkStore.h"
 
+#include <QUuid>
+
 #include "core/json/JsonReader.h"
 
 namespace kivo::standin {
@@ -112,11 +114,16 @@ void seed(TeamworkStore &s, StandinService &svc)
         task("t-5", shop, *bruno, "Actualizar la carta de cafés", "Añadir el café de avena y quitar el moka.",
             "medium", "pending", std::nullopt, { bruno, carla }, created),
         task("t-6", shop, *ana, "Llamar al técnico de la cámara frigorífica", "Hace ruido por las noches.",
-            "high", "pending", at(3, 10, 0), { fabio }, created),
+            "high", "pending", at(3, 10, 0), { bruno }, created),
         task("t-7", shop, *bruno, "Inventario de envases", "Contar cajas de cartón y bolsas de papel.", "low",
             "pending", at(5, 16, 30), {}, created),
         task("t-8", shop, *ana, "Formación de seguridad alimentaria", "", "medium", "completed",
             at(-4, 11, 0), { bruno, carla, fabio }, created),
+        // Bruno carries five open tasks (saturated) while Fabio has room, so the task form warns.
+        task("t-9", shop, *ana, "Repartir el pedido del colegio", "Dos bandejas de bollería y el pan de molde.",
+            "high", "pending", at(1, 8, 0), { bruno }, created),
+        task("t-10", shop, *ana, "Probar la nueva masa madre", "", "medium", "in_progress", at(4, 17, 0), { bruno },
+            created),
     };
     if (elena) {
         const QString mine = workspaceOf(*elena);
@@ -195,8 +202,27 @@ void seed(TeamworkStore &s, StandinService &svc)
     notice(elena, "n-5", "reminder", "Recordatorio", QStringLiteral("Pagar la cuota de autónomos."));
 
     s.managersCanManage[shop] = true;
+    // A former employee of the bakery, deactivated: listed by the team, offered by no task form.
+    // Added last, since it may move the accounts the pointers above point into.
+    if (ana->companyName) {
+        SampleAccount former;
+        former.id = QStringLiteral("u-pablo");
+        former.username = QStringLiteral("pablo");
+        former.email = QStringLiteral("pablo@demo.kivo");
+        former.password = QUuid::createUuid().toString(QUuid::WithoutBraces); // nobody signs in as him
+        former.displayName = QStringLiteral("Pablo Ruiz");
+        former.role = QStringLiteral("employee");
+        former.experience = QStringLiteral("employee");
+        former.companyName = ana->companyName;
+        former.sections = QStringList { "home", "chat", "tasks", "calendar", "settings" };
+        former.permissions = QStringList { "work.assigned", "meetings.schedule" };
+        former.note = QStringLiteral("empleado desactivado");
+        if (!svc.accountById(former.id))
+            svc.accounts().push_back(former);
+    }
     for (const SampleAccount &a : svc.accounts())
         s.status[a.id] = QStringLiteral("active");
+    s.status[QStringLiteral("u-pablo")] = QStringLiteral("disabled");
     s.locked.insert(QStringLiteral("u-fabio"));
 }
 

@@ -1,0 +1,409 @@
+#include "features/tasks/presentation/TaskTileDelegate.h"
+
+#include "core/async/Scheduler.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
+#include "core/widgets/Reveal.h"
+#include "core/widgets/TextPaint.h"
+#include "features/tasks/domain/TaskLabels.h"
+#include "features/tasks/presentation/TaskListModel.h"
+#include "features/tasks/presentation/TaskPriorityColor.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStaticText>
+
+#include <map>
+#include <tuple>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+constexpr int padding = 12;
+constexpr int columnLeft = 56; // the check box's 40 wide target and a little air
+constexpr int flowSpacing = 8;
+constexpr int flowLineSpacing = 4;
+constexpr int titleGap = 6;
+constexpr int minCard = 56;
+
+// A rounded box (fill and a 1-pixel outline) rendered once per colours, radius and pixel ratio,
+// then drawn in nine pieces: antialiased round corners cost far more to draw than pixmaps.
+void drawBox(QPainter &p, const QRect &target, const QColor &fill, const QColor &border, int radius)
+{
+    struct Key
+    {
+        QRgb fill, border;
+        int radius;
+        qreal dpr;
+        bool operator<(const Key &o) const
+        {
+            return std::tie(fill, border, radius, dpr) < std::tie(o.fill, o.border, o.radius, o.dpr);
+        }
+    };
+    static std::map<Key, QPixmap> cache;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const Key key { fill.rgba(), border.rgba(), radius, dpr };
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256) // colours in passing (a change's blend) would pile up
+            cache.clear();
+        const int side = 2 * radius + 4;
+        QPixmap pm(QSize(side, side) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(border.alpha() ? QPen(border, 1) : QPen(Qt::NoPen));
+        q.setBrush(fill);
+        q.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius, radius);
+        q.end();
+        it = cache.emplace(key, std::move(pm)).first;
+    }
+    const int m = radius + 1;
+    if (target.width() < 2 * m + 1 || target.height() < 2 * m + 1) {
+        p.save();
+        p.setPen(border.alpha() ? QPen(border, 1) : QPen(Qt::NoPen));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(target).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        p.restore();
+        return;
+    }
+    // The four corners from the pixmap, the straight parts as plain rectangles.
+    const QPixmap &pm = it->second;
+    const int side = 2 * radius + 4;
+    const int x = target.left(), y = target.top(), w = target.width(), h = target.height();
+    auto corner = [&](int tx, int ty, int sx, int sy) {
+        p.drawPixmap(QRectF(tx, ty, m, m), pm, QRectF(sx * dpr, sy * dpr, m * dpr, m * dpr));
+    };
+    corner(x, y, 0, 0);
+    corner(x + w - m, y, side - m, 0);
+    corner(x, y + h - m, 0, side - m);
+    corner(x + w - m, y + h - m, side - m, side - m);
+    const bool outlined = border.alpha() > 0;
+    const int b = outlined ? 1 : 0;
+    p.fillRect(QRect(x + m, y + b, w - 2 * m, h - 2 * b), fill);
+    p.fillRect(QRect(x + b, y + m, m - b, h - 2 * m), fill);
+    p.fillRect(QRect(x + w - m, y + m, m - b, h - 2 * m), fill);
+    if (outlined) {
+        p.fillRect(QRect(x + m, y, w - 2 * m, 1), border);
+        p.fillRect(QRect(x + m, y + h - 1, w - 2 * m, 1), border);
+        p.fillRect(QRect(x, y + m, 1, h - 2 * m), border);
+        p.fillRect(QRect(x + w - 1, y + m, 1, h - 2 * m), border);
+    }
+}
+
+// The check box drawn once per state, colour and pixel ratio.
+const QPixmap &checkBox(bool ticked, const QColor &color, QPainter &p)
+{
+    static std::map<std::tuple<bool, QRgb, qreal>, QPixmap> cache;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const auto key = std::make_tuple(ticked, color.rgba(), dpr);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    QPixmap pm(QSize(18, 18) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter q(&pm);
+    q.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, 18, 18);
+    if (ticked) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(color);
+        q.drawRoundedRect(box, 4, 4);
+        MaterialIcons::paint(q, box, u"check", QColor(Qt::white), 16);
+    } else {
+        q.setPen(QPen(color, 2));
+        q.setBrush(Qt::NoBrush);
+        q.drawRoundedRect(box.adjusted(1, 1, -1, -1), 3, 3);
+    }
+    q.end();
+    return cache.emplace(key, std::move(pm)).first->second;
+}
+
+double clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
+} // namespace
+
+struct TaskTileDelegate::Layout
+{
+    QStringList titleLines;
+    std::vector<QStaticText> titleTexts;
+    qreal titleHeight = 0;
+    struct Item
+    {
+        QRectF rect; // relative to the column's top left
+        QString text; // elided to the rect already
+        int kind = 0; // 0 chip, 1 due text, 2 people text
+        QColor chipColor;
+        QStaticText shaped; // laid out once, drawn from the glyph cache
+    };
+    std::vector<Item> items;
+    qreal flowHeight = 0;
+    int height = 0; // the card's
+};
+
+TaskTileDelegate::TaskTileDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_title(textStyle(TextStyle::bodyLarge))
+    , m_small(textStyle(TextStyle::bodySmall))
+    , m_chip(textStyle(TextStyle::labelSmall))
+    , m_heading(textStyle(TextStyle::titleSmall))
+{ }
+
+std::vector<TaskTileDelegate::Chip> TaskTileDelegate::chipsOf(
+    const Task &task, const QDateTime &now, const QWidget *context)
+{
+    const AppPalette colors = AppPalette::of(context);
+    std::vector<Chip> chips { { label(task.priority), colorIn(task.priority, context) },
+        { label(task.status), colors.accent } };
+    if (task.isOverdue(now))
+        chips.push_back({ QStringLiteral("Vencida"), colors.danger });
+    return chips;
+}
+
+QSizeF TaskTileDelegate::chipSize(const QString &text, const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    return { fm.horizontalAdvance(text) + 16, fm.height() + 4 };
+}
+
+void TaskTileDelegate::paintChip(QPainter &p, const QRectF &rect, const Chip &chip, const QFont &font)
+{
+    QColor back = chip.color;
+    back.setAlphaF(0.14 * chip.color.alphaF());
+    p.setPen(Qt::NoPen);
+    p.setBrush(back);
+    p.drawRoundedRect(rect, 8, 8);
+    p.setPen(chip.color);
+    p.setFont(font);
+    p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, chip.text);
+}
+
+int TaskTileDelegate::widthFor(const QStyleOptionViewItem &option) const
+{
+    const int w = m_view ? m_view->viewport()->width() : option.rect.width();
+    return std::max(w, 120);
+}
+
+qreal TaskTileDelegate::chipWidth(const QString &text) const
+{
+    // Chip texts come from a handful of labels: measured once each.
+    auto it = m_chipWidths.constFind(text);
+    if (it == m_chipWidths.constEnd())
+        it = m_chipWidths.insert(text, chipSize(text, m_chip).width());
+    return *it;
+}
+
+TaskTileDelegate::Layout TaskTileDelegate::layoutFor(const Task &task, int width, const QDateTime &now, bool full) const
+{
+    Layout l;
+    const qreal columnWidth = std::max<qreal>(40, width - columnLeft - padding);
+    const QString title = PlainLabel::capped(task.title);
+    const QFontMetricsF titleMetrics(m_title);
+    if (full) {
+        l.titleLines = wrapLines(title, m_title, columnWidth, 2);
+        if (l.titleLines.isEmpty())
+            l.titleLines << QString();
+        l.titleHeight = titleMetrics.height() * l.titleLines.size();
+    } else {
+        // Only the height: one line when the title fits, else two (the second ends in "…").
+        l.titleHeight = titleMetrics.height() * (titleMetrics.horizontalAdvance(title) <= columnWidth ? 1 : 2);
+    }
+
+    // The wrapping row: chips, the due label, then the people.
+    qreal x = 0, y = 0, lineHeight = 0;
+    auto place = [&](QSizeF size, Layout::Item item) {
+        size.setWidth(std::min(size.width(), columnWidth));
+        if (x > 0 && x + size.width() > columnWidth) {
+            x = 0;
+            y += lineHeight + flowLineSpacing;
+            lineHeight = 0;
+        }
+        item.rect = QRectF(QPointF(x, y), size);
+        x += size.width() + flowSpacing;
+        lineHeight = std::max(lineHeight, size.height());
+        l.items.push_back(std::move(item));
+    };
+    const QFontMetricsF chipMetrics(m_chip);
+    const QFontMetricsF smallMetrics(m_small);
+    const qreal rowHeight = chipMetrics.height() + 4;
+    for (const Chip &c : chipsOf(task, now, m_view))
+        place(QSizeF(chipWidth(c.text), rowHeight), { {}, c.text, 0, c.color, {} });
+    if (task.dueAt) {
+        const QString due = dueLabel(*task.dueAt, now);
+        place(QSizeF(smallMetrics.horizontalAdvance(due), rowHeight), { {}, due, 1, {}, {} });
+    }
+    const QString people = PlainLabel::capped(assigneesLabel(task));
+    place(QSizeF(smallMetrics.horizontalAdvance(people), rowHeight), { {}, people, 2, {}, {} });
+    l.flowHeight = y + lineHeight;
+    l.height = std::max(minCard, int(std::ceil(padding + l.titleHeight + titleGap + l.flowHeight + padding)));
+    if (!full)
+        return l;
+    for (auto &item : l.items) {
+        if (item.kind != 0)
+            item.text = smallMetrics.elidedText(item.text, Qt::ElideRight, item.rect.width());
+        item.shaped.setText(item.text);
+        item.shaped.setTextFormat(Qt::PlainText);
+    }
+    for (const QString &line : l.titleLines) {
+        QStaticText t(line);
+        t.setTextFormat(Qt::PlainText);
+        l.titleTexts.push_back(std::move(t));
+    }
+    return l;
+}
+
+QSize TaskTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const TaskListModel *>(index.model());
+    if (!model)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const auto &row = model->row(index.row());
+    const int width = widthFor(option);
+    if (row.cachedWidth != width) {
+        if (row.heading)
+            row.cachedHeight = int(std::ceil(QFontMetricsF(m_heading).height())) + 20;
+        else
+            row.cachedHeight = layoutFor(row.task, width, Scheduler::current().now(), false).height + gap;
+        row.cachedWidth = width;
+    }
+    return { width, row.cachedHeight };
+}
+
+QRect TaskTileDelegate::checkHitRect(const QRect &rowRect)
+{
+    const int cardHeight = rowRect.height() - gap;
+    return { rowRect.left() + 4, rowRect.top() + cardHeight / 2 - 20, 40, 40 };
+}
+
+void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const TaskListModel *>(index.model());
+    if (!model)
+        return QStyledItemDelegate::paint(painter, option, index);
+    const auto &row = model->row(index.row());
+    const AppPalette colors = AppPalette::of(m_view);
+    const QDateTime now = Scheduler::current().now();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (row.heading)
+        painter->fillRect(option.rect, colors.background);
+    if (row.heading) {
+        painter->setFont(m_heading);
+        painter->setPen(colors.accent);
+        const QRectF box = QRectF(option.rect).adjusted(4, 12, -4, -8);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+            QFontMetricsF(m_heading).elidedText(PlainLabel::capped(row.name), Qt::ElideRight, box.width()));
+        painter->restore();
+        return;
+    }
+    // Under the card only its gap and its corners show the background.
+    const QRect &r = option.rect;
+    const int cardBottom = r.bottom() - gap;
+    painter->fillRect(QRect(r.left(), cardBottom + 1, r.width(), gap), colors.background);
+    for (const QRect &corner : { QRect(r.left(), r.top(), 15, 15), QRect(r.right() - 14, r.top(), 15, 15),
+             QRect(r.left(), cardBottom - 14, 15, 15), QRect(r.right() - 14, cardBottom - 14, 15, 15) })
+        painter->fillRect(corner, colors.background);
+    if (row.revealStart.isValid()) {
+        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now)));
+        if (v < 1)
+            painter->fillRect(r, colors.background);
+        if (v <= 0) {
+            painter->restore();
+            return;
+        }
+        painter->setOpacity(v);
+        painter->translate(0, 14 * (1 - v));
+    }
+    double change = 1.0;
+    if (row.previous && row.changedAt.isValid())
+        change = clamp01(double(row.changedAt.msecsTo(now)) / changeMs);
+    const auto layout = cachedLayout(&row, row.task, option.rect.width(), now);
+    paintTile(*painter, option.rect, *layout, row.task, row.previous ? &*row.previous : nullptr, change, now, colors);
+    if (option.state & QStyle::State_HasFocus) {
+        QPen focus(colors.primary, 2);
+        painter->setPen(focus);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -gap - 1), 14, 14);
+    }
+    painter->restore();
+}
+
+std::shared_ptr<const TaskTileDelegate::Layout> TaskTileDelegate::cachedLayout(
+    const void *rowPointer, const Task &task, int width, const QDateTime &now) const
+{
+    const auto &row = *static_cast<const TaskListModel::Row *>(rowPointer);
+    const qint64 minute = now.toMSecsSinceEpoch() / 60000;
+    if (!row.layout || row.layoutWidth != width || row.layoutMinute != minute) {
+        row.layout = std::make_shared<const Layout>(layoutFor(task, width, now, true));
+        row.layoutWidth = width;
+        row.layoutMinute = minute;
+    }
+    return std::static_pointer_cast<const Layout>(row.layout);
+}
+
+void TaskTileDelegate::paintTile(QPainter &p, const QRect &rect, const Layout &l, const Task &task,
+    const Task *previous, double change, const QDateTime &now, const AppPalette &colors) const
+{
+    const QRectF card(rect.left() + 0.5, rect.top() + 0.5, rect.width() - 1, rect.height() - gap - 1);
+    auto borderOf = [&](const Task &t) { return t.isOverdue(now) ? colors.danger : colors.border; };
+    auto inkOf = [&](const Task &t) { return t.status == TaskStatus::completed ? colors.mutedText : colors.text; };
+    const QColor border = previous ? lerpColor(borderOf(*previous), borderOf(task), change) : borderOf(task);
+    drawBox(p, QRect(rect.left(), rect.top(), rect.width(), rect.height() - gap), colors.surface, border, 14);
+
+    // The check box, centred down the card.
+    const bool ticked = task.status == TaskStatus::completed;
+    const QRectF box(rect.left() + 15, std::round(card.center().y() - 9), 18, 18);
+    const qreal opacity = p.opacity();
+    if (!task.canChangeStatus)
+        p.setOpacity(opacity * 0.38);
+    p.drawPixmap(box.topLeft(), checkBox(ticked, ticked ? colors.primary : colors.mutedText, p));
+    p.setOpacity(opacity);
+
+    const qreal left = rect.left() + columnLeft;
+    const qreal contentHeight = l.titleHeight + titleGap + l.flowHeight;
+    qreal top = card.top() + std::max<qreal>(padding, (card.height() - contentHeight) / 2);
+    QFont title = m_title;
+    const bool wasTicked = previous && previous->status == TaskStatus::completed;
+    title.setStrikeOut(previous && change < 0.5 ? wasTicked : ticked);
+    p.setPen(previous ? lerpColor(inkOf(*previous), inkOf(task), change) : inkOf(task));
+    p.setFont(title);
+    const QFontMetricsF titleMetrics(m_title);
+    qreal lineTop = top;
+    for (const QStaticText &line : l.titleTexts) {
+        p.drawStaticText(QPointF(left, lineTop), line);
+        lineTop += titleMetrics.height();
+    }
+    top += l.titleHeight + titleGap;
+
+    const bool overdue = task.isOverdue(now);
+    const QFontMetricsF smallMetrics(m_small);
+    const QFontMetricsF chipMetrics(m_chip);
+    for (const auto &item : l.items) {
+        const QRectF r = item.rect.translated(left, top);
+        if (item.kind == 0) {
+            QColor back = item.chipColor;
+            back.setAlphaF(0.14);
+            drawBox(p, r.toAlignedRect(), back, Qt::transparent, 8);
+            p.setPen(item.chipColor);
+            p.setFont(m_chip);
+            p.drawStaticText(QPointF(r.left() + 8, r.top() + 2), item.shaped);
+            continue;
+        }
+        p.setFont(m_small);
+        p.setPen(item.kind == 1 && overdue ? colors.danger : colors.mutedText);
+        p.drawStaticText(QPointF(r.left(), r.center().y() - smallMetrics.height() / 2), item.shaped);
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "features/tasks/domain/Task.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QStyledItemDelegate>
+
+#include <memory>
+#include <vector>
+
+class QAbstractItemView;
+
+namespace kivo {
+
+struct AppPalette;
+
+// Paints the rows of TaskListModel: a heading in the accent colour, or the task's tile (a card with
+// its border, the check box, the title struck through once done, the priority, status and
+// "Vencida" chips, the due label and the people). Heights follow the view's width and are cached
+// per row until the row changes.
+class TaskTileDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int gap = 8; // below every card
+    static constexpr int changeMs = 220;
+
+    explicit TaskTileDelegate(QAbstractItemView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Where a press ticks the task rather than opening it, in a tile drawn in rowRect.
+    static QRect checkHitRect(const QRect &rowRect);
+
+    // A chip of text in colour, as the detail dialog shows them too.
+    struct Chip
+    {
+        QString text;
+        QColor color;
+    };
+    static std::vector<Chip> chipsOf(const Task &task, const QDateTime &now, const QWidget *context);
+    static void paintChip(QPainter &p, const QRectF &rect, const Chip &chip, const QFont &font);
+    static QSizeF chipSize(const QString &text, const QFont &font);
+
+private:
+    struct Layout;
+    // full false measures only the height.
+    Layout layoutFor(const Task &task, int width, const QDateTime &now, bool full) const;
+    qreal chipWidth(const QString &text) const;
+    // The row's layout, measured once per width and minute.
+    std::shared_ptr<const Layout> cachedLayout(const void *row, const Task &task, int width, const QDateTime &now) const;
+    int widthFor(const QStyleOptionViewItem &option) const;
+    void paintTile(QPainter &p, const QRect &rect, const Layout &l, const Task &task, const Task *previous,
+        double change, const QDateTime &now, const AppPalette &colors) const;
+
+    QAbstractItemView *m_view;
+    QFont m_title;
+    QFont m_small;
+    QFont m_chip;
+    QFont m_heading;
+    mutable QHash<QString, qreal> m_chipWidths;
+};
+
+} // namespace kivo
