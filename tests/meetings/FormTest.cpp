@@ -133,7 +133,7 @@ TEST_F(FormTest, ANewMeetingInPersonWithoutEndOrPlaceSendsTheDefaults)
     QTest::mouseClick(chip(form, QStringLiteral("u-bruno")), Qt::LeftButton);
     const int before = server.requestCount();
     save(form);
-    waitQuiet(before + 3); // POST, the list again, the counters
+    waitQuiet(before + 2); // POST, the list again
     const auto posts = sent("POST");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].path(), "/meetings");
@@ -326,6 +326,8 @@ TEST_F(FormTest, ASaveWhoseReloadFailsClosesAfterOnePostAndSaysSo)
     auto *form = fromScreen();
     ASSERT_NE(form, nullptr);
     listAnswer = FakeResponse::error(503, "server_unavailable", "El servicio no responde.");
+    QStringList shown;
+    QObject::connect(SnackBarHost::of(root.get()), &SnackBarHost::shown, [&](const QString &m) { shown << m; });
     type(form, QStringLiteral("Cata"));
     pickMoment(form->startButton(), QDate(2026, 3, 5), QTime(11, 0));
     QTest::mouseClick(chip(form, QStringLiteral("u-bruno")), Qt::LeftButton);
@@ -334,7 +336,7 @@ TEST_F(FormTest, ASaveWhoseReloadFailsClosesAfterOnePostAndSaysSo)
     waitQuiet(before + 2);
     ASSERT_TRUE(spinUntil([&] { return topDialog() == nullptr; }));
     EXPECT_EQ(sent("POST").size(), 1u);
-    EXPECT_EQ(snackText(), "El servicio no responde.");
+    EXPECT_EQ(shown, QStringList { "El servicio no responde." });
 }
 
 } // namespace

@@ -225,11 +225,14 @@ TEST_F(ScreenTest, AnAnswerWhoseReloadFailsSaysSoOnce)
     setList(Json::array({ meetingJson("m-1", "Semanal", "2026-03-03T09:30:00", false, "pending") }));
     openLoaded();
     listAnswer = FakeResponse::json(200, "[1]");
+    QStringList shown;
+    QObject::connect(SnackBarHost::of(root.get()), &SnackBarHost::shown, [&](const QString &m) { shown << m; });
     clickRow(QStringLiteral("m-1"));
     const int before = server.requestCount();
     QTest::mouseClick(topDialog<MeetingDetailDialog>()->actionButton(QStringLiteral("No asistiré")), Qt::LeftButton);
     waitQuiet(before + 2);
-    ASSERT_TRUE(spinUntil([&] { return snackText() == MeetingsScreen::loadFailureText; }));
+    ASSERT_TRUE(spinUntil([&] { return !shown.isEmpty(); })) << snackText().toStdString();
+    EXPECT_EQ(shown, QStringList { MeetingsScreen::loadFailureText });
     EXPECT_EQ(sent("POST").size(), 1u);
     EXPECT_EQ(bodyOf(sent("POST").front()), Json({ { "response", "declined" } }));
 }
