@@ -53,8 +53,9 @@ protected:
         QTest::mouseClick(screen->addButton(), Qt::LeftButton);
         auto *form = topDialog<MeetingFormDialog>();
         EXPECT_NE(form, nullptr);
-        if (form)
+        if (form) {
             EXPECT_TRUE(spinUntil([&] { return !form->people()->chips().empty(); }));
+        }
         settle();
         return form;
     }

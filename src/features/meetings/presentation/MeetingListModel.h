@@ -30,6 +30,7 @@ public:
         QDateTime revealStart;
         mutable int cachedWidth = -1;
         mutable int cachedHeight = 0;
+        mutable qint64 cachedMinute = -1;
     };
 
     explicit MeetingListModel(QObject *parent = nullptr);

@@ -62,12 +62,14 @@ QSize MeetingTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     const int width = widthFor(option);
     if (row.heading)
         return { width, headingHeight };
-    if (row.cachedWidth != width) {
+    // The subtitle follows the clock ("Empieza pronto"): measured again once a minute.
+    const QDateTime now = Scheduler::current().now();
+    const qint64 minute = now.toSecsSinceEpoch() / 60;
+    if (row.cachedWidth != width || row.cachedMinute != minute) {
         const qreal column = textWidth(width);
-        // The subtitle's length barely changes with the clock: measured with the moment's own label.
-        const QString sub = subtitle(row.meeting, row.meeting.startsAt);
         const qreal h = wrappedHeight(PlainLabel::capped(row.meeting.title), m_title, column, 2) + 4
-            + wrappedHeight(sub + QStringLiteral(" · Empieza pronto"), m_small, column, 2);
+            + wrappedHeight(subtitle(row.meeting, now), m_small, column, 2);
+        row.cachedMinute = minute;
         row.cachedHeight = int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
         row.cachedWidth = width;
     }

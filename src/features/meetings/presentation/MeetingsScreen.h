@@ -4,6 +4,7 @@
 #include "core/kit/ContainerLink.h"
 #include "features/auth/domain/Account.h"
 #include "features/meetings/application/MeetingsController.h"
+#include "features/meetings/presentation/MeetingListView.h"
 #include "features/reminders/domain/Reminder.h"
 
 #include <QCoro/QCoroTask>

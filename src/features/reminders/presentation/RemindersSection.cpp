@@ -8,6 +8,7 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBarHost.h"
+#include "features/companion/presentation/ClampedText.h"
 #include "features/reminders/data/RemindersApi.h"
 #include "features/tasks/domain/TaskLabels.h"
 
@@ -68,9 +69,10 @@ void RemindersSection::follow(const AsyncValue<std::vector<Reminder>> &state)
         line->setSpacing(8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *text = new PlainLabel(r.text, PlainLabel::Lines::wrap, row);
+        // At most two lines, with an ellipsis.
+        auto *text = new ClampedText(PlainLabel::capped(r.text), 2, row);
+        text->setObjectName(QStringLiteral("text-") + r.id);
         text->setFont(textStyle(TextStyle::bodySmall));
-        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
         texts->addWidget(text);
         auto *due = new QLabel(dueLabel(r.remindAt, now), row);
         due->setTextFormat(Qt::PlainText);
