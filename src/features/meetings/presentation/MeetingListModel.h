@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QSet>
+#include <QStringList>
 
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
         mutable int cachedWidth = -1;
         mutable int cachedHeight = 0;
         mutable qint64 cachedMinute = -1;
+        // The card's wrapped lines as last measured (for cachedWidth and cachedMinute).
+        mutable QStringList titleLines;
+        mutable QStringList subtitleLines;
     };
 
     explicit MeetingListModel(QObject *parent = nullptr);

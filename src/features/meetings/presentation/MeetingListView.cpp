@@ -48,17 +48,22 @@ MeetingListView::MeetingListView(MeetingListModel *model, bool fitContents, QWid
 
 void MeetingListView::contentsChanged()
 {
+    m_heightWidth = -1;
     if (m_fit)
         updateGeometry();
 }
 
 int MeetingListView::contentHeight(int width) const
 {
+    if (width == m_heightWidth)
+        return m_height;
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, width, 0);
     int total = 0;
     for (int i = 0; i < m_model->rowCount(); ++i)
         total += m_delegate->sizeHint(option, m_model->index(i)).height();
+    m_heightWidth = width;
+    m_height = total;
     return total;
 }
 

@@ -47,6 +47,9 @@ private:
     bool m_fit;
     int m_pressRow = -1;
     int m_layoutWidth = -1;
+    // The content height last measured, for a width, until the rows change.
+    mutable int m_heightWidth = -1;
+    mutable int m_height = 0;
 };
 
 } // namespace kivo

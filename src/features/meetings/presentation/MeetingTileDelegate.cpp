@@ -43,6 +43,17 @@ QString MeetingTileDelegate::subtitle(const Meeting &meeting, const QDateTime &n
     return parts.join(QStringLiteral(" · "));
 }
 
+const QDateTime &MeetingTileDelegate::now() const
+{
+    const auto at = Scheduler::current().monotonic();
+    if (m_readAt.count() < 0 || at - m_readAt >= std::chrono::seconds(1) || at < m_readAt) {
+        m_readAt = at;
+        m_now = Scheduler::current().now();
+        m_minute = m_now.toSecsSinceEpoch() / 60;
+    }
+    return m_now;
+}
+
 int MeetingTileDelegate::widthFor(const QStyleOptionViewItem &option) const
 {
     return option.rect.width() > 0 ? option.rect.width() : m_view->viewport()->width();
@@ -51,6 +62,23 @@ int MeetingTileDelegate::widthFor(const QStyleOptionViewItem &option) const
 qreal MeetingTileDelegate::textWidth(int width) const
 {
     return std::max<qreal>(40, width - 2 * padding - iconSize - iconGap);
+}
+
+void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) const
+{
+    const QDateTime &now = this->now();
+    if (row.cachedWidth == width && row.cachedMinute == m_minute)
+        return;
+    const qreal column = textWidth(width);
+    QFont title = m_title;
+    title.setStrikeOut(row.meeting.cancelled);
+    row.titleLines = wrapLines(PlainLabel::capped(row.meeting.title), title, column, 2);
+    row.subtitleLines = wrapLines(subtitle(row.meeting, now), m_small, column, 2);
+    const qreal h = QFontMetricsF(title).lineSpacing() * row.titleLines.size() + 4
+        + QFontMetricsF(m_small).lineSpacing() * row.subtitleLines.size();
+    row.cachedHeight = int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
+    row.cachedWidth = width;
+    row.cachedMinute = m_minute;
 }
 
 QSize MeetingTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -63,16 +91,7 @@ QSize MeetingTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     if (row.heading)
         return { width, headingHeight };
     // The subtitle follows the clock ("Empieza pronto"): measured again once a minute.
-    const QDateTime now = Scheduler::current().now();
-    const qint64 minute = now.toSecsSinceEpoch() / 60;
-    if (row.cachedWidth != width || row.cachedMinute != minute) {
-        const qreal column = textWidth(width);
-        const qreal h = wrappedHeight(PlainLabel::capped(row.meeting.title), m_title, column, 2) + 4
-            + wrappedHeight(subtitle(row.meeting, now), m_small, column, 2);
-        row.cachedMinute = minute;
-        row.cachedHeight = int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
-        row.cachedWidth = width;
-    }
+    measure(row, width);
     return { width, row.cachedHeight };
 }
 
@@ -83,7 +102,7 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return QStyledItemDelegate::paint(painter, option, index);
     const auto &row = model->row(index.row());
     const AppPalette colors = AppPalette::of(m_view);
-    const QDateTime now = Scheduler::current().now();
+    const QDateTime &now = this->now();
     const QRect &r = option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -120,18 +139,17 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRectF icon(card.left() + padding, card.top() + padding, iconSize, iconSize);
     MaterialIcons::paint(*painter, icon, m.isVirtual ? u"videocam" : u"place", colors.accent, iconSize);
 
+    measure(row, r.width());
     const qreal column = textWidth(r.width());
     const qreal x = icon.right() + iconGap;
     qreal y = card.top() + padding;
     QFont title = m_title;
     title.setStrikeOut(m.cancelled);
-    const QStringList titleLines = wrapLines(PlainLabel::capped(m.title), title, column, 2);
     painter->setPen(colors.text);
-    paintLines(*painter, QRectF(x, y, column, card.height()), titleLines, title, Qt::AlignLeft);
-    y += QFontMetricsF(title).lineSpacing() * titleLines.size() + 4;
-    const QStringList subLines = wrapLines(subtitle(m, now), m_small, column, 2);
+    paintLines(*painter, QRectF(x, y, column, card.height()), row.titleLines, title, Qt::AlignLeft);
+    y += QFontMetricsF(title).lineSpacing() * row.titleLines.size() + 4;
     painter->setPen(colors.mutedText);
-    paintLines(*painter, QRectF(x, y, column, card.bottom() - y), subLines, m_small, Qt::AlignLeft);
+    paintLines(*painter, QRectF(x, y, column, card.bottom() - y), row.subtitleLines, m_small, Qt::AlignLeft);
     painter->restore();
 }
 

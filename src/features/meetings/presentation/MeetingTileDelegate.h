@@ -1,8 +1,12 @@
 #pragma once
 
 #include "features/meetings/domain/Meeting.h"
+#include "features/meetings/presentation/MeetingListModel.h"
 
+#include <QDateTime>
 #include <QFont>
+
+#include <chrono>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -30,12 +34,19 @@ public:
 
 private:
     int widthFor(const QStyleOptionViewItem &option) const;
+    // Wraps the card's texts and takes its height, once per width and minute of the clock.
+    void measure(const MeetingListModel::Row &row, int width) const;
+    // The clock read at most once a second of the animation clock: a layout measures every row.
+    const QDateTime &now() const;
     qreal textWidth(int width) const;
 
     QAbstractItemView *m_view;
     QFont m_title;
     QFont m_small;
     QFont m_heading;
+    mutable QDateTime m_now;
+    mutable qint64 m_minute = -1;
+    mutable std::chrono::milliseconds m_readAt { -1 };
 };
 
 } // namespace kivo
