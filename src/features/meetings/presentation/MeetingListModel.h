@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QSet>
+#include <QStaticText>
 #include <QStringList>
 
 #include <vector>
@@ -35,6 +36,9 @@ public:
         // The card's wrapped lines as last measured (for cachedWidth and cachedMinute).
         mutable QStringList titleLines;
         mutable QStringList subtitleLines;
+        // The same lines laid out once for painting.
+        mutable std::vector<QStaticText> titleStatic;
+        mutable std::vector<QStaticText> subtitleStatic;
     };
 
     explicit MeetingListModel(QObject *parent = nullptr);

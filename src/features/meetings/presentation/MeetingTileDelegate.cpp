@@ -74,11 +74,63 @@ void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) c
     title.setStrikeOut(row.meeting.cancelled);
     row.titleLines = wrapLines(PlainLabel::capped(row.meeting.title), title, column, 2);
     row.subtitleLines = wrapLines(subtitle(row.meeting, now), m_small, column, 2);
+    const auto prepared = [](const QStringList &lines, const QFont &font) {
+        std::vector<QStaticText> out;
+        out.reserve(size_t(lines.size()));
+        for (const QString &line : lines) {
+            QStaticText t(line);
+            t.setTextFormat(Qt::PlainText);
+            t.setPerformanceHint(QStaticText::AggressiveCaching);
+            t.prepare(QTransform(), font);
+            out.push_back(std::move(t));
+        }
+        return out;
+    };
+    row.titleStatic = prepared(row.titleLines, title);
+    row.subtitleStatic = prepared(row.subtitleLines, m_small);
     const qreal h = QFontMetricsF(title).lineSpacing() * row.titleLines.size() + 4
         + QFontMetricsF(m_small).lineSpacing() * row.subtitleLines.size();
     row.cachedHeight = int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
     row.cachedWidth = width;
     row.cachedMinute = m_minute;
+}
+
+QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPalette &colors, qreal dpr) const
+{
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7")
+                            .arg(width)
+                            .arg(height)
+                            .arg(soon)
+                            .arg(colors.surface.rgba())
+                            .arg(colors.background.rgba())
+                            .arg((soon ? colors.primary : colors.border).rgba())
+                            .arg(dpr);
+    if (auto it = m_frames.constFind(key); it != m_frames.cend())
+        return *it;
+    if (m_frames.size() > 32)
+        m_frames.clear();
+    QPixmap pix(QSize(width, height) * dpr);
+    pix.setDevicePixelRatio(dpr);
+    pix.fill(colors.background);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
+    p.setPen(QPen(soon ? colors.primary : colors.border, soon ? 1.5 : 1));
+    p.setBrush(colors.surface);
+    p.drawRoundedRect(card, radius, radius);
+    p.end();
+    m_frames.insert(key, pix);
+    return pix;
+}
+
+QPixmap MeetingTileDelegate::icon(const QString &name, const QColor &color, qreal dpr) const
+{
+    const QString key = name + QLatin1Char('/') + QString::number(color.rgba()) + QLatin1Char('/') + QString::number(dpr);
+    if (auto it = m_icons.constFind(key); it != m_icons.cend())
+        return *it;
+    QPixmap pix = MaterialIcons::pixmap(name, color, iconSize, dpr);
+    m_icons.insert(key, pix);
+    return pix;
 }
 
 QSize MeetingTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -105,9 +157,8 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QDateTime &now = this->now();
     const QRect &r = option.rect;
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillRect(r, colors.background);
     if (row.heading) {
+        painter->fillRect(r, colors.background);
         painter->setFont(m_heading);
         painter->setPen(colors.accent);
         const QRectF box = QRectF(r).adjusted(4, 12, -4, -8);
@@ -118,6 +169,8 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     if (row.revealStart.isValid()) {
         const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now)));
+        if (v < 1)
+            painter->fillRect(r, colors.background);
         if (v <= 0) {
             painter->restore();
             return;
@@ -127,29 +180,38 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     const Meeting &m = row.meeting;
     const bool soon = m.isSoon(now);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(r.topLeft(), frame(r.width(), r.height(), soon, colors, dpr));
     const QRectF card = QRectF(r).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
-    painter->setPen(QPen(soon ? colors.primary : colors.border, soon ? 1.5 : 1));
-    painter->setBrush(colors.surface);
-    painter->drawRoundedRect(card, radius, radius);
     if (option.state & QStyle::State_HasFocus) {
+        painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(colors.primary, 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), radius, radius);
     }
-    const QRectF icon(card.left() + padding, card.top() + padding, iconSize, iconSize);
-    MaterialIcons::paint(*painter, icon, m.isVirtual ? u"videocam" : u"place", colors.accent, iconSize);
+    const QPointF iconAt(card.left() + padding, card.top() + padding);
+    painter->drawPixmap(iconAt, icon(m.isVirtual ? QStringLiteral("videocam") : QStringLiteral("place"), colors.accent, dpr));
 
     measure(row, r.width());
-    const qreal column = textWidth(r.width());
-    const qreal x = icon.right() + iconGap;
+    const qreal x = iconAt.x() + iconSize + iconGap;
     qreal y = card.top() + padding;
     QFont title = m_title;
     title.setStrikeOut(m.cancelled);
+    painter->setFont(title);
     painter->setPen(colors.text);
-    paintLines(*painter, QRectF(x, y, column, card.height()), row.titleLines, title, Qt::AlignLeft);
-    y += QFontMetricsF(title).lineSpacing() * row.titleLines.size() + 4;
+    const qreal titleLine = QFontMetricsF(title).lineSpacing();
+    for (const QStaticText &line : row.titleStatic) {
+        painter->drawStaticText(QPointF(x, y), line);
+        y += titleLine;
+    }
+    y += 4;
+    painter->setFont(m_small);
     painter->setPen(colors.mutedText);
-    paintLines(*painter, QRectF(x, y, column, card.bottom() - y), row.subtitleLines, m_small, Qt::AlignLeft);
+    const qreal smallLine = QFontMetricsF(m_small).lineSpacing();
+    for (const QStaticText &line : row.subtitleStatic) {
+        painter->drawStaticText(QPointF(x, y), line);
+        y += smallLine;
+    }
     painter->restore();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
+#include <QPixmap>
 
 #include <chrono>
 #include <QStyledItemDelegate>
@@ -44,6 +46,12 @@ private:
     QFont m_title;
     QFont m_small;
     QFont m_heading;
+    // The card's frame over its row (background, surface, border) and the icons, drawn once per
+    // size and colours: a page of cards is then mostly blits.
+    QPixmap frame(int width, int height, bool soon, const struct AppPalette &colors, qreal dpr) const;
+    QPixmap icon(const QString &name, const QColor &color, qreal dpr) const;
+    mutable QHash<QString, QPixmap> m_frames;
+    mutable QHash<QString, QPixmap> m_icons;
     mutable QDateTime m_now;
     mutable qint64 m_minute = -1;
     mutable std::chrono::milliseconds m_readAt { -1 };
