@@ -70,8 +70,7 @@ void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) c
     if (row.cachedWidth == width && row.cachedMinute == m_minute)
         return;
     const qreal column = textWidth(width);
-    QFont title = m_title;
-    title.setStrikeOut(row.meeting.cancelled);
+    const QFont &title = m_title;
     row.titleLines = wrapLines(PlainLabel::capped(row.meeting.title), title, column, 2);
     row.subtitleLines = wrapLines(subtitle(row.meeting, now), m_small, column, 2);
     const auto prepared = [](const QStringList &lines, const QFont &font) {
@@ -86,7 +85,7 @@ void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) c
         }
         return out;
     };
-    row.titleStatic = prepared(row.titleLines, title);
+    row.titleStatic = prepared(row.titleLines, m_title);
     row.subtitleStatic = prepared(row.subtitleLines, m_small);
     const qreal h = QFontMetricsF(title).lineSpacing() * row.titleLines.size() + 4
         + QFontMetricsF(m_small).lineSpacing() * row.subtitleLines.size();
@@ -195,13 +194,19 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     measure(row, r.width());
     const qreal x = iconAt.x() + iconSize + iconGap;
     qreal y = card.top() + padding;
-    QFont title = m_title;
-    title.setStrikeOut(m.cancelled);
-    painter->setFont(title);
+    painter->setFont(m_title);
     painter->setPen(colors.text);
-    const qreal titleLine = QFontMetricsF(title).lineSpacing();
+    const QFontMetricsF titleMetrics(m_title);
+    const qreal titleLine = titleMetrics.lineSpacing();
     for (const QStaticText &line : row.titleStatic) {
         painter->drawStaticText(QPointF(x, y), line);
+        if (m.cancelled) {
+            // Struck through along the line's own width.
+            const qreal at = y + titleMetrics.ascent() - titleMetrics.strikeOutPos();
+            painter->setPen(QPen(colors.text, std::max<qreal>(1.0, titleMetrics.lineWidth())));
+            painter->drawLine(QPointF(x, at), QPointF(x + line.size().width(), at));
+            painter->setPen(colors.text);
+        }
         y += titleLine;
     }
     y += 4;
