@@ -154,6 +154,21 @@ void seed(TeamworkStore &s, StandinService &svc)
         meeting("m-6", shop, *ana, "Bienvenida de Fabio", "", at(-8, 8, 30), 0, false, "Obrador",
             { { fabio, "accepted" }, { carla, "accepted" } }),
     };
+    // More over this month and the next, so that moving between months in the agenda shows marks.
+    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
+    const auto inNext = [&](int day, int h, int m) { return QDateTime(nextMonth.addDays(day - 1), QTime(h, m)); };
+    s.meetings.push_back(meeting("m-7", shop, *bruno, "Pedido de Navidad del hotel", "Cantidades y horarios de entrega.",
+        at(6, 12, 30), 30, false, "Mostrador", { { ana, nullptr }, { carla, "accepted" } }));
+    s.meetings.push_back(meeting("m-8", shop, *ana, "Plan de turnos del mes", "", at(13, 8, 0), 45, true,
+        "https://meet.demo.kivo/turnos", { { bruno, nullptr }, { carla, nullptr }, { fabio, nullptr } }));
+    s.meetings.push_back(meeting("m-9", shop, *ana, "Formación de seguridad alimentaria", "Con la inspectora de sanidad.",
+        at(20, 10, 0), 90, false, "Obrador", { { bruno, "accepted" }, { fabio, nullptr } }));
+    s.meetings.push_back(meeting("m-10", shop, *ana, "Revisión de precios", "", inNext(5, 9, 30), 60, false, "Oficina",
+        { { bruno, nullptr } }));
+    s.meetings.push_back(meeting("m-11", shop, *carla, "Prueba de la vitrina nueva", "", inNext(15, 17, 0), 30, false,
+        "Mostrador", { { ana, nullptr }, { fabio, nullptr } }));
+    s.meetings.push_back(meeting("m-12", shop, *ana, "Videollamada con la gestoría", "Cierre del trimestre.",
+        inNext(22, 11, 0), 30, true, "https://meet.demo.kivo/gestoria", { { bruno, nullptr } }));
 
     // Every sample account has upcoming meetings to greet with, one of them cancelled.
     const auto ownMeetings = [&](const SampleAccount *a, const char *prefix, const char *first, const char *second,
@@ -217,6 +232,17 @@ void seed(TeamworkStore &s, StandinService &svc)
     reminder(diego, "r-8", "Enviar el informe de uso a dirección", at(1, 9, 30), "weekly");
     reminder(gala, "r-9", "Confirmar el correo de la cuenta", at(0, 20, 0), "none");
     reminder(elena, "r-10", "Renovar el seguro del local", at(4, 11, 0), "none");
+    // A reminder of Ana's on a day without meetings, so a bell mark shows alone in the agenda.
+    QDate free = today.addDays(3);
+    const auto busy = [&](QDate day) {
+        for (const Json &m : s.meetings)
+            if (fromWire(m["starts_at"]).value_or(QDateTime()).toLocalTime().date() == day)
+                return true;
+        return false;
+    };
+    while (busy(free))
+        free = free.addDays(1);
+    reminder(ana, "r-11", "Renovar el seguro del local", QDateTime(free, QTime(10, 0)), "none");
 
     const auto notice = [&](const SampleAccount *a, const char *id, const char *kind, const char *title,
                             const QString &body) {

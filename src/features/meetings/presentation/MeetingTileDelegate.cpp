@@ -1,0 +1,223 @@
+#include "features/meetings/presentation/MeetingTileDelegate.h"
+
+#include "core/async/Scheduler.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
+#include "core/widgets/Reveal.h"
+#include "core/widgets/TextPaint.h"
+#include "features/meetings/presentation/MeetingListModel.h"
+#include "features/tasks/domain/TaskLabels.h"
+
+#include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+constexpr int iconSize = 22;
+constexpr int iconGap = 12;
+constexpr int headingHeight = 40;
+constexpr qreal radius = 14;
+} // namespace
+
+MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_title(textStyle(TextStyle::bodyLarge))
+    , m_small(textStyle(TextStyle::bodySmall))
+    , m_heading(textStyle(TextStyle::titleSmall))
+{ }
+
+QString MeetingTileDelegate::subtitle(const Meeting &meeting, const QDateTime &now)
+{
+    QStringList parts { dueLabel(meeting.startsAt, now), PlainLabel::capped(meeting.organizer.displayName) };
+    if (meeting.cancelled)
+        parts << QStringLiteral("Cancelada");
+    if (meeting.isSoon(now))
+        parts << QStringLiteral("Empieza pronto");
+    return parts.join(QStringLiteral(" · "));
+}
+
+const QDateTime &MeetingTileDelegate::now() const
+{
+    const auto at = Scheduler::current().monotonic();
+    if (m_readAt.count() < 0 || at - m_readAt >= std::chrono::seconds(1) || at < m_readAt) {
+        m_readAt = at;
+        m_now = Scheduler::current().now();
+        m_minute = m_now.toSecsSinceEpoch() / 60;
+    }
+    return m_now;
+}
+
+int MeetingTileDelegate::widthFor(const QStyleOptionViewItem &option) const
+{
+    return option.rect.width() > 0 ? option.rect.width() : m_view->viewport()->width();
+}
+
+qreal MeetingTileDelegate::textWidth(int width) const
+{
+    return std::max<qreal>(40, width - 2 * padding - iconSize - iconGap);
+}
+
+void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) const
+{
+    const QDateTime &now = this->now();
+    if (row.cachedWidth == width && row.cachedMinute == m_minute)
+        return;
+    const qreal column = textWidth(width);
+    const QFont &title = m_title;
+    row.titleLines = wrapLines(PlainLabel::capped(row.meeting.title), title, column, 2);
+    row.subtitleLines = wrapLines(subtitle(row.meeting, now), m_small, column, 2);
+    const auto prepared = [](const QStringList &lines, const QFont &font) {
+        std::vector<QStaticText> out;
+        out.reserve(size_t(lines.size()));
+        for (const QString &line : lines) {
+            QStaticText t(line);
+            t.setTextFormat(Qt::PlainText);
+            t.setPerformanceHint(QStaticText::AggressiveCaching);
+            t.prepare(QTransform(), font);
+            out.push_back(std::move(t));
+        }
+        return out;
+    };
+    row.titleStatic = prepared(row.titleLines, m_title);
+    row.subtitleStatic = prepared(row.subtitleLines, m_small);
+    const qreal h = QFontMetricsF(title).lineSpacing() * row.titleLines.size() + 4
+        + QFontMetricsF(m_small).lineSpacing() * row.subtitleLines.size();
+    row.cachedHeight = int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
+    row.cachedWidth = width;
+    row.cachedMinute = m_minute;
+}
+
+QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPalette &colors, qreal dpr) const
+{
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7")
+                            .arg(width)
+                            .arg(height)
+                            .arg(soon)
+                            .arg(colors.surface.rgba())
+                            .arg(colors.background.rgba())
+                            .arg((soon ? colors.primary : colors.border).rgba())
+                            .arg(dpr);
+    if (auto it = m_frames.constFind(key); it != m_frames.cend())
+        return *it;
+    if (m_frames.size() > 32)
+        m_frames.clear();
+    QPixmap pix(QSize(width, height) * dpr);
+    pix.setDevicePixelRatio(dpr);
+    pix.fill(colors.background);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
+    p.setPen(QPen(soon ? colors.primary : colors.border, soon ? 1.5 : 1));
+    p.setBrush(colors.surface);
+    p.drawRoundedRect(card, radius, radius);
+    p.end();
+    m_frames.insert(key, pix);
+    return pix;
+}
+
+QPixmap MeetingTileDelegate::icon(const QString &name, const QColor &color, qreal dpr) const
+{
+    const QString key = name + QLatin1Char('/') + QString::number(color.rgba()) + QLatin1Char('/') + QString::number(dpr);
+    if (auto it = m_icons.constFind(key); it != m_icons.cend())
+        return *it;
+    QPixmap pix = MaterialIcons::pixmap(name, color, iconSize, dpr);
+    m_icons.insert(key, pix);
+    return pix;
+}
+
+QSize MeetingTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const MeetingListModel *>(index.model());
+    if (!model)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const auto &row = model->row(index.row());
+    const int width = widthFor(option);
+    if (row.heading)
+        return { width, headingHeight };
+    // The subtitle follows the clock ("Empieza pronto"): measured again once a minute.
+    measure(row, width);
+    return { width, row.cachedHeight };
+}
+
+void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const MeetingListModel *>(index.model());
+    if (!model)
+        return QStyledItemDelegate::paint(painter, option, index);
+    const auto &row = model->row(index.row());
+    const AppPalette colors = AppPalette::of(m_view);
+    const QDateTime &now = this->now();
+    const QRect &r = option.rect;
+    painter->save();
+    if (row.heading) {
+        painter->fillRect(r, colors.background);
+        painter->setFont(m_heading);
+        painter->setPen(colors.accent);
+        const QRectF box = QRectF(r).adjusted(4, 12, -4, -8);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+            QFontMetricsF(m_heading).elidedText(row.name, Qt::ElideRight, box.width()));
+        painter->restore();
+        return;
+    }
+    if (row.revealStart.isValid()) {
+        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now)));
+        if (v < 1)
+            painter->fillRect(r, colors.background);
+        if (v <= 0) {
+            painter->restore();
+            return;
+        }
+        painter->setOpacity(v);
+        painter->translate(0, 14 * (1 - v));
+    }
+    const Meeting &m = row.meeting;
+    const bool soon = m.isSoon(now);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(r.topLeft(), frame(r.width(), r.height(), soon, colors, dpr));
+    const QRectF card = QRectF(r).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(colors.primary, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), radius, radius);
+    }
+    const QPointF iconAt(card.left() + padding, card.top() + padding);
+    painter->drawPixmap(iconAt, icon(m.isVirtual ? QStringLiteral("videocam") : QStringLiteral("place"), colors.accent, dpr));
+
+    measure(row, r.width());
+    const qreal x = iconAt.x() + iconSize + iconGap;
+    qreal y = card.top() + padding;
+    painter->setFont(m_title);
+    painter->setPen(colors.text);
+    const QFontMetricsF titleMetrics(m_title);
+    const qreal titleLine = titleMetrics.lineSpacing();
+    for (const QStaticText &line : row.titleStatic) {
+        painter->drawStaticText(QPointF(x, y), line);
+        if (m.cancelled) {
+            // Struck through along the line's own width.
+            const qreal at = y + titleMetrics.ascent() - titleMetrics.strikeOutPos();
+            painter->setPen(QPen(colors.text, std::max<qreal>(1.0, titleMetrics.lineWidth())));
+            painter->drawLine(QPointF(x, at), QPointF(x + line.size().width(), at));
+            painter->setPen(colors.text);
+        }
+        y += titleLine;
+    }
+    y += 4;
+    painter->setFont(m_small);
+    painter->setPen(colors.mutedText);
+    const qreal smallLine = QFontMetricsF(m_small).lineSpacing();
+    for (const QStaticText &line : row.subtitleStatic) {
+        painter->drawStaticText(QPointF(x, y), line);
+        y += smallLine;
+    }
+    painter->restore();
+}
+
+} // namespace kivo
