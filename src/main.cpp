@@ -10,7 +10,7 @@
 #include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
-#include "features/home/presentation/HomeScreens.h"
+#include "app/ItemScreens.h"
 #include "features/session/application/ClientKind.h"
 
 #include <QApplication>
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
-    kivo::installHomeScreens();
+    kivo::installItemScreens();
     const bool background = kivo::startedInBackground(app.arguments().mid(1));
     Client client;
     // "bare" changes nothing here; "open" brings the window up unless the assistant listens itself.

@@ -2,6 +2,7 @@
 
 #include "core/kit/ContainerLink.h"
 #include "features/platform/data/PlatformCompany.h"
+#include "features/platform/presentation/CompanyDetailScreen.h"
 
 #include <QPointer>
 #include <QWidget>

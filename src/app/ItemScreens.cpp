@@ -1,0 +1,71 @@
+#include "app/ItemScreens.h"
+
+#include "core/state/RefreshAndWait.h"
+#include "features/assistant/presentation/AssistantHome.h"
+#include "features/briefing/presentation/BriefingScreen.h"
+#include "features/business/presentation/BusinessSummaryScreen.h"
+#include "features/business/presentation/ExpensesScreen.h"
+#include "features/business/presentation/ProductsScreen.h"
+#include "features/business/presentation/SalesScreen.h"
+#include "features/documents/data/DocumentsApi.h"
+#include "features/documents/presentation/DocumentsScreen.h"
+#include "features/home/presentation/HomeScreens.h"
+#include "features/meetings/presentation/MeetingsScreen.h"
+#include "features/personal/presentation/CalendarScreen.h"
+#include "features/personal/presentation/GoalsScreen.h"
+#include "features/personal/presentation/HabitsScreen.h"
+#include "features/personal/presentation/NotesScreen.h"
+#include "features/personal/presentation/RemindersScreen.h"
+#include "features/personal/presentation/RoutinesScreen.h"
+#include "features/platform/presentation/CompaniesScreen.h"
+#include "features/platform/presentation/PlatformScreen.h"
+#include "features/shell/application/ShellReload.h"
+#include "features/shell/presentation/ShellScreens.h"
+#include "features/tasks/presentation/TasksScreen.h"
+
+namespace kivo {
+
+namespace {
+
+// A screen that takes only the container.
+template<typename Args, typename Screen>
+void installPlain()
+{
+    ShellScreens::install<Args>(
+        [](ProviderContainer &c, const Args &, QWidget *parent) -> QWidget * { return new Screen(c, parent); });
+}
+
+} // namespace
+
+void installItemScreens()
+{
+    installHomeScreens();
+    ShellScreens::install<BriefingScreenArgs>([](ProviderContainer &c, const BriefingScreenArgs &a, QWidget *parent)
+                                                  -> QWidget * { return new BriefingScreen(c, a.personal, parent); });
+    ShellScreens::install<AssistantHomeArgs>([](ProviderContainer &c, const AssistantHomeArgs &a, QWidget *parent)
+                                                 -> QWidget * { return new AssistantHome(c, a.account, parent); });
+    ShellScreens::install<TasksScreenArgs>([](ProviderContainer &c, const TasksScreenArgs &a, QWidget *parent) -> QWidget * {
+        return new TasksScreen(c, a.account, a.view, a.title, a.grouped, a.openForm, parent);
+    });
+    ShellScreens::install<CalendarScreenArgs>([](ProviderContainer &c, const CalendarScreenArgs &a, QWidget *parent)
+                                                  -> QWidget * { return new CalendarScreen(c, a.study, parent); });
+    ShellScreens::install<MeetingsScreenArgs>([](ProviderContainer &c, const MeetingsScreenArgs &a, QWidget *parent) -> QWidget * {
+        return new MeetingsScreen(c, a.account, a.view, a.title, a.agenda, a.openForm, parent);
+    });
+    installPlain<RemindersScreenArgs, RemindersScreen>();
+    installPlain<BusinessSummaryScreenArgs, BusinessSummaryScreen>();
+    installPlain<SalesScreenArgs, SalesScreen>();
+    installPlain<ExpensesScreenArgs, ExpensesScreen>();
+    installPlain<ProductsScreenArgs, ProductsScreen>();
+    installPlain<NotesScreenArgs, NotesScreen>();
+    installPlain<HabitsScreenArgs, HabitsScreen>();
+    installPlain<GoalsScreenArgs, GoalsScreen>();
+    installPlain<RoutinesScreenArgs, RoutinesScreen>();
+    installPlain<DocumentsScreenArgs, DocumentsScreen>();
+    installPlain<CompaniesScreenArgs, CompaniesScreen>();
+    installPlain<PlatformScreenArgs, PlatformScreen>();
+
+    setDocumentsReload([](ProviderContainer &c) { return refreshAndWait(c, documentsProvider); });
+}
+
+} // namespace kivo
