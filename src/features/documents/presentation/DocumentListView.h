@@ -1,0 +1,83 @@
+#pragma once
+
+#include "features/documents/domain/DocumentItem.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+
+#include <vector>
+
+namespace kivo {
+
+// The documents as a model: one row per document, in the service's order.
+class DocumentListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setItems(std::vector<DocumentItem> items);
+    const std::vector<DocumentItem> &items() const { return m_items; }
+    const DocumentItem &item(int row) const { return m_items[std::size_t(row)]; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    std::vector<DocumentItem> m_items;
+};
+
+// The card list of the documents screen: each card painted (icon, title, origin line, a download and
+// a delete button), so that thousands of documents cost no widgets. A click on a card's button asks
+// for its action; while the actions are off every button is drawn and treated as disabled.
+class DocumentListView : public QListView
+{
+    Q_OBJECT
+public:
+    enum class Button { none, download, remove };
+    static constexpr int cardHeight = 72;
+    static constexpr int gap = 8;
+
+    explicit DocumentListView(QWidget *parent = nullptr);
+
+    DocumentListModel *documents() const { return m_model; }
+    void setActionsEnabled(bool enabled);
+    bool actionsEnabled() const { return m_enabled; }
+
+    // Where a row's button is, in viewport coordinates (for the painting and for tests).
+    QRect buttonRect(int row, Button button) const;
+    static QRect buttonRectIn(const QRect &card, Button button);
+    Button buttonAt(const QPoint &at, int *row = nullptr) const;
+    // The tooltip of a row's button: "Descargar " or "Eliminar " followed by the title.
+    QString buttonToolTip(int row, Button button) const;
+    // The card's second line: origin, format in capitals, size.
+    static QString detailLine(const DocumentItem &item);
+    // The icon by format, compared exactly: "pdf", "xlsx" or "csv", anything else.
+    static QString iconFor(const QString &format);
+
+    Button hoveredButton() const { return m_hovered; }
+    int hoveredRow() const { return m_hoveredRow; }
+
+signals:
+    void downloadRequested(int row);
+    void removeRequested(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    class Delegate;
+    DocumentListModel *m_model;
+    bool m_enabled = true;
+    Button m_pressed = Button::none;
+    int m_pressedRow = -1;
+    Button m_hovered = Button::none;
+    int m_hoveredRow = -1;
+};
+
+} // namespace kivo

@@ -1,0 +1,186 @@
+#include "features/platform/presentation/CompanyFormDialog.h"
+
+#include "core/kit/BusySubmit.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QLayout>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+const QString CompanyFormDialog::requiredMessage = QStringLiteral("Este dato es obligatorio");
+const QString CompanyFormDialog::usernameMessage = QStringLiteral("De 3 a 50 letras, números, puntos o guiones");
+const QString CompanyFormDialog::emailMessage = QStringLiteral("Revisa el correo");
+
+namespace {
+
+const QRegularExpression usernamePattern(QStringLiteral("^[A-Za-z0-9._-]{3,50}$"));
+const QRegularExpression emailPattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+
+class Body : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    // Wrapped lines (the banner) take the height they need at the dialog's width.
+    QSize sizeHint() const override
+    {
+        const int h = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(420)
+                                                               : QWidget::sizeHint().height();
+        return { 420, h };
+    }
+};
+
+std::optional<QString> required(const QString &t)
+{
+    if (t.trimmed().isEmpty())
+        return CompanyFormDialog::requiredMessage;
+    return std::nullopt;
+}
+
+// Keeps the result where ask() finds it, then closes.
+QCoro::Task<> createInto(
+    CompanyFormDialog::Create create, std::shared_ptr<std::optional<CreatedCompany>> slot, CompanyDraft draft)
+{
+    *slot = co_await create(std::move(draft));
+}
+
+} // namespace
+
+struct CompanyFormDialog::Parts
+{
+    QWidget *content;
+    KivoTextField *name;
+    KivoTextField *ownerName;
+    KivoTextField *ownerUsername;
+    KivoTextField *ownerEmail;
+    QWidget *errorBox;
+    NoticeBanner *banner;
+    QPushButton *cancel;
+    QPushButton *create;
+};
+
+CompanyFormDialog::Parts CompanyFormDialog::build()
+{
+    Parts p {};
+    p.content = new Body;
+    auto *column = new QVBoxLayout(p.content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    p.name = new KivoTextField(QStringLiteral("Nombre de la empresa"), p.content);
+    p.name->setObjectName(QStringLiteral("companyName"));
+    p.name->lineEdit()->setMaxLength(nameLimit);
+    p.name->setValidator(required);
+    p.ownerName = new KivoTextField(QStringLiteral("Nombre del dueño"), p.content);
+    p.ownerName->setObjectName(QStringLiteral("ownerName"));
+    p.ownerName->setValidator(required);
+    p.ownerUsername = new KivoTextField(QStringLiteral("Usuario del dueño"), p.content);
+    p.ownerUsername->setObjectName(QStringLiteral("ownerUsername"));
+    p.ownerUsername->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    p.ownerUsername->setValidator([](const QString &t) -> std::optional<QString> {
+        if (!usernamePattern.match(t.trimmed()).hasMatch())
+            return usernameMessage;
+        return std::nullopt;
+    });
+    p.ownerEmail = new KivoTextField(QStringLiteral("Correo del dueño (opcional)"), p.content);
+    p.ownerEmail->setObjectName(QStringLiteral("ownerEmail"));
+    p.ownerEmail->setKeyboardType(KivoTextField::KeyboardType::email);
+    p.ownerEmail->setValidator([](const QString &t) -> std::optional<QString> {
+        const QString e = t.trimmed();
+        if (!e.isEmpty() && !emailPattern.match(e).hasMatch())
+            return emailMessage;
+        return std::nullopt;
+    });
+    for (KivoTextField *f : { p.name, p.ownerName, p.ownerUsername, p.ownerEmail })
+        column->addWidget(f);
+    p.errorBox = new QWidget(p.content);
+    auto *errorColumn = new QVBoxLayout(p.errorBox);
+    errorColumn->setContentsMargins(0, 0, 0, 0);
+    p.banner = new NoticeBanner(QString(), p.errorBox);
+    // As tall as its wrapped lines (the banner caps itself at one line's height otherwise).
+    p.banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    p.banner->setObjectName(QStringLiteral("notice"));
+    errorColumn->addWidget(p.banner);
+    column->addWidget(p.errorBox);
+    column->addStretch();
+    p.cancel = new QPushButton(QStringLiteral("Cancelar"));
+    p.cancel->setObjectName(QStringLiteral("cancelButton"));
+    p.cancel->setProperty("kivoButton", QStringLiteral("text"));
+    p.create = new QPushButton(QStringLiteral("Crear"));
+    p.create->setObjectName(QStringLiteral("createButton"));
+    p.create->setProperty("kivoButton", QStringLiteral("filled"));
+    p.create->setMinimumSize(120, 44);
+    return p;
+}
+
+CompanyFormDialog::CompanyFormDialog(Create create, QWidget *parent) : CompanyFormDialog(std::move(create), build(), parent)
+{ }
+
+CompanyFormDialog::CompanyFormDialog(Create create, Parts p, QWidget *parent)
+    : FormDialog(QStringLiteral("Nueva empresa"), p.content, { p.cancel, p.create }, parent)
+    , m_createAction(std::move(create))
+    , m_result(std::make_shared<std::optional<CreatedCompany>>())
+    , m_name(p.name)
+    , m_ownerName(p.ownerName)
+    , m_ownerUsername(p.ownerUsername)
+    , m_ownerEmail(p.ownerEmail)
+    , m_errorBox(p.errorBox)
+    , m_banner(p.banner)
+    , m_cancel(p.cancel)
+    , m_create(p.create)
+{
+    setObjectName(QStringLiteral("companyFormDialog"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
+    connect(m_create, &QPushButton::clicked, this, &CompanyFormDialog::save);
+    m_submit = new BusySubmit(this, { m_cancel, m_create }, [this] { refresh(); });
+    refresh();
+}
+
+QCoro::Task<std::optional<CreatedCompany>> CompanyFormDialog::ask(QWidget *over, Create create)
+{
+    auto *dialog = new CompanyFormDialog(std::move(create));
+    const std::shared_ptr<std::optional<CreatedCompany>> slot = dialog->m_result;
+    co_await DialogHost::of(over)->show(dialog, DialogOptions { false });
+    co_return *slot;
+}
+
+bool CompanyFormDialog::isSaving() const
+{
+    return m_submit->isBusy();
+}
+
+std::optional<QString> CompanyFormDialog::error() const
+{
+    return m_submit->failure();
+}
+
+void CompanyFormDialog::showEvent(QShowEvent *event)
+{
+    FormDialog::showEvent(event);
+    m_name->lineEdit()->setFocus();
+}
+
+void CompanyFormDialog::refresh()
+{
+    m_create->setText(isSaving() ? QStringLiteral("Creando…") : QStringLiteral("Crear"));
+    m_banner->setMessage(m_submit->failure().value_or(QString()));
+    m_errorBox->setVisible(m_submit->failure().has_value());
+}
+
+void CompanyFormDialog::save()
+{
+    if (isSaving() || !KivoTextField::validateAll(content()))
+        return;
+    const QString email = m_ownerEmail->text().trimmed();
+    CompanyDraft draft { m_name->text().trimmed(), m_ownerUsername->text().trimmed(), m_ownerName->text().trimmed(),
+        email.isEmpty() ? std::nullopt : std::optional<QString>(email) };
+    Create create = m_createAction;
+    auto slot = m_result;
+    m_submit->submit([create, slot, draft] { return createInto(create, slot, draft); },
+        [this] { DialogHost::done(this, true); });
+}
+
+} // namespace kivo

@@ -1,0 +1,82 @@
+#include "features/platform/presentation/CompanyTiles.h"
+
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
+#include "features/platform/presentation/CompanyLogo.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kivo {
+
+CompanyTiles::CompanyTiles(ProviderContainer &container, QWidget *parent)
+    : PaintedRows(parent), m_logos(new LogoCache(container, [this] { viewport()->update(); }, this))
+{
+    setObjectName(QStringLiteral("companyTiles"));
+    setUniformItemSizes(true);
+    connect(this, &PaintedRows::zoneClicked, this, [this](int row, int, QPoint) {
+        if (row >= 0 && row < int(m_companies.size()))
+            emit openRequested(m_companies[std::size_t(row)]);
+    });
+}
+
+void CompanyTiles::setCompanies(std::vector<PlatformCompany> companies)
+{
+    m_companies = std::move(companies);
+    setRowCount(int(m_companies.size()));
+}
+
+QString CompanyTiles::peopleText(qint64 members)
+{
+    return members == 1 ? QStringLiteral("1 persona") : QString::number(members) + QStringLiteral(" personas");
+}
+
+QString CompanyTiles::detailLine(const PlatformCompany &company)
+{
+    return PlainLabel::isolate(company.code) + QStringLiteral(" · ") + peopleText(company.members);
+}
+
+int CompanyTiles::rowHeight(int, int) const
+{
+    return tileHeight + gap;
+}
+
+std::vector<PaintedRows::Zone> CompanyTiles::zones(int, int) const
+{
+    return {};
+}
+
+void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
+{
+    const AppPalette colors = AppPalette::of(this);
+    const PlatformCompany &c = m_companies[std::size_t(row)];
+    const QRect card = rect.adjusted(0, 0, 0, -gap);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.fillPath(frame, row == hoveredRow() ? colors.surfaceAlt : colors.surface);
+    p.setPen(QPen(colors.border, 1));
+    p.drawPath(frame);
+    const QRectF logo(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
+    CompanyLogo::paint(p, logo, c.name, m_logos->image(c.id), colors);
+    const QRectF chevron(card.right() - 16 - 24, card.center().y() - 12 + 0.5, 24, 24);
+    MaterialIcons::paint(p, chevron, QStringLiteral("chevron_right"), colors.mutedText, 24);
+    const int left = int(logo.right()) + 14;
+    const int width = std::max(0, int(chevron.left()) - 8 - left);
+    const QFont nameFont = textStyle(TextStyle::titleSmall);
+    const QFont lineFont = textStyle(TextStyle::bodySmall);
+    const QFontMetrics nm(nameFont);
+    const QFontMetrics lm(lineFont);
+    const int top = card.center().y() - (nm.height() + 4 + lm.height()) / 2 + 1;
+    p.setFont(nameFont);
+    p.setPen(colors.text);
+    p.drawText(QRect(left, top, width, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        nm.elidedText(PlainLabel::isolate(c.name), Qt::ElideRight, width));
+    p.setFont(lineFont);
+    p.setPen(colors.mutedText);
+    p.drawText(QRect(left, top + nm.height() + 4, width, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        lm.elidedText(detailLine(c), Qt::ElideRight, width));
+}
+
+} // namespace kivo

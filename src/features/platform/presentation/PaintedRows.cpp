@@ -1,0 +1,235 @@
+#include "features/platform/presentation/PaintedRows.h"
+
+#include "core/widgets/PlainLabel.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace kivo {
+
+QString plainToolTip(const QString &text)
+{
+    return QStringLiteral("<qt>") + PlainLabel::capped(text).toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
+class PaintedRows::Model : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rows = 0;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+    void reset(int n)
+    {
+        beginResetModel();
+        rows = n;
+        endResetModel();
+    }
+};
+
+class PaintedRows::Delegate : public QStyledItemDelegate
+{
+public:
+    explicit Delegate(PaintedRows *view) : QStyledItemDelegate(view), m_view(view) { }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const int w = m_view->viewport()->width();
+        return { w, m_view->rowHeight(index.row(), w) };
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        m_view->paintRow(*p, option.rect, index.row());
+        p->restore();
+    }
+
+private:
+    PaintedRows *m_view;
+};
+
+PaintedRows::PaintedRows(QWidget *parent) : QListView(parent), m_model(new Model(this))
+{
+    setModel(m_model);
+    setItemDelegate(new Delegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    verticalScrollBar()->setSingleStep(24);
+}
+
+void PaintedRows::setRowCount(int rows)
+{
+    m_model->reset(rows);
+    m_hoverRow = -1;
+    m_pressed = false;
+    fit();
+}
+
+int PaintedRows::rowCount() const
+{
+    return m_model->rows;
+}
+
+void PaintedRows::refreshRows()
+{
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+    fit();
+}
+
+void PaintedRows::setFitsContents(bool fits)
+{
+    m_fits = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    fit();
+}
+
+void PaintedRows::fit()
+{
+    if (!m_fits)
+        return;
+    const int w = m_width > 0 ? m_width : std::max(1, viewport()->width());
+    int total = 0;
+    for (int r = 0; r < m_model->rows; ++r)
+        total += rowHeight(r, w);
+    if (height() != total)
+        setFixedHeight(total);
+    updateGeometry();
+}
+
+QSize PaintedRows::sizeHint() const
+{
+    return m_fits ? QSize(QListView::sizeHint().width(), height()) : QListView::sizeHint();
+}
+
+QSize PaintedRows::minimumSizeHint() const
+{
+    return m_fits ? QSize(64, height()) : QSize(64, 64);
+}
+
+QRect PaintedRows::zoneRect(int row, int zone) const
+{
+    const QRect r = visualRect(m_model->index(row));
+    if (!r.isValid())
+        return {};
+    if (zone == wholeRow)
+        return r;
+    for (const Zone &z : zones(row, r.width()))
+        if (z.id == zone)
+            return z.rect.translated(r.topLeft());
+    return {};
+}
+
+int PaintedRows::zoneAt(const QPoint &at, int *row) const
+{
+    const QModelIndex index = indexAt(at);
+    *row = index.isValid() ? index.row() : -1;
+    if (!index.isValid())
+        return wholeRow;
+    const QRect r = visualRect(index);
+    for (const Zone &z : zones(index.row(), r.width()))
+        if (z.rect.translated(r.topLeft()).contains(at))
+            return z.enabled ? z.id : wholeRow - 1;
+    return wholeRow;
+}
+
+void PaintedRows::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressZone = zoneAt(event->position().toPoint(), &m_pressRow);
+    setFocus(Qt::MouseFocusReason);
+    if (m_pressRow >= 0)
+        setCurrentIndex(m_model->index(m_pressRow));
+    event->accept();
+}
+
+void PaintedRows::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!std::exchange(m_pressed, false) || event->button() != Qt::LeftButton)
+        return;
+    int row = -1;
+    const int zone = zoneAt(event->position().toPoint(), &row);
+    // A disabled zone (below wholeRow) does nothing.
+    if (row < 0 || row != m_pressRow || zone != m_pressZone || zone < wholeRow)
+        return;
+    emit zoneClicked(row, zone, event->globalPosition().toPoint());
+}
+
+void PaintedRows::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+void PaintedRows::mouseMoveEvent(QMouseEvent *event)
+{
+    int row = -1;
+    const int zone = zoneAt(event->position().toPoint(), &row);
+    if (row != m_hoverRow || zone != m_hoverZone) {
+        m_hoverRow = row;
+        m_hoverZone = zone;
+        viewport()->update();
+    }
+    event->accept();
+}
+
+void PaintedRows::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        emit zoneClicked(at.row(), wholeRow, viewport()->mapToGlobal(visualRect(at).center()));
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void PaintedRows::leaveEvent(QEvent *event)
+{
+    m_hoverRow = -1;
+    m_hoverZone = wholeRow;
+    viewport()->update();
+    QListView::leaveEvent(event);
+}
+
+void PaintedRows::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (viewport()->width() != m_width) {
+        m_width = viewport()->width();
+        scheduleDelayedItemsLayout();
+        fit();
+    }
+}
+
+bool PaintedRows::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const QRect r = visualRect(index);
+            for (const Zone &z : zones(index.row(), r.width())) {
+                const QRect at = z.rect.translated(r.topLeft());
+                if (at.contains(help->pos()) && !z.toolTip.isEmpty()) {
+                    QToolTip::showText(help->globalPos(), plainToolTip(z.toolTip), viewport(), at);
+                    return true;
+                }
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+} // namespace kivo
