@@ -466,55 +466,79 @@ QCoro::Task<> TeamScreen::showPassword(QPointer<QWidget> over, TemporaryAccess a
 
 QCoro::Task<> TeamScreen::run(MemberAction action, Member member)
 {
+    // One coroutine per action: no co_await inside a switch.
+    if (action == MemberAction::edit)
+        co_await edit(std::move(member));
+    else if (action == MemberAction::resetPassword)
+        co_await resetPassword(std::move(member));
+    else if (action == MemberAction::disable)
+        co_await disable(std::move(member));
+    else
+        co_await plainAction(action, std::move(member));
+}
+
+QCoro::Task<> TeamScreen::edit(Member member)
+{
+    QPointer<TeamScreen> self(this);
+    const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
+    auto reload = std::make_shared<std::exception_ptr>();
+    std::function<QCoro::Task<ChangeOutcome<>>(MemberDraft)> save = [controller, member, reload](MemberDraft draft) {
+        return recorded(controller->edit(member, std::move(draft)), reload);
+    };
+    const bool canChooseRole = m_account.can(QStringLiteral("team.settings"));
+    (void)co_await MemberFormDialog::ask<ChangeOutcome<>>(this, std::move(save), canChooseRole, member);
+    if (self && *reload)
+        self->tell(failureMessage(*reload, loadFailureText));
+}
+
+QCoro::Task<> TeamScreen::resetPassword(Member member)
+{
     QPointer<TeamScreen> self(this);
     // The window outlives the screen: a password that arrives after the screen went is shown there.
     QPointer<QWidget> window(this->window());
     const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
-    const bool canChooseRole = m_account.can(QStringLiteral("team.settings"));
+    ConfirmDialog::Texts texts { QStringLiteral("Restablecer contraseña"),
+        PlainLabel::isolate(member.displayName) + QStringLiteral(" perderá su contraseña actual y se cerrarán sus sesiones."),
+        QStringLiteral("Cancelar"), QStringLiteral("Restablecer"), QSize(120, 44) };
+    const bool yes = co_await ConfirmDialog::ask(this, std::move(texts));
+    if (!yes || !self)
+        co_return;
+    std::optional<ChangeOutcome<TemporaryAccess>> outcome;
     try {
-        switch (action) {
-        case MemberAction::edit: {
-            auto reload = std::make_shared<std::exception_ptr>();
-            std::function<QCoro::Task<ChangeOutcome<>>(MemberDraft)> save = [controller, member, reload](MemberDraft draft) {
-                return recorded(controller->edit(member, std::move(draft)), reload);
-            };
-            (void)co_await MemberFormDialog::ask<ChangeOutcome<>>(this, std::move(save), canChooseRole, member);
-            if (self && *reload)
-                self->tell(failureMessage(*reload, loadFailureText));
-            co_return;
-        }
-        case MemberAction::resetPassword: {
-            ConfirmDialog::Texts texts { QStringLiteral("Restablecer contraseña"),
-                PlainLabel::isolate(member.displayName) + QStringLiteral(" perderá su contraseña actual y se cerrarán sus sesiones."),
-                QStringLiteral("Cancelar"), QStringLiteral("Restablecer"), QSize(120, 44) };
-            const bool yes = co_await ConfirmDialog::ask(this, std::move(texts));
-            if (!yes || !self)
-                co_return;
-            const ChangeOutcome<TemporaryAccess> outcome = co_await controller->resetPassword(member);
-            co_await showPassword(self ? QPointer<QWidget>(self.data()) : window, outcome.value, outcome.reloadFailure);
-            co_return;
-        }
-        case MemberAction::disable: {
-            ConfirmDialog::Texts texts { QStringLiteral("Desactivar cuenta"),
-                PlainLabel::isolate(member.displayName)
-                    + QStringLiteral(" no podrá entrar y se cerrarán sus sesiones. Podrás reactivar la cuenta más tarde."),
-                QStringLiteral("Cancelar"), QStringLiteral("Desactivar"), QSize(120, 44) };
-            const bool yes = co_await ConfirmDialog::ask(this, std::move(texts));
-            if (!yes || !self)
-                co_return;
-            const ChangeOutcome<> outcome = co_await controller->disable(member);
-            if (self && !outcome.reloaded())
-                self->tell(failureMessage(outcome.reloadFailure, loadFailureText));
-            co_return;
-        }
-        case MemberAction::unlock:
-        case MemberAction::enable: {
-            const ChangeOutcome<> outcome = co_await (action == MemberAction::unlock ? controller->unlock(member) : controller->enable(member));
-            if (self && !outcome.reloaded())
-                self->tell(failureMessage(outcome.reloadFailure, loadFailureText));
-            co_return;
-        }
-        }
+        outcome = co_await controller->resetPassword(member);
+    } catch (...) {
+        if (self)
+            self->tellFailure(std::current_exception());
+        co_return;
+    }
+    QPointer<QWidget> over = self ? QPointer<QWidget>(self.data()) : window;
+    co_await showPassword(over, outcome->value, outcome->reloadFailure);
+}
+
+QCoro::Task<> TeamScreen::disable(Member member)
+{
+    QPointer<TeamScreen> self(this);
+    ConfirmDialog::Texts texts { QStringLiteral("Desactivar cuenta"),
+        PlainLabel::isolate(member.displayName)
+            + QStringLiteral(" no podrá entrar y se cerrarán sus sesiones. Podrás reactivar la cuenta más tarde."),
+        QStringLiteral("Cancelar"), QStringLiteral("Desactivar"), QSize(120, 44) };
+    const bool yes = co_await ConfirmDialog::ask(this, std::move(texts));
+    if (!yes || !self)
+        co_return;
+    co_await self->plainAction(MemberAction::disable, std::move(member));
+}
+
+QCoro::Task<> TeamScreen::plainAction(MemberAction action, Member member)
+{
+    QPointer<TeamScreen> self(this);
+    const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
+    try {
+        QCoro::Task<ChangeOutcome<>> change = action == MemberAction::unlock ? controller->unlock(member)
+            : action == MemberAction::enable                                 ? controller->enable(member)
+                                                                             : controller->disable(member);
+        const ChangeOutcome<> outcome = co_await std::move(change);
+        if (self && !outcome.reloaded())
+            self->tell(failureMessage(outcome.reloadFailure, loadFailureText));
     } catch (...) {
         if (self)
             self->tellFailure(std::current_exception());
@@ -533,7 +557,8 @@ QCoro::Task<> TeamScreen::create()
         this, std::move(save), m_account.can(QStringLiteral("team.settings")));
     if (!outcome)
         co_return;
-    co_await showPassword(self ? QPointer<QWidget>(self.data()) : window, outcome->value, outcome->reloadFailure);
+    QPointer<QWidget> over = self ? QPointer<QWidget>(self.data()) : window;
+    co_await showPassword(over, outcome->value, outcome->reloadFailure);
 }
 
 QCoro::Task<> TeamScreen::setManagers(bool on)

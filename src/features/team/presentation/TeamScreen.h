@@ -82,6 +82,10 @@ private:
     void popMenu(int row);
     void start(std::function<QCoro::Task<>()> work);
     QCoro::Task<> run(MemberAction action, Member member);
+    QCoro::Task<> edit(Member member);
+    QCoro::Task<> resetPassword(Member member);
+    QCoro::Task<> disable(Member member);
+    QCoro::Task<> plainAction(MemberAction action, Member member);
     QCoro::Task<> create();
     QCoro::Task<> setManagers(bool on);
     void tell(const QString &message);
