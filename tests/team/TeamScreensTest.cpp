@@ -409,7 +409,7 @@ TEST_F(TeamScreensTest, TheReportShowsTotalsPeopleAndLateTasks)
     ASSERT_TRUE(spinUntil([&] { return screen->body()->currentKey() == "report-data"; }));
     const AppPalette &pal = AppPalette::of(screen);
     EXPECT_EQ(screen->figure(1)->text(), "0");
-    EXPECT_NE(screen->figure(1)->palette().color(QPalette::WindowText), pal.warning);
+    EXPECT_FALSE(screen->figure(1)->property("kivoColor").isValid());
     EXPECT_EQ(screen->lateRows(), nullptr);
     EXPECT_EQ(screen->memberRows()->rows().at(0).subtitle, "2 pendientes · 0 atrasadas · 7 hechas este mes");
 
@@ -418,7 +418,7 @@ TEST_F(TeamScreensTest, TheReportShowsTotalsPeopleAndLateTasks)
     reportAnswer = FakeResponse::json(200, encodeJson(report));
     container->invalidate(teamReportProvider);
     ASSERT_TRUE(spinUntil([&] { return screen->lateRows() != nullptr; }));
-    EXPECT_EQ(screen->figure(1)->palette().color(QPalette::WindowText), pal.warning);
+    EXPECT_EQ(screen->figure(1)->property("kivoColor").value<QColor>(), pal.warning);
     EXPECT_EQ(screen->lateRows()->rows().at(0).subtitle, "Vencía el 5/3 · Sin responsable");
 }
 

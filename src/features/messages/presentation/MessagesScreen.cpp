@@ -24,10 +24,8 @@ MessagesScreen::MessagesScreen(ProviderContainer &container, QString title, bool
     m_divider = new QWidget(m_listPage);
     m_divider->setObjectName(QStringLiteral("divider"));
     m_divider->setFixedWidth(1);
-    m_divider->setAutoFillBackground(true);
-    QPalette p = m_divider->palette();
-    p.setColor(QPalette::Window, AppPalette::of(this).border);
-    m_divider->setPalette(p);
+    m_divider->setAttribute(Qt::WA_StyledBackground);
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppPalette::of(this).border.name()));
     row->addWidget(m_divider);
     m_sideArea = new QWidget(m_listPage);
     auto *side = new QVBoxLayout(m_sideArea);
@@ -35,9 +33,7 @@ MessagesScreen::MessagesScreen(ProviderContainer &container, QString title, bool
     auto *none = new QLabel(QStringLiteral("Elige una conversación"), m_sideArea);
     none->setObjectName(QStringLiteral("noConversation"));
     none->setAlignment(Qt::AlignCenter);
-    QPalette np = none->palette();
-    np.setColor(QPalette::WindowText, AppPalette::of(this).mutedText);
-    none->setPalette(np);
+    none->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name()));
     side->addWidget(none);
     m_none = none;
     row->addWidget(m_sideArea, 1);

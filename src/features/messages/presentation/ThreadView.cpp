@@ -457,9 +457,7 @@ void ThreadView::follow(const AsyncValue<std::vector<ChatMessage>> &state)
             auto *empty = new QLabel(QStringLiteral("Escribe el primer mensaje"), data);
             empty->setObjectName(QStringLiteral("threadEmpty"));
             empty->setAlignment(Qt::AlignCenter);
-            QPalette p = empty->palette();
-            p.setColor(QPalette::WindowText, AppPalette::of(this).mutedText);
-            empty->setPalette(p);
+            empty->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name()));
             stack->addWidget(list);
             stack->addWidget(empty);
             m_list = list;

@@ -78,9 +78,7 @@ void CompanyScreen::showForm(const CompanyProfile &profile)
     fields->addWidget(heading);
     auto *count = new QLabel(activeText(profile.members), form);
     count->setObjectName(QStringLiteral("count"));
-    QPalette cp = count->palette();
-    cp.setColor(QPalette::WindowText, pal.mutedText);
-    count->setPalette(cp);
+    count->setStyleSheet(QStringLiteral("color: %1;").arg(pal.mutedText.name()));
     fields->addWidget(count);
     auto *name = new KivoTextField(QStringLiteral("Nombre de la empresa"), form);
     name->setObjectName(QStringLiteral("companyName"));
@@ -111,9 +109,13 @@ void CompanyScreen::showForm(const CompanyProfile &profile)
     auto *page = new QWidget;
     auto *centre = new QVBoxLayout(page);
     centre->setContentsMargins(20, 24, 20, 24);
-    centre->addWidget(panel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // As wide as the page allows, up to 520, centred.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(panel, 1000);
+    row->addStretch(1);
+    centre->addLayout(row);
     centre->addStretch();
-    panel->setMinimumWidth(0);
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

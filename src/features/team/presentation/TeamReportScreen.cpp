@@ -124,9 +124,9 @@ QLabel *label(const QString &text, const QFont &font, QWidget *parent, std::opti
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     if (color) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, *color);
-        l->setPalette(p);
+        // A style sheet, so that the application's own sheet cannot take the colour back.
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(color->name()));
+        l->setProperty("kivoColor", *color);
     }
     return l;
 }
