@@ -75,8 +75,8 @@ QImage MessagePhotos::decode(const QByteArray &bytes, int width, int maxHeight)
         reader.setScaledSize(QSize(width, height));
         reader.setScaledClipRect(QRect(0, (height - maxHeight) / 2, width, maxHeight));
     }
-    QImage image = reader.read();
-    return image;
+    // In the format the screen paints with, so that no paint converts it again.
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage MessagePhotos::decodeFull(const QByteArray &bytes, int longerSide)

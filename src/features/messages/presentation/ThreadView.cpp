@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -63,6 +64,7 @@ struct Geometry
 {
     QRect bubble, photo, body, time;
     QStringList lines;
+    QString timeText; // fit to its line
     int height = 0;
 };
 
@@ -105,7 +107,9 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
     }
     const QFontMetrics tm(timeFont());
     y += 4;
-    const int tw = std::min(inner, tm.horizontalAdvance(timeText(m)) + 1);
+    const QString time = timeText(m);
+    const int tw = std::min(inner, tm.horizontalAdvance(time) + 1);
+    g.timeText = tm.elidedText(time, Qt::ElideRight, tw);
     g.time = QRect(0, y, tw, tm.height());
     contentWidth = std::max(contentWidth, tw);
     y += tm.height() + padding;
@@ -128,10 +132,22 @@ public:
         : QStyledItemDelegate(parent), m_model(model), m_photos(photos), m_clock(clock)
     { }
 
-    Geometry geometry(const QModelIndex &index, int width) const
+    // Laid out once per message, width and photo state: painting and scrolling only look it up.
+    const Geometry &geometry(const QModelIndex &index, int width) const
     {
         const ChatMessage &m = m_model->at(index.row());
-        return layoutOf(m, m.hasPhoto ? m_photos->find(m.id) : nullptr, width);
+        const MessagePhotos::Photo *photo = m.hasPhoto ? m_photos->find(m.id) : nullptr;
+        const int photoState = photo ? int(photo->state) : -1;
+        const int photoHeight = photo ? photo->thumbnail.height() : 0;
+        const QDate today = Scheduler::current().now().date();
+        auto it = m_cache.find(m.id);
+        if (it != m_cache.end() && it->width == width && it->photoState == photoState && it->photoHeight == photoHeight
+            && it->day == today && it->read == m.read && it->body == m.body)
+            return it->geometry;
+        if (m_cache.size() > 4 * std::max(64, m_model->rowCount()))
+            m_cache.clear();
+        Cached c { width, photoState, photoHeight, today, m.read, m.body, layoutOf(m, photo, width) };
+        return m_cache.insert(m.id, std::move(c))->geometry;
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -145,7 +161,7 @@ public:
         const ChatMessage &m = m_model->at(index.row());
         if (m.hasPhoto)
             m_photos->need(m.id);
-        const Geometry g = geometry(index, option.rect.width());
+        const Geometry &g = geometry(index, option.rect.width());
         const AppPalette pal = AppPalette::of(option.widget);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -198,8 +214,7 @@ public:
         timeInk.setAlphaF(0.75f);
         p->setPen(timeInk);
         p->setFont(timeFont());
-        p->drawText(g.time, Qt::AlignRight | Qt::AlignVCenter,
-            QFontMetrics(timeFont()).elidedText(timeText(m), Qt::ElideRight, g.time.width()));
+        p->drawText(g.time, Qt::AlignRight | Qt::AlignVCenter, g.timeText);
         p->restore();
     }
 
@@ -233,6 +248,17 @@ private:
     MessagePhotos *m_photos;
     TimedAnimation *m_clock;
     mutable QSet<QString> m_hideBody;
+    struct Cached
+    {
+        int width;
+        int photoState;
+        int photoHeight;
+        QDate day;
+        bool read;
+        QString body;
+        Geometry geometry;
+    };
+    mutable QHash<QString, Cached> m_cache;
 };
 
 } // namespace
@@ -258,6 +284,8 @@ ThreadListView::ThreadListView(ThreadListModel *model, MessagePhotos *photos, QW
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    // The list paints its own background, so a scroll repaints only the list, not what lies below.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(24);
     connect(m_frames, &TimedAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -344,6 +372,15 @@ void ThreadListView::mouseReleaseEvent(QMouseEvent *event)
         emit photoClicked(m_pressedPhoto);
     m_pressedPhoto.clear();
     event->accept();
+}
+
+void ThreadListView::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter p(viewport());
+        p.fillRect(event->rect(), AppPalette::of(this).background);
+    }
+    QListView::paintEvent(event);
 }
 
 void ThreadListView::resizeEvent(QResizeEvent *event)
