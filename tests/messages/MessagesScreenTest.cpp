@@ -440,3 +440,42 @@ TEST_F(MessagesTest, InUnreadOnlyTheOpenedConversationLeavesTheListWhileItsThrea
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessagesTest, AnOpenThreadCountsTheApplicationHiddenWhenNoWindowIsShown)
+{
+    // The application's own test, not the fixture's stand-in.
+    ProviderContainer plain;
+    const auto visible = plain.read(appVisibleProvider);
+    EXPECT_TRUE(visible()) << "a shown window";
+    root->showMinimized();
+    drainEvents();
+    EXPECT_FALSE(visible()) << "minimised";
+    root->showNormal();
+    drainEvents();
+    EXPECT_TRUE(visible());
+    root->hide();
+    drainEvents();
+    EXPECT_FALSE(visible()) << "hidden";
+    root->show();
+}
+
+TEST_F(MessagesTest, LongServiceTextNeitherWidensNorFreezesTheThread)
+{
+    const std::string huge(200000, 'x');
+    setConversations(Json::array({ conversationJson("u-carla", huge, 3, huge) }));
+    setHistory(Json::array({ messageJson("m1", huge, false, true), messageJson("m2", "\u202Eolleh", true, false) }));
+    openScreen(900);
+    clickRow(0);
+    ASSERT_NE(screen->sideThread(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return screen->sideThread()->model()->rowCount() == 2; }));
+    settle();
+    EXPECT_EQ(screen->width(), 900);
+    ThreadListView *list = screen->sideThread()->list();
+    // A wide word wraps anywhere inside the bubble, which stays within 360.
+    EXPECT_LE(list->bubbleRect(0).width(), 360);
+    EXPECT_LT(list->bubbleRect(0).height(), 20000) << "the shown body is capped";
+}
+
+} // namespace
