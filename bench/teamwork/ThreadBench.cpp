@@ -1,5 +1,6 @@
 // A thread of 1,000 messages, one in ten with a loaded photo: the first paint at the bottom and a
-// scroll to the top, page by page, against a bare QListView of the same texts in the same window.
+// scroll to the top, page by page, against a bare QListView of the same texts in the same window,
+// its rows as tall as the bubbles (BM_BareListViewLines: one line each, for reference).
 // bench/ratio bench_thread BM_Thread BM_BareListView 2
 #include "core/motion/MotionSettings.h"
 #include "core/state/ProviderContainer.h"
@@ -16,7 +17,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 using namespace kivo;
@@ -80,11 +81,10 @@ void paintAndScrollUp(QWidget *window, QAbstractScrollArea *list)
     }
 }
 
-void BM_Thread(benchmark::State &state)
+struct ThreadScene
 {
-    ScopedMotionSettings still(true); // bubbles in place, as after their fade
-    // The photos were loaded and decoded once, as while the thread view lives.
-    ProviderContainer container({
+    ScopedMotionSettings still { true }; // bubbles in place, as after their fade
+    ProviderContainer container { {
         overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>())),
         overrideFamily(threadControllerProvider,
             std::function<std::shared_ptr<ThreadController>(Ref &, const QString &)>([](Ref &ref, const QString &id) {
@@ -92,41 +92,63 @@ void BM_Thread(benchmark::State &state)
             })),
         overrideFamily(messagePhotoProvider,
             std::function<QCoro::Task<QByteArray>(Ref, QString)>([](Ref, QString) -> QCoro::Task<QByteArray> { co_return photo(); })),
-    });
-    Conversation carla;
-    carla.personId = QStringLiteral("u-carla");
-    carla.displayName = QStringLiteral("Carla Gómez");
+    } };
     QWidget window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.resize(windowSize);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *view = new ThreadView(container, carla);
-    layout->addWidget(view);
-    // Every photo requested and decoded before the measured passes.
-    paintAndScrollUp(&window, view->list());
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::sendPostedEvents();
-    for (auto _ : state) {
-        QScrollBar *bar = view->list()->verticalScrollBar();
-        bar->setValue(bar->maximum());
+    ThreadView *view = nullptr;
+
+    ThreadScene()
+    {
+        Conversation carla;
+        carla.personId = QStringLiteral("u-carla");
+        carla.displayName = QStringLiteral("Carla Gómez");
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(windowSize);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new ThreadView(container, carla);
+        layout->addWidget(view);
+        // Every photo requested and decoded first, as while the thread view lives.
         paintAndScrollUp(&window, view->list());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::sendPostedEvents();
+    }
+};
+
+void BM_Thread(benchmark::State &state)
+{
+    ThreadScene scene;
+    QScrollBar *bar = scene.view->list()->verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->maximum());
+        paintAndScrollUp(&scene.window, scene.view->list());
         if (bar->maximum() == 0)
             state.SkipWithError("the thread did not scroll");
     }
 }
 
-void BM_BareListView(benchmark::State &state)
+// The same texts in a bare list. With sameHeights, its rows are as tall as the bubbles, so that both
+// scroll the same distance page by page and only the painting differs.
+void bareList(benchmark::State &state, bool sameHeights)
 {
-    QStringList texts;
-    for (const ChatMessage &m : messages())
-        texts << m.body;
+    std::vector<int> heights;
+    if (sameHeights) {
+        ThreadScene scene;
+        QListView *list = scene.view->list();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            heights.push_back(list->visualRect(list->model()->index(i, 0)).height());
+    }
+    QStandardItemModel model;
+    for (size_t i = 0; i < messages().size(); ++i) {
+        auto *item = new QStandardItem(messages()[i].body);
+        if (sameHeights)
+            item->setSizeHint(QSize(-1, heights[i]));
+        model.appendRow(item);
+    }
     QWidget window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(windowSize);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 57, 0, 60);
-    QStringListModel model(texts);
     auto *list = new QListView;
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setModel(&model);
@@ -138,8 +160,20 @@ void BM_BareListView(benchmark::State &state)
     }
 }
 
+void BM_BareListView(benchmark::State &state)
+{
+    bareList(state, true);
+}
+
+// The plainest baseline: rows as tall as one line of text.
+void BM_BareListViewLines(benchmark::State &state)
+{
+    bareList(state, false);
+}
+
 BENCHMARK(BM_Thread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareListView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareListViewLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
