@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QImage>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -105,7 +106,8 @@ TEST_F(Standin, EverySampleAnswerReadsStrictlyForTheOwner)
     for (const Conversation &c : inbox)
         for (const ChatMessage &m : finish(messagesApi->history(c.personId)))
             if (m.hasPhoto) {
-                EXPECT_FALSE(finish(messagesApi->photo(m.id)).isEmpty());
+                const QByteArray bytes = finish(messagesApi->photo(m.id));
+                EXPECT_GE(QImage::fromData(bytes).width(), 640) << "a believable picture";
                 photo = true;
             }
     EXPECT_TRUE(photo);
@@ -150,7 +152,9 @@ TEST_F(Standin, TheChangesTheScreensSendAreAccepted)
     EXPECT_NO_THROW(
         finish(messagesApi->send(QStringLiteral("u-bruno"), QStringLiteral("¿Llegó la harina?"))));
     EXPECT_NO_THROW(
-        finish(messagesApi->sendPhoto(QStringLiteral("u-bruno"), QStringLiteral("foto.png"), "PNG")));
+        finish(messagesApi->sendPhoto(QStringLiteral("u-bruno"), QStringLiteral("foto.png"), QByteArray("\x89PNG\r\n\x1a\n", 8))));
+    // What is no picture is refused with a Spanish message.
+    EXPECT_THROW(finish(messagesApi->sendPhoto(QStringLiteral("u-bruno"), QStringLiteral("nota.txt"), "hola")), ApiFailure);
     EXPECT_NO_THROW(finish(messagesApi->markRead(QStringLiteral("u-bruno"))));
 
     const auto teamApi = container->read(teamApiProvider);

@@ -6,6 +6,7 @@
 #include "features/session/data/TokenStoreProvider.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -141,7 +142,13 @@ QCoro::Task<ChangeOutcome<>> ThreadController::sendPhoto(QString fileName, QByte
 const Provider<std::function<bool()>> appVisibleProvider(Keep::Kept, "appVisibleProvider", [](Ref &) {
     return std::function<bool()>([] {
         const Qt::ApplicationState s = QGuiApplication::applicationState();
-        return s != Qt::ApplicationHidden && s != Qt::ApplicationSuspended;
+        if (s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended)
+            return false;
+        // Desktops report only active or inactive: minimised or hidden shows in the windows.
+        const QList<QWindow *> windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(), [](const QWindow *w) {
+            return w->isVisible() && !(w->windowStates() & Qt::WindowMinimized);
+        });
     });
 });
 

@@ -139,6 +139,13 @@ void install(QHttpServer &server, StandinService &svc)
             const auto bytes = filePart(req);
             if (!bytes || bytes->isEmpty())
                 return StandinService::invalid(QStringLiteral("No llegó ninguna foto."));
+            // Only pictures, and not huge ones.
+            if (bytes->size() > 10 * 1024 * 1024)
+                return StandinService::invalid(QStringLiteral("La foto no puede pasar de 10 MB."));
+            const bool png = bytes->startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
+            const bool jpeg = bytes->startsWith(QByteArray("\xFF\xD8\xFF", 3));
+            if (!png && !jpeg)
+                return StandinService::invalid(QStringLiteral("La foto debe ser PNG o JPEG."));
             TeamworkStore &s = teamwork(svc);
             const QString messageId = s.newId("c-");
             s.photos[messageId] = *bytes;
@@ -160,7 +167,9 @@ void install(QHttpServer &server, StandinService &svc)
                 const auto photo = s.photos.find(id);
                 if (photo == s.photos.end())
                     break;
-                return QHttpServerResponse(QByteArrayLiteral("image/png"), photo->second);
+                const QByteArray type = photo->second.startsWith(QByteArray("\xFF\xD8", 2)) ? QByteArrayLiteral("image/jpeg")
+                                                                                          : QByteArrayLiteral("image/png");
+                return QHttpServerResponse(type, photo->second);
             }
             return StandinService::error(
                 Status::NotFound, QStringLiteral("not_found"), QStringLiteral("La foto ya no existe."));

@@ -2,6 +2,10 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "core/json/JsonReader.h"
 
 namespace kivo::standin {
@@ -74,11 +78,80 @@ Json meeting(const QString &id, const QString &workspace, const SampleAccount &o
     return m;
 }
 
-// A 2 × 2 PNG, for the sample photo message.
+namespace {
+
+quint32 crc32Of(const QByteArray &bytes)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char b : bytes)
+        c = table[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void putBig(QByteArray &out, quint32 v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+void chunk(QByteArray &out, const char *type, const QByteArray &data)
+{
+    putBig(out, quint32(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    out.append(body);
+    putBig(out, crc32Of(body));
+}
+
+} // namespace
+
+// The sample photo: an evening over the hills behind the bakery, drawn here as a 640 × 480 PNG.
 QByteArray samplePhoto()
 {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwM"
-                                  "DAAAANHQEDasKb6QAAAABJRU5ErkJggg==");
+    constexpr int w = 640, h = 480;
+    QByteArray raw;
+    raw.reserve((w * 3 + 1) * h);
+    const auto byte = [](double v) { return char(std::clamp(int(v), 0, 255)); };
+    for (int y = 0; y < h; ++y) {
+        raw.append('\0'); // no filter
+        for (int x = 0; x < w; ++x) {
+            const double t = double(y) / h;
+            // Sky from deep blue to orange, a sun, and two hills.
+            double r = t < 0.55 ? 30 + (249 - 30) * t / 0.55 : 249 + (253 - 249) * (t - 0.55) / 0.45;
+            double g = t < 0.55 ? 58 + (115 - 58) * t / 0.55 : 115 + (230 - 115) * (t - 0.55) / 0.45;
+            double b = t < 0.55 ? 138 + (22 - 138) * t / 0.55 : 22 + (138 - 22) * (t - 0.55) / 0.45;
+            const double dx = x - w * 0.7, dy = y - h * 0.55;
+            const double sun = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / (h * 0.16));
+            r += (255 - r) * sun;
+            g += (250 - g) * sun;
+            b += (220 - b) * sun;
+            const double far = h * (0.68 + 0.06 * std::sin(x / 90.0));
+            const double near = h * (0.84 + 0.04 * std::sin(x / 60.0 + 1.3));
+            if (y > near) {
+                r = 46, g = 16, b = 101;
+            } else if (y > far) {
+                r = 76, g = 29, b = 149;
+            }
+            raw.append(byte(r)).append(byte(g)).append(byte(b));
+        }
+    }
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    putBig(header, w);
+    putBig(header, h);
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0)); // 8-bit RGB
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", qCompress(raw, 9).mid(4)); // the zlib stream without Qt's length prefix
+    chunk(png, "IEND", QByteArray());
+    return png;
 }
 
 void seed(TeamworkStore &s, StandinService &svc)
@@ -123,6 +196,9 @@ void seed(TeamworkStore &s, StandinService &svc)
         task("t-9", shop, *ana, "Repartir el pedido del colegio", "Dos bandejas de bollería y el pan de molde.",
             "high", "pending", at(1, 8, 0), { bruno }, created),
         task("t-10", shop, *ana, "Probar la nueva masa madre", "", "medium", "in_progress", at(4, 17, 0), { bruno },
+            created),
+        // Late and without anybody responsible: the team report says so.
+        task("t-11", shop, *ana, "Revisar el extintor del obrador", "", "medium", "pending", at(-3, 10, 0), {},
             created),
     };
     if (elena) {

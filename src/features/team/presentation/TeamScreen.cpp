@@ -1,0 +1,578 @@
+#include "features/team/presentation/TeamScreen.h"
+
+#include "core/async/Launch.h"
+#include "core/kit/BusySubmit.h"
+#include "core/network/ApiFailure.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/AddActionButton.h"
+#include "core/widgets/ConfirmDialog.h"
+#include "core/widgets/CrossFadeStack.h"
+#include "core/widgets/KivoSwitch.h"
+#include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
+#include "core/widgets/SnackBarHost.h"
+#include "features/companion/presentation/ScreenError.h"
+#include "features/companion/presentation/ScreenLoading.h"
+#include "features/team/presentation/MemberFormDialog.h"
+#include "features/team/presentation/TemporaryPasswordDialog.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextBoundaryFinder>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+const QString TeamScreen::loadFailureText = QStringLiteral("No se pudo cargar el equipo.");
+
+namespace {
+
+constexpr int avatarLeft = 16;
+constexpr int avatarSize = 40;
+constexpr int textLeft = 72;
+constexpr int dividerIndent = 80;
+constexpr int menuSize = 40;
+constexpr int verticalPadding = 12;
+
+QFont titleFont() { return textStyle(TextStyle::bodyLarge, 500); }
+QFont tagFont() { return textStyle(TextStyle::labelSmall); }
+QFont usernameFont() { return textStyle(TextStyle::bodySmall); }
+
+QColor toneColor(TeamScreen::Tag::Tone tone, const AppPalette &pal)
+{
+    switch (tone) {
+    case TeamScreen::Tag::Tone::accent:
+        return pal.accent;
+    case TeamScreen::Tag::Tone::danger:
+        return pal.danger;
+    case TeamScreen::Tag::Tone::warning:
+        return pal.warning;
+    case TeamScreen::Tag::Tone::muted:
+        break;
+    }
+    return pal.mutedText;
+}
+
+// The second line's pieces: the user name, then the tags, wrapped 8 apart, lines 4 apart.
+struct Piece
+{
+    QRect rect;
+    QString text;
+    std::optional<TeamScreen::Tag::Tone> tone; // none: the user name
+};
+
+std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width)
+{
+    std::vector<Piece> pieces;
+    const QFontMetrics um(usernameFont()), tm(tagFont());
+    const int tagHeight = tm.height() + 4;
+    int x = left, y = top, lineHeight = tagHeight;
+    const auto place = [&](int w, int h, QString text, std::optional<TeamScreen::Tag::Tone> tone) {
+        w = std::min(w, width);
+        if (x > left && x + w > left + width) {
+            x = left;
+            y += lineHeight + 4;
+        }
+        pieces.push_back({ QRect(x, y + (lineHeight - h) / 2, w, h), std::move(text), tone });
+        x += w + 8;
+    };
+    place(um.horizontalAdvance(PlainLabel::isolate(m.username)) + 1, um.height(), PlainLabel::isolate(m.username), std::nullopt);
+    for (const TeamScreen::Tag &tag : TeamScreen::tagsOf(m))
+        place(tm.horizontalAdvance(tag.text) + 12, tagHeight, tag.text, tag.tone);
+    return pieces;
+}
+
+class MemberDelegate : public QStyledItemDelegate
+{
+public:
+    explicit MemberDelegate(MemberListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) { }
+
+    static int textWidth(const QRect &r, bool actionable)
+    {
+        return std::max(40, r.width() - textLeft - 16 - (actionable ? menuSize + 8 : 0));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto &row = m_model->at(index.row());
+        const int width = option.widget ? static_cast<const QListView *>(option.widget)->viewport()->width() : option.rect.width();
+        const QRect r(0, 0, width, 0);
+        const int titleHeight = QFontMetrics(titleFont()).height();
+        const auto pieces = layoutPieces(row.member, textLeft, verticalPadding + titleHeight + 4, textWidth(r, row.actionable));
+        int bottom = verticalPadding + titleHeight;
+        for (const Piece &p : pieces)
+            bottom = std::max(bottom, p.rect.bottom() + 1);
+        return { width, std::max(64, bottom + verticalPadding) };
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto &row = m_model->at(index.row());
+        const AppPalette pal = AppPalette::of(option.widget);
+        const QRect r = option.rect;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF avatar(r.left() + avatarLeft, r.top() + verticalPadding, avatarSize, avatarSize);
+        p->setPen(Qt::NoPen);
+        p->setBrush(pal.surfaceAlt);
+        p->drawEllipse(avatar);
+        p->setPen(pal.accent);
+        p->setFont(textStyle(TextStyle::titleMedium, 600));
+        p->drawText(avatar, Qt::AlignCenter, TeamScreen::initialOf(row.member.displayName));
+
+        const int width = textWidth(r, row.actionable);
+        const QFontMetrics fm(titleFont());
+        p->setFont(titleFont());
+        p->setPen(pal.text);
+        p->drawText(QRect(r.left() + textLeft, r.top() + verticalPadding, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            fm.elidedText(TeamScreen::titleOf(row.member, row.own), Qt::ElideRight, width));
+        for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, r.top() + verticalPadding + fm.height() + 4, width)) {
+            if (!piece.tone) {
+                p->setFont(usernameFont());
+                p->setPen(pal.mutedText);
+                p->drawText(piece.rect, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(usernameFont()).elidedText(piece.text, Qt::ElideRight, piece.rect.width()));
+                continue;
+            }
+            const QColor c = toneColor(*piece.tone, pal);
+            QColor border = c;
+            border.setAlphaF(0.6f);
+            p->setPen(QPen(border, 1));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(QRectF(piece.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            p->setPen(c);
+            p->setFont(tagFont());
+            p->drawText(piece.rect, Qt::AlignCenter, piece.text);
+        }
+        if (row.actionable)
+            MaterialIcons::paint(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
+        if (index.row() + 1 < m_model->rowCount()) {
+            p->setPen(QPen(pal.border, 1));
+            p->drawLine(QPointF(r.left() + dividerIndent, r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
+        }
+        p->restore();
+    }
+
+    static QRect menuRect(const QRect &r)
+    {
+        return QRect(r.right() - 16 - menuSize + 1, r.top() + (r.height() - menuSize) / 2, menuSize, menuSize);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) override
+    {
+        const auto &row = m_model->at(index.row());
+        if (row.actionable && menuRect(option.rect).contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), QStringLiteral("Acciones de ") + PlainLabel::isolate(row.member.displayName), view);
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+
+private:
+    MemberListModel *m_model;
+};
+
+// The list of members: a click on a row's menu button opens its menu.
+class MemberListView : public QListView
+{
+public:
+    std::function<void(int)> onMenu;
+    using QListView::QListView;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (event->button() == Qt::LeftButton && index.isValid()
+            && static_cast<MemberListModel *>(model())->at(index.row()).actionable
+            && MemberDelegate::menuRect(visualRect(index)).contains(at) && onMenu) {
+            onMenu(index.row());
+            event->accept();
+            return;
+        }
+        QListView::mouseReleaseEvent(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QListView::resizeEvent(event);
+        scheduleDelayedItemsLayout();
+    }
+};
+
+// Keeps the reload's failure of a change for after the form closed.
+template<typename R>
+QCoro::Task<ChangeOutcome<R>> recorded(QCoro::Task<ChangeOutcome<R>> change, std::shared_ptr<std::exception_ptr> reload)
+{
+    ChangeOutcome<R> outcome = co_await std::move(change);
+    *reload = outcome.reloadFailure;
+    co_return outcome;
+}
+
+} // namespace
+
+void MemberListModel::setRows(std::vector<Row> rows)
+{
+    const bool same = rows.size() == m_rows.size()
+        && std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const Row &a, const Row &b) {
+               return a.member == b.member && a.own == b.own && a.actionable == b.actionable;
+           });
+    if (same)
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int MemberListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MemberListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return TeamScreen::titleOf(m_rows[size_t(index.row())].member, m_rows[size_t(index.row())].own);
+    return {};
+}
+
+QString TeamScreen::initialOf(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+    const qsizetype end = finder.toNextBoundary();
+    return trimmed.left(end > 0 ? end : 1).toUpper();
+}
+
+QString TeamScreen::titleOf(const Member &member, bool own)
+{
+    return PlainLabel::isolate(member.displayName) + (own ? QStringLiteral(" (tú)") : QString());
+}
+
+std::vector<TeamScreen::Tag> TeamScreen::tagsOf(const Member &m)
+{
+    std::vector<Tag> tags;
+    const QString role = m.role == QLatin1String("owner")   ? QStringLiteral("Dueño")
+        : m.role == QLatin1String("manager")                 ? QStringLiteral("Encargado")
+                                                             : QStringLiteral("Empleado");
+    tags.push_back({ role, Tag::Tone::accent });
+    if (!m.active)
+        tags.push_back({ QStringLiteral("Desactivada"), Tag::Tone::danger });
+    if (m.locked)
+        tags.push_back({ QStringLiteral("Bloqueada"), Tag::Tone::warning });
+    if (m.active && m.mustChangePassword)
+        tags.push_back({ QStringLiteral("Contraseña pendiente"), Tag::Tone::muted });
+    return tags;
+}
+
+std::vector<MemberAction> TeamScreen::actionsOf(const Member &m)
+{
+    std::vector<MemberAction> actions { MemberAction::edit, MemberAction::resetPassword };
+    if (m.locked)
+        actions.push_back(MemberAction::unlock);
+    actions.push_back(m.active ? MemberAction::disable : MemberAction::enable);
+    return actions;
+}
+
+QString TeamScreen::actionLabel(MemberAction action)
+{
+    switch (action) {
+    case MemberAction::edit:
+        return QStringLiteral("Editar");
+    case MemberAction::resetPassword:
+        return QStringLiteral("Restablecer contraseña");
+    case MemberAction::unlock:
+        return QStringLiteral("Desbloquear");
+    case MemberAction::disable:
+        return QStringLiteral("Desactivar");
+    case MemberAction::enable:
+        break;
+    }
+    return QStringLiteral("Reactivar");
+}
+
+TeamScreen::TeamScreen(ProviderContainer &container, Account account, QWidget *parent)
+    : QWidget(parent), m_link(container), m_account(std::move(account)), m_body(new CrossFadeStack(this)),
+      m_model(new MemberListModel(this))
+{
+    setObjectName(QStringLiteral("teamScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_body);
+    m_link.watch(teamControllerProvider, [this](const AsyncValue<TeamData> &s) { follow(s); });
+    follow(m_link.read(teamControllerProvider));
+}
+
+QRect TeamScreen::menuButtonRect(int row) const
+{
+    if (!m_list || row < 0 || row >= m_model->rowCount() || !m_model->at(row).actionable)
+        return {};
+    return MemberDelegate::menuRect(m_list->visualRect(m_model->index(row)));
+}
+
+void TeamScreen::follow(const AsyncValue<TeamData> &state)
+{
+    if (state.hasValue() && !state.hasError()) {
+        showTeam(state.value());
+    } else if (state.hasError()) {
+        const QString message = failureMessage(state.error(), loadFailureText);
+        if (m_body->currentKey() == QLatin1String("team-error") && message == m_errorShown)
+            return;
+        m_errorShown = message;
+        m_list = nullptr;
+        m_add = nullptr;
+        m_body->showView(QStringLiteral("team-error"),
+            new ScreenError(message, [this] { m_link.container().invalidate(teamControllerProvider); }));
+    } else if (m_body->currentKey() != QLatin1String("team-loading")) {
+        m_errorShown.clear();
+        m_list = nullptr;
+        m_add = nullptr;
+        m_body->showView(QStringLiteral("team-loading"), new ScreenLoading);
+    }
+}
+
+void TeamScreen::showTeam(const TeamData &data)
+{
+    std::vector<MemberListModel::Row> rows;
+    rows.reserve(data.members.size());
+    for (const Member &m : data.members)
+        rows.push_back({ m, m.id == m_account.id, data.canActOn(m_account, m) });
+
+    const bool rebuild = m_body->currentKey() != QLatin1String("team-data") || !m_list || bool(m_add) != data.canManage;
+    if (rebuild) {
+        const AppPalette pal = AppPalette::of(this);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 20, 0, 0);
+        column->setSpacing(12);
+        auto *header = new QHBoxLayout;
+        header->setContentsMargins(20, 0, 20, 0);
+        auto *heading = new QLabel(QStringLiteral("Equipo"), page);
+        heading->setObjectName(QStringLiteral("heading"));
+        heading->setFont(textStyle(TextStyle::headlineSmall, 600));
+        header->addWidget(heading, 1);
+        m_add = nullptr;
+        if (data.canManage) {
+            m_add = new AddActionButton(QStringLiteral("Nueva persona"), QStringLiteral("person_add"), page);
+            m_add->setObjectName(QStringLiteral("addMember"));
+            m_add->setMinimumHeight(44);
+            connect(m_add, &AddActionButton::clicked, this, [this] { start([this] { return create(); }); });
+            header->addWidget(m_add, 0, Qt::AlignVCenter);
+        }
+        column->addLayout(header);
+        m_switch = nullptr;
+        if (m_account.can(QStringLiteral("team.settings"))) {
+            auto *row = new QHBoxLayout;
+            row->setContentsMargins(20, 0, 20, 0);
+            auto *text = new QLabel(QStringLiteral("Los encargados pueden administrar empleados"), page);
+            text->setWordWrap(true);
+            row->addWidget(text, 1);
+            auto *sw = new KivoSwitch(page);
+            sw->setObjectName(QStringLiteral("managersSwitch"));
+            sw->setAccessibleName(text->text());
+            connect(sw, &KivoSwitch::toggleRequested, this, [this](bool on) { start([this, on] { return setManagers(on); }); });
+            row->addWidget(sw);
+            column->addLayout(row);
+            m_switch = sw;
+        }
+        auto *divider = new QFrame(page);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(pal.border.name()));
+        column->addWidget(divider);
+        auto *list = new MemberListView(page);
+        list->setObjectName(QStringLiteral("memberList"));
+        list->setModel(m_model);
+        list->setItemDelegate(new MemberDelegate(m_model, list));
+        list->setFrameShape(QFrame::NoFrame);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setMouseTracking(true);
+        list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+        list->onMenu = [this](int row) { popMenu(row); };
+        column->addWidget(list, 1);
+        m_list = list;
+        m_errorShown.clear();
+        m_body->showView(QStringLiteral("team-data"), page);
+    }
+    if (m_switch)
+        m_switch->setOn(data.managersCanManageEmployees);
+    m_model->setRows(std::move(rows));
+}
+
+void TeamScreen::popMenu(int row)
+{
+    if (m_menu)
+        m_menu->close();
+    const Member member = m_model->at(row).member;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("memberMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (MemberAction action : actionsOf(member)) {
+        QAction *a = menu->addAction(actionLabel(action));
+        connect(a, &QAction::triggered, this, [this, action, member] {
+            start([this, action, member] { return run(action, member); });
+        });
+    }
+    m_menu = menu;
+    const QRect button = menuButtonRect(row);
+    // Not exec(): the menu is a popup and the screen goes on.
+    menu->popup(m_list->viewport()->mapToGlobal(button.bottomLeft()));
+}
+
+void TeamScreen::start(std::function<QCoro::Task<>()> work)
+{
+    launch([self = QPointer<TeamScreen>(this), work = std::move(work)]() -> QCoro::Task<> {
+        if (self)
+            co_await work();
+    });
+}
+
+void TeamScreen::tell(const QString &message)
+{
+    auto *host = SnackBarHost::of(this);
+    host->hideCurrent();
+    host->show(message);
+}
+
+void TeamScreen::tellFailure(std::exception_ptr failure)
+{
+    tell(failureMessage(failure, BusySubmit::fallbackText));
+}
+
+QCoro::Task<> TeamScreen::showPassword(QPointer<QWidget> over, TemporaryAccess access, std::exception_ptr reloadFailure)
+{
+    if (!over)
+        co_return;
+    co_await TemporaryPasswordDialog::show(over, std::move(access));
+    if (reloadFailure && over) {
+        auto *host = SnackBarHost::of(over);
+        host->hideCurrent();
+        host->show(failureMessage(reloadFailure, loadFailureText));
+    }
+}
+
+QCoro::Task<> TeamScreen::run(MemberAction action, Member member)
+{
+    // One coroutine per action: no co_await inside a switch.
+    if (action == MemberAction::edit)
+        co_await edit(std::move(member));
+    else if (action == MemberAction::resetPassword)
+        co_await resetPassword(std::move(member));
+    else if (action == MemberAction::disable)
+        co_await disable(std::move(member));
+    else
+        co_await plainAction(action, std::move(member));
+}
+
+QCoro::Task<> TeamScreen::edit(Member member)
+{
+    QPointer<TeamScreen> self(this);
+    const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
+    auto reload = std::make_shared<std::exception_ptr>();
+    std::function<QCoro::Task<ChangeOutcome<>>(MemberDraft)> save = [controller, member, reload](MemberDraft draft) {
+        return recorded(controller->edit(member, std::move(draft)), reload);
+    };
+    const bool canChooseRole = m_account.can(QStringLiteral("team.settings"));
+    (void)co_await MemberFormDialog::ask<ChangeOutcome<>>(this, std::move(save), canChooseRole, member);
+    if (self && *reload)
+        self->tell(failureMessage(*reload, loadFailureText));
+}
+
+QCoro::Task<> TeamScreen::resetPassword(Member member)
+{
+    QPointer<TeamScreen> self(this);
+    // The window outlives the screen: a password that arrives after the screen went is shown there.
+    QPointer<QWidget> window(this->window());
+    const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
+    ConfirmDialog::Texts texts { QStringLiteral("Restablecer contraseña"),
+        PlainLabel::isolate(member.displayName) + QStringLiteral(" perderá su contraseña actual y se cerrarán sus sesiones."),
+        QStringLiteral("Cancelar"), QStringLiteral("Restablecer"), QSize(120, 44) };
+    const bool yes = co_await ConfirmDialog::ask(this, std::move(texts));
+    if (!yes || !self)
+        co_return;
+    std::optional<ChangeOutcome<TemporaryAccess>> outcome;
+    try {
+        outcome = co_await controller->resetPassword(member);
+    } catch (...) {
+        if (self)
+            self->tellFailure(std::current_exception());
+        co_return;
+    }
+    QPointer<QWidget> over = self ? QPointer<QWidget>(self.data()) : window;
+    co_await showPassword(over, outcome->value, outcome->reloadFailure);
+}
+
+QCoro::Task<> TeamScreen::disable(Member member)
+{
+    QPointer<TeamScreen> self(this);
+    ConfirmDialog::Texts texts { QStringLiteral("Desactivar cuenta"),
+        PlainLabel::isolate(member.displayName)
+            + QStringLiteral(" no podrá entrar y se cerrarán sus sesiones. Podrás reactivar la cuenta más tarde."),
+        QStringLiteral("Cancelar"), QStringLiteral("Desactivar"), QSize(120, 44) };
+    const bool yes = co_await ConfirmDialog::ask(this, std::move(texts));
+    if (!yes || !self)
+        co_return;
+    co_await self->plainAction(MemberAction::disable, std::move(member));
+}
+
+QCoro::Task<> TeamScreen::plainAction(MemberAction action, Member member)
+{
+    QPointer<TeamScreen> self(this);
+    const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
+    try {
+        QCoro::Task<ChangeOutcome<>> change = action == MemberAction::unlock ? controller->unlock(member)
+            : action == MemberAction::enable                                 ? controller->enable(member)
+                                                                             : controller->disable(member);
+        const ChangeOutcome<> outcome = co_await std::move(change);
+        if (self && !outcome.reloaded())
+            self->tell(failureMessage(outcome.reloadFailure, loadFailureText));
+    } catch (...) {
+        if (self)
+            self->tellFailure(std::current_exception());
+    }
+}
+
+QCoro::Task<> TeamScreen::create()
+{
+    QPointer<TeamScreen> self(this);
+    QPointer<QWidget> window(this->window());
+    const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
+    std::function<QCoro::Task<ChangeOutcome<TemporaryAccess>>(MemberDraft)> save = [controller](MemberDraft draft) {
+        return controller->create(std::move(draft));
+    };
+    const std::optional<ChangeOutcome<TemporaryAccess>> outcome = co_await MemberFormDialog::ask<ChangeOutcome<TemporaryAccess>>(
+        this, std::move(save), m_account.can(QStringLiteral("team.settings")));
+    if (!outcome)
+        co_return;
+    QPointer<QWidget> over = self ? QPointer<QWidget>(self.data()) : window;
+    co_await showPassword(over, outcome->value, outcome->reloadFailure);
+}
+
+QCoro::Task<> TeamScreen::setManagers(bool on)
+{
+    QPointer<TeamScreen> self(this);
+    const std::shared_ptr<TeamController> controller = m_link.notifier(teamControllerProvider);
+    try {
+        const ChangeOutcome<> outcome = co_await controller->setManagersCanManage(on);
+        if (self && !outcome.reloaded())
+            self->tell(failureMessage(outcome.reloadFailure, loadFailureText));
+    } catch (...) {
+        if (self)
+            self->tellFailure(std::current_exception());
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,425 @@
+#include "../teamwork/TeamworkFixture.h"
+
+#include "core/motion/MotionSettings.h"
+#include "core/theme/AppPalette.h"
+#include "core/widgets/AddActionButton.h"
+#include "core/widgets/ConfirmDialog.h"
+#include "core/widgets/CrossFadeStack.h"
+#include "core/widgets/DialogHost.h"
+#include "core/widgets/KivoSwitch.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
+#include "core/widgets/PrimaryButton.h"
+#include "core/widgets/SnackBarHost.h"
+#include "features/companion/presentation/ClampedText.h"
+#include "features/companion/presentation/ScreenError.h"
+#include "features/team/application/TeamController.h"
+#include "features/team/data/TeamReportProvider.h"
+#include "features/team/presentation/CompanyScreen.h"
+#include "features/team/presentation/MemberFormDialog.h"
+#include "features/team/presentation/TeamReportScreen.h"
+#include "features/team/presentation/TeamScreen.h"
+#include "features/team/presentation/TemporaryPasswordDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+Json memberJson(const std::string &id, const std::string &name, const std::string &role, bool active = true,
+    bool locked = false, bool mustChange = false)
+{
+    return { { "id", id }, { "username", id.substr(2) }, { "email", nullptr }, { "display_name", name },
+        { "role", role }, { "status", active ? "active" : "disabled" }, { "must_change_password", mustChange },
+        { "locked", locked } };
+}
+
+Account account(const QString &id, const QString &role, QSet<QString> permissions)
+{
+    Account a;
+    a.id = id;
+    a.displayName = QStringLiteral("Ana Torres");
+    a.role = role;
+    a.permissions = std::move(permissions);
+    return a;
+}
+
+Account owner() { return account("u-ana", "owner", { "team.view", "team.settings" }); }
+Account manager() { return account("u-ana", "manager", { "team.view" }); }
+
+class TeamScreensTest : public TeamworkTest
+{
+protected:
+    void SetUp() override
+    {
+        TeamworkTest::SetUp();
+        root = std::make_unique<QWidget>();
+        container->attachTo(root.get());
+        root->resize(1000, 720);
+        root->show();
+        QApplication::setActiveWindow(root.get());
+        server.on("GET", "/team/*", [this](const RecordedRequest &r) {
+            if (r.path() == "/team/members")
+                return membersAnswer;
+            if (r.path() == "/team/settings")
+                return settingsAnswer;
+            return companyAnswer;
+        });
+        server.on("POST", "/team/*", [this](const RecordedRequest &r) {
+            if (r.path().endsWith("/reset-password") || r.path() == "/team/members")
+                return accessAnswer;
+            return actionAnswer;
+        });
+        server.on("PATCH", "/team/*", [this](const RecordedRequest &) { return actionAnswer; });
+        server.on("GET", "/reports/team", [this](const RecordedRequest &) { return reportAnswer; });
+        setMembers(Json::array({ memberJson("u-ana", "Ana Torres", "owner"), memberJson("u-carla", "Carla Gómez", "employee"),
+            memberJson("u-fabio", "Fabio Ruiz", "employee", false, true, true), memberJson("u-olga", "Olga Paz", "owner") }));
+    }
+    void TearDown() override
+    {
+        SnackBarHost::of(root.get())->clear();
+        root.reset();
+        TeamworkTest::TearDown();
+    }
+    void setMembers(const Json &j) { membersAnswer = FakeResponse::json(200, encodeJson(j)); }
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
+        scheduler.advance(1000ms);
+        drainEvents();
+    }
+    TeamScreen *openTeam(Account a = owner())
+    {
+        team = new TeamScreen(*container, std::move(a), root.get());
+        team->setGeometry(root->rect());
+        team->show();
+        EXPECT_TRUE(spinUntil([&] { return team->body()->currentKey() == "team-data"; }));
+        settle();
+        return team;
+    }
+    int rowOf(const QString &id)
+    {
+        for (int i = 0; i < team->model()->rowCount(); ++i)
+            if (team->model()->at(i).member.id == id)
+                return i;
+        return -1;
+    }
+    QMenu *clickMenu(const QString &id)
+    {
+        const QRect r = team->menuButtonRect(rowOf(id));
+        EXPECT_FALSE(r.isEmpty());
+        QTest::mouseClick(team->list()->viewport(), Qt::LeftButton, {}, r.center());
+        settle();
+        return team->openMenu();
+    }
+    static QStringList labels(QMenu *menu)
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << a->text();
+        return out;
+    }
+    void choose(QMenu *menu, const QString &label)
+    {
+        for (QAction *a : menu->actions())
+            if (a->text() == label) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << label.toStdString();
+    }
+    template<typename T = QWidget>
+    T *topDialog()
+    {
+        return qobject_cast<T *>(DialogHost::of(root.get())->topDialog());
+    }
+    QString snackText() { return SnackBarHost::of(root.get())->currentMessage(); }
+    std::vector<RecordedRequest> sent(const QByteArray &method, const QByteArray &path) const
+    {
+        return server.requestsTo(method, path);
+    }
+
+    ScopedMotionSettings motion { true };
+    FakeResponse membersAnswer;
+    FakeResponse settingsAnswer = FakeResponse::json(200, R"({"managers_can_manage_employees":false,"can_manage":true})");
+    FakeResponse companyAnswer = FakeResponse::json(200, R"({"name":"Panadería Torres","members":12})");
+    FakeResponse actionAnswer = FakeResponse::json(200, "{}");
+    FakeResponse accessAnswer = FakeResponse::json(200, encodeJson(Json { { "member", memberJson("u-carla", "Carla Gómez", "employee") },
+        { "temporary_password", "Kx7-pq92-Lm" } }));
+    FakeResponse reportAnswer = FakeResponse::json(200, "{}");
+    std::unique_ptr<QWidget> root;
+    TeamScreen *team = nullptr;
+};
+
+TEST_F(TeamScreensTest, RowsTagsAndMenus)
+{
+    openTeam();
+    ASSERT_EQ(team->model()->rowCount(), 4);
+    // Own row: " (tú)" and no menu; another owner: no menu.
+    EXPECT_EQ(TeamScreen::titleOf(team->model()->at(0).member, team->model()->at(0).own), PlainLabel::isolate(QStringLiteral("Ana Torres")) + QStringLiteral(" (tú)"));
+    EXPECT_TRUE(team->menuButtonRect(rowOf("u-ana")).isEmpty());
+    EXPECT_TRUE(team->menuButtonRect(rowOf("u-olga")).isEmpty());
+    // Locked, deactivated employee; active one.
+    QMenu *menu = clickMenu("u-fabio");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(labels(menu), QStringList({ "Editar", "Restablecer contraseña", "Desbloquear", "Reactivar" }));
+    menu->close();
+    settle();
+    menu = clickMenu("u-carla");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(labels(menu), QStringList({ "Editar", "Restablecer contraseña", "Desactivar" }));
+    menu->close();
+    // Deactivated and must change the password: "Desactivada", not "Contraseña pendiente".
+    QStringList tags;
+    for (const auto &t : TeamScreen::tagsOf(team->model()->at(rowOf("u-fabio")).member))
+        tags << t.text;
+    EXPECT_EQ(tags, QStringList({ "Empleado", "Desactivada", "Bloqueada" }));
+    EXPECT_EQ(TeamScreen::initialOf(QStringLiteral("   ")), "?");
+    EXPECT_EQ(TeamScreen::initialOf(QStringLiteral(" ñandú")), "Ñ");
+}
+
+TEST_F(TeamScreensTest, AConfirmationClosedAnyOtherWaySendsNothing)
+{
+    openTeam();
+    const int before = server.requestCount();
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        choose(clickMenu("u-carla"), "Desactivar");
+        auto *confirm = topDialog<ConfirmDialog>();
+        ASSERT_NE(confirm, nullptr);
+        if (way == 0) {
+            QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
+        } else if (way == 1) {
+            auto *host = DialogHost::of(root.get());
+            QTest::mouseClick(host->childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            QTest::keyClick(confirm, Qt::Key_Escape);
+        }
+        settle();
+        EXPECT_EQ(topDialog(), nullptr);
+    }
+    EXPECT_EQ(server.requestCount(), before);
+}
+
+TEST_F(TeamScreensTest, APasswordIsAlwaysShownFirstAndClosesOnlyThroughItsButton)
+{
+    openTeam();
+    // The reload after the reset fails: the password, then the snack bar.
+    membersAnswer = FakeResponse::error(500, "server_unavailable", "El servicio no responde.");
+    choose(clickMenu("u-carla"), "Restablecer contraseña");
+    auto *confirm = topDialog<ConfirmDialog>();
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return topDialog<TemporaryPasswordDialog>() != nullptr; }));
+    auto *password = topDialog<TemporaryPasswordDialog>();
+    EXPECT_EQ(password->passwordLabel()->text(), "Kx7-pq92-Lm");
+    EXPECT_TRUE(snackText().isEmpty());
+    // Neither Escape nor a click outside closes it.
+    QTest::keyClick(password, Qt::Key_Escape);
+    QTest::mouseClick(DialogHost::of(root.get())->childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_EQ(topDialog<TemporaryPasswordDialog>(), password);
+    // "Copiar" twice: "Copiada", and the password on the clipboard.
+    QTest::mouseClick(password->copyButton(), Qt::LeftButton);
+    QTest::mouseClick(password->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(password->copyButton()->text(), "Copiada");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Kx7-pq92-Lm");
+    QTest::mouseClick(password->doneButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return snackText() == "El servicio no responde."; })) << snackText().toStdString();
+    EXPECT_EQ(topDialog(), nullptr);
+
+    // The screen is left while the reset runs: the password shows on the window.
+    SnackBarHost::of(root.get())->clear();
+    setMembers(Json::array({ memberJson("u-ana", "Ana Torres", "owner"), memberJson("u-carla", "Carla Gómez", "employee") }));
+    accessAnswer = FakeResponse::json(200, encodeJson(Json { { "member", memberJson("u-carla", "Carla Gómez", "employee") },
+        { "temporary_password", "Zz9-late-Pw" } })).after(200ms);
+    choose(clickMenu("u-carla"), "Restablecer contraseña");
+    QTest::mouseClick(topDialog<ConfirmDialog>()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !sent("POST", "/team/members/u-carla/reset-password").empty() && sent("POST", "/team/members/u-carla/reset-password").size() == 2; }));
+    delete team;
+    team = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return topDialog<TemporaryPasswordDialog>() != nullptr; }));
+    EXPECT_EQ(topDialog<TemporaryPasswordDialog>()->passwordLabel()->text(), "Zz9-late-Pw");
+}
+
+TEST_F(TeamScreensTest, AManagerWithoutTheSettingAddsEmployeesAndEditsWithoutRole)
+{
+    openTeam(manager());
+    EXPECT_EQ(team->managersSwitch(), nullptr);
+    ASSERT_NE(team->addButton(), nullptr);
+    QTest::mouseClick(team->addButton(), Qt::LeftButton);
+    settle();
+    auto *form = topDialog<MemberFormDialog>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->roleChoice(), nullptr);
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("  Nuevo Empleado "));
+    QTest::keyClicks(form->usernameField()->lineEdit(), QStringLiteral("nuevo.e"));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    // A create closes the form and shows the password.
+    ASSERT_TRUE(spinUntil([&] { return topDialog<TemporaryPasswordDialog>() != nullptr; }));
+    const Json body = bodyOf(sent("POST", "/team/members").at(0));
+    EXPECT_EQ(body["role"], "employee");
+    EXPECT_EQ(body["display_name"], "Nuevo Empleado");
+    EXPECT_TRUE(body["email"].is_null());
+    QTest::mouseClick(topDialog<TemporaryPasswordDialog>()->doneButton(), Qt::LeftButton);
+    settle();
+
+    choose(clickMenu("u-carla"), "Editar");
+    form = topDialog<MemberFormDialog>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->roleChoice(), nullptr);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !sent("PATCH", "/team/members/u-carla").empty(); }));
+    const Json edit = bodyOf(sent("PATCH", "/team/members/u-carla").at(0));
+    EXPECT_FALSE(edit.contains("role"));
+    EXPECT_FALSE(edit.contains("username"));
+}
+
+TEST_F(TeamScreensTest, TheFormsRulesOnNamesAndAddresses)
+{
+    struct Case
+    {
+        QString username, email;
+        bool passes;
+    };
+    const Case cases[] = {
+        { "abc", "", true }, { QString(50, 'a'), "", true }, { "ab", "", false }, { QString(51, 'a'), "", false },
+        { QStringLiteral("josé"), "", false }, { "a b", "", false }, { "abc", "a@b", false }, { "abc", "a@b.c", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.username.toStdString() + " " + c.email.toStdString());
+        int saves = 0;
+        auto *form = new MemberFormDialog([&saves](MemberDraft) -> QCoro::Task<> {
+            ++saves;
+            co_return;
+        }, true);
+        auto task = DialogHost::of(root.get())->show(form, DialogOptions { false });
+        settle();
+        form->nameField()->setText(QStringLiteral("Nombre"));
+        form->usernameField()->setText(c.username);
+        form->emailField()->setText(c.email);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(saves, c.passes ? 1 : 0);
+        if (!c.passes)
+            DialogHost::done(form);
+        settle();
+    }
+}
+
+TEST_F(TeamScreensTest, ARefusedSwitchStaysAndSaysWhy)
+{
+    openTeam();
+    ASSERT_NE(team->managersSwitch(), nullptr);
+    EXPECT_FALSE(team->managersSwitch()->isOn());
+    actionAnswer = FakeResponse::error(403, "forbidden", "Solo el dueño puede cambiarlo.");
+    QTest::mouseClick(team->managersSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return snackText() == "Solo el dueño puede cambiarlo."; }));
+    EXPECT_FALSE(team->managersSwitch()->isOn());
+}
+
+TEST_F(TeamScreensTest, MalformedAnswersShowTheirFixedTextWithARetry)
+{
+    setMembers(Json::array({ Json { { "id", "x" } } }));
+    companyAnswer = FakeResponse::json(200, R"({"name":"x"})");
+    reportAnswer = FakeResponse::json(200, R"({"members":[]})");
+    auto *t = new TeamScreen(*container, owner(), root.get());
+    auto *c = new CompanyScreen(*container, root.get());
+    auto *r = new TeamReportScreen(*container, root.get());
+    const std::pair<CrossFadeStack *, QString> cases[] = {
+        { t->body(), TeamScreen::loadFailureText },
+        { c->body(), CompanyScreen::loadFailureText },
+        { r->body(), TeamReportScreen::loadFailureText },
+    };
+    for (const auto &[body, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(spinUntil([&, body = body] { return body->currentKey().endsWith("-error"); }));
+        auto *error = qobject_cast<ScreenError *>(body->current());
+        EXPECT_EQ(error->messageText()->text(), text);
+        EXPECT_EQ(error->retryButton()->text(), "Reintentar");
+    }
+    // A lost session shows its message on the company page and the report without ending the session.
+    tokens->setToken(std::nullopt);
+    delete c;
+    delete r;
+    settle();
+    container->flushReleases();
+    c = new CompanyScreen(*container, root.get());
+    r = new TeamReportScreen(*container, root.get());
+    ASSERT_TRUE(spinUntil([&] { return c->body()->currentKey() == "company-error" && r->body()->currentKey() == "report-error"; }));
+    EXPECT_EQ(qobject_cast<ScreenError *>(c->body()->current())->messageText()->text(), "Inicia sesión de nuevo.");
+    EXPECT_EQ(qobject_cast<ScreenError *>(r->body()->current())->messageText()->text(), "Inicia sesión de nuevo.");
+    EXPECT_EQ(expirations(), 0);
+}
+
+TEST_F(TeamScreensTest, TheCompanyPageCountsRenamesTrimmedAndReloadsNothing)
+{
+    EXPECT_EQ(CompanyScreen::activeText(1), "1 persona activa");
+    EXPECT_EQ(CompanyScreen::activeText(0), "0 personas activas");
+    EXPECT_EQ(CompanyScreen::activeText(12), "12 personas activas");
+    auto *company = new CompanyScreen(*container, root.get());
+    company->setGeometry(root->rect());
+    company->show();
+    ASSERT_TRUE(spinUntil([&] { return company->body()->currentKey() == "company-data"; }));
+    EXPECT_EQ(company->countLabel()->text(), "12 personas activas");
+    EXPECT_EQ(company->nameField()->text(), "Panadería Torres");
+    // Blank: refused, nothing sent.
+    company->nameField()->setText(QStringLiteral("   "));
+    QTest::mouseClick(company->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(company->nameField()->errorText(), "Escribe el nombre");
+    EXPECT_TRUE(sent("PATCH", "/team/company").empty());
+    // Padded: sent trimmed; "Datos guardados."
+    company->nameField()->setText(QStringLiteral("  Panadería Torres e Hijos "));
+    QTest::mouseClick(company->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return company->banner()->isVisible(); }));
+    EXPECT_EQ(company->banner()->message(), "Datos guardados.");
+    EXPECT_EQ(bodyOf(sent("PATCH", "/team/company").at(0))["name"], "Panadería Torres e Hijos");
+    // A second save removes the message while it runs; nothing is reloaded after it.
+    actionAnswer = FakeResponse::hanging();
+    QTest::mouseClick(company->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return sent("PATCH", "/team/company").size() == 2; }));
+    EXPECT_FALSE(company->banner()->isVisible());
+    EXPECT_TRUE(company->isSaving());
+    EXPECT_EQ(sent("GET", "/team/company").size(), 1u);
+}
+
+TEST_F(TeamScreensTest, TheReportShowsTotalsPeopleAndLateTasks)
+{
+    Json report = { { "members", Json::array({ Json { { "name", "Carla" }, { "pending", 2 }, { "overdue", 0 }, { "completed_this_month", 7 } } }) },
+        { "total_pending", 2 }, { "total_overdue", 0 }, { "total_completed_this_month", 7 }, { "overdue", Json::array() } };
+    reportAnswer = FakeResponse::json(200, encodeJson(report));
+    auto *screen = new TeamReportScreen(*container, root.get());
+    screen->setGeometry(root->rect());
+    screen->show();
+    ASSERT_TRUE(spinUntil([&] { return screen->body()->currentKey() == "report-data"; }));
+    const AppPalette &pal = AppPalette::of(screen);
+    EXPECT_EQ(screen->figure(1)->text(), "0");
+    EXPECT_FALSE(screen->figure(1)->property("kivoColor").isValid());
+    EXPECT_EQ(screen->lateRows(), nullptr);
+    EXPECT_EQ(screen->memberRows()->rows().at(0).subtitle, "2 pendientes · 0 atrasadas · 7 hechas este mes");
+
+    report["total_overdue"] = 1;
+    report["overdue"] = Json::array({ Json { { "title", "Inventario" }, { "due_at", "2026-03-05T10:00:00" }, { "assignees", Json::array() } } });
+    reportAnswer = FakeResponse::json(200, encodeJson(report));
+    container->invalidate(teamReportProvider);
+    ASSERT_TRUE(spinUntil([&] { return screen->lateRows() != nullptr; }));
+    EXPECT_EQ(screen->figure(1)->property("kivoColor").value<QColor>(), pal.warning);
+    EXPECT_EQ(screen->lateRows()->rows().at(0).subtitle, "Vencía el 5/3 · Sin responsable");
+}
+
+} // namespace
