@@ -95,6 +95,18 @@ public:
     }
     void startDragging() override { calls << QStringLiteral("startDragging"); }
     void minimize() override { calls << QStringLiteral("minimize"); }
+    // Prevented: only the listeners hear it; otherwise it closes, as a system close would.
+    void requestClose() override
+    {
+        calls << QStringLiteral("requestClose");
+        if (preventClose) {
+            const auto heard = listeners;
+            for (WindowListener *l : heard)
+                l->onWindowCloseRequested();
+            return;
+        }
+        visible = false;
+    }
     void close() override
     {
         visible = false;

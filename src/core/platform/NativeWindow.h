@@ -64,6 +64,9 @@ public:
     virtual void hide() = 0;
     virtual void startDragging() = 0;
     virtual void minimize() = 0;
+    // The close a user asks for (the title bar's "Cerrar"): while closing is prevented only the
+    // listeners hear it, otherwise the window closes.
+    virtual void requestClose() = 0;
     // Closes the window for good, also while closing is prevented.
     virtual void close() = 0;
 

@@ -188,6 +188,13 @@ void QtNativeWindow::minimize()
         m_window->showMinimized();
 }
 
+void QtNativeWindow::requestClose()
+{
+    // The same close event a system close sends: the filter hands it to the listeners while prevented.
+    if (m_window)
+        m_window->close();
+}
+
 void QtNativeWindow::close()
 {
     if (!m_window)

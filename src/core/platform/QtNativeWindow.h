@@ -39,6 +39,7 @@ public:
     void hide() override;
     void startDragging() override;
     void minimize() override;
+    void requestClose() override;
     void close() override;
     QRect bounds() const override;
     bool isVisible() const override;

@@ -21,6 +21,9 @@ QFont textStyle(TextStyle style, int weight)
     };
     Scale s { 14, 400 };
     switch (style) {
+    case TextStyle::headlineMedium:
+        s = { 28, 400 };
+        break;
     case TextStyle::headlineSmall:
         s = { 24, 400 };
         break;

@@ -6,6 +6,7 @@ namespace kivo {
 
 // The type scale of the themes (sizes in logical pixels).
 enum class TextStyle {
+    headlineMedium, // 28
     headlineSmall, // 24
     titleLarge, // 22
     titleMedium, // 16, medium weight

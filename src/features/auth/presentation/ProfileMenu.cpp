@@ -79,6 +79,13 @@ QString ProfileMenu::initial() const
     const QString &name = m_account.displayName;
     if (name.isEmpty())
         return QStringLiteral("?");
+    return initialOf(name);
+}
+
+QString ProfileMenu::initialOf(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
     const qsizetype end = finder.toNextBoundary();
     return name.left(end > 0 ? end : 1).toUpper();

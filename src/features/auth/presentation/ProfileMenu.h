@@ -24,6 +24,8 @@ public:
     double radius() const { return m_radius; }
     // The first whole character of the display name, in upper case.
     QString initial() const;
+    // The first whole character (grapheme) of a name in upper case; empty for an empty name.
+    static QString initialOf(const QString &name);
     // The menu as it would open now (built anew from the current account).
     QMenu *buildMenu();
     QMenu *openMenu() const { return m_menu; }

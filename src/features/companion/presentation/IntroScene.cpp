@@ -60,7 +60,7 @@ IntroScene IntroScene::at(double t, double maxWidth)
     s.sparkOpacity = 1 - s2;
 
     const double l1 = part(t, 0.1, 0.3, easeOutBack);
-    const double l2 = part(t, 0.36, 0.46, easeInCubic);
+    const double l2 = part(t, 0.36, 0.46, kivo::easeInCubic);
     s.markScale = l1 * (1 - 0.5 * l2);
     s.markOpacity = std::clamp(part(t, 0.1, 0.2) * (1 - l2), 0.0, 1.0);
 

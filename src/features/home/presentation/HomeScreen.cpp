@@ -1,10 +1,11 @@
 #include "features/home/presentation/HomeScreen.h"
 
-#include "core/async/Launch.h"
-#include "core/widgets/PlainLabel.h"
-#include "features/auth/application/AuthController.h"
+#include "core/widgets/WindowWidthWatcher.h"
+#include "features/assistant/presentation/NoticeLayer.h"
+#include "features/shell/application/ShellController.h"
+#include "features/shell/presentation/AppShell.h"
+#include "features/shell/presentation/ScreenPlaceholder.h"
 
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -13,25 +14,68 @@ HomeScreen::HomeScreen(ProviderContainer &container, Account account, QWidget *p
     : QWidget(parent), m_link(container), m_account(std::move(account))
 {
     setObjectName(QStringLiteral("HomeScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_layer = new NoticeLayer(container, m_account, nullptr, this);
+    column->addWidget(m_layer);
+    m_watcher = std::make_unique<WindowWidthWatcher>(this, [this] { choose(); });
+}
+
+HomeScreen::~HomeScreen() = default;
+
+QWidget *HomeScreen::shell() const
+{
+    return m_layer->child();
+}
+
+void HomeScreen::showEvent(QShowEvent *event)
+{
+    choose();
+    QWidget::showEvent(event);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    choose();
+}
+
+void HomeScreen::choose()
+{
+    const bool desktop = WindowWidthWatcher::windowWidth(this) >= desktopWidth;
+    if (m_built && desktop == m_desktop)
+        return;
+    m_built = true;
+    m_desktop = desktop;
+    // Built inside the layer: moving a finished tree into a themed parent resolves it all again.
+    QWidget *next = desktop ? static_cast<QWidget *>(new AppShell(m_link.container(), m_account, m_layer))
+                            : new MobileShellPlaceholder(m_link.container(), m_account, m_layer);
+    // The new shell watches the controller before the old one lets go of it.
+    delete m_layer->replaceChild(next);
+}
+
+MobileShellPlaceholder::MobileShellPlaceholder(ProviderContainer &container, Account account, QWidget *parent)
+    : QWidget(parent), m_link(container), m_account(std::move(account))
+{
+    setObjectName(QStringLiteral("mobileShell"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
-    column->addStretch();
-    auto addLine = [&](const QString &format, const QString &piece) {
-        auto *label = new PlainLabel(PlainLabel::Lines::single, this);
-        label->setPieces(format, { piece });
-        label->setAlignment(Qt::AlignCenter);
-        column->addWidget(label);
-    };
-    addLine(QStringLiteral("Hola, %1"), m_account.displayName);
-    addLine(QStringLiteral("%1"), m_account.roleLabel());
-    addLine(QStringLiteral("%1"), m_account.companyName.value_or(QString()));
-    auto *signOut = new QPushButton(QStringLiteral("Cerrar sesión"), this);
-    signOut->setObjectName(QStringLiteral("signOut"));
-    column->addWidget(signOut, 0, Qt::AlignCenter);
-    column->addStretch();
-    auto controller = m_link.notifier(authControllerProvider);
-    connect(signOut, &QPushButton::clicked, this,
-        [controller] { launch([controller] { return controller->signOut(); }); });
+    column->setContentsMargins(0, 0, 0, 0);
+    m_link.listen(shellControllerProvider, [this](const ShellState &, const ShellState &) { follow(); });
+    follow();
+    column->addWidget(m_placeholder);
+}
+
+void MobileShellPlaceholder::follow()
+{
+    const ShellState state = m_link.read(shellControllerProvider);
+    auto *next = new ScreenPlaceholder(state.item->label,
+        QStringLiteral("MobileShell · ") + m_account.displayName, this);
+    if (m_placeholder) {
+        layout()->replaceWidget(m_placeholder, next);
+        delete m_placeholder;
+    }
+    m_placeholder = next;
 }
 
 } // namespace kivo

@@ -3,20 +3,60 @@
 #include "core/kit/ContainerLink.h"
 #include "features/auth/domain/Account.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 namespace kivo {
 
-// The signed-in main screen. A stand-in until the shell arrives: the account and a way to sign out.
+class NoticeLayer;
+class WindowWidthWatcher;
+
+// The signed-in main screen: the desktop shell from 640 logical pixels of window width, the phone
+// shell below, inside the assistant's notice layer. Crossing 640 builds the new shell before the old
+// one goes, so the shell's state carries over.
 class HomeScreen : public QWidget
 {
+    Q_OBJECT
 public:
+    static constexpr int desktopWidth = 640;
+
     HomeScreen(ProviderContainer &container, Account account, QWidget *parent = nullptr);
+    ~HomeScreen() override;
     const Account &account() const { return m_account; }
+    // The shell shown now (an AppShell or the phone shell), or nullptr before the first layout.
+    QWidget *shell() const;
+    bool isDesktop() const { return m_desktop; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void choose();
+
     ContainerLink m_link;
     Account m_account;
+    NoticeLayer *m_layer;
+    std::unique_ptr<WindowWidthWatcher> m_watcher;
+    bool m_built = false;
+    bool m_desktop = false;
+};
+
+// Stands for the phone shell until it arrives: the shown item and whose shell it is. It listens to
+// the shell controller as the phone shell will, so the selection survives a trip below 640.
+class MobileShellPlaceholder : public QWidget
+{
+    Q_OBJECT
+public:
+    MobileShellPlaceholder(ProviderContainer &container, Account account, QWidget *parent = nullptr);
+
+private:
+    void follow();
+    ContainerLink m_link;
+    Account m_account;
+    class ScreenPlaceholder *m_placeholder = nullptr;
 };
 
 } // namespace kivo

@@ -1,0 +1,129 @@
+// bench_shell_first_frame: the owner's HomeScreen built in a shown 1200 × 800 window until its first
+// painted frame, beside an empty window of the same size shown until its first paint. Run under a
+// real X server (xvfb-run, QT_QPA_PLATFORM=xcb); bench/shell/check compares the medians.
+
+#include "core/network/ApiClient.h"
+#include "core/network/ApiClientProvider.h"
+#include "core/theme/AppTheme.h"
+#include "features/home/presentation/HomeScreen.h"
+#include "features/meetings/application/MeetingsController.h"
+#include "features/messages/application/ThreadController.h"
+#include "features/session/application/ClientKind.h"
+#include "features/session/data/MemoryTokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
+#include "features/tasks/application/TasksController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+// A top-level window that notes its first paint: of itself or of anything in it (an opaque child
+// spares the window its own); the whole window paints in the same pass.
+class Window : public QWidget
+{
+public:
+    bool painted = false;
+    Window() { qApp->installEventFilter(&m_watch); }
+    ~Window() override { qApp->removeEventFilter(&m_watch); }
+
+private:
+    struct Watch : QObject
+    {
+        Window *window;
+        explicit Watch(Window *w) : window(w) { }
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == window)
+                window->painted = true;
+            return false;
+        }
+    } m_watch { this };
+};
+
+Account owner()
+{
+    Account a;
+    a.id = QStringLiteral("u-ana");
+    a.displayName = QStringLiteral("Ana Torres");
+    a.role = QStringLiteral("owner");
+    a.experience = QStringLiteral("owner");
+    a.sections = { "home", "chat", "tasks", "calendar", "business", "team", "more", "settings" };
+    a.permissions = { "work.assigned", "tasks.team", "tasks.manage", "business.manage", "team.view",
+        "reports.view", "team.settings", "plan.manage" };
+    return a;
+}
+
+std::unique_ptr<ProviderContainer> container()
+{
+    auto api = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
+    return std::make_unique<ProviderContainer>(std::vector<Override> {
+        overrideWithValue(apiClientProvider, api),
+        overrideWithValue(tokenStoreProvider,
+            std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(QStringLiteral("token")))),
+        overrideWithValue(clientKindProvider, QStringLiteral("desktop")),
+        overrideWithValue(taskSummaryProvider, TaskSummary { 12, 7, 5, 3, 4 }),
+        overrideWithValue(unreadMessagesProvider, qint64(3)),
+    });
+}
+
+// Shows a window (with a HomeScreen when asked) and returns the seconds until its first paint.
+double firstFrame(bool home)
+{
+    auto c = container();
+    QElapsedTimer timer;
+    timer.start();
+    auto window = std::make_unique<Window>();
+    AppTheme::light().applyTo(window.get());
+    window->resize(1200, 800);
+    if (home) {
+        c->attachTo(window.get());
+        auto *l = new QVBoxLayout(window.get());
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new HomeScreen(*c, owner()));
+    }
+    window->show();
+    while (!window->painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    window.reset();
+    QCoreApplication::processEvents();
+    return seconds;
+}
+
+void BM_EmptyWindowFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(firstFrame(false));
+}
+
+void BM_HomeScreenFirstFrame(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(firstFrame(true));
+}
+
+BENCHMARK(BM_EmptyWindowFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeScreenFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // One warm-up of each, so neither pays for loading fonts and pictures.
+    firstFrame(false);
+    firstFrame(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,396 @@
+// The signed-in desktop frame: which shell a width gives, the title bar, the panels and their
+// barrier, the counters behind the badges and the entrance.
+#include "ShellHarness.h"
+
+#include "core/widgets/AnimatedSwitcher.h"
+#include "core/widgets/MotionEffect.h"
+#include "core/widgets/PlainLabel.h"
+#include "features/home/presentation/HomeScreen.h"
+#include "features/shell/presentation/AppShell.h"
+#include "features/shell/presentation/DesktopEntrance.h"
+#include "features/shell/presentation/FloatingPanelHost.h"
+#include "features/shell/presentation/NavRail.h"
+#include "features/shell/presentation/NavRailItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray taskSummary = R"({"all":12,"pending":7,"completed":5,"priority":0,"mine":4,"can_create":true})";
+
+// A screen that counts what is built and what reaches it.
+struct CountingScreens
+{
+    int built = 0;
+    int presses = 0;
+    QStringList shown;
+    CountingScreens()
+    {
+        auto screen = [this](const QString &name, QWidget *parent) {
+            ++built;
+            shown << name;
+            auto *w = new Pressable(this, parent);
+            w->setObjectName(name);
+            return w;
+        };
+        ShellScreens::install<HomeOverviewArgs>(
+            [screen](ProviderContainer &, const HomeOverviewArgs &, QWidget *p) { return screen("home", p); });
+        ShellScreens::install<TasksScreenArgs>([screen](ProviderContainer &, const TasksScreenArgs &a, QWidget *p) {
+            return screen(QStringLiteral("tasks ") + a.title, p);
+        });
+    }
+    struct Pressable : QWidget
+    {
+        Pressable(CountingScreens *s, QWidget *p) : QWidget(p), screens(s) { }
+        void mousePressEvent(QMouseEvent *) override { ++screens->presses; }
+        CountingScreens *screens;
+    };
+};
+
+struct Frame
+{
+    explicit Frame(Account account = ana(), bool reduced = true, QSize size = QSize(1200, 800))
+        : h(reduced)
+    {
+        h.server.on("GET", "/tasks/summary", FakeResponse::json(200, taskSummary));
+        h.server.on("GET", "/messages/unread", FakeResponse::json(200, R"({"unread":3})"));
+        h.server.on("GET", "/meetings/summary", FakeResponse::json(200, R"({"upcoming":2,"today":1,"can_create":true})"));
+        home = h.show(new HomeScreen(*h.container, std::move(account)), size);
+    }
+    AppShell *shell() const { return qobject_cast<AppShell *>(home->shell()); }
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return home->findChild<T *>(name);
+    }
+    void click(const QString &name)
+    {
+        auto *w = find(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        drainEvents();
+    }
+    QString panelKey() const { return shell()->panels()->key(); }
+
+    ShellHarness h;
+    CountingScreens screens;
+    HomeScreen *home;
+};
+
+} // namespace
+
+TEST(ShellFrameTest, TheWidthPicksTheShellAndCrossingKeepsTheSelection)
+{
+    Frame f(ana(), true, QSize(640, 800));
+    ASSERT_NE(f.shell(), nullptr) << "640 is desktop";
+    f.h.shell().selectItem(ShellSection::tasks, requireShellItem(u"tasks.pending"));
+    f.h.root->resize(639, 800);
+    drainEvents();
+    EXPECT_FALSE(f.home->isDesktop());
+    EXPECT_EQ(f.home->shell()->objectName(), QStringLiteral("mobileShell"));
+    f.h.container->flushReleases();
+    EXPECT_EQ(f.h.state().item->id, QStringLiteral("tasks.pending")) << "the state survives the swap";
+    f.h.root->resize(900, 800);
+    drainEvents();
+    ASSERT_NE(f.shell(), nullptr);
+    EXPECT_EQ(f.h.state().item->id, QStringLiteral("tasks.pending"));
+    EXPECT_EQ(f.shell()->content()->objectName(), QStringLiteral("tasks Pendientes"));
+}
+
+TEST(ShellFrameTest, EscapeOrTheBarrierClosesTheCardAndTheClickStopsThere)
+{
+    Frame f;
+    f.click(QStringLiteral("nav-tasks"));
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-tasks"));
+    QTest::keyClick(f.shell(), Qt::Key_Escape);
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-closed"));
+
+    f.click(QStringLiteral("nav-tasks"));
+    auto *barrier = f.find(QStringLiteral("panel-barrier"));
+    ASSERT_TRUE(barrier && barrier->isVisible());
+    const int presses = f.screens.presses;
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(800, 400));
+    drainEvents();
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-closed"));
+    EXPECT_EQ(f.screens.presses, presses) << "the click never reaches the content";
+    EXPECT_FALSE(barrier->isVisible());
+    // With no panel the content takes the click again.
+    QTest::mouseClick(f.shell()->content(), Qt::LeftButton);
+    EXPECT_EQ(f.screens.presses, presses + 1);
+}
+
+TEST(ShellFrameTest, SectionsOpenTheirOnlyItemOrToggleTheirCardWithoutBuildingScreens)
+{
+    // A first-release account whose team section holds only "team.members".
+    Frame f(bruno());
+    const int built = f.screens.built;
+    f.click(QStringLiteral("nav-tasks"));
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-tasks"));
+    f.click(QStringLiteral("nav-tasks"));
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-closed"));
+    EXPECT_EQ(f.screens.built, built) << "cards open and close without constructing a screen";
+    f.click(QStringLiteral("nav-team"));
+    EXPECT_EQ(f.h.state().item->id, QStringLiteral("team.members")) << "a one-item section opens its item";
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-closed"));
+    // Choosing in the card shows the item and closes the card.
+    f.click(QStringLiteral("nav-tasks"));
+    f.click(QStringLiteral("panel-item-tasks.done"));
+    EXPECT_EQ(f.h.state().item->id, QStringLiteral("tasks.done"));
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-closed"));
+}
+
+TEST(ShellFrameTest, TheBadgeCountersAreAskedForByRoleAndFirstReleaseOnly)
+{
+    struct Case
+    {
+        const char *name;
+        Account account;
+        bool tasks;
+        bool unread;
+    };
+    const Case cases[] = {
+        { "owner", ana(), true, true },
+        { "superadmin", diego(), false, false },
+        { "first release", bruno(), true, false },
+        // No tasks or team entry, yet both counters are asked for.
+        { "personal", elena(), true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f(c.account);
+        if (c.tasks || c.unread) {
+            ASSERT_TRUE(f.h.server.waitForRequests(int(c.tasks) + int(c.unread)));
+        }
+        drainEvents();
+        EXPECT_EQ(f.h.server.requestsTo("GET", "/tasks/summary").size(), c.tasks ? 1u : 0u);
+        EXPECT_EQ(f.h.server.requestsTo("GET", "/messages/unread").size(), c.unread ? 1u : 0u);
+        if (!c.tasks) {
+            EXPECT_FALSE(f.shell()->tasksBadge());
+        }
+        if (!c.unread) {
+            EXPECT_FALSE(f.shell()->unreadBadge());
+        }
+    }
+}
+
+TEST(ShellFrameTest, CountsAreAbsentWhileLoadingThenShownZeroIncluded)
+{
+    ShellHarness h(true);
+    CountingScreens screens;
+    h.server.on("GET", "/tasks/summary", FakeResponse::json(200, taskSummary).after(300ms));
+    h.server.on("GET", "/messages/unread", FakeResponse::json(200, R"({"unread":0})"));
+    auto *home = h.show(new HomeScreen(*h.container, ana()));
+    auto *shell = qobject_cast<AppShell *>(home->shell());
+    ASSERT_NE(shell, nullptr);
+    h.shell().toggleSection(ShellSection::tasks);
+    drainEvents();
+    auto *row = home->findChild<PanelRow *>(QStringLiteral("panel-item-tasks.priority"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->count()) << "loading: no counts";
+    EXPECT_FALSE(shell->tasksBadge());
+    ASSERT_TRUE(spinUntil([&] { return row->count().has_value(); }));
+    EXPECT_EQ(*row->count(), 0) << "0 is shown";
+    EXPECT_EQ(*home->findChild<PanelRow *>(QStringLiteral("panel-item-tasks.all"))->count(), 12);
+    EXPECT_FALSE(home->findChild<PanelRow *>(QStringLiteral("panel-item-tasks.team"))->count());
+    EXPECT_EQ(shell->tasksBadge(), 7);
+    ASSERT_TRUE(spinUntil([&] { return shell->unreadBadge().has_value(); }));
+    EXPECT_EQ(*shell->unreadBadge(), 0);
+    EXPECT_EQ(NavRailItem::badgeText(shell->unreadBadge()), QString()) << "a badge of 0 draws no pill";
+    EXPECT_TRUE(h.server.requestsTo("GET", "/meetings/summary").empty()) << "the tasks card watches only its counter";
+}
+
+TEST(ShellFrameTest, TheEntrancePutsRailAndContentInPlaceOverTime)
+{
+    ShellHarness h(false);
+    CountingScreens screens;
+    h.server.setFallback([](const RecordedRequest &) { return FakeResponse::hanging(); });
+    auto *home = h.show(new HomeScreen(*h.container, ana()));
+    auto *shell = qobject_cast<AppShell *>(home->shell());
+    ASSERT_NE(shell, nullptr);
+    const int bodyWidth = shell->width();
+    struct Step
+    {
+        int ms;
+        int railX;
+        double railOpacity;
+        double contentShown;
+    };
+    const int centre = (bodyWidth - 220) / 2;
+    const Step steps[] = {
+        { 0, centre, 0.0, 0.0 },
+        { 1088, centre, 1.0, 0.0 },
+        { 1280, int(std::round(centre * (1 - AppShell::phasesAt(0.4).move))), 1.0, 0.0 },
+        { 1792, 0, 1.0, AppShell::phasesAt(0.56).content },
+        { 2048, 0, 1.0, 1.0 },
+    };
+    int at = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.ms);
+        h.advance(std::chrono::milliseconds(s.ms - at));
+        at = s.ms;
+        EXPECT_EQ(shell->rail()->x(), s.railX);
+        const MotionLook rail = MotionEffect::lookOf(shell->rail());
+        EXPECT_NEAR(rail.opacity, s.railOpacity, 1e-6);
+        EXPECT_NEAR(rail.scaleY, 0.35 + 0.65 * s.railOpacity, 1e-6);
+        const MotionLook content = MotionEffect::lookOf(shell->contentSwitcher());
+        EXPECT_NEAR(content.opacity, s.contentShown, 1e-6);
+        EXPECT_NEAR(content.visibleFraction, s.contentShown, 1e-6);
+        EXPECT_EQ(shell->contentSwitcher()->geometry(), QRect(220, 0, bodyWidth - 220, shell->rail()->height()));
+    }
+    h.advance(2000ms);
+    EXPECT_FALSE(shell->entrance()->isRunning());
+    EXPECT_EQ(shell->rail()->graphicsEffect(), nullptr) << "no effect once in place";
+    EXPECT_EQ(shell->contentSwitcher()->graphicsEffect(), nullptr);
+}
+
+TEST(ShellFrameTest, UnderReducedMotionEverythingIsInPlaceOnTheFirstFrame)
+{
+    Frame f(ana(), true);
+    AppShell *shell = f.shell();
+    EXPECT_EQ(shell->rail()->x(), 0);
+    EXPECT_TRUE(MotionEffect::lookOf(shell->rail()).isIdentity());
+    EXPECT_TRUE(MotionEffect::lookOf(shell->contentSwitcher()).isIdentity());
+    for (auto *stage : shell->rail()->findChildren<EntranceStage *>())
+        EXPECT_TRUE(MotionEffect::lookOf(stage->child()).isIdentity());
+    // A content switch is immediate.
+    f.h.shell().selectItem(ShellSection::tasks, requireShellItem(u"tasks.all"));
+    EXPECT_FALSE(shell->contentSwitcher()->isSwitching());
+    EXPECT_EQ(shell->contentSwitcher()->outgoing(), nullptr);
+}
+
+TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
+{
+    Frame f;
+    f.click(QStringLiteral("title-minimize"));
+    f.click(QStringLiteral("title-close"));
+    auto *bar = f.find(QStringLiteral("titleBar"));
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_EQ(f.h.windows->calls, (QStringList { "minimize", "requestClose", "startDragging" }));
+
+    f.h.windows->calls.clear();
+    f.h.windows->setHasWindow(false);
+    f.click(QStringLiteral("title-minimize"));
+    f.click(QStringLiteral("title-close"));
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_TRUE(f.h.windows->calls.isEmpty());
+}
+
+TEST(ShellFrameTest, ACloseRequestWhileClosingIsPreventedOnlyTellsTheListeners)
+{
+    test::FakeNativeWindow window;
+    struct Listener : WindowListener
+    {
+        int heard = 0;
+        void onWindowCloseRequested() override { ++heard; }
+    } listener;
+    window.addListener(&listener);
+    window.show();
+    window.setPreventClose(true);
+    window.requestClose();
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_TRUE(window.isVisible());
+    window.setPreventClose(false);
+    window.requestClose();
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    window.setPreventClose(true);
+    window.close();
+    EXPECT_FALSE(window.isVisible()) << "close is for good";
+    EXPECT_EQ(listener.heard, 1);
+}
+
+// Kept as specified.
+TEST(ShellFrameTest, TogglingAnOpenCardClosedLeavesTheRailOnThatSection)
+{
+    Frame f;
+    f.h.shell().selectItem(ShellSection::tasks, requireShellItem(u"tasks.all"));
+    f.click(QStringLiteral("nav-calendar"));
+    f.click(QStringLiteral("nav-calendar"));
+    EXPECT_EQ(f.panelKey(), QStringLiteral("panel-closed"));
+    EXPECT_TRUE(f.find<NavRailItem>(QStringLiteral("nav-calendar"))->isSelected());
+    EXPECT_FALSE(f.find<NavRailItem>(QStringLiteral("nav-tasks"))->isSelected());
+    EXPECT_EQ(f.h.state().item->id, QStringLiteral("tasks.all"));
+    QTest::keyClick(f.shell(), Qt::Key_Escape);
+    EXPECT_TRUE(f.find<NavRailItem>(QStringLiteral("nav-tasks"))->isSelected()) << "Escape goes back to the item's section";
+}
+
+TEST(ShellFrameTest, EscapeWithNothingOpenStillPublishes)
+{
+    Frame f;
+    int heard = 0;
+    auto sub = f.h.container->listen(shellControllerProvider, [&](const ShellState &, const ShellState &) { ++heard; });
+    QTest::keyClick(f.shell(), Qt::Key_Escape);
+    EXPECT_EQ(heard, 1);
+}
+
+TEST(ShellFrameTest, ChoosingTheShownNewTaskAgainKeepsTheScreen)
+{
+    Frame f;
+    const ShellItem &item = requireShellItem(u"tasks.new");
+    f.h.shell().selectItem(ShellSection::tasks, item);
+    QWidget *screen = f.shell()->content();
+    const int built = f.screens.built;
+    f.h.shell().selectItem(ShellSection::tasks, item);
+    f.click(QStringLiteral("nav-tasks"));
+    f.click(QStringLiteral("panel-item-tasks.new"));
+    EXPECT_EQ(f.shell()->content(), screen) << "the same id keeps the same widget: no second form";
+    EXPECT_EQ(f.screens.built, built);
+    f.h.shell().selectItem(ShellSection::tasks, requireShellItem(u"tasks.all"));
+    QWidget *all = f.shell()->content();
+    f.h.shell().selectItem(ShellSection::tasks, requireShellItem(u"tasks.team"));
+    EXPECT_NE(f.shell()->content(), all) << "another id replaces the screen";
+    EXPECT_EQ(f.screens.shown.last(), QStringLiteral("tasks Por equipo"));
+}
+
+// Mended: the card's cap is the body's height minus 32, so its last row can be scrolled to.
+TEST(ShellFrameTest, ATallCardEndsAboveTheWindowsBottom)
+{
+    Frame f(ana(), true, QSize(1200, 360));
+    f.h.shell().toggleOverview();
+    drainEvents();
+    auto *card = f.find<PanelCard>(QStringLiteral("panel-overview"));
+    ASSERT_NE(card, nullptr);
+    const QRect onScreen(card->mapTo(f.h.root.get(), card->cardRect().topLeft()), card->cardRect().size());
+    const int bodyHeight = 360 - TitleBar::barHeight;
+    EXPECT_EQ(card->cardRect().height(), bodyHeight - 32);
+    EXPECT_LE(onScreen.bottom(), 360 - 1);
+}
+
+// Mended: the avatar's letter is the first whole character, none for an empty name; names are plain.
+TEST(ShellFrameTest, ThePanelNamesTheAccountAsPlainTextWithItsFirstCharacter)
+{
+    const struct
+    {
+        const char *name;
+        QString letter;
+    } cases[] = {
+        { "élodie", QString::fromUtf8("É") },
+        { "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB Ana", QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB") },
+        { "<b>Ana</b>", QStringLiteral("<") },
+        { "", QString() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Account a = ana();
+        a.displayName = QString::fromUtf8(c.name);
+        Frame f(a);
+        f.h.shell().toggleSection(ShellSection::tasks);
+        drainEvents();
+        auto *avatar = f.find(QStringLiteral("panel-avatar"));
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_EQ(avatar->accessibleName(), c.letter);
+        auto *name = f.find<PlainLabel>(QStringLiteral("panel-name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        EXPECT_EQ(name->lines(), PlainLabel::Lines::single);
+    }
+}

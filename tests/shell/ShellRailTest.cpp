@@ -1,0 +1,171 @@
+// The rail: which entries an account gets, which one is highlighted, the badges, and rows that are
+// built once, announced as buttons and show a floating label.
+#include "ShellHarness.h"
+
+#include "features/shell/presentation/NavRail.h"
+#include "features/shell/presentation/NavRailItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+QStringList labels(const Account &a)
+{
+    QStringList out;
+    for (const RailEntry &e : NavRail::entriesFor(a))
+        out << e.label;
+    return out;
+}
+
+struct Rail
+{
+    explicit Rail(const Account &a) : h(true)
+    {
+        rail = h.show(new NavRail(*h.container, a,
+                          RailActions {
+                              [this](ShellSection s, const ShellItem &i) { h.shell().selectItem(s, i); },
+                              [this](ShellSection s) { opened.push_back(s); },
+                              [this] { h.shell().toggleOverview(); },
+                          }),
+            QSize(220, 800));
+    }
+    ShellHarness h;
+    NavRail *rail;
+    std::vector<ShellSection> opened;
+};
+
+} // namespace
+
+TEST(ShellRailTest, EntriesFollowTheAccount)
+{
+    const Account onlyHome = shellAccount("F", "owner", "company", "owner", { "home" }, {}, true);
+    const Account noHome = shellAccount("N", "employee", "company", "employee", { "tasks", "calendar", "settings" },
+        { "work.assigned" });
+    const Account personalWithoutMore = shellAccount("P", "owner", "personal", "personal", { "home", "calendar" },
+        { "personal.tools" });
+    const struct
+    {
+        const char *name;
+        Account account;
+        QStringList labels;
+        bool settings;
+    } cases[] = {
+        { "Ana", ana(),
+            { "Inicio", "KIVO Chat", "Tareas", "Calendario", "Reuniones", "Mi negocio", "Equipo", "Recordatorios" },
+            true },
+        { "Diego", diego(), { "Inicio", "KIVO Chat", "Empresas", "IA y planes" }, true },
+        { "Elena", elena(), { "Inicio", "KIVO Chat", "Calendario", "Mi negocio", "Recordatorios", "Documentos" }, true },
+        { "first release, only home", onlyHome, { "Inicio" }, false },
+        { "without home", noHome, { "Tareas", "Calendario", "Reuniones", "Recordatorios" }, true },
+        { "personal without more", personalWithoutMore, { "Inicio", "Calendario", "Recordatorios" }, false },
+        { "first release never chats", bruno(), { "Inicio", "Tareas", "Calendario", "Reuniones", "Equipo", "Recordatorios" },
+            true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(labels(c.account), c.labels);
+        Rail r(c.account);
+        EXPECT_EQ(r.rail->findChild<QWidget *>(QStringLiteral("nav-settings")) != nullptr, c.settings);
+        EXPECT_NE(r.rail->findChild<NavRailItem *>(QStringLiteral("nav-overview")), nullptr) << "Más is always there";
+        for (const RailEntry &e : NavRail::entriesFor(c.account))
+            EXPECT_NE(r.rail->findChild<NavRailItem *>(QStringLiteral("nav-") + e.key), nullptr);
+    }
+}
+
+TEST(ShellRailTest, TheHighlightFollowsTheShownItemAndSection)
+{
+    const auto entries = NavRail::entriesFor(ana());
+    auto selected = [&](ShellSection section, const char16_t *item) {
+        QStringList keys;
+        for (const RailEntry &e : entries)
+            if (NavRail::isSelected(e, entries, section, requireShellItem(item)))
+                keys << e.key;
+        return keys;
+    };
+    EXPECT_EQ(selected(ShellSection::home, u"home.overview"), QStringList { "home" });
+    EXPECT_EQ(selected(ShellSection::calendar, u"meetings.next"), QStringList { "meetings" })
+        << "the item entry, not its section";
+    EXPECT_EQ(selected(ShellSection::calendar, u"meetings.history"), QStringList { "calendar" });
+    EXPECT_EQ(selected(ShellSection::calendar, u"tasks.all"), QStringList { "calendar" })
+        << "an open calendar card while tasks show";
+    EXPECT_EQ(selected(ShellSection::tasks, u"tasks.all"), QStringList { "tasks" });
+    EXPECT_EQ(selected(ShellSection::calendar, u"personal.reminders"), QStringList { "reminders" });
+    EXPECT_EQ(selected(ShellSection::settings, u"settings.profile"), QStringList {});
+}
+
+TEST(ShellRailTest, RowsAreBuiltOnceAndFollowTheStateInPlace)
+{
+    Rail r(ana());
+    auto *tasks = r.rail->row(QStringLiteral("tasks"));
+    auto *overview = r.rail->overviewRow();
+    const auto before = r.rail->findChildren<NavRailItem *>();
+    ShellState s = r.h.state();
+    const struct
+    {
+        std::optional<qint64> count;
+        QString text;
+    } badges[] = { { std::nullopt, "" }, { 0, "" }, { 7, "7" }, { 100, "99+" }, { 250, "99+" } };
+    for (const auto &b : badges) {
+        r.rail->follow(s, b.count, 3);
+        EXPECT_EQ(NavRailItem::badgeText(tasks->badge()), b.text);
+        EXPECT_EQ(r.rail->row(QStringLiteral("team"))->badge(), 3);
+        EXPECT_FALSE(r.rail->row(QStringLiteral("calendar"))->badge()) << "only tasks and team carry badges";
+    }
+    s.overview = true;
+    r.rail->follow(s, 7, 3);
+    EXPECT_TRUE(overview->isSelected());
+    EXPECT_EQ(r.rail->findChildren<NavRailItem *>(), before) << "the same rows, updated in place";
+    EXPECT_EQ(r.rail->row(QStringLiteral("tasks")), tasks);
+
+    // A section entry opens its section; an item entry shows its item; "Más" toggles the overview.
+    QTest::mouseClick(tasks, Qt::LeftButton);
+    EXPECT_EQ(r.opened, std::vector<ShellSection> { ShellSection::tasks });
+    QTest::mouseClick(r.rail->row(QStringLiteral("meetings")), Qt::LeftButton);
+    EXPECT_EQ(r.h.state().item->id, QStringLiteral("meetings.next"));
+    QTest::mouseClick(overview, Qt::LeftButton);
+    EXPECT_TRUE(r.h.state().overview);
+    EXPECT_FALSE(tasks->isSelected()) << "a tap never toggles the selected flag by itself";
+}
+
+TEST(ShellRailTest, ARowIsAButtonWithItsLabelAndSelectedState)
+{
+    Rail r(ana());
+    auto *row = r.rail->row(QStringLiteral("home"));
+    r.rail->follow(r.h.state(), std::nullopt, std::nullopt);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Inicio"));
+    EXPECT_TRUE(a->state().checked);
+    EXPECT_EQ(a->childCount(), 0) << "nothing inside is announced apart";
+    auto *other = QAccessible::queryAccessibleInterface(r.rail->row(QStringLiteral("tasks")));
+    EXPECT_FALSE(other->state().checked);
+}
+
+TEST(ShellRailTest, TheFloatingLabelShowsOnHoverOrFocusAboveTheWindow)
+{
+    Rail r(ana());
+    auto *row = r.rail->row(QStringLiteral("calendar"));
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(row, &enter);
+    NavLabel *label = row->floatingLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Calendario"));
+    EXPECT_EQ(label->parentWidget(), r.h.root.get()) << "in the window's overlay, not clipped by the rail";
+    const QPoint rowRight = row->mapTo(r.h.root.get(), QPoint(row->width() - 10, row->height() / 2));
+    EXPECT_EQ(label->x(), rowRight.x() + 6);
+    EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    row->setFocus(Qt::TabFocusReason);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_NE(row->floatingLabel(), nullptr) << "still focused";
+    r.rail->row(QStringLiteral("tasks"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(row->floatingLabel(), nullptr);
+}
