@@ -4,6 +4,7 @@
 #include "features/assistant/presentation/NoticeLayer.h"
 #include "features/shell/application/ShellController.h"
 #include "features/shell/presentation/AppShell.h"
+#include "features/shell/presentation/MobileShell.h"
 #include "features/shell/presentation/ScreenPlaceholder.h"
 
 #include <QVBoxLayout>
@@ -49,7 +50,7 @@ void HomeScreen::choose()
     m_desktop = desktop;
     // Built inside the layer: moving a finished tree into a themed parent resolves it all again.
     QWidget *next = desktop ? static_cast<QWidget *>(new AppShell(m_link.container(), m_account, m_layer))
-                            : new MobileShellPlaceholder(m_link.container(), m_account, m_layer);
+                            : new MobileShell(m_link.container(), m_account, m_layer);
     // The new shell watches the controller before the old one lets go of it.
     delete m_layer->replaceChild(next);
 }
