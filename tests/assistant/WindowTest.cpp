@@ -72,8 +72,8 @@ TEST_F(Window, ACloseIsCancelledAndReported)
     window.start([&] { ++blurs; }, [&] { ++closes; });
     EXPECT_TRUE(native->preventClose);
     ASSERT_EQ(native->listeners.size(), 1u);
-    EXPECT_FALSE(native->requestClose());
-    EXPECT_TRUE(native->requestClose() == false && closes == 2);
+    EXPECT_FALSE(native->closeByUser());
+    EXPECT_TRUE(native->closeByUser() == false && closes == 2);
     native->loseFocus();
     EXPECT_EQ(blurs, 1);
     // A second start keeps one listener.
@@ -83,7 +83,7 @@ TEST_F(Window, ACloseIsCancelledAndReported)
     EXPECT_TRUE(native->listeners.empty());
     // After stop the window closes again (the sign-in window that follows must close).
     EXPECT_FALSE(native->preventClose);
-    EXPECT_TRUE(native->requestClose());
+    EXPECT_TRUE(native->closeByUser());
     EXPECT_EQ(closes, 2);
 }
 

@@ -118,19 +118,11 @@ public:
     void addListener(WindowListener *l) override { listeners.push_back(l); }
     void removeListener(WindowListener *l) override { std::erase(listeners, l); }
 
-    // The user asks to close the window: while closing is prevented the listeners hear of it and
-    // the window stays; otherwise it closes. Returns whether it closed.
-    bool requestClose()
+    // The user asks to close the window (as requestClose). Returns whether it closed.
+    bool closeByUser()
     {
-        calls << QStringLiteral("closeRequested");
-        if (!preventClose) {
-            visible = false;
-            return true;
-        }
-        const auto current = listeners;
-        for (WindowListener *l : current)
-            l->onWindowCloseRequested();
-        return false;
+        requestClose();
+        return !visible;
     }
     // The window loses the focus.
     void loseFocus()
