@@ -87,8 +87,26 @@ TEST(PhoneShell, ANeverShownTabBuildsNothingAndSendsNothing)
     EXPECT_EQ(p.h.server.requestsTo("GET", "/tasks").size(), 1u);
     EXPECT_EQ(p.h.state().item->id, QStringLiteral("home.overview")) << "a bar tap leaves the shell state alone";
     EXPECT_FALSE(shell->layer(0)->isVisible()) << "the hidden tab is not painted";
-    EXPECT_TRUE(shell->layer(0)->isVisibleTo(shell->layer(0)->parentWidget())
-        || shell->layer(0)->parentWidget() != nullptr) << "but it lives on";
+}
+
+TEST(PhoneShell, AHiddenTabKeepsItsPagesAndScrollPosition)
+{
+    PhoneHarness p;
+    auto *shell = p.show(ana());
+    p.click(shell->bottomBar()->destination(3));
+    auto *more = shell->findChild<MobileMoreScreen *>();
+    ASSERT_NE(more, nullptr);
+    ASSERT_GT(more->verticalScrollBar()->maximum(), 100) << "the page is longer than the window";
+    more->verticalScrollBar()->setValue(100);
+    p.click(QStringLiteral("more-home.briefing"));
+    auto *briefing = shell->topPage();
+    p.click(shell->bottomBar()->destination(0));
+    EXPECT_FALSE(briefing->isVisible());
+    p.click(shell->bottomBar()->destination(3));
+    EXPECT_EQ(shell->topPage(), briefing) << "the page is still there";
+    p.click(qobject_cast<MobilePushedPage *>(briefing)->backButton());
+    EXPECT_EQ(shell->findChild<MobileMoreScreen *>(), more);
+    EXPECT_EQ(more->verticalScrollBar()->value(), 100);
 }
 
 TEST(PhoneShell, ChipsOnlyWithTwoItemsOutsideHomeAndTheySelect)
