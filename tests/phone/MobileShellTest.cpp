@@ -348,3 +348,22 @@ TEST(PhoneShell, ResizingAcross640SwapsShellsKeepsTheStateReplaysTheEntranceAndL
     EXPECT_EQ(liveProviders(*f.h.container), providers);
     EXPECT_EQ(f.h.state().item->id, QStringLiteral("tasks.done"));
 }
+
+TEST(PhoneShell, AScreenWithItsOwnPullKeepsIt)
+{
+    PhoneHarness p;
+    ShellScreens::install<TasksScreenArgs>([](ProviderContainer &, const TasksScreenArgs &, QWidget *parent) {
+        auto *own = new QScrollArea(parent);
+        own->setProperty(ItemContent::ownPullProperty, true);
+        own->setWidget(new QWidget(own));
+        return own;
+    });
+    auto *shell = p.show(homeAndTasks());
+    p.click(shell->bottomBar()->destination(1));
+    ItemContent *content = shell->shownContent();
+    ASSERT_TRUE(content->hasPull());
+    EXPECT_EQ(content->findChildren<QAbstractScrollArea *>().size(), 1) << "no second scrolling page";
+    drag(pullTarget(content), QPoint(100, 20), QPoint(100, 220));
+    EXPECT_FALSE(content->isRefreshing());
+    EXPECT_FALSE(content->indicator()->isVisible());
+}

@@ -138,10 +138,19 @@ QAbstractScrollArea *ItemContent::pullAreaFor(QObject *object) const
     return area;
 }
 
+// At the top of this area and of every scrolling area around it, so a nested strip at rest does
+// not pull while the page around it is scrolled down.
 bool ItemContent::atTop(QAbstractScrollArea *area) const
 {
-    const QScrollBar *bar = area->verticalScrollBar();
-    return bar->value() <= bar->minimum();
+    for (QWidget *w = area; w && w != this; w = w->parentWidget()) {
+        auto *a = qobject_cast<QAbstractScrollArea *>(w);
+        if (!a || a->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            continue;
+        const QScrollBar *bar = a->verticalScrollBar();
+        if (bar->value() > bar->minimum())
+            return false;
+    }
+    return true;
 }
 
 bool ItemContent::eventFilter(QObject *watched, QEvent *event)
