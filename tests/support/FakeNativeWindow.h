@@ -121,8 +121,9 @@ public:
     // The user asks to close the window (as requestClose). Returns whether it closed.
     bool closeByUser()
     {
+        const bool closes = !preventClose;
         requestClose();
-        return !visible;
+        return closes;
     }
     // The window loses the focus.
     void loseFocus()
