@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -288,7 +289,8 @@ MobileShell::MobileShell(ProviderContainer &container, Account account, QWidget 
     : QWidget(parent), m_link(container), m_account(std::move(account)), m_model(m_account)
 {
     setObjectName(QStringLiteral("mobileShell"));
-    setAutoFillBackground(true);
+    // The theme's own background, as the desktop frame's glow ends in it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -454,6 +456,12 @@ void MobileShell::followWelcome(bool pending)
     m_welcome->setGeometry(rect());
     m_welcome->raise();
     m_welcome->show();
+}
+
+void MobileShell::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), AppPalette::of(this).background);
 }
 
 void MobileShell::resizeEvent(QResizeEvent *event)
