@@ -11,6 +11,7 @@
 #include "features/documents/presentation/DocumentsScreen.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/meetings/presentation/MeetingsScreen.h"
+#include "features/messages/presentation/MessagesScreen.h"
 #include "features/personal/presentation/CalendarScreen.h"
 #include "features/personal/presentation/GoalsScreen.h"
 #include "features/personal/presentation/HabitsScreen.h"
@@ -22,6 +23,9 @@
 #include "features/shell/application/ShellReload.h"
 #include "features/shell/presentation/ShellScreens.h"
 #include "features/tasks/presentation/TasksScreen.h"
+#include "features/team/presentation/CompanyScreen.h"
+#include "features/team/presentation/TeamReportScreen.h"
+#include "features/team/presentation/TeamScreen.h"
 
 namespace kivo {
 
@@ -52,6 +56,12 @@ void installItemScreens()
     ShellScreens::install<MeetingsScreenArgs>([](ProviderContainer &c, const MeetingsScreenArgs &a, QWidget *parent) -> QWidget * {
         return new MeetingsScreen(c, a.account, a.view, a.title, a.agenda, a.openForm, parent);
     });
+    ShellScreens::install<TeamScreenArgs>([](ProviderContainer &c, const TeamScreenArgs &a, QWidget *parent)
+                                              -> QWidget * { return new TeamScreen(c, a.account, parent); });
+    ShellScreens::install<MessagesScreenArgs>([](ProviderContainer &c, const MessagesScreenArgs &a, QWidget *parent)
+                                                  -> QWidget * { return new MessagesScreen(c, a.title, a.unreadOnly, parent); });
+    installPlain<CompanyScreenArgs, CompanyScreen>();
+    installPlain<TeamReportScreenArgs, TeamReportScreen>();
     installPlain<RemindersScreenArgs, RemindersScreen>();
     installPlain<BusinessSummaryScreenArgs, BusinessSummaryScreen>();
     installPlain<SalesScreenArgs, SalesScreen>();

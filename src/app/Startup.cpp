@@ -8,6 +8,7 @@
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/companion/IntroState.h"
 #include "features/session/application/ClientKind.h"
+#include "features/shell/application/MobileWelcomeState.h"
 
 namespace kivo {
 
@@ -28,8 +29,10 @@ std::vector<Override> startupOverrides(bool background, std::shared_ptr<Preferen
     if (phonePreferences)
         overrides.push_back(overrideWithValue(preferencesStoreProvider, phonePreferences));
     // The phone welcome comes with the phone build's theme-mode store; the desktop has neither.
-    if (phoneThemeMode)
+    if (phoneThemeMode) {
         overrides.push_back(overrideWithValue(themeModeStoreProvider, phoneThemeMode));
+        overrides.push_back(overrideWith(mobileWelcomeProvider, NotifierProvider<MobileWelcomeState>::Factory([](Ref &ref) { return std::make_shared<MobileWelcomeState>(ref, true); })));
+    }
     return overrides;
 }
 

@@ -4,6 +4,7 @@
 #include "features/assistant/presentation/NoticeLayer.h"
 #include "features/shell/application/ShellController.h"
 #include "features/shell/presentation/AppShell.h"
+#include "features/shell/presentation/MobileShell.h"
 #include "features/shell/presentation/ScreenPlaceholder.h"
 
 #include <QVBoxLayout>
@@ -49,33 +50,9 @@ void HomeScreen::choose()
     m_desktop = desktop;
     // Built inside the layer: moving a finished tree into a themed parent resolves it all again.
     QWidget *next = desktop ? static_cast<QWidget *>(new AppShell(m_link.container(), m_account, m_layer))
-                            : new MobileShellPlaceholder(m_link.container(), m_account, m_layer);
+                            : new MobileShell(m_link.container(), m_account, m_layer);
     // The new shell watches the controller before the old one lets go of it.
     delete m_layer->replaceChild(next);
-}
-
-MobileShellPlaceholder::MobileShellPlaceholder(ProviderContainer &container, Account account, QWidget *parent)
-    : QWidget(parent), m_link(container), m_account(std::move(account))
-{
-    setObjectName(QStringLiteral("mobileShell"));
-    setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_link.listen(shellControllerProvider, [this](const ShellState &, const ShellState &) { follow(); });
-    follow();
-    column->addWidget(m_placeholder);
-}
-
-void MobileShellPlaceholder::follow()
-{
-    const ShellState state = m_link.read(shellControllerProvider);
-    auto *next = new ScreenPlaceholder(state.item->label,
-        QStringLiteral("MobileShell · ") + m_account.displayName, this);
-    if (m_placeholder) {
-        layout()->replaceWidget(m_placeholder, next);
-        delete m_placeholder;
-    }
-    m_placeholder = next;
 }
 
 } // namespace kivo

@@ -44,19 +44,4 @@ private:
     bool m_desktop = false;
 };
 
-// Stands for the phone shell until it arrives: the shown item and whose shell it is. It listens to
-// the shell controller as the phone shell will, so the selection survives a trip below 640.
-class MobileShellPlaceholder : public QWidget
-{
-    Q_OBJECT
-public:
-    MobileShellPlaceholder(ProviderContainer &container, Account account, QWidget *parent = nullptr);
-
-private:
-    void follow();
-    ContainerLink m_link;
-    Account m_account;
-    class ScreenPlaceholder *m_placeholder = nullptr;
-};
-
 } // namespace kivo

@@ -2,6 +2,8 @@
 
 #include "core/kit/ContainerLink.h"
 #include "features/messages/domain/Conversation.h"
+#include "features/messages/presentation/ConversationList.h"
+#include "features/messages/presentation/ThreadView.h"
 
 #include <QPointer>
 #include <QWidget>
