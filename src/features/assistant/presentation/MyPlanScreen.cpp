@@ -140,8 +140,6 @@ void MyPlanScreen::replace(QWidget *content, Shown shown)
         m_content->hide();
         m_content->deleteLater();
     }
-    m_tipsSlot = nullptr;
-    m_tips = nullptr;
     m_content = content;
     m_shown = shown;
     layout()->addWidget(content);
@@ -153,12 +151,17 @@ void MyPlanScreen::followPlan(const AsyncValue<MyPlan> &state)
     if (const MyPlan *plan = state.valueOrNull()) {
         if (m_shown != Shown::plan || !m_plan || !(*m_plan == *plan)) {
             m_plan = *plan;
-            replace(buildPlan(*plan), Shown::plan);
+            m_tipsSlot = nullptr;
+            m_tips = nullptr;
+            QWidget *page = buildPlan(*plan);
+            replace(page, Shown::plan);
             followNotices(m_link.read(smartNoticesProvider));
         }
         return;
     }
     m_plan.reset();
+    m_tipsSlot = nullptr;
+    m_tips = nullptr;
     if (state.hasError()) {
         const QString message = failureMessage(state.error(), loadFailedText);
         if (m_shown != Shown::error || message != m_errorText) {
