@@ -195,7 +195,7 @@ TEST_F(SheetTest, AFailedDeletionShowsItsMessageAndChangesNothing)
     EXPECT_EQ(chatConversation(), QStringLiteral("c1"));
 }
 
-TEST_F(SheetTest, EmptyAndFailedLists)
+TEST_F(SheetTest, AnEmptyList)
 {
     server.on("GET", "/assistant/conversations", FakeResponse::json(200, "[]"));
     openSheet();
@@ -203,13 +203,10 @@ TEST_F(SheetTest, EmptyAndFailedLists)
     EXPECT_TRUE(history()->stateText()->isVisible());
     EXPECT_FALSE(history()->deleteAllButton()->isVisible());
     EXPECT_FALSE(history()->list()->isVisible());
-    QTest::keyClick(history(), Qt::Key_Escape);
-    settle();
-    ASSERT_TRUE(spinUntil([&] { return sheet() == nullptr; }));
-    delete home;
-    container->flushReleases();
-    drainEvents();
+}
 
+TEST_F(SheetTest, AFailedList)
+{
     server.on("GET", "/assistant/conversations", FakeResponse::error(500, "server_unavailable", "Sin servicio."));
     openSheet();
     EXPECT_EQ(history()->stateText()->text(), QStringLiteral("No se pudo cargar el historial."));
