@@ -26,6 +26,7 @@ namespace {
 
 const QString limitRefusedText = QStringLiteral("Escribe un número de 1000 tokens o más.");
 constexpr qint64 leastLimit = 1000;
+constexpr int narrowWidth = 440;
 
 const QStringList exampleQuestions {
     QStringLiteral("¿Qué tengo pendiente hoy?"),
@@ -122,6 +123,7 @@ public:
         column()->addLayout(m_usageSlot);
         m_banner = new NoticeBanner(QString(), this);
         m_banner->setObjectName(QStringLiteral("companyBanner"));
+        growWithText(m_banner);
         m_banner->hide();
         column()->addWidget(m_banner);
         buildUsage();
@@ -153,6 +155,7 @@ private:
             delete item;
         }
         m_saveLimit = nullptr;
+        m_limitRow = nullptr;
         if (!m_status.usage)
             return;
         const AssistantUsage &u = *m_status.usage;
@@ -208,8 +211,29 @@ private:
                 saveLimit();
         });
         row->addWidget(m_saveLimit, 0, Qt::AlignVCenter);
+        m_limitRow = row;
         m_usageSlot->addWidget(limitRow);
+        placeLimitRow();
     }
+
+    // On a narrow card the button goes under the field.
+    void placeLimitRow()
+    {
+        if (!m_limitRow || !m_saveLimit)
+            return;
+        const bool narrow = width() < narrowWidth;
+        m_limitRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_limitRow->setAlignment(m_saveLimit, narrow ? Qt::AlignLeft : Qt::AlignVCenter);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        SettingsCard::resizeEvent(event);
+        placeLimitRow();
+    }
+
+private:
 
     void refresh()
     {
@@ -265,6 +289,7 @@ private:
     QVBoxLayout *m_usageSlot;
     QLineEdit *m_limit;
     QPushButton *m_saveLimit = nullptr;
+    QBoxLayout *m_limitRow = nullptr;
     NoticeBanner *m_banner;
 };
 
@@ -311,11 +336,14 @@ AssistantActionsScreen::AssistantActionsScreen(ProviderContainer &container, QWi
     m_column->addSpacing(6);
     m_column->addWidget(
         new ToneLabel(QStringLiteral("Prueba a preguntar"), Tone::text, textStyle(TextStyle::titleMedium, 700)));
+    auto *questions = new QVBoxLayout;
+    questions->setSpacing(4);
     for (const QString &q : exampleQuestions) {
         auto *line = new ToneLabel(QStringLiteral("• ") + q, Tone::muted, textStyle(TextStyle::bodyMedium));
         line->setObjectName(QStringLiteral("exampleQuestion"));
-        m_column->addWidget(line);
+        questions->addWidget(line);
     }
+    m_column->addLayout(questions);
     m_column->addSpacing(6);
     m_column->addStretch(1);
     m_link.watch(assistantStatusProvider, [this](const AsyncValue<AssistantStatus> &s) { follow(s); });

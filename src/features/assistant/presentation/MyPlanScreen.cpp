@@ -40,8 +40,7 @@ public:
         column()->setSpacing(4);
         auto *header = new QHBoxLayout;
         header->setSpacing(12);
-        auto *label = new ToneLabel(plan.label, Tone::text, textStyle(TextStyle::titleMedium, 700),
-            PlainLabel::Lines::single);
+        auto *label = new ToneLabel(plan.label, Tone::text, textStyle(TextStyle::titleMedium, 700));
         label->setObjectName(QStringLiteral("planLabel"));
         header->addWidget(label, 1);
         auto *price = new ToneLabel(MyPlanScreen::price(plan), Tone::text, textStyle(TextStyle::titleSmall, 600),
@@ -49,7 +48,7 @@ public:
         price->setObjectName(QStringLiteral("planPrice"));
         price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         price->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        header->addWidget(price, 0);
+        header->addWidget(price, 0, Qt::AlignTop);
         column()->addLayout(header);
         if (current) {
             auto *mark = new ToneLabel(
@@ -195,6 +194,7 @@ QWidget *MyPlanScreen::buildPlan(const MyPlan &plan)
     if (plan.provisional) {
         auto *banner = new NoticeBanner(provisionalText);
         banner->setObjectName(QStringLiteral("provisionalBanner"));
+        growWithText(banner);
         column->addWidget(banner);
     }
     for (const PublicPlan &p : plan.plans)

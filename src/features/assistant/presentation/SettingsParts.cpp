@@ -17,6 +17,9 @@ ToneLabel::ToneLabel(const QString &text, Tone tone, const QFont &font, Lines li
 {
     setFont(font);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room under one line for the descenders of a bold title.
+    if (lines == Lines::single)
+        setContentsMargins(0, 0, 0, 3);
     recolour();
 }
 
@@ -111,14 +114,23 @@ SwitchRow::SwitchRow(const QString &title, const QString &subtitle, QWidget *lea
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
     m_title = new ToneLabel(title, Tone::text, textStyle(TextStyle::bodyLarge), PlainLabel::Lines::wrap, this);
+    texts->addStretch(1);
     texts->addWidget(m_title);
     if (!subtitle.isEmpty())
         texts->addWidget(
             new ToneLabel(subtitle, Tone::muted, textStyle(TextStyle::bodySmall), PlainLabel::Lines::wrap, this));
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     m_switch = new SettingSwitch(this);
     m_switch->setAccessibleName(title);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
+}
+
+void growWithText(QWidget *banner)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    banner->setSizePolicy(policy);
 }
 
 ThinDivider::ThinDivider(QWidget *parent) : QWidget(parent)

@@ -77,6 +77,9 @@ private:
     SettingSwitch *m_switch;
 };
 
+// Lets a notice banner grow to the lines its message takes at the width it gets.
+void growWithText(QWidget *banner);
+
 // A thin line in the border colour.
 class ThinDivider : public QWidget
 {
