@@ -157,8 +157,9 @@ TEST_F(FileAccessTest, TheImageFlagIsHeldFromTheRequestUntilTheFileIsRead)
 
     ASSERT_TRUE(dialogs->answer(FakeFileDialogs::chosen(at("foto.png"))));
     // A read that already finished on its thread resumes the pick at once; otherwise it is pending.
-    if (!result.has_value())
+    if (!result.has_value()) {
         EXPECT_TRUE(imagePickerOpen()) << "still up while the picked file is read";
+    }
     ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(imagePickerOpen());
     ASSERT_TRUE(*result);
