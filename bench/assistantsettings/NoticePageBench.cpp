@@ -1,5 +1,6 @@
-// The notifications page with 10,000 notices in the run following one more, against building and
-// painting a bare column of its 30 two-line rows. bench/ratio bench_notice_page BM_FollowNotice
+// The notifications page with 10,000 notices in the run following one more (the controller's notify
+// and the repaint of the rows it marks), against building and painting a bare column of its 30
+// two-line rows. bench/ratio bench_notice_page BM_FollowNotice
 // BM_BareRowColumn 2
 #include "FakeLaunchService.h"
 #include "FakePresenceProbe.h"
@@ -60,7 +61,8 @@ void BM_FollowNotice(benchmark::State &state)
     for (auto _ : state) {
         controller->notify(noticeNumber(next++), KivoSound::task);
         QCoreApplication::sendPostedEvents();
-        window.repaint();
+        // What the change marked for painting: the rows, over the card behind them.
+        page->noticeRows()->repaint();
     }
     if (page->noticeRows()->count() != NoticeSettingsScreen::shownNotices)
         state.SkipWithError("the page does not show 30 notices");
