@@ -2,11 +2,11 @@
 
 #include "core/theme/AppPalette.h"
 #include "core/widgets/DialogHost.h"
+#include "features/assistant/presentation/ConversationHistory.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,24 +42,16 @@ protected:
     }
 };
 
-// Until the conversation history installs itself: only a new conversation can be chosen.
-QWidget *newConversationOnly(ProviderContainer &, std::optional<QString>,
-    std::function<void(std::optional<QString>)> choose, std::function<void(std::optional<QString>)>)
-{
-    auto *box = new QWidget();
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 8, 16, 8);
-    auto *fresh = new QPushButton(QStringLiteral("Nueva conversación"), box);
-    fresh->setProperty("kivoButton", QStringLiteral("text"));
-    QObject::connect(fresh, &QPushButton::clicked, box, [choose] { choose(std::nullopt); });
-    column->addWidget(fresh, 0, Qt::AlignLeft);
-    return box;
-}
-
 } // namespace
 
 const Provider<HistoryContentFactory> historyContentProvider(
-    Keep::Kept, "historyContentProvider", [](Ref &) { return HistoryContentFactory(newConversationOnly); });
+    Keep::Kept, "historyContentProvider", [](Ref &) {
+        return HistoryContentFactory([](ProviderContainer &container, std::optional<QString> open,
+                                         std::function<void(std::optional<QString>)> choose,
+                                         std::function<void(std::optional<QString>)> deleted) -> QWidget * {
+            return new ConversationHistory(container, std::move(open), std::move(choose), std::move(deleted));
+        });
+    });
 
 HistorySheet::HistorySheet(QWidget *content, QWidget *parent)
     : QWidget(parent), m_panel(new SheetPanel(this)), m_content(content)
@@ -72,6 +64,15 @@ HistorySheet::HistorySheet(QWidget *content, QWidget *parent)
         m_content->setParent(m_panel);
         column->addWidget(m_content);
     }
+    // The panel fits its height to the content as that changes.
+    m_panel->installEventFilter(this);
+}
+
+bool HistorySheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HistorySheet::place()

@@ -24,8 +24,7 @@ using HistoryContentFactory = std::function<QWidget *(ProviderContainer &contain
     std::optional<QString> open, std::function<void(std::optional<QString>)> choose,
     std::function<void(std::optional<QString>)> deleted)>;
 
-// The sheet's content; the conversation history installs itself here. Until one does, the sheet
-// holds only "Nueva conversación".
+// The sheet's content: the conversation history unless a test or start-up puts another in place.
 extern const Provider<HistoryContentFactory> historyContentProvider;
 
 // A modal bottom sheet on the surface colour, over a dimmed window, opened through DialogHost: a tap
@@ -43,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place();
