@@ -1,7 +1,10 @@
 #include "app/ItemScreens.h"
 
 #include "core/state/RefreshAndWait.h"
+#include "features/assistant/presentation/AssistantActionsScreen.h"
 #include "features/assistant/presentation/AssistantHome.h"
+#include "features/assistant/presentation/MyPlanScreen.h"
+#include "features/assistant/presentation/NoticeSettingsScreen.h"
 #include "features/briefing/presentation/BriefingScreen.h"
 #include "features/business/presentation/BusinessSummaryScreen.h"
 #include "features/business/presentation/ExpensesScreen.h"
@@ -60,6 +63,12 @@ void installItemScreens()
                                               -> QWidget * { return new TeamScreen(c, a.account, parent); });
     ShellScreens::install<MessagesScreenArgs>([](ProviderContainer &c, const MessagesScreenArgs &a, QWidget *parent)
                                                   -> QWidget * { return new MessagesScreen(c, a.title, a.unreadOnly, parent); });
+    ShellScreens::install<NoticeSettingsScreenArgs>([](ProviderContainer &c, const NoticeSettingsScreenArgs &a,
+                                                        QWidget *parent) -> QWidget * {
+        return new NoticeSettingsScreen(c, a.sounds, parent);
+    });
+    installPlain<AssistantActionsScreenArgs, AssistantActionsScreen>();
+    installPlain<MyPlanScreenArgs, MyPlanScreen>();
     installPlain<CompanyScreenArgs, CompanyScreen>();
     installPlain<TeamReportScreenArgs, TeamReportScreen>();
     installPlain<RemindersScreenArgs, RemindersScreen>();

@@ -54,8 +54,8 @@ protected:
         drainEvents();
         return screen;
     }
-    SettingSwitch *assistantSwitch() const { return find<SettingSwitch>(QStringLiteral("assistantSwitch")); }
-    SettingSwitch *remindersSwitch() const { return find<SettingSwitch>(QStringLiteral("remindersSwitch")); }
+    KivoSwitch *assistantSwitch() const { return find<KivoSwitch>(QStringLiteral("assistantSwitch")); }
+    KivoSwitch *remindersSwitch() const { return find<KivoSwitch>(QStringLiteral("remindersSwitch")); }
     QLineEdit *limitField() const { return find<QLineEdit>(QStringLiteral("limitField")); }
     QPushButton *saveLimit() const { return find<QPushButton>(QStringLiteral("saveLimitButton")); }
     NoticeBanner *banner() const { return find<NoticeBanner>(QStringLiteral("companyBanner")); }
@@ -289,8 +289,8 @@ TEST_F(CompanyTest, Usage)
                 EXPECT_EQ(line->shownText().remove(QChar(0x2068)).remove(QChar(0x2069)), c.line);
             }
             EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("limitRow")) != nullptr, c.limitRow);
-            EXPECT_NE(card->findChild<SettingSwitch *>(QStringLiteral("assistantSwitch")), nullptr);
-            EXPECT_NE(card->findChild<SettingSwitch *>(QStringLiteral("remindersSwitch")), nullptr);
+            EXPECT_NE(card->findChild<KivoSwitch *>(QStringLiteral("assistantSwitch")), nullptr);
+            EXPECT_NE(card->findChild<KivoSwitch *>(QStringLiteral("remindersSwitch")), nullptr);
         }
         delete screen;
         container->flushReleases();

@@ -109,7 +109,7 @@ protected:
 TEST_F(SheetTest, TheRowsAsPlainTextWithTheOpenOneMarked)
 {
     openSheet(QStringLiteral("c2"));
-    ConversationListModel *model = history()->model();
+    ConversationHistoryModel *model = history()->model();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("<b>Inventario</b> del almacén"));
     EXPECT_TRUE(history()->list()->isVisible());

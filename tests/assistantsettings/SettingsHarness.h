@@ -7,7 +7,7 @@
 
 #include "core/platform/LaunchService.h"
 #include "core/platform/PresenceProbe.h"
-#include "core/widgets/SettingSwitch.h"
+#include "core/widgets/KivoSwitch.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/assistant/application/SoundPlayer.h"
 #include "features/assistant/data/FilePreferencesStore.h"

@@ -1,10 +1,12 @@
 #include "features/assistant/presentation/AssistantActionsScreen.h"
 
+#include "features/reminders/presentation/RemindersSection.h"
+
 #include "core/kit/BusySubmit.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/NoticeBanner.h"
-#include "core/widgets/SettingSwitch.h"
+#include "core/widgets/KivoSwitch.h"
 #include "features/assistant/data/AssistantSettingsApi.h"
 #include "features/assistant/presentation/SettingsParts.h"
 
@@ -20,7 +22,9 @@
 namespace kivo {
 
 const Provider<RemindersSectionFactory> remindersSectionSlotProvider(Keep::Kept, "remindersSectionSlotProvider",
-    [](Ref &) { return RemindersSectionFactory([](ProviderContainer &) -> QWidget * { return nullptr; }); });
+    [](Ref &) {
+        return RemindersSectionFactory([](ProviderContainer &c) -> QWidget * { return new RemindersSection(c); });
+    });
 
 namespace {
 
@@ -108,13 +112,13 @@ public:
         auto *assistant = new SwitchRow(QStringLiteral("Asistente activado"), QString());
         m_assistant = assistant->toggle();
         m_assistant->setObjectName(QStringLiteral("assistantSwitch"));
-        connect(m_assistant, &SettingSwitch::toggleRequested, this,
+        connect(m_assistant, &KivoSwitch::toggleRequested, this,
             [this](bool on) { save(on, m_status.remindersEnabled, {}); });
         column()->addWidget(assistant);
         auto *reminders = new SwitchRow(QStringLiteral("Recordatorios del asistente"), QString());
         m_reminders = reminders->toggle();
         m_reminders->setObjectName(QStringLiteral("remindersSwitch"));
-        connect(m_reminders, &SettingSwitch::toggleRequested, this,
+        connect(m_reminders, &KivoSwitch::toggleRequested, this,
             [this](bool on) { save(m_status.assistantEnabled, on, {}); });
         column()->addWidget(reminders);
         m_usageSlot = new QVBoxLayout;
@@ -284,8 +288,8 @@ private:
     AssistantStatus m_status;
     BusySubmit *m_submit;
     std::optional<QString> m_refused;
-    SettingSwitch *m_assistant;
-    SettingSwitch *m_reminders;
+    KivoSwitch *m_assistant;
+    KivoSwitch *m_reminders;
     QVBoxLayout *m_usageSlot;
     QLineEdit *m_limit;
     QPushButton *m_saveLimit = nullptr;

@@ -17,8 +17,8 @@ class CompanySettings;
 
 // Builds the reminders card of the settings page (nullptr for none).
 using RemindersSectionFactory = std::function<QWidget *(ProviderContainer &container)>;
-// Where the user's reminders go on the assistant's settings page. The reminders card installs
-// itself here; until one does, the page shows none.
+// Where the user's reminders go on the assistant's settings page: the reminders card (tests replace
+// it; a factory that gives nothing leaves the card out).
 extern const Provider<RemindersSectionFactory> remindersSectionSlotProvider;
 
 // The assistant's settings page: what the assistant may propose, the user's reminders, questions to

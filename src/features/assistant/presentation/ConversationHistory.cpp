@@ -48,7 +48,7 @@ public:
     {
         const AppPalette c = AppPalette::of(m_view);
         const QRect r = option.rect;
-        const QString id = index.data(ConversationListModel::idRole).toString();
+        const QString id = index.data(ConversationHistoryModel::idRole).toString();
         const bool selected = *m_open && **m_open == id;
         const bool hovered = option.state & QStyle::State_MouseOver;
         p->save();
@@ -90,7 +90,7 @@ QWidget *confirmText()
 
 // --- The model ------------------------------------------------------------------------------------
 
-void ConversationListModel::setConversations(std::vector<ChatConversation> conversations)
+void ConversationHistoryModel::setConversations(std::vector<ChatConversation> conversations)
 {
     if (conversations == m_items)
         return;
@@ -99,12 +99,12 @@ void ConversationListModel::setConversations(std::vector<ChatConversation> conve
     endResetModel();
 }
 
-int ConversationListModel::rowCount(const QModelIndex &parent) const
+int ConversationHistoryModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
 }
 
-QVariant ConversationListModel::data(const QModelIndex &index, int role) const
+QVariant ConversationHistoryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_items.size()))
         return {};
@@ -162,7 +162,7 @@ void ConversationListView::mouseReleaseEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid()) {
-        const QString id = index.data(ConversationListModel::idRole).toString();
+        const QString id = index.data(ConversationHistoryModel::idRole).toString();
         event->accept();
         if (binRect(index).contains(event->position().toPoint()))
             emit deleteRequested(id);
@@ -216,7 +216,7 @@ ConversationHistory::ConversationHistory(ProviderContainer &container, std::opti
     m_state->hide();
     column->addWidget(m_state);
 
-    m_model = new ConversationListModel(this);
+    m_model = new ConversationHistoryModel(this);
     m_list = new ConversationListView(this);
     m_list->setModel(m_model);
     m_list->setOpenId(m_open);

@@ -19,7 +19,7 @@ namespace kivo {
 class ToneLabel;
 
 // The conversations of the history sheet, one row each: the title and the bin.
-class ConversationListModel : public QAbstractListModel
+class ConversationHistoryModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
@@ -79,7 +79,7 @@ public:
     QPushButton *newButton() const { return m_new; }
     QPushButton *deleteAllButton() const { return m_deleteAll; }
     ConversationListView *list() const { return m_list; }
-    ConversationListModel *model() const { return m_model; }
+    ConversationHistoryModel *model() const { return m_model; }
     ToneLabel *stateText() const { return m_state; }
 
 private:
@@ -92,7 +92,7 @@ private:
     Callback m_deleted;
     QPushButton *m_new;
     ToneLabel *m_state;
-    ConversationListModel *m_model;
+    ConversationHistoryModel *m_model;
     ConversationListView *m_list;
     QPushButton *m_deleteAll;
     bool m_deleting = false;

@@ -5,7 +5,7 @@
 #include "core/network/ApiFailure.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/NoticeBanner.h"
-#include "core/widgets/SettingSwitch.h"
+#include "core/widgets/KivoSwitch.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/assistant/data/SmartNoticesApi.h"
 #include "features/assistant/presentation/SettingsParts.h"
@@ -230,7 +230,7 @@ void MyPlanScreen::followNotices(const AsyncValue<SmartNoticeList> &state)
         m_tipsSlot->layout()->addWidget(card);
         m_tips = row->toggle();
         m_tips->setObjectName(QStringLiteral("tipsSwitch"));
-        connect(m_tips, &SettingSwitch::toggleRequested, this, &MyPlanScreen::setTips);
+        connect(m_tips, &KivoSwitch::toggleRequested, this, &MyPlanScreen::setTips);
         card->show();
     }
     // The switch moves only once the notices have loaded again.

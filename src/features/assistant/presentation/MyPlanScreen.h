@@ -10,7 +10,7 @@
 
 namespace kivo {
 
-class SettingSwitch;
+class KivoSwitch;
 
 // The settings page of the plan: which plan applies and at what price, the plans on offer with
 // their quotas, how to change plan (the service's text), and the commercial-tips switch while the
@@ -26,7 +26,7 @@ public:
     Shown shown() const { return m_shown; }
     QWidget *content() const { return m_content; }
     // The tips switch, or nullptr while the notices have no value.
-    SettingSwitch *tipsSwitch() const { return m_tips; }
+    KivoSwitch *tipsSwitch() const { return m_tips; }
 
     // "Gratis" for a trial; else "US$ 19/mes", "US$ 9,50/mes"; a price that is no decimal number is
     // shown as it comes.
@@ -47,7 +47,7 @@ private:
     std::optional<MyPlan> m_plan;
     QString m_errorText;
     QWidget *m_tipsSlot = nullptr;
-    SettingSwitch *m_tips = nullptr;
+    KivoSwitch *m_tips = nullptr;
     bool m_tipsBusy = false;
 };
 

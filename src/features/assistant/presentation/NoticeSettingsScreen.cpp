@@ -3,7 +3,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
-#include "core/widgets/SettingSwitch.h"
+#include "core/widgets/KivoSwitch.h"
 #include "features/assistant/application/AssistantController.h"
 #include "features/assistant/application/SoundPlayer.h"
 #include "features/assistant/presentation/SettingsParts.h"
@@ -76,7 +76,7 @@ NoticeSettingsScreen::NoticeSettingsScreen(ProviderContainer &container, bool so
         auto *master = new SwitchRow(QStringLiteral("Sonidos de KIVO"), QString());
         m_master = master->toggle();
         m_master->setObjectName(QStringLiteral("masterSwitch"));
-        connect(m_master, &SettingSwitch::toggleRequested, this,
+        connect(m_master, &KivoSwitch::toggleRequested, this,
             [this](bool on) { m_link.notifier(assistantControllerProvider)->setSoundsEnabled(on); });
         card->column()->addWidget(master);
         card->column()->addWidget(new ThinDivider);
@@ -91,9 +91,9 @@ NoticeSettingsScreen::NoticeSettingsScreen(ProviderContainer &container, bool so
                 [this, sound] { m_link.read(soundPlayerProvider)->play(sound); });
             auto *row = new SwitchRow(soundLabel(sound), QString(), play);
             row->setObjectName(QStringLiteral("soundRow_") + name(sound));
-            SettingSwitch *toggle = row->toggle();
+            KivoSwitch *toggle = row->toggle();
             toggle->setObjectName(QStringLiteral("sound_") + name(sound));
-            connect(toggle, &SettingSwitch::toggleRequested, this, [this, sound](bool on) {
+            connect(toggle, &KivoSwitch::toggleRequested, this, [this, sound](bool on) {
                 m_link.notifier(assistantControllerProvider)->setSoundSilenced(sound, !on);
             });
             m_play[std::size_t(i)] = play;
@@ -107,7 +107,7 @@ NoticeSettingsScreen::NoticeSettingsScreen(ProviderContainer &container, bool so
         auto *mute = new SwitchRow(QStringLiteral("No molestar"), mutedSubtitle);
         m_mute = mute->toggle();
         m_mute->setObjectName(QStringLiteral("muteSwitch"));
-        connect(m_mute, &SettingSwitch::toggleRequested, this,
+        connect(m_mute, &KivoSwitch::toggleRequested, this,
             [this](bool on) { m_link.notifier(assistantControllerProvider)->setMuted(on); });
         card->column()->addWidget(mute);
         column->addWidget(card);
@@ -135,7 +135,7 @@ NoticeSettingsScreen::NoticeSettingsScreen(ProviderContainer &container, bool so
     follow(m_link.read(assistantControllerProvider));
 }
 
-SettingSwitch *NoticeSettingsScreen::soundSwitch(KivoSound sound) const
+KivoSwitch *NoticeSettingsScreen::soundSwitch(KivoSound sound) const
 {
     return m_soundSwitches[std::size_t(indexOf(sound))];
 }
@@ -150,7 +150,7 @@ void NoticeSettingsScreen::follow(const AssistantState &state)
     if (m_sounds) {
         m_master->setOn(state.soundsEnabled);
         for (KivoSound sound : allKivoSounds) {
-            SettingSwitch *toggle = soundSwitch(sound);
+            KivoSwitch *toggle = soundSwitch(sound);
             toggle->setOn(!state.silenced.contains(sound));
             toggle->setEnabled(state.soundsEnabled);
         }

@@ -12,7 +12,7 @@ namespace kivo {
 
 class IconButton;
 class NoticeRows;
-class SettingSwitch;
+class KivoSwitch;
 class SettingsCard;
 class ToneLabel;
 
@@ -30,11 +30,11 @@ public:
 
     bool isSoundsPage() const { return m_sounds; }
     // The sounds page.
-    SettingSwitch *masterSwitch() const { return m_master; }
-    SettingSwitch *soundSwitch(KivoSound sound) const;
+    KivoSwitch *masterSwitch() const { return m_master; }
+    KivoSwitch *soundSwitch(KivoSound sound) const;
     IconButton *playButton(KivoSound sound) const;
     // The notifications page.
-    SettingSwitch *muteSwitch() const { return m_mute; }
+    KivoSwitch *muteSwitch() const { return m_mute; }
     NoticeRows *noticeRows() const { return m_rows; }
     ToneLabel *emptyText() const { return m_empty; }
 
@@ -46,10 +46,10 @@ private:
 
     ContainerLink m_link;
     bool m_sounds;
-    SettingSwitch *m_master = nullptr;
-    std::array<SettingSwitch *, 6> m_soundSwitches {};
+    KivoSwitch *m_master = nullptr;
+    std::array<KivoSwitch *, 6> m_soundSwitches {};
     std::array<IconButton *, 6> m_play {};
-    SettingSwitch *m_mute = nullptr;
+    KivoSwitch *m_mute = nullptr;
     SettingsCard *m_rowsCard = nullptr;
     NoticeRows *m_rows = nullptr;
     ToneLabel *m_empty = nullptr;

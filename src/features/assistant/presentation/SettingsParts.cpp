@@ -2,7 +2,7 @@
 
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
-#include "core/widgets/SettingSwitch.h"
+#include "core/widgets/KivoSwitch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -121,7 +121,7 @@ SwitchRow::SwitchRow(const QString &title, const QString &subtitle, QWidget *lea
             new ToneLabel(subtitle, Tone::muted, textStyle(TextStyle::bodySmall), PlainLabel::Lines::wrap, this));
     texts->addStretch(1);
     row->addLayout(texts, 1);
-    m_switch = new SettingSwitch(this);
+    m_switch = new KivoSwitch(this);
     m_switch->setAccessibleName(title);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
 }

@@ -9,7 +9,7 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class SettingSwitch;
+class KivoSwitch;
 
 // The colour a settings text is drawn in, from the theme it sits in.
 enum class Tone { text, muted, accent };
@@ -69,12 +69,12 @@ class SwitchRow : public QWidget
     Q_OBJECT
 public:
     SwitchRow(const QString &title, const QString &subtitle, QWidget *leading = nullptr, QWidget *parent = nullptr);
-    SettingSwitch *toggle() const { return m_switch; }
+    KivoSwitch *toggle() const { return m_switch; }
     ToneLabel *titleLabel() const { return m_title; }
 
 private:
     ToneLabel *m_title;
-    SettingSwitch *m_switch;
+    KivoSwitch *m_switch;
 };
 
 // Lets a notice banner grow to the lines its message takes at the width it gets.
