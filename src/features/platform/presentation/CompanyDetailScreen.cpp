@@ -42,11 +42,13 @@ void reload(ProviderContainer *container, const QString &companyId)
     container->invalidate(platformCompaniesProvider);
 }
 
-QCoro::Task<> runChange(ProviderContainer *container, std::shared_ptr<CompaniesApi> api, QString companyId,
-    QString memberId, std::optional<QString> role, std::optional<QString> status)
+// The container lives as long as the application's window: once that went, nothing is left to reload.
+QCoro::Task<> runChange(QPointer<QWidget> window, ProviderContainer *container, std::shared_ptr<CompaniesApi> api,
+    QString companyId, QString memberId, std::optional<QString> role, std::optional<QString> status)
 {
     co_await api->changeMember(companyId, memberId, role, status);
-    reload(container, companyId);
+    if (window)
+        reload(container, companyId);
 }
 
 QCoro::Task<> runReset(QPointer<QWidget> window, ProviderContainer *container, std::shared_ptr<CompaniesApi> api,
@@ -56,7 +58,8 @@ QCoro::Task<> runReset(QPointer<QWidget> window, ProviderContainer *container, s
     // Once the password has arrived it is shown, even when the page went meanwhile.
     if (window)
         co_await TemporaryPasswordDialog::show(window, access);
-    reload(container, companyId);
+    if (window)
+        reload(container, companyId);
 }
 
 QCoro::Task<TemporaryAccess> addTo(std::shared_ptr<CompaniesApi> api, QString companyId, MemberDraft draft)
@@ -72,11 +75,10 @@ QCoro::Task<> runAdd(QPointer<QWidget> page, QPointer<QWidget> window, ProviderC
     std::function<QCoro::Task<TemporaryAccess>(MemberDraft)> save
         = [api, companyId](MemberDraft draft) { return addTo(api, companyId, std::move(draft)); };
     const std::optional<TemporaryAccess> access = co_await MemberFormDialog::ask<TemporaryAccess>(page, save, true);
-    if (!access)
+    if (!access || !window)
         co_return;
     reload(container, companyId);
-    if (window)
-        co_await TemporaryPasswordDialog::show(window, *access);
+    co_await TemporaryPasswordDialog::show(window, *access);
 }
 
 QCoro::Task<> runLogo(QPointer<CompanyDetailScreen> page, ProviderContainer *container,
@@ -262,7 +264,8 @@ void CompanyDetailScreen::setRole(const Member &member, const QString &role)
     auto api = m_link.read(companiesApiProvider);
     const QString companyId = m_company.id;
     const QString memberId = member.id;
-    guard([=] { return runChange(container, api, companyId, memberId, role, std::nullopt); });
+    QPointer<QWidget> window(this->window());
+    guard([=] { return runChange(window, container, api, companyId, memberId, role, std::nullopt); });
 }
 
 void CompanyDetailScreen::toggleActive(const Member &member)
@@ -272,7 +275,8 @@ void CompanyDetailScreen::toggleActive(const Member &member)
     const QString companyId = m_company.id;
     const QString memberId = member.id;
     const QString status = member.active ? QStringLiteral("disabled") : QStringLiteral("active");
-    guard([=] { return runChange(container, api, companyId, memberId, std::nullopt, status); });
+    QPointer<QWidget> window(this->window());
+    guard([=] { return runChange(window, container, api, companyId, memberId, std::nullopt, status); });
 }
 
 void CompanyDetailScreen::resetPassword(const Member &member)

@@ -129,10 +129,6 @@ QMenu *MemberRows::newMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px 0 16px; }"));
     m_menu = menu;
-    connect(menu, &QObject::destroyed, this, [this, menu] {
-        if (m_menu == menu)
-            m_menu = nullptr;
-    });
     return menu;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMenu>
+#include <QPointer>
+
 #include "features/platform/presentation/PaintedRows.h"
 #include "features/team/domain/Member.h"
 
@@ -49,7 +52,8 @@ private:
     QMenu *newMenu();
 
     std::vector<Member> m_members;
-    QMenu *m_menu = nullptr;
+    // Cleared by the menu itself when it goes (it deletes itself on close).
+    QPointer<QMenu> m_menu;
 };
 
 } // namespace kivo

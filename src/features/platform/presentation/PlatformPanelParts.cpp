@@ -421,10 +421,6 @@ void CompanyUsageRows::openPlans(int row, QPoint at)
     menu->setObjectName(QStringLiteral("planMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu = menu;
-    connect(menu, &QObject::destroyed, this, [this, menu] {
-        if (m_menu == menu)
-            m_menu = nullptr;
-    });
     for (const PlatformPlan &plan : plansFor(company)) {
         QAction *a = menu->addAction(PlainLabel::capped(plan.label));
         a->setCheckable(true);

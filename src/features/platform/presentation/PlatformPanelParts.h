@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMenu>
+#include <QPointer>
+
 #include "features/platform/data/PlatformOverview.h"
 #include "features/platform/presentation/PaintedRows.h"
 
@@ -113,7 +116,8 @@ private:
     std::vector<CompanyUsage> m_companies;
     std::vector<PlatformPlan> m_plans;
     const std::map<QString, RowState> *m_states = nullptr;
-    QMenu *m_menu = nullptr;
+    // Cleared by the menu itself when it goes (it deletes itself on close).
+    QPointer<QMenu> m_menu;
 };
 
 // The rows of "Planes": label and kind, price and tokens, and an edit button.
