@@ -52,7 +52,7 @@ using MeetingsState = AsyncValue<std::vector<Meeting>>;
 constexpr int shownNotices = 20;
 constexpr int shownMeetings = 5;
 constexpr int messagesBoxHeight = 240;
-constexpr int chatHeight = 300;
+constexpr int chatHeight = 260;
 
 struct TabInfo
 {
@@ -208,7 +208,8 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
     setObjectName(QStringLiteral("compactPanel"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
+    // The scroll bar stays inside the rounded card, clear of its corners.
+    outer->setContentsMargins(1, 14, 4, 14);
     d->scroller = new QScrollArea(this);
     d->scroller->setObjectName(QStringLiteral("compactScroll"));
     d->scroller->setWidgetResizable(true);
@@ -223,7 +224,7 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
     content->setObjectName(QStringLiteral("compactContent"));
     content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
+    column->setContentsMargins(12, 0, 8, 4);
     column->setSpacing(12);
 
     // Header: the title, the settings menu and "Ocultar".
@@ -295,7 +296,7 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
 
     // The tabs, of equal width.
     auto *tabRow = new QHBoxLayout();
-    tabRow->setSpacing(6);
+    tabRow->setSpacing(4);
     for (const TabInfo &info : tabInfos) {
         auto *t = new CompactTab(QString::fromLatin1(info.icon), QString::fromUtf8(info.label), content);
         t->setObjectName(QStringLiteral("tab-") + QLatin1String(info.key));

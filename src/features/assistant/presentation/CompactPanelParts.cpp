@@ -44,7 +44,7 @@ QColor toneIn(CompactTone tone, const AppPalette &c)
     return c.text;
 }
 
-// Puts the tone's colour on the label just before it paints: the theme may have changed since.
+// Puts the tone's colour on the label when it shows and paints: the theme may have changed since.
 class ToneKeeper final : public QObject
 {
 public:
@@ -60,15 +60,16 @@ public:
 private:
     void apply()
     {
+        // The theme's style sheet gives every widget its text colour, so the label needs its own.
         const QColor c = toneIn(m_tone, AppPalette::of(m_label));
-        if (m_label->palette().color(QPalette::WindowText) == c)
+        if (c == m_applied)
             return;
-        QPalette p = m_label->palette();
-        p.setColor(QPalette::WindowText, c);
-        m_label->setPalette(p);
+        m_applied = c;
+        m_label->setStyleSheet(QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)));
     }
     QLabel *m_label;
     CompactTone m_tone;
+    QColor m_applied;
 };
 
 // A service text fit to draw on one line: capped and isolated.
@@ -204,11 +205,11 @@ void CompactTab::paintEvent(QPaintEvent *)
     }
 
     const QColor ink = lerpColor(c.text, Qt::white, t);
-    const QFont font = textStyle(TextStyle::labelMedium, 600);
+    const QFont font = textStyle(TextStyle::labelSmall, 600);
     const QFontMetrics fm(font);
-    const int iconSize = 16;
-    const int spacing = 5;
-    const int inner = width() - 16;
+    const int iconSize = 14;
+    const int spacing = 3;
+    const int inner = width() - 8;
     const int textRoom = std::max(0, inner - iconSize - spacing);
     const QString shown = fm.elidedText(shownText(), Qt::ElideRight, textRoom);
     const int used = iconSize + spacing + fm.horizontalAdvance(shown);
@@ -343,7 +344,6 @@ void CompactTaskRows::paintEvent(QPaintEvent *event)
     const QFont dueFont = textStyle(TextStyle::bodySmall);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics chipMetrics(chipFont);
-    const QFontMetrics dueMetrics(dueFont);
     const QDateTime now = Scheduler::current().now();
     // Only the rows the paint reaches: the panel scrolls as a whole, so most rows are off screen.
     const QRect area = event->rect();
@@ -379,8 +379,9 @@ void CompactTaskRows::paintEvent(QPaintEvent *event)
             due = dueLabel(*task.dueAt, now);
         }
         if (!due.isEmpty()) {
-            const int w = dueMetrics.horizontalAdvance(due);
-            p.setFont(task.isOverdue(now) ? textStyle(TextStyle::bodySmall, 600) : dueFont);
+            const QFont font = task.isOverdue(now) ? textStyle(TextStyle::bodySmall, 700) : dueFont;
+            const int w = QFontMetrics(font).horizontalAdvance(due);
+            p.setFont(font);
             p.setPen(dueColor);
             p.drawText(QRect(right - w, r.top(), w + 2, r.height()), Qt::AlignRight | Qt::AlignVCenter, due);
             right -= w + 10;
@@ -695,6 +696,8 @@ int CompactBody::heightOf(QWidget *view, int width)
 {
     if (!view)
         return 0;
+    if (view->minimumHeight() == view->maximumHeight())
+        return view->maximumHeight(); // a body of a fixed height
     if (view->hasHeightForWidth())
         return view->heightForWidth(width);
     return view->sizeHint().height();
