@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest/QTest>
 
 #include <string>
@@ -573,4 +574,23 @@ TEST_F(CompactPanelTest, ATabPressSelectsItInTheAssistantAndAConversationOpensIn
     QTest::mouseClick(dialog->thread()->backButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(topDialog(), nullptr);
+}
+
+TEST_F(CompactPanelTest, LongServiceTextsAreCutAndNeverWidenThePanel)
+{
+    const std::string huge(20000, 'w');
+    setTasks(Json::array({ taskJson("t1", huge + "<b>x</b>") }));
+    Account account = employee(QString::fromStdString(huge));
+    account.displayName = QString::fromStdString(huge);
+    for (int i = 0; i < 3; ++i)
+        controller()->notify(makeNotice(MascotEvent::message, QString::fromStdString(huge)), KivoSound::message);
+    openLoaded(account);
+    EXPECT_LE(panel->minimumSizeHint().width(), 430);
+    EXPECT_LE(panel->scroller()->widget()->minimumSizeHint().width(), 430);
+    EXPECT_EQ(panel->scroller()->widget()->width(), panel->scroller()->viewport()->width());
+    ASSERT_NE(rows(), nullptr);
+    EXPECT_EQ(rows()->tasks()[0].title, QString::fromStdString(huge + "<b>x</b>")); // kept as it came
+    controller()->selectTab(AssistantTab::notifications);
+    settle();
+    EXPECT_LE(panel->scroller()->widget()->minimumSizeHint().width(), 430);
 }

@@ -24,6 +24,7 @@
 #include "features/meetings/application/MeetingsController.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/presentation/ConversationList.h"
+#include "features/reminders/data/RemindersApi.h"
 #include "features/reminders/presentation/RemindersSection.h"
 #include "features/session/application/ClientKind.h"
 #include "features/tasks/application/TasksController.h"
@@ -317,6 +318,12 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
 
     d->reminders = new RemindersSection(container, content);
     column->addWidget(d->reminders);
+    // Without reminders the card takes no room, not even the column's spacing around it.
+    auto showReminders = [this](const AsyncValue<std::vector<Reminder>> &s) {
+        d->reminders->setVisible(s.hasValue() && !s.value().empty());
+    };
+    d->link.watch(remindersProvider, showReminders);
+    showReminders(d->link.read(remindersProvider));
 
     d->chat = new ChatSection(container, {}, content);
     d->chat->setObjectName(QStringLiteral("compactChat"));
