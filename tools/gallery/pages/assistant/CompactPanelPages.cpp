@@ -10,7 +10,10 @@
 #include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/application/SoundPlayer.h"
 #include "features/assistant/data/MemoryPreferencesStore.h"
+#include "core/async/Launch.h"
+#include "core/widgets/DialogHost.h"
 #include "features/assistant/presentation/CompactPanel.h"
+#include "features/assistant/presentation/CompactPanelDialogs.h"
 #include "features/auth/application/FreshSignIn.h"
 #include "features/meetings/application/MeetingsController.h"
 #include "features/messages/application/ThreadController.h"
@@ -279,4 +282,21 @@ KIVO_GALLERY_PAGE("assistant_compact_panel")
             keep.cancel();
         }
     }
+
+    // A task's details over the panel.
+    auto world = panelWorld(Fill::full, g.clock().now());
+    QWidget *w = g.window(QSize(430, 620));
+    world->attachTo(w);
+    Subscription keep = world->watch(assistantControllerProvider, [](const AssistantState &) { });
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new CompactPanel(*world, employee(), w));
+    w->show();
+    Task overdue = sampleTasks(g.clock().now()).front();
+    overdue.description = QStringLiteral("Comprobar las cifras con la gestoría antes del cierre del trimestre.");
+    auto *dialog = new CompactTaskDialog(overdue);
+    launch([w, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::of(w)->show(dialog); });
+    g.advance(600ms);
+    g.capture(QStringLiteral("task-dialog"), w);
+    keep.cancel();
 }
