@@ -551,6 +551,15 @@ void CompactNoticeLines::paintEvent(QPaintEvent *event)
 
 // --- CompactMeetingRow ------------------------------------------------------------------------------
 
+namespace {
+// Every chip as wide as the widest usual label, so that the titles line up.
+int chipWidth(const QString &time)
+{
+    const QFontMetrics fm(textStyle(TextStyle::labelMedium, 700));
+    return std::max(fm.horizontalAdvance(time), fm.horizontalAdvance(QStringLiteral("Mañana, 00:00"))) + 20;
+}
+} // namespace
+
 CompactMeetingRow::CompactMeetingRow(Meeting meeting, const QDateTime &now, QWidget *parent)
     : QWidget(parent), m_meeting(std::move(meeting)), m_time(dueLabel(m_meeting.startsAt, now)), m_soon(m_meeting.isSoon(now))
 {
@@ -559,8 +568,7 @@ CompactMeetingRow::CompactMeetingRow(Meeting meeting, const QDateTime &now, QWid
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    const QFont chipFont = textStyle(TextStyle::labelMedium, 700);
-    row->setContentsMargins(QFontMetrics(chipFont).horizontalAdvance(m_time) + 20 + 10 + 8, 4, 8, 4);
+    row->setContentsMargins(chipWidth(m_time) + 8 + 10, 4, 8, 4);
     row->setSpacing(8);
     m_title = new PlainLabel(m_meeting.title, PlainLabel::Lines::single, this);
     m_title->setObjectName(QStringLiteral("meetingTitle"));
@@ -585,9 +593,7 @@ QSize CompactMeetingRow::sizeHint() const
 
 QRect CompactMeetingRow::chipRect() const
 {
-    const QFont chipFont = textStyle(TextStyle::labelMedium, 700);
-    const int w = QFontMetrics(chipFont).horizontalAdvance(m_time) + 20;
-    return { 8, (height() - 28) / 2, w, 28 };
+    return { 8, (height() - 28) / 2, chipWidth(m_time), 28 };
 }
 
 void CompactMeetingRow::paintEvent(QPaintEvent *)
