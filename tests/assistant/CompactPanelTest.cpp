@@ -594,3 +594,24 @@ TEST_F(CompactPanelTest, LongServiceTextsAreCutAndNeverWidenThePanel)
     settle();
     EXPECT_LE(panel->scroller()->widget()->minimumSizeHint().width(), 430);
 }
+
+TEST_F(CompactPanelTest, ANewTabCrossFadesItsBodyAndMovesTheHighlight)
+{
+    ScopedMotionSettings moving(false);
+    openLoaded();
+    controller()->selectTab(AssistantTab::notifications);
+    EXPECT_TRUE(panel->body()->isFading());
+    EXPECT_EQ(panel->body()->currentKey(), "notifications");
+    ASSERT_NE(panel->body()->leaving(), nullptr);
+    scheduler.advance(110ms);
+    const double half = panel->tab(AssistantTab::notifications)->highlight();
+    EXPECT_GT(half, 0.0);
+    EXPECT_LT(half, 1.0);
+    scheduler.advance(200ms);
+    settle();
+    EXPECT_FALSE(panel->body()->isFading());
+    EXPECT_EQ(panel->body()->leaving(), nullptr);
+    EXPECT_EQ(panel->tab(AssistantTab::notifications)->highlight(), 1.0);
+    EXPECT_EQ(panel->tab(AssistantTab::tasks)->highlight(), 0.0);
+    EXPECT_EQ(bodyText(), "No tienes avisos nuevos.");
+}

@@ -552,16 +552,6 @@ void CompactPanel::fillTasks()
 
 // --- actions ----------------------------------------------------------------------------------------
 
-void CompactPanel::complete(const QString &taskId)
-{
-    const std::optional<std::vector<Task>> open = openTasksOf(d->tasks);
-    if (!open)
-        return;
-    for (const Task &t : *open)
-        if (t.id == taskId && t.canChangeStatus)
-            return completeTask(t);
-}
-
 void CompactPanel::showPending()
 {
     if (d->tasksSection)

@@ -56,8 +56,6 @@ public:
     QAbstractButton *hideButton() const;
     // The settings menu as it would open now (built anew each time).
     QMenu *buildSettingsMenu();
-    // Ticks a task as the check box does (tests and keyboard).
-    void complete(const QString &taskId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
