@@ -10,11 +10,13 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PrimaryButton.h"
 
 #include "Await.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +203,58 @@ TEST(FormDialogTest, TheAlertFollowsItsContentAsItChanges)
         test::drainEvents();
         EXPECT_EQ(dialog->height(), before);
     }
+}
+
+// A check's message shown under the fields, a direct child of the content, grows the dialog too.
+TEST(FormDialogTest, AMessageUnderTheFieldsGrowsTheAlert)
+{
+    Window win(QSize(1200, 800));
+    auto *fields = form();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(fields);
+    auto *message = new PlainLabel(PlainLabel::Lines::wrap, content);
+    message->hide();
+    column->addWidget(message);
+    auto *dialog = new FormDialog(QStringLiteral("Registrar venta"), content, { new QPushButton(QStringLiteral("Guardar")) });
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    const int before = dialog->height();
+    message->setText(QStringLiteral("Indica qué vendiste y el importe."));
+    message->show();
+    test::drainEvents();
+    EXPECT_GT(dialog->height(), before + 10);
+    EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+}
+
+// The dialog opens on its first field whatever order its parts were made in: here the fields come
+// before the frame around them and a drop-down heads them.
+TEST(FormDialogTest, OpensOnTheFirstFieldAndTabEndsOnTheActions)
+{
+    Window win(QSize(900, 700));
+    auto *fields = new QWidget;
+    auto *fieldColumn = new QVBoxLayout(fields);
+    auto *choice = new QComboBox(fields);
+    choice->addItem(QStringLiteral("Otro"));
+    fieldColumn->addWidget(choice);
+    auto *name = new KivoTextField(QStringLiteral("Nombre"), fields);
+    fieldColumn->addWidget(name);
+    auto *wrapper = new QWidget;
+    auto *wrapperColumn = new QVBoxLayout(wrapper);
+    wrapperColumn->addWidget(fields);
+    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
+    auto *save = new QPushButton(QStringLiteral("Guardar"));
+    auto *dialog = new FormDialog(QStringLiteral("Registrar"), wrapper, { cancel, save });
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    EXPECT_EQ(QApplication::focusWidget(), choice);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), name->lineEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), save);
 }
 
 // A wrapped warning in a column keeps all of its lines at every width, the narrow ones included.

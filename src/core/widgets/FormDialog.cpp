@@ -107,6 +107,10 @@ void FormDialog::build()
         auto *flow = new FlowLayout(m_actionBar, 8, 4);
         flow->setAlignEnd(true);
         for (auto *a : m_actions) {
+            // The form's fields come first for Tab and for the focus a dialog opens with, then the
+            // actions, whatever order the caller made them in: a widget that comes back into the
+            // window goes to the end of its focus chain.
+            a->setParent(nullptr);
             a->setParent(m_actionBar);
             flow->addWidget(a);
             a->show();
@@ -145,17 +149,6 @@ void FormDialog::build()
     m_title->show();
     m_content->show();
     m_frame->show();
-    // The form's fields come first for Tab and for the focus a dialog opens with, then the
-    // actions, whatever order the moves above left the focus chain in.
-    QWidget *last = nullptr;
-    for (QWidget *w = m_content; w && (w == m_content || m_content->isAncestorOf(w)); w = w->nextInFocusChain())
-        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
-            last = w;
-    for (QWidget *a : m_actions) {
-        if (last)
-            QWidget::setTabOrder(last, a);
-        last = a;
-    }
     updateGeometry();
     update();
 }

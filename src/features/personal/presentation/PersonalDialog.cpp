@@ -30,13 +30,6 @@ private:
     int m_width;
 };
 
-// Styled before the frame first measures it, which it does once.
-QWidget *polished(QWidget *body)
-{
-    body->ensurePolished();
-    return body;
-}
-
 QList<QWidget *> dialogActions()
 {
     auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
@@ -137,19 +130,12 @@ QPushButton *DialogFields::addPickButton(const QString &objectName)
 }
 
 PersonalDialog::PersonalDialog(const QString &title, const DialogFields &fields, QWidget *parent)
-    : FormDialog(title, polished(fields.body()), dialogActions(), parent)
+    : FormDialog(title, fields.body(), dialogActions(), parent)
 {
     m_cancel = qobject_cast<QPushButton *>(actions().at(0));
     m_save = qobject_cast<QPushButton *>(actions().at(1));
     connect(m_cancel, &QPushButton::clicked, this, [this] { DialogHost::done(this); });
     connect(m_save, &QPushButton::clicked, this, &PersonalDialog::save);
-}
-
-int PersonalDialog::heightForWidth(int width) const
-{
-    if (shape() == Shape::alert)
-        return sizeHint().height();
-    return FormDialog::heightForWidth(width);
 }
 
 void PersonalDialog::follow(KivoTextField *field)

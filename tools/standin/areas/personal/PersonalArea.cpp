@@ -90,7 +90,7 @@ void seed(PersonalStore &s)
     elena.notes = {
         note("no-1", "Lista de la compra", "Leche de avena, tomates, pan integral y café."),
         note("no-2", "Ideas para la web",
-            "Una página con los precios de temporada.\nFotos nuevas de los ramos de novia."),
+            "Una página con los precios de temporada.\nFotos nuevas de las tartas de boda."),
         note("no-3", "Llamar al fontanero", ""),
     };
     elena.habits = {
