@@ -774,6 +774,53 @@ TEST(LedgerScreensTest, DialogsFillANarrowWindow)
     }
 }
 
+// A failed check grows the dialog to show its message under the fields, in the themed window the
+// user sees: nothing of the form scrolls away, and the dialog opens on its first field.
+TEST(LedgerScreensTest, ACheckMessageGrowsTheDialogAndTheFirstFieldHasTheFocus)
+{
+    LedgerHarness h;
+    AppTheme::light().applyTo(h.root.get());
+    serveLedger(h.server);
+    auto *screen = h.show<SalesScreen>();
+    waitShowing(pageOf(screen), ledger::Page::Showing::rows);
+    auto *dialog = openWith<ledger::SaleDialog>(h, pageOf(screen));
+    ASSERT_NE(dialog, nullptr);
+    drainEvents();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->productField());
+    const int before = dialog->height();
+    click(dialog->saveButton());
+    drainEvents();
+    ASSERT_TRUE(dialog->errorLabel()->isVisible());
+    EXPECT_GT(dialog->height(), before);
+    EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+}
+
+// A list that went narrow and came back wide, hidden meanwhile as the window rearranges itself,
+// shows its first rows at the top again.
+TEST(LedgerScreensTest, RowsShowAgainAfterTheWindowWentNarrowAndBack)
+{
+    LedgerHarness h;
+    serveLedger(h.server);
+    auto *screen = h.show<SalesScreen>();
+    waitShowing(pageOf(screen), ledger::Page::Showing::rows);
+    ledger::RowList *rows = pageOf(screen)->rowList();
+    ASSERT_NE(rows->cardFor(0), nullptr);
+    screen->hide();
+    h.root->resize(420, 800);
+    drainEvents();
+    screen->show();
+    drainEvents();
+    screen->hide();
+    h.root->resize(1200, 800);
+    drainEvents();
+    screen->show();
+    drainEvents();
+    ledger::RowCard *first = rows->cardFor(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->visibleRegion().isEmpty());
+}
+
 // A card reused for another row is laid out for the new amount at once, before any paint: the
 // amount never shows cut to the previous one's width ("0,00" for "180,00").
 TEST(LedgerScreensTest, AReusedCardFitsItsNewAmountAtOnce)

@@ -92,6 +92,8 @@ QPlainTextEdit *DialogFields::addTextArea(const QString &label, int max, int lin
     m_column->addSpacing(4);
     auto *edit = new QPlainTextEdit(m_body);
     edit->setObjectName(objectName);
+    // The same type as the text fields above it.
+    edit->setFont(textStyle(TextStyle::bodyLarge));
     edit->setAccessibleName(label);
     edit->setTabChangesFocus(true);
     edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 26);
@@ -109,6 +111,8 @@ QComboBox *DialogFields::addChoice(
     auto *box = new QComboBox(m_body);
     box->setObjectName(objectName);
     box->setAccessibleName(label);
+    // The same type as the text fields beside it.
+    box->setFont(textStyle(TextStyle::bodyLarge));
     for (const auto &[text, value] : options)
         box->addItem(text, value);
     box->setCurrentIndex(0);
