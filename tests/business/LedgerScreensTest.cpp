@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -795,30 +796,32 @@ TEST(LedgerScreensTest, ACheckMessageGrowsTheDialogAndTheFirstFieldHasTheFocus)
     EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
 }
 
-// A list that went narrow and came back wide, hidden meanwhile as the window rearranges itself,
-// shows its first rows at the top again.
-TEST(LedgerScreensTest, RowsShowAgainAfterTheWindowWentNarrowAndBack)
+// A list whose rows arrive while it is hidden (the window rearranging itself builds the screen
+// before showing it) shows them painted once it is shown, not blank cards.
+TEST(LedgerScreensTest, RowsThatArriveWhileTheListIsHiddenShowOnceItIsShown)
 {
     LedgerHarness h;
+    AppTheme::light().applyTo(h.root.get());
     serveLedger(h.server);
-    auto *screen = h.show<SalesScreen>();
-    waitShowing(pageOf(screen), ledger::Page::Showing::rows);
-    ledger::RowList *rows = pageOf(screen)->rowList();
-    ASSERT_NE(rows->cardFor(0), nullptr);
-    screen->hide();
-    h.root->resize(420, 800);
-    drainEvents();
-    screen->show();
-    drainEvents();
-    screen->hide();
     h.root->resize(1200, 800);
+    h.root->show();
+    auto *screen = new SalesScreen(*h.container);
+    screen->hide();
+    h.root->layout()->addWidget(screen);
+    waitShowing(pageOf(screen), ledger::Page::Showing::rows);
     drainEvents();
     screen->show();
     drainEvents();
-    ledger::RowCard *first = rows->cardFor(0);
+    ledger::RowCard *first = pageOf(screen)->rowList()->cardFor(0);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_FALSE(first->visibleRegion().isEmpty());
+    // Its title is painted: the card is not one flat fill.
+    const QImage shot = first->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width() / 2; x += 2)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
 }
 
 // A card reused for another row is laid out for the new amount at once, before any paint: the
