@@ -146,15 +146,11 @@ void PersonalDialog::follow(KivoTextField *field)
 {
     connect(field->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(field->lineEdit(), &QLineEdit::returnPressed, this, &PersonalDialog::save);
-    if (!m_first)
-        m_first = field->lineEdit();
 }
 
 void PersonalDialog::follow(QPlainTextEdit *edit)
 {
     connect(edit, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
-    if (!m_first)
-        m_first = edit;
 }
 
 void PersonalDialog::refresh()
@@ -167,15 +163,6 @@ void PersonalDialog::save()
     if (!canSave())
         return;
     DialogHost::done(this, result());
-}
-
-void PersonalDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    if (!m_focused && m_first) {
-        m_focused = true;
-        m_first->setFocus();
-    }
 }
 
 } // namespace kivo

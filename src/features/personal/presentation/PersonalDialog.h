@@ -60,13 +60,10 @@ protected:
     void follow(KivoTextField *field);
     void follow(QPlainTextEdit *edit);
     void save();
-    void showEvent(QShowEvent *event) override;
 
 private:
     QPushButton *m_cancel;
     QPushButton *m_save;
-    QWidget *m_first = nullptr;
-    bool m_focused = false;
 };
 
 } // namespace kivo
