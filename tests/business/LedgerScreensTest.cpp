@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -772,6 +773,55 @@ TEST(LedgerScreensTest, DialogsFillANarrowWindow)
             EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
         }
     }
+}
+
+// A failed check grows the dialog to show its message under the fields, in the themed window the
+// user sees: nothing of the form scrolls away, and the dialog opens on its first field.
+TEST(LedgerScreensTest, ACheckMessageGrowsTheDialogAndTheFirstFieldHasTheFocus)
+{
+    LedgerHarness h;
+    AppTheme::light().applyTo(h.root.get());
+    serveLedger(h.server);
+    auto *screen = h.show<SalesScreen>();
+    waitShowing(pageOf(screen), ledger::Page::Showing::rows);
+    auto *dialog = openWith<ledger::SaleDialog>(h, pageOf(screen));
+    ASSERT_NE(dialog, nullptr);
+    drainEvents();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->productField());
+    const int before = dialog->height();
+    click(dialog->saveButton());
+    drainEvents();
+    ASSERT_TRUE(dialog->errorLabel()->isVisible());
+    EXPECT_GT(dialog->height(), before);
+    EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+}
+
+// A list whose rows arrive while it is hidden (the window rearranging itself builds the screen
+// before showing it) shows them painted once it is shown, not blank cards.
+TEST(LedgerScreensTest, RowsThatArriveWhileTheListIsHiddenShowOnceItIsShown)
+{
+    LedgerHarness h;
+    AppTheme::light().applyTo(h.root.get());
+    serveLedger(h.server);
+    h.root->resize(1200, 800);
+    h.root->show();
+    auto *screen = new SalesScreen(*h.container);
+    screen->hide();
+    h.root->layout()->addWidget(screen);
+    waitShowing(pageOf(screen), ledger::Page::Showing::rows);
+    drainEvents();
+    screen->show();
+    drainEvents();
+    ledger::RowCard *first = pageOf(screen)->rowList()->cardFor(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    // Its title is painted: the card is not one flat fill.
+    const QImage shot = first->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width() / 2; x += 2)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
 }
 
 // A card reused for another row is laid out for the new amount at once, before any paint: the

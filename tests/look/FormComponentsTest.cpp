@@ -10,11 +10,13 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/PrimaryButton.h"
 
 #include "Await.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +140,139 @@ TEST(FormDialogTest, ActionBarWrapsWhenNarrow)
     const QRect c = actions[2]->geometry();
     EXPECT_GT(c.top(), a.top());
     EXPECT_EQ(c.right(), dialog->actionBar()->width() - 16 - 1);
+}
+
+// A form whose content changes while it is open: a wrapped warning appears, then a section opens.
+// The alert follows the content's height each time and shows the warning whole, without scrolling,
+// while the window has room; past the window's height the content scrolls instead.
+TEST(FormDialogTest, TheAlertFollowsItsContentAsItChanges)
+{
+    struct Case
+    {
+        QSize window;
+        bool fits;
+    };
+    for (const Case c : { Case { QSize(800, 900), true }, Case { QSize(700, 420), false } }) {
+        SCOPED_TRACE(c.window.height());
+        Window win(c.window);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new KivoTextField(QStringLiteral("Nombre")));
+        // Nested one level down, as a dialog's own sections are.
+        auto *section = new QWidget;
+        auto *sectionColumn = new QVBoxLayout(section);
+        sectionColumn->setContentsMargins(0, 0, 0, 0);
+        auto *banner = new NoticeBanner(QString(QStringLiteral("No se pudo guardar el cambio. ")).repeated(8));
+        banner->hide();
+        sectionColumn->addWidget(banner);
+        auto *extra = new QWidget;
+        extra->setFixedHeight(160);
+        extra->hide();
+        sectionColumn->addWidget(extra);
+        column->addWidget(section);
+        auto *dialog = new FormDialog(QStringLiteral("Editar"), content, { new QPushButton(QStringLiteral("Guardar")) });
+        auto task = DialogHost::of(&win.widget)->show(dialog);
+        test::drainEvents();
+        ASSERT_EQ(dialog->shape(), FormDialog::Shape::alert);
+        const int before = dialog->height();
+
+        banner->show();
+        test::drainEvents();
+        const int withBanner = dialog->height();
+        EXPECT_GT(withBanner, before + 40);
+        QLabel *text = banner->messageLabel();
+        // Every wrapped line is inside the banner.
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_GE(banner->height(), text->height() + 24);
+
+        extra->show();
+        test::drainEvents();
+        QScrollBar *scroll = dialog->contentArea()->verticalScrollBar();
+        if (c.fits) {
+            EXPECT_EQ(dialog->height(), withBanner + 160 + column->spacing());
+            EXPECT_EQ(scroll->maximum(), 0);
+        } else {
+            EXPECT_LE(dialog->geometry().bottom(), c.window.height());
+            EXPECT_GT(scroll->maximum(), 0);
+        }
+
+        // Closing the section gives the height back.
+        extra->hide();
+        banner->hide();
+        test::drainEvents();
+        EXPECT_EQ(dialog->height(), before);
+    }
+}
+
+// A check's message shown under the fields, a direct child of the content, grows the dialog too.
+TEST(FormDialogTest, AMessageUnderTheFieldsGrowsTheAlert)
+{
+    Window win(QSize(1200, 800));
+    auto *fields = form();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(fields);
+    auto *message = new PlainLabel(PlainLabel::Lines::wrap, content);
+    message->hide();
+    column->addWidget(message);
+    auto *dialog = new FormDialog(QStringLiteral("Registrar venta"), content, { new QPushButton(QStringLiteral("Guardar")) });
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    const int before = dialog->height();
+    message->setText(QStringLiteral("Indica qué vendiste y el importe."));
+    message->show();
+    test::drainEvents();
+    EXPECT_GT(dialog->height(), before + 10);
+    EXPECT_EQ(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+}
+
+// The dialog opens on its first field whatever order its parts were made in: here the fields come
+// before the frame around them and a drop-down heads them.
+TEST(FormDialogTest, OpensOnTheFirstFieldAndTabEndsOnTheActions)
+{
+    Window win(QSize(900, 700));
+    auto *fields = new QWidget;
+    auto *fieldColumn = new QVBoxLayout(fields);
+    auto *choice = new QComboBox(fields);
+    choice->addItem(QStringLiteral("Otro"));
+    fieldColumn->addWidget(choice);
+    auto *name = new KivoTextField(QStringLiteral("Nombre"), fields);
+    fieldColumn->addWidget(name);
+    auto *wrapper = new QWidget;
+    auto *wrapperColumn = new QVBoxLayout(wrapper);
+    wrapperColumn->addWidget(fields);
+    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
+    auto *save = new QPushButton(QStringLiteral("Guardar"));
+    auto *dialog = new FormDialog(QStringLiteral("Registrar"), wrapper, { cancel, save });
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    EXPECT_EQ(QApplication::focusWidget(), choice);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), name->lineEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), save);
+}
+
+// A wrapped warning in a column keeps all of its lines at every width, the narrow ones included.
+TEST(NoticeBannerTest, WrappedTextIsNeverCutAtAnyWidth)
+{
+    for (const int width : { 600, 360, 240 }) {
+        SCOPED_TRACE(width);
+        Window win(QSize(width, 800));
+        auto *column = new QVBoxLayout(&win.widget);
+        auto *banner = new NoticeBanner(
+            QString(QStringLiteral("El servicio no responde; revisa tu conexión. ")).repeated(6), &win.widget);
+        column->addWidget(banner);
+        column->addStretch(1);
+        test::drainEvents();
+        QLabel *text = banner->messageLabel();
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_EQ(banner->height(), banner->heightForWidth(banner->width()));
+    }
 }
 
 // Focus is the theme's ring in its primary colour around the pill, past the button's own edges,

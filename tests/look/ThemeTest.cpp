@@ -6,7 +6,9 @@
 #include "core/theme/SystemAppearance.h"
 #include "core/theme/ThemeTransition.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QWidget>
 
@@ -184,5 +186,32 @@ TEST(AppThemeTest, QtWidgetsInheritTheThemeColours)
     late->setParent(&root);
     late->show();
     EXPECT_EQ(late->palette().color(QPalette::WindowText), AppPalette::dark().text);
+}
+
+// The combo box shows its chevron at the right end in the theme's muted text colour, in both
+// themes: the sheet's own drop-down rule would otherwise leave it without an arrow.
+TEST(AppThemeTest, CombosDrawTheirChevronInBothThemes)
+{
+    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
+        QWidget root;
+        theme->applyTo(&root);
+        auto *column = new QVBoxLayout(&root);
+        auto *combo = new QComboBox(&root);
+        combo->addItem(QStringLiteral("Diario"));
+        column->addWidget(combo);
+        root.resize(300, 80);
+        root.show();
+        const QImage shot = combo->grab().toImage();
+        const QColor muted = theme->colors().mutedText;
+        auto near = [&](QColor c) {
+            return std::abs(c.red() - muted.red()) + std::abs(c.green() - muted.green())
+                + std::abs(c.blue() - muted.blue()) < 60;
+        };
+        int arrow = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = shot.width() - 36; x < shot.width(); ++x)
+                arrow += near(shot.pixelColor(x, y)) ? 1 : 0;
+        EXPECT_GT(arrow, 12) << (theme == &AppTheme::dark() ? "dark" : "light");
+    }
 }
 } // namespace

@@ -117,11 +117,19 @@ QString buildStyleSheet(const AppPalette &p)
         " { border: 2px solid %4; padding: 10px 12px; }\n"
         "QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: %5; }\n"
         "QLineEdit[kivoBare=\"true\"] { background-color: transparent; border: none; padding: 0px; }\n"
-        "QComboBox::drop-down { border: none; width: 28px; }\n"
+        "QComboBox { padding-right: 36px; }\n"
+        "QComboBox:focus { padding-right: 35px; }\n"
+        "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; border: none;"
+        " width: 36px; }\n"
+        // The menu's chevron, in the muted text colour of the theme; it points up while the list
+        // is open.
+        "QComboBox::down-arrow { image: url(:/kivo/theme/chevron-down-%7.svg); width: 20px; height: 20px; }\n"
+        "QComboBox::down-arrow:on { image: url(:/kivo/theme/chevron-up-%7.svg); }\n"
+        "QComboBox::down-arrow:disabled { image: url(:/kivo/theme/chevron-down-%7-disabled.svg); }\n"
         "QComboBox QAbstractItemView { background-color: %6; color: %2; border: 1px solid %3;"
         " selection-background-color: %1; selection-color: %2; outline: none; }\n")
              .arg(css(p.surfaceAlt), css(p.text), css(p.border), css(p.primary), css(withAlpha(p.text, 0.38)),
-                 css(p.surface));
+                 css(p.surface), p.surfaceAlt.lightness() < 128 ? QStringLiteral("dark") : QStringLiteral("light"));
     // Menus and scroll bars.
     s += QStringLiteral(
         "QMenu { background-color: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 6px; "

@@ -6,6 +6,7 @@
 #include "core/widgets/FlowLayout.h"
 #include "core/widgets/WindowWidthWatcher.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -42,6 +43,9 @@ FormDialog::FormDialog(QWidget *title, QWidget *content, QList<QWidget *> action
     m_content->setParent(this);
     for (auto *a : m_actions)
         a->setParent(this);
+    // The content's own layout requests say when its height may have changed.
+    m_content->installEventFilter(this);
+    m_title->installEventFilter(this);
     new WindowWidthWatcher(this, [this] { reshape(); });
     reshape(true);
 }
@@ -103,6 +107,10 @@ void FormDialog::build()
         auto *flow = new FlowLayout(m_actionBar, 8, 4);
         flow->setAlignEnd(true);
         for (auto *a : m_actions) {
+            // The form's fields come first for Tab and for the focus a dialog opens with, then the
+            // actions, whatever order the caller made them in: a widget that comes back into the
+            // window goes to the end of its focus chain.
+            a->setParent(nullptr);
             a->setParent(m_actionBar);
             flow->addWidget(a);
             a->show();
@@ -141,20 +149,16 @@ void FormDialog::build()
     m_title->show();
     m_content->show();
     m_frame->show();
-    // The form's fields come first for Tab and for the focus a dialog opens with, then the
-    // actions, whatever order the moves above left the focus chain in.
-    QWidget *last = nullptr;
-    for (QWidget *w = m_content; w && (w == m_content || m_content->isAncestorOf(w)); w = w->nextInFocusChain())
-        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
-            last = w;
-    for (QWidget *a : m_actions) {
-        if (last)
-            QWidget::setTabOrder(last, a);
-        last = a;
-    }
     updateGeometry();
     update();
 }
+
+namespace {
+int heightAt(const QWidget *w, int width)
+{
+    return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+}
+} // namespace
 
 QSize FormDialog::sizeHint() const
 {
@@ -164,14 +168,37 @@ QSize FormDialog::sizeHint() const
     const int contentWidth = std::clamp(std::max(m_content->sizeHint().width(), 400),
         alertMinWidth - 2 * alertPadding, alertMaxWidth - 2 * alertPadding);
     const int width = contentWidth + 2 * alertPadding;
-    const int titleHeight
-        = m_title->hasHeightForWidth() ? m_title->heightForWidth(contentWidth) : m_title->sizeHint().height();
-    const int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth)
-                                                             : m_content->sizeHint().height();
-    int height = alertPadding + titleHeight + 16 + contentHeight + alertPadding;
+    return { width, heightForWidth(width) };
+}
+
+bool FormDialog::hasHeightForWidth() const
+{
+    return true;
+}
+
+int FormDialog::heightForWidth(int width) const
+{
+    if (m_shape == Shape::fullScreen)
+        return window()->height();
+    // Measured from the content itself, not from the scroll area around it, which keeps the size
+    // it first saw.
+    const int contentWidth = std::max(0, width - 2 * alertPadding);
+    int height = alertPadding + heightAt(m_title, contentWidth) + 16 + heightAt(m_content, contentWidth)
+        + alertPadding;
     if (m_actionBar)
         height += 24 + m_actionBar->layout()->heightForWidth(contentWidth);
-    return { width, height };
+    return height;
+}
+
+bool FormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_content || watched == m_title) && event->type() == QEvent::LayoutRequest) {
+        // The host places the dialog again on its own layout request.
+        updateGeometry();
+        if (layout())
+            layout()->invalidate();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize FormDialog::minimumSizeHint() const

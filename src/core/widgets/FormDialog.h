@@ -13,7 +13,9 @@ class FlowLayout;
 // The frame of every form dialog, shown through DialogHost. From a window 640 wide it is an alert
 // dialog (title, content, actions at the end); narrower it fills the window as a page with the
 // title in an app bar, the content scrolling below and the actions in a wrapping bar at the
-// bottom. It has no close control of its own: the caller's actions close it.
+// bottom. It has no close control of its own: the caller's actions close it. In the alert shape its
+// height follows the content's: a banner that appears or a section that opens grows the dialog, up
+// to the window, past which the content scrolls.
 class FormDialog : public QWidget
 {
     Q_OBJECT
@@ -36,9 +38,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reshape(bool force = false);

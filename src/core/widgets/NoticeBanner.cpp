@@ -40,7 +40,8 @@ NoticeBanner::NoticeBanner(const QString &message, QWidget *parent)
     row->addWidget(m_label, 1);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setFont(textStyle(TextStyle::bodyMedium));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // As high as the wrapped message needs at the width it gets: a capped height would cut it off.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(PlainLabel::capped(message));
     restyle();
 }

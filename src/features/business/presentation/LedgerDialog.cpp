@@ -67,14 +67,6 @@ LedgerDialog::LedgerDialog(const QString &title, QWidget *fields, QWidget *paren
     recolour();
 }
 
-int LedgerDialog::heightForWidth(int width) const
-{
-    // The frame's layout asks for less than its own size hint, which would make the fields scroll in
-    // a window with room for all of them.
-    const int laidOut = FormDialog::heightForWidth(width);
-    return shape() == Shape::alert ? std::max(laidOut, sizeHint().height()) : laidOut;
-}
-
 void LedgerDialog::fail(const QString &text)
 {
     m_error = text;

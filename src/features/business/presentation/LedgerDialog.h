@@ -31,8 +31,6 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     PlainLabel *errorLabel() const { return m_errorLabel; }
 
-    int heightForWidth(int width) const override;
-
 protected:
     LedgerDialog(const QString &title, QWidget *fields, QWidget *parent);
 

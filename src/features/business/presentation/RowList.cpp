@@ -54,6 +54,10 @@ RowCard *RowList::cardFor(int index) const
 
 void RowList::syncVisible()
 {
+    // Cards are made and filled only while the list is on screen: the shell builds a screen hidden
+    // when the window changes its layout, and cards made then stayed blank once it was shown.
+    if (!isVisible())
+        return;
     // The part of the list the viewport shows; all of it while there is no viewport.
     QRect shown = rect();
     if (m_viewport && m_viewport->isAncestorOf(this))

@@ -1,6 +1,7 @@
 #include "features/business/presentation/SaleDialog.h"
 
 #include "core/async/Scheduler.h"
+#include "core/theme/TextStyles.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/business/data/BusinessProviders.h"
@@ -34,10 +35,13 @@ SaleDialog::Fields SaleDialog::build(const std::vector<Product> &products)
         group->setSpacing(4);
         auto *caption = new QLabel(QStringLiteral("Producto"), f.box);
         caption->setTextFormat(Qt::PlainText);
+        caption->setFont(textStyle(TextStyle::labelMedium));
         group->addWidget(caption);
         f.product = new QComboBox(f.box);
         f.product->setObjectName(QStringLiteral("product"));
         f.product->setAccessibleName(QStringLiteral("Producto"));
+        // The same type as the text fields under it.
+        f.product->setFont(textStyle(TextStyle::bodyLarge));
         // Long names never widen the dialog: the field keeps its width and the entries elide.
         f.product->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         f.product->setMinimumContentsLength(12);

@@ -1,37 +1,21 @@
 #pragma once
 
-#include "core/kit/ContainerLink.h"
 #include "features/business/domain/Sale.h"
-
-#include <QSet>
-#include <QWidget>
+#include "features/business/presentation/ListScreen.h"
 
 namespace kivo {
 
-namespace ledger {
-class Page;
-}
-
 // "Ventas": the month's sales, newest as the service orders them; "Registrar venta" opens the sale
 // dialog with the catalogue to choose from.
-class SalesScreen : public QWidget
+class SalesScreen : public ledger::RecordScreen<Sale>
 {
     Q_OBJECT
 public:
     explicit SalesScreen(ProviderContainer &container, QWidget *parent = nullptr);
 
-    ledger::Page *page() const { return m_page; }
-
 private:
-    void follow(const AsyncValue<std::vector<Sale>> &state);
+    ledger::Row rowOf(const Sale &s) override;
     void add();
-    void remove(QString id);
-
-    ContainerLink m_link;
-    ledger::Page *m_page;
-    AsyncValue<std::vector<Sale>> m_state = AsyncValue<std::vector<Sale>>::loading();
-    QSet<QString> m_removing;
-    bool m_adding = false;
 };
 
 } // namespace kivo

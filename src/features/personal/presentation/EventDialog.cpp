@@ -2,11 +2,11 @@
 
 #include "core/async/Launch.h"
 #include "core/async/Scheduler.h"
+#include "core/widgets/KivoCheckBox.h"
 #include "core/widgets/KivoTextField.h"
 #include "features/tasks/domain/TaskLabels.h"
 
 #include <QCheckBox>
-#include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -25,7 +25,7 @@ EventDialog::Parts EventDialog::build(bool study)
     DialogFields fields(380);
     KivoTextField *title = fields.addTextField(QStringLiteral("Título"), titleMax, QStringLiteral("titleField"));
     QPushButton *moment = fields.addPickButton(QStringLiteral("momentButton"));
-    auto *box = new QCheckBox(QStringLiteral("Sesión de estudio"));
+    auto *box = new KivoCheckBox(QStringLiteral("Sesión de estudio"));
     box->setObjectName(QStringLiteral("studyBox"));
     box->setChecked(study);
     fields.addWidget(box);

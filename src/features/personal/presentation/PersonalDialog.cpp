@@ -30,13 +30,6 @@ private:
     int m_width;
 };
 
-// Styled before the frame first measures it, which it does once.
-QWidget *polished(QWidget *body)
-{
-    body->ensurePolished();
-    return body;
-}
-
 QList<QWidget *> dialogActions()
 {
     auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
@@ -99,6 +92,8 @@ QPlainTextEdit *DialogFields::addTextArea(const QString &label, int max, int lin
     m_column->addSpacing(4);
     auto *edit = new QPlainTextEdit(m_body);
     edit->setObjectName(objectName);
+    // The same type as the text fields above it.
+    edit->setFont(textStyle(TextStyle::bodyLarge));
     edit->setAccessibleName(label);
     edit->setTabChangesFocus(true);
     edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 26);
@@ -116,6 +111,8 @@ QComboBox *DialogFields::addChoice(
     auto *box = new QComboBox(m_body);
     box->setObjectName(objectName);
     box->setAccessibleName(label);
+    // The same type as the text fields beside it.
+    box->setFont(textStyle(TextStyle::bodyLarge));
     for (const auto &[text, value] : options)
         box->addItem(text, value);
     box->setCurrentIndex(0);
@@ -137,7 +134,7 @@ QPushButton *DialogFields::addPickButton(const QString &objectName)
 }
 
 PersonalDialog::PersonalDialog(const QString &title, const DialogFields &fields, QWidget *parent)
-    : FormDialog(title, polished(fields.body()), dialogActions(), parent)
+    : FormDialog(title, fields.body(), dialogActions(), parent)
 {
     m_cancel = qobject_cast<QPushButton *>(actions().at(0));
     m_save = qobject_cast<QPushButton *>(actions().at(1));
@@ -145,26 +142,15 @@ PersonalDialog::PersonalDialog(const QString &title, const DialogFields &fields,
     connect(m_save, &QPushButton::clicked, this, &PersonalDialog::save);
 }
 
-int PersonalDialog::heightForWidth(int width) const
-{
-    if (shape() == Shape::alert)
-        return sizeHint().height();
-    return FormDialog::heightForWidth(width);
-}
-
 void PersonalDialog::follow(KivoTextField *field)
 {
     connect(field->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(field->lineEdit(), &QLineEdit::returnPressed, this, &PersonalDialog::save);
-    if (!m_first)
-        m_first = field->lineEdit();
 }
 
 void PersonalDialog::follow(QPlainTextEdit *edit)
 {
     connect(edit, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
-    if (!m_first)
-        m_first = edit;
 }
 
 void PersonalDialog::refresh()
@@ -177,15 +163,6 @@ void PersonalDialog::save()
     if (!canSave())
         return;
     DialogHost::done(this, result());
-}
-
-void PersonalDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    if (!m_focused && m_first) {
-        m_focused = true;
-        m_first->setFocus();
-    }
 }
 
 } // namespace kivo

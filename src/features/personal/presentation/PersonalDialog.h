@@ -16,7 +16,7 @@ namespace kivo {
 
 class KivoTextField;
 
-// The fields of a personal dialog, built before the dialog so that its frame measures them whole.
+// The fields of a personal dialog, built before the dialog that frames them.
 class DialogFields
 {
 public:
@@ -49,9 +49,6 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
 
-    // As high as the frame's own measure of the fields, which follows them as they are styled.
-    int heightForWidth(int width) const override;
-
 protected:
     // Whether "Guardar" may be pressed now, and what the dialog closes with.
     virtual bool canSave() const = 0;
@@ -63,13 +60,10 @@ protected:
     void follow(KivoTextField *field);
     void follow(QPlainTextEdit *edit);
     void save();
-    void showEvent(QShowEvent *event) override;
 
 private:
     QPushButton *m_cancel;
     QPushButton *m_save;
-    QWidget *m_first = nullptr;
-    bool m_focused = false;
 };
 
 } // namespace kivo

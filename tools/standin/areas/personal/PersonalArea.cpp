@@ -90,7 +90,7 @@ void seed(PersonalStore &s)
     elena.notes = {
         note("no-1", "Lista de la compra", "Leche de avena, tomates, pan integral y café."),
         note("no-2", "Ideas para la web",
-            "Una página con los precios de temporada.\nFotos nuevas de los ramos de novia."),
+            "Una página con los precios de temporada.\nFotos nuevas de las tartas de boda."),
         note("no-3", "Llamar al fontanero", ""),
     };
     elena.habits = {
@@ -118,20 +118,28 @@ void seed(PersonalStore &s)
         event("e-20", "Repaso de contabilidad", "study", on(today.addDays(1), 20, 0)),
         event("e-21", "Cumpleaños de mamá", "event", on(today.addDays(6), 14, 0)),
         event("e-22", "Dentista", "event", on(nextMonth.addDays(6), 17, 30)),
+        event("e-23", "Clase de natación", "event", on(today, 19, 0)),
+        event("e-24", "Curso de gestión de costes", "study", on(today.addDays(3), 18, 30)),
+        event("e-25", "Cena con Javier", "event", on(nextMonth.addDays(12), 21, 0)),
     };
     ana.notes = {
         note("no-20", "Regalo para mamá", "Un pañuelo de seda o entradas para el teatro."),
         note("no-21", "Libros pendientes", ""),
+        note("no-22", "Vacaciones de verano", "Mirar casas rurales en Asturias para la segunda semana de agosto."),
     };
     ana.habits = {
         habit("h-20", "Caminar treinta minutos", "daily", true, false),
         habit("h-21", "Repasar las cuentas de casa", "weekly", true, true),
+        habit("h-22", "Estiramientos por la mañana", "daily", false, false),
     };
     ana.goals = {
         goal("g-20", "Aprender a nadar", date(nextMonth.addMonths(2)), false),
         goal("g-21", "Ordenar el trastero", nullptr, true),
     };
-    ana.routines = { routine("ro-20", "Pilates", { 2, 4 }, "20:00") };
+    ana.routines = {
+        routine("ro-20", "Pilates", { 2, 4 }, "20:00"),
+        routine("ro-21", "Mercado del sábado", { 6 }, "09:30"),
+    };
 }
 
 PersonalStore &store()
