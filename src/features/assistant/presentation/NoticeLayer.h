@@ -3,7 +3,9 @@
 #include "core/async/Scheduler.h"
 #include "core/kit/ContainerLink.h"
 #include "features/assistant/domain/AssistantState.h"
+#include "features/assistant/presentation/NoticeToast.h"
 #include "features/auth/domain/Account.h"
+#include "features/welcome/presentation/KivoWelcomeOverlay.h"
 
 #include <QPointer>
 #include <QRect>
@@ -16,8 +18,6 @@
 
 namespace kivo {
 
-class KivoWelcomeOverlay;
-class NoticeToast;
 class WindowWidthWatcher;
 
 // The assistant inside the signed-in screen: the child (the shell) over the whole area and, in the
