@@ -10,6 +10,7 @@
 #include "features/shell/application/ShellController.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -100,6 +101,7 @@ protected:
         layer = new NoticeLayer(*container, account, shellChild, root.get());
         column->addWidget(layer);
         root->resize(size);
+        awayFromPointer(root.get());
         root->show();
         drainEvents();
         return layer;
@@ -134,6 +136,9 @@ protected:
             out << r.method + ' ' + r.path();
         return out;
     }
+
+    // A card under the pointer waits for it to leave: the windows open where it is not.
+    static void awayFromPointer(QWidget *window) { window->move(QCursor::pos() + QPoint(40, 40)); }
 
     static MascotEventToast *cardOf(NoticeToast *toast)
     {

@@ -110,6 +110,7 @@ protected:
         auto *toast = new NoticeToast(*container, std::move(notice), std::move(onOpen));
         column->addWidget(toast);
         window->resize(380, 150);
+        awayFromPointer(window.get());
         window->show();
         advance(420ms);
         return toast;
@@ -189,8 +190,9 @@ TEST_F(ToastTest, WhatTheToastOffersAndWhatEachWayOutDoes)
         EXPECT_TRUE(state().queue.empty());
         EXPECT_EQ(state().stage, AssistantStage::inApp);
         EXPECT_EQ(opened, row.opened ? 1 : 0);
-        if (!row.sent.isEmpty())
+        if (!row.sent.isEmpty()) {
             ASSERT_TRUE(server.waitForRequests(int(row.sent.size())));
+        }
         drainEvents();
         EXPECT_EQ(paths(), row.sent);
         window.reset();

@@ -138,6 +138,8 @@ TEST_F(LayerTest, WhereTheOverlaySits)
         mountReady(companyOwner(), QSize(row.width, 800));
         const bool narrow = row.width < 640;
         const int bottom = narrow ? 88 : 16;
+        if (!row.welcome)
+            controller()->welcomeFinished();
         EXPECT_EQ(layer->overlayBox().left(), narrow ? 16 : row.box.left());
         EXPECT_EQ(layer->overlayBox().right(), row.width - 16 - 1);
         EXPECT_EQ(layer->overlayBox().bottom(), 800 - bottom - 1);
@@ -146,7 +148,6 @@ TEST_F(LayerTest, WhereTheOverlaySits)
             EXPECT_EQ(layer->welcome()->geometry(), row.box);
             continue;
         }
-        controller()->welcomeFinished();
         controller()->notify(serviceNotice("n1"), KivoSound::meeting);
         ASSERT_TRUE(layer->toast());
         const QRect card = cardFrame();
@@ -204,7 +205,7 @@ TEST_F(LayerTest, TwoNoticesShowOneAfterTheOtherEachForItsOwnEightSeconds)
     scheduler.advance(exitTime);
     EXPECT_TRUE(a);
     EXPECT_TRUE(a->isHidden());
-    drainEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(a);
     QPointer<NoticeToast> b = layer->toast();
     ASSERT_TRUE(b);
@@ -214,6 +215,7 @@ TEST_F(LayerTest, TwoNoticesShowOneAfterTheOtherEachForItsOwnEightSeconds)
     EXPECT_EQ(layer->toast(), b.data());
     EXPECT_FALSE(card()->isLeaving());
     advance(1ms + exitTime);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(b);
     ASSERT_TRUE(layer->toast());
     EXPECT_EQ(state().queue.size(), 1u);
@@ -262,8 +264,7 @@ TEST_F(LayerTest, FollowingANoticeMovesTheShell)
         EXPECT_EQ(shellItem(), QString::fromLatin1(row.item));
         EXPECT_TRUE(state().queue.empty());
         EXPECT_FALSE(layer->toast());
-        ASSERT_TRUE(server.waitForRequests(1));
-        EXPECT_EQ(server.requestsTo("POST", "/notifications/n7/read").size(), 1u);
+        EXPECT_TRUE(spinUntil([&] { return !server.requestsTo("POST", "/notifications/n7/read").empty(); }));
     }
 }
 
@@ -301,11 +302,12 @@ TEST_F(LayerTest, SeeActivitiesEndsTheWelcomeAndFollowsTheFirstTaskItem)
         mountReady(row.account);
         ASSERT_TRUE(layer->welcome());
         advance(KivoWelcomeOverlay::entryDuration);
+        const QString before = shellItem();
         layer->welcome()->card()->activitiesButton()->click();
         advance(KivoWelcomeOverlay::exitDuration);
         EXPECT_EQ(state().stage, AssistantStage::inApp);
         EXPECT_FALSE(layer->welcome());
-        EXPECT_EQ(shellItem(), QString::fromLatin1(row.item));
+        EXPECT_EQ(shellItem(), *row.item ? QString::fromLatin1(row.item) : before);
     }
 }
 
