@@ -57,7 +57,10 @@ NoticeToast::NoticeToast(ProviderContainer &container, NoticePtr notice, std::fu
     auto *toast = new MascotEventToast(std::move(options), this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(toast);
+    // The card is as high as its width needs, at the bottom of whatever it is given; its narrowest
+    // height must not become the toast's least height.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    column->addWidget(toast, 0, Qt::AlignBottom);
     setMaximumWidth(toast->maximumWidth());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);

@@ -135,8 +135,7 @@ KIVO_GALLERY_PAGE("notice_toast")
         container->attachTo(w);
         auto *l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(new NoticeToast(*container, s.notice, s.withOpen ? std::function<void()>([] { }) : nullptr),
-            0, Qt::AlignBottom);
+        l->addWidget(new NoticeToast(*container, s.notice, s.withOpen ? std::function<void()>([] { }) : nullptr));
         w->show();
         g.advance(500ms);
         g.capture(QString::fromLatin1(s.name), w);
