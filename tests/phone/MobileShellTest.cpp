@@ -1,6 +1,7 @@
 #include "PhoneHarness.h"
 
 #include "core/widgets/FilterChip.h"
+#include "features/assistant/application/AssistantController.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/shell/presentation/AppShell.h"
@@ -283,6 +284,11 @@ struct Home
         h.server.on("GET", "/tasks/summary", FakeResponse::json(200, R"({"pending":1,"completed":0,"overdue":0,"total":1})"));
         h.server.on("GET", "/messages/unread", FakeResponse::json(200, R"({"unread":0})"));
         home = h.show(new HomeScreen(*h.container, ana()), QSize(1200, 800));
+        // The assistant's greeting over the shell comes and goes on its own; these cases count the
+        // shells only.
+        h.advance(0ms);
+        h.container->notifier(assistantControllerProvider)->welcomeFinished();
+        PhoneHarness::settle();
     }
     void width(int w)
     {

@@ -143,6 +143,9 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Centred by stretches, not by the row's alignment: an aligned column gets the height of its size
+    // hint, which a message wrapping to two lines at the card's real width outgrows.
+    column->addStretch();
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(0);
@@ -182,8 +185,8 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
         }
         column->addLayout(buttons);
     }
+    column->addStretch();
     row->addLayout(column, 1);
-    row->setAlignment(column, Qt::AlignVCenter);
 
     connect(m_close, &QAbstractButton::clicked, this, [this] { leave(m_options.onClose); });
     if (m_view)
