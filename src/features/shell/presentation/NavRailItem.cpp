@@ -5,6 +5,8 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/MotionEffect.h"
+#include "features/shell/presentation/DesktopEntrance.h"
 
 #include <QAccessibleWidget>
 #include <QCursor>
@@ -246,8 +248,10 @@ void NavRailItem::setPressed(bool on)
 
 void NavRailItem::updateLabel()
 {
-    const bool show = m_hovered || m_focused;
-    trackMoves(show);
+    const bool wanted = m_hovered || m_focused;
+    trackMoves(wanted);
+    // No label beside a row that is still fading in with the entrance: it would float beside nothing.
+    const bool show = wanted && drawnInFull();
     if (!show) {
         if (m_label)
             m_label->hide();
@@ -277,6 +281,15 @@ void NavRailItem::placeLabel()
     m_label->move(anchor.x(), anchor.y() - m_label->height() / 2);
 }
 
+bool NavRailItem::drawnInFull() const
+{
+    for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        if (MotionEffect::lookOf(w).opacity < 1.0)
+            return false;
+    }
+    return true;
+}
+
 // The row moved or was resized: a row that moved away from under a resting pointer is no longer
 // hovered (the toolkit reports no leave for that), and the label keeps beside the row.
 void NavRailItem::followGeometry()
@@ -296,6 +309,7 @@ void NavRailItem::trackMoves(bool on)
                 w->removeEventFilter(this);
         }
         m_tracked.clear();
+        disconnect(m_entrance);
         return;
     }
     if (!m_tracked.empty())
@@ -304,6 +318,8 @@ void NavRailItem::trackMoves(bool on)
         w->installEventFilter(this);
         m_tracked.emplace_back(w);
     }
+    // The entrance fades the row in: the label shows once it is drawn in full.
+    m_entrance = connect(DesktopEntrance::of(this), &DesktopEntrance::valueChanged, this, [this] { updateLabel(); });
 }
 
 bool NavRailItem::eventFilter(QObject *watched, QEvent *event)

@@ -75,6 +75,7 @@ private:
     void setPressed(bool on);
     void updateLabel();
     void placeLabel();
+    bool drawnInFull() const;
     void followGeometry();
     void trackMoves(bool on);
     void updateDecoration();
@@ -90,6 +91,7 @@ private:
     // The row and its ancestors below the window, watched for moves while the row is hovered or
     // focused: the rail slides in under a resting pointer and the label must stay beside its row.
     std::vector<QPointer<QWidget>> m_tracked;
+    QMetaObject::Connection m_entrance;
 };
 
 } // namespace kivo
