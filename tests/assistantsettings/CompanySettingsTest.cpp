@@ -7,6 +7,7 @@
 #include "features/assistant/presentation/AssistantActionsScreen.h"
 #include "core/widgets/PlainLabel.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include <QLineEdit>
@@ -186,6 +187,34 @@ TEST_F(CompanyTest, EveryControlWaitsWhileASaveHangs)
     click(saveLimit());
     drainEvents();
     EXPECT_EQ(puts().size(), 1u);
+}
+
+// A control disabled while focused would hand the focus down the page, which then scrolls to it:
+// the card keeps the focus while it saves and gives it back to the switch afterwards (below).
+TEST_F(CompanyTest, ASaveKeepsTheFocusInTheCard)
+{
+    open(statusBody(true, true, true, Usage {}));
+    QApplication::setActiveWindow(root.get());
+    QWidget *card = find(QStringLiteral("companySettings"));
+    ASSERT_NE(card, nullptr);
+    server.on("PUT", "/assistant/settings", FakeResponse::hanging());
+    assistantSwitch()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(assistantSwitch()->hasFocus()) << "the window is active";
+    click(assistantSwitch());
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_EQ(QApplication::focusWidget(), card);
+}
+
+TEST_F(CompanyTest, TheSwitchHasTheFocusAgainAfterItsSave)
+{
+    open(statusBody(true, true, true, Usage {}));
+    QApplication::setActiveWindow(root.get());
+    assistantSwitch()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(assistantSwitch()->hasFocus()) << "the window is active";
+    server.on("GET", "/assistant/status", FakeResponse::hanging());
+    click(assistantSwitch());
+    ASSERT_TRUE(spinUntil([&] { return puts().size() == 1 && saveLimit()->isEnabled(); }));
+    EXPECT_TRUE(assistantSwitch()->hasFocus());
 }
 
 // A failure that is no service failure (the keychain broke) ends the save: the controls come back

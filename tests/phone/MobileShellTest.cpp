@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -215,6 +216,31 @@ TEST(PhoneShell, APullReloadsTheWatchedListAndEndsAlsoOnFailure)
     EXPECT_EQ(appearance->indicator(), nullptr);
     drag(appearance->content(), QPoint(100, 20), QPoint(100, 220));
     EXPECT_FALSE(appearance->isRefreshing());
+}
+
+// A tap that opens a page or shows another tab leaves no button of the new page focused (it would
+// wear a keyboard focus ring after a mouse tap).
+TEST(PhoneShell, NewPagesAndTabsTakeNoFocusFromTheTap)
+{
+    PhoneHarness p;
+    auto *shell = p.show(ana());
+    QApplication::setActiveWindow(p.h.root.get());
+    p.click(shell->bottomBar()->destination(3));
+    auto *row = p.find(QStringLiteral("more-home.briefing"));
+    ASSERT_NE(row, nullptr);
+    row->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), row) << "the window is active";
+    p.click(row);
+    ASSERT_EQ(shell->topPage()->objectName(), QStringLiteral("page-home.briefing"));
+    EXPECT_FALSE(shell->topPage()->findChild<QWidget *>(QStringLiteral("pageBack"))->hasFocus());
+
+    // Back twice: the "Más" page again, then the home tab.
+    p.click(shell->topPage(), Qt::BackButton);
+    p.click(shell->topPage(), Qt::BackButton);
+    ASSERT_EQ(shell->model().shownTab(), 0);
+    auto *bell = shell->tabRoot(0)->findChild<QWidget *>(QStringLiteral("mobile-notifications"));
+    ASSERT_NE(bell, nullptr);
+    EXPECT_FALSE(bell->hasFocus());
 }
 
 TEST(PhoneShell, TheTopBarOpensSettingsItemsForAnAccountWithoutTheSettingsSection)

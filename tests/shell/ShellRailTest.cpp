@@ -2,12 +2,14 @@
 // built once, announced as buttons and show a floating label.
 #include "ShellHarness.h"
 
+#include "features/shell/presentation/DesktopEntrance.h"
 #include "features/shell/presentation/NavRail.h"
 #include "features/shell/presentation/NavRailItem.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCursor>
 #include <QScrollArea>
 #include <QTest>
 
@@ -169,6 +171,53 @@ TEST(ShellRailTest, TheFloatingLabelShowsOnHoverOrFocusAboveTheWindow)
     EXPECT_NE(row->floatingLabel(), nullptr) << "still focused";
     r.rail->row(QStringLiteral("tasks"))->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(row->floatingLabel(), nullptr);
+}
+
+// The rail slides in under a resting pointer (the entrance, the window growing from the island):
+// the label keeps beside its row, and a row that moved away from the pointer is no longer hovered.
+TEST(ShellRailTest, TheFloatingLabelFollowsItsRowAndAMovedRowLeavesTheResting)
+{
+    Rail r(ana());
+    r.h.root->layout()->removeWidget(r.rail);
+    r.h.root->resize(1200, 800);
+    r.rail->setGeometry(490, 0, NavRail::railWidth, 800);
+    drainEvents();
+    auto *row = r.rail->row(QStringLiteral("team"));
+    const QPoint centre = row->mapToGlobal(row->rect().center());
+    QCursor::setPos(centre);
+    QEnterEvent enter(QPointF(row->rect().center()), QPointF(row->rect().center()), QPointF(centre));
+    QCoreApplication::sendEvent(row, &enter);
+    ASSERT_NE(row->floatingLabel(), nullptr);
+    auto labelX = [&] { return row->mapTo(r.h.root.get(), QPoint(row->width() - 10, 0)).x() + 6; };
+    EXPECT_EQ(row->floatingLabel()->x(), labelX());
+
+    r.rail->move(530, 0);
+    ASSERT_TRUE(row->isHovered()) << "the pointer is still over the row";
+    EXPECT_EQ(row->floatingLabel()->x(), labelX()) << "the label moved with its row";
+
+    r.rail->move(0, 0);
+    EXPECT_FALSE(row->isHovered());
+    EXPECT_EQ(row->floatingLabel(), nullptr);
+    EXPECT_FALSE(r.h.root->findChild<NavLabel *>()->isVisible());
+}
+
+TEST(ShellRailTest, NoFloatingLabelBesideARowStillFadingIn)
+{
+    ShellHarness h(true);
+    DesktopEntrance entrance;
+    entrance.provideFor(h.root.get());
+    entrance.setValue(0.2);
+    auto *rail = h.show(new NavRail(*h.container, ana(), RailActions { [](ShellSection, const ShellItem &) { },
+                                                                        [](ShellSection) { }, [] { } }),
+        QSize(220, 800));
+    auto *row = rail->row(QStringLiteral("team"));
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(row, &enter);
+    ASSERT_TRUE(row->isHovered());
+    EXPECT_EQ(row->floatingLabel(), nullptr) << "the row is not drawn yet";
+    entrance.setValue(1.0);
+    ASSERT_NE(row->floatingLabel(), nullptr) << "in place now";
+    EXPECT_EQ(row->floatingLabel()->text(), QStringLiteral("Equipo"));
 }
 
 TEST(ShellRailTest, TheRowsScrollOnceTheyNoLongerFit)

@@ -10,10 +10,12 @@
 #include "features/assistant/data/AssistantSettingsApi.h"
 #include "features/assistant/presentation/SettingsParts.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
@@ -242,6 +244,12 @@ private:
     void refresh()
     {
         const bool saving = m_submit->isBusy();
+        // A control disabled while it has the focus would pass it down the page, and the page would
+        // scroll to wherever it lands: the card keeps it meanwhile and gives it back afterwards.
+        if (QWidget *focus = QApplication::focusWidget(); saving && focus && isAncestorOf(focus)) {
+            m_refocus = focus;
+            setFocus(Qt::OtherFocusReason);
+        }
         // The switches show the status the card was given, whatever was asked of them.
         m_assistant->setOn(m_status.assistantEnabled);
         m_reminders->setOn(m_status.remindersEnabled);
@@ -250,6 +258,11 @@ private:
         m_limit->setEnabled(!saving);
         if (m_saveLimit)
             m_saveLimit->setEnabled(!saving);
+        if (!saving && m_refocus) {
+            if (hasFocus() && m_refocus->isVisible())
+                m_refocus->setFocus(Qt::OtherFocusReason);
+            m_refocus = nullptr;
+        }
         std::optional<QString> message = saving ? std::nullopt : m_refused ? m_refused : m_submit->failure();
         if (message)
             m_banner->setMessage(*message);
@@ -295,6 +308,7 @@ private:
     QPushButton *m_saveLimit = nullptr;
     QBoxLayout *m_limitRow = nullptr;
     NoticeBanner *m_banner;
+    QPointer<QWidget> m_refocus;
 };
 
 AssistantActionsScreen::LimitInput AssistantActionsScreen::readLimit(const QString &text)

@@ -106,6 +106,16 @@ QWidget *topBar(MobileShell &shell, QWidget *parent)
     return bar;
 }
 
+// Shows another page of a stack (a tab's pages, or the tabs). Focus inside the stack stays on the
+// stack itself: it would hand it to the new page's first button, which then wears a keyboard focus
+// ring nobody asked for.
+void showPage(QStackedWidget *stack, int index)
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && stack->isAncestorOf(focus))
+        stack->setFocus(Qt::OtherFocusReason);
+    stack->setCurrentIndex(index);
+}
+
 } // namespace
 
 // --- MobileBottomBar ---------------------------------------------------------------------------------
@@ -373,26 +383,25 @@ void MobileShell::apply(const std::vector<MobileNavCommand> &commands)
         case Kind::push:
             if (l) {
                 auto *page = new MobilePushedPage(*this, *c.item, l);
-                l->addWidget(page);
-                l->setCurrentWidget(page);
+                showPage(l, l->addWidget(page));
             }
             break;
         case Kind::pop:
             if (l && l->count() > 1) {
                 QWidget *top = l->widget(l->count() - 1);
-                l->setCurrentIndex(l->count() - 2);
+                showPage(l, l->count() - 2);
                 l->removeWidget(top);
                 top->deleteLater();
             }
             break;
         case Kind::popToRoot:
+            if (l)
+                showPage(l, 0);
             while (l && l->count() > 1) {
                 QWidget *top = l->widget(l->count() - 1);
                 l->removeWidget(top);
                 top->deleteLater();
             }
-            if (l)
-                l->setCurrentIndex(0);
             break;
         case Kind::setRoot:
             if (MobileTabRoot *root = tabRoot(c.tab))
@@ -400,7 +409,7 @@ void MobileShell::apply(const std::vector<MobileNavCommand> &commands)
             break;
         case Kind::showTab:
             ensureLayer(c.tab);
-            m_body->setCurrentIndex(c.tab);
+            showPage(m_body, c.tab);
             m_bar->setSelected(c.tab);
             break;
         case Kind::requestClose: {

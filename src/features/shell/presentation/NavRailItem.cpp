@@ -5,8 +5,11 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/MotionEffect.h"
+#include "features/shell/presentation/DesktopEntrance.h"
 
 #include <QAccessibleWidget>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -118,6 +121,7 @@ NavRailItem::NavRailItem(QString icon, QString label, QWidget *parent)
 
 NavRailItem::~NavRailItem()
 {
+    trackMoves(false);
     delete m_label.data();
 }
 
@@ -244,7 +248,10 @@ void NavRailItem::setPressed(bool on)
 
 void NavRailItem::updateLabel()
 {
-    const bool show = m_hovered || m_focused;
+    const bool wanted = m_hovered || m_focused;
+    trackMoves(wanted);
+    // No label beside a row that is still fading in with the entrance: it would float beside nothing.
+    const bool show = wanted && drawnInFull();
     if (!show) {
         if (m_label)
             m_label->hide();
@@ -258,12 +265,74 @@ void NavRailItem::updateLabel()
         m_label = new NavLabel(top);
     }
     m_label->setText(text());
+    placeLabel();
+    m_label->show();
+    m_label->raise();
+}
+
+void NavRailItem::placeLabel()
+{
+    QWidget *top = window();
+    if (!m_label || !top || m_label->parentWidget() != top)
+        return;
     // Its left centre 6 px right of the row's right centre.
     const QRect row = rect().adjusted(outerMargin, rowGap, -outerMargin, -rowGap);
     const QPoint anchor = mapTo(top, QPoint(row.right() + 1 + 6, row.center().y()));
     m_label->move(anchor.x(), anchor.y() - m_label->height() / 2);
-    m_label->show();
-    m_label->raise();
+}
+
+bool NavRailItem::drawnInFull() const
+{
+    for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        if (MotionEffect::lookOf(w).opacity < 1.0)
+            return false;
+    }
+    return true;
+}
+
+// The row moved or was resized: a row that moved away from under a resting pointer is no longer
+// hovered (the toolkit reports no leave for that), and the label keeps beside the row.
+void NavRailItem::followGeometry()
+{
+    if (m_hovered && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        setHovered(false);
+        return;
+    }
+    placeLabel();
+}
+
+void NavRailItem::trackMoves(bool on)
+{
+    if (!on) {
+        for (const QPointer<QWidget> &w : m_tracked) {
+            if (w)
+                w->removeEventFilter(this);
+        }
+        m_tracked.clear();
+        disconnect(m_entrance);
+        return;
+    }
+    if (!m_tracked.empty())
+        return;
+    for (QWidget *w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_tracked.emplace_back(w);
+    }
+    // The entrance fades the row in: the label shows once it is drawn in full.
+    m_entrance = connect(DesktopEntrance::of(this), &DesktopEntrance::valueChanged, this, [this] { updateLabel(); });
+}
+
+bool NavRailItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        followGeometry();
+    } else if (event->type() == QEvent::ParentChange) {
+        // The rows moved into a scroll area: watch the new ancestors.
+        trackMoves(false);
+        trackMoves(m_hovered || m_focused);
+        placeLabel();
+    }
+    return QAbstractButton::eventFilter(watched, event);
 }
 
 void NavRailItem::enterEvent(QEnterEvent *event)

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 namespace kivo {
 
@@ -66,12 +67,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void nextCheckState() override { }
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setHovered(bool on);
     void setFocused(bool on);
     void setPressed(bool on);
     void updateLabel();
+    void placeLabel();
+    bool drawnInFull() const;
+    void followGeometry();
+    void trackMoves(bool on);
     void updateDecoration();
 
     QString m_icon;
@@ -82,6 +88,10 @@ private:
     AnimatedValue m_decoration;
     AnimatedValue m_scale;
     QPointer<NavLabel> m_label;
+    // The row and its ancestors below the window, watched for moves while the row is hovered or
+    // focused: the rail slides in under a resting pointer and the label must stay beside its row.
+    std::vector<QPointer<QWidget>> m_tracked;
+    QMetaObject::Connection m_entrance;
 };
 
 } // namespace kivo

@@ -1,0 +1,174 @@
+// bench_shell_swap: the owner's HomeScreen shown at 1200 × 800 in the desktop shell, then the window
+// narrowed to 600 × 800, timed from the resize until the phone shell's first painted frame; beside
+// an empty 1200 × 800 window shown until its first paint. Run under a real X server (xvfb-run,
+// QT_QPA_PLATFORM=xcb); bench/shell/check-swap compares the medians.
+
+#include "core/network/ApiClient.h"
+#include "core/network/ApiClientProvider.h"
+#include "core/theme/AppTheme.h"
+#include "features/home/presentation/HomeScreen.h"
+#include "features/messages/application/ThreadController.h"
+#include "features/session/application/ClientKind.h"
+#include "features/session/data/MemoryTokenStore.h"
+#include "features/session/data/TokenStoreProvider.h"
+#include "features/shell/presentation/MobileShell.h"
+#include "features/tasks/application/TasksController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+// A top-level window that notes paints inside it: any paint at all, and a paint of the phone shell
+// or of anything in it.
+class Window : public QWidget
+{
+public:
+    bool painted = false;
+    bool phonePainted = false;
+    Window() { qApp->installEventFilter(&m_watch); }
+    ~Window() override { qApp->removeEventFilter(&m_watch); }
+
+private:
+    struct Watch : QObject
+    {
+        Window *window;
+        explicit Watch(Window *w) : window(w) { }
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() != QEvent::Paint || !o->isWidgetType())
+                return false;
+            auto *w = static_cast<QWidget *>(o);
+            if (w->window() != window)
+                return false;
+            window->painted = true;
+            for (QWidget *p = w; p; p = p->parentWidget()) {
+                if (qobject_cast<MobileShell *>(p)) {
+                    window->phonePainted = true;
+                    break;
+                }
+            }
+            return false;
+        }
+    } m_watch { this };
+};
+
+Account owner()
+{
+    Account a;
+    a.id = QStringLiteral("u-ana");
+    a.displayName = QStringLiteral("Ana Torres");
+    a.role = QStringLiteral("owner");
+    a.experience = QStringLiteral("owner");
+    a.sections = { "home", "chat", "tasks", "calendar", "business", "team", "more", "settings" };
+    a.permissions = { "work.assigned", "tasks.team", "tasks.manage", "business.manage", "team.view",
+        "reports.view", "team.settings", "plan.manage" };
+    return a;
+}
+
+std::unique_ptr<ProviderContainer> container()
+{
+    // Nothing listens there: every load fails at once, as an unreachable service would.
+    auto api = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
+    return std::make_unique<ProviderContainer>(std::vector<Override> {
+        overrideWithValue(apiClientProvider, api),
+        overrideWithValue(tokenStoreProvider,
+            std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(QStringLiteral("token")))),
+        overrideWithValue(clientKindProvider, QStringLiteral("desktop")),
+        overrideWithValue(taskSummaryProvider, TaskSummary { 12, 7, 5, 3, 4 }),
+        overrideWithValue(unreadMessagesProvider, qint64(3)),
+    });
+}
+
+void waitFor(const bool &flag)
+{
+    while (!flag)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// An empty window shown until its first paint, in seconds.
+double emptyFirstPaint()
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto window = std::make_unique<Window>();
+    AppTheme::light().applyTo(window.get());
+    window->resize(1200, 800);
+    window->show();
+    waitFor(window->painted);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    window.reset();
+    QCoreApplication::processEvents();
+    return seconds;
+}
+
+// The owner's desktop shell shown and painted, then the window narrowed: seconds from the resize
+// until the phone shell's first paint.
+double swapToPhone()
+{
+    auto c = container();
+    auto window = std::make_unique<Window>();
+    AppTheme::light().applyTo(window.get());
+    window->resize(1200, 800);
+    c->attachTo(window.get());
+    auto *l = new QVBoxLayout(window.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new HomeScreen(*c, owner()));
+    window->show();
+    waitFor(window->painted);
+    // The failed loads and the first entrance frames come and go before the measured step.
+    settle(150);
+    QElapsedTimer timer;
+    timer.start();
+    window->resize(600, 800);
+    waitFor(window->phonePainted);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    window.reset();
+    QCoreApplication::processEvents();
+    return seconds;
+}
+
+void BM_EmptyWindowFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(emptyFirstPaint());
+}
+
+void BM_PhoneSwapFirstFrame(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(swapToPhone());
+}
+
+BENCHMARK(BM_EmptyWindowFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhoneSwapFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // One warm-up of each, so neither pays for loading fonts and pictures.
+    emptyFirstPaint();
+    swapToPhone();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
