@@ -126,7 +126,11 @@ int main(int argc, char **argv)
     }
     auto watcher = container.read(noticeWatcherProvider);
     spinUntil([&] { return watcher->checksCompleted() > 0; });
-    container.notifier(assistantControllerProvider)->welcomeFinished();
+    // The account's waiting notices were announced by the first check: seen, they leave it hidden.
+    auto assistant = container.notifier(assistantControllerProvider);
+    assistant->welcomeFinished();
+    while (!assistant->state().queue.empty())
+        assistant->noticeFinished();
     spinUntil([&] { return !window.isVisible(); }, 2000);
     const int before = watcher->checksCompleted();
 
@@ -134,7 +138,7 @@ int main(int argc, char **argv)
     runFor(seconds);
     const double busy = cpuSeconds() - t;
     const int checks = watcher->checksCompleted() - before;
-    const bool hidden = !window.isVisible();
+    const bool hidden = !window.isVisible() && assistant->state().stage == AssistantStage::hidden;
 
     std::printf("empty window: %.3f s CPU over %d s (%.3f %% of a core)\n", idle, seconds, 100.0 * idle / seconds);
     std::printf("hidden assistant, %d checks: %.3f s CPU over %d s (%.3f %% of a core)%s\n", checks, busy, seconds,
