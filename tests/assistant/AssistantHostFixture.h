@@ -8,6 +8,7 @@
 #include "core/window/RunnerChannel.h"
 #include "features/assistant/application/NoticeWatcher.h"
 #include "features/assistant/presentation/AssistantHost.h"
+#include "features/assistant/presentation/NoticeTargets.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/shell/application/ShellController.h"
 
@@ -78,10 +79,30 @@ protected:
     }
     void TearDown() override
     {
+        // A row's recorder goes with its row.
+        tray->onEvent = nullptr;
         host.reset();
         RunnerChannel::stop();
         AssistantHost::installFullWindow(nullptr);
         AssistantTest::TearDown();
+    }
+
+    // A new world for the next row of a table: every fake made anew; prepare runs before the
+    // container is made (preferences, the fresh sign-in flag).
+    void fresh(const std::function<void()> &prepare = {})
+    {
+        TearDown();
+        native = std::make_shared<FakeNativeWindow>(QSize(1920, 1080), QRect(0, 0, 1920, 1080));
+        tray = std::make_shared<RecordingTray>();
+        sounds = std::make_shared<FakeSoundPlayer>();
+        launchEntry = std::make_shared<FakeLaunchService>();
+        presence = std::make_shared<FakePresenceProbe>();
+        preferences = std::make_shared<CountingPreferencesStore>();
+        freshSignIn = std::make_shared<FreshSignIn>();
+        server.clearRequests();
+        if (prepare)
+            prepare();
+        SetUp();
     }
 
     std::vector<Override> overrides() override
@@ -97,6 +118,8 @@ protected:
     {
         host = std::make_unique<AssistantHost>(*container, account);
         host->resize(size);
+        // Away from the pointer, which keeps a card up while it rests on it.
+        host->move(700, 300);
         host->show();
         return *host;
     }
@@ -115,6 +138,8 @@ protected:
         scheduler.advance(0ms);
         drainEvents();
     }
+public:
+    // Reached from the tables' steps too.
     std::shared_ptr<AssistantController> assistant() { return container->notifier(assistantControllerProvider); }
     const AssistantState &now() { return assistant()->state(); }
 
@@ -124,14 +149,16 @@ protected:
         assistant()->notify(n, KivoSound::task);
         return n;
     }
+protected:
     template<typename W>
     W *shown() const
     {
         return qobject_cast<W *>(host->content());
     }
+    // A button of the view on screen (a replaced view may wait for its deletion).
     QAbstractButton *button(const char *name) const
     {
-        return host->findChild<QAbstractButton *>(QLatin1String(name));
+        return host->content() ? host->content()->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
     }
 
     std::shared_ptr<FakeNativeWindow> native

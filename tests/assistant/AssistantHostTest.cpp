@@ -46,16 +46,16 @@ TEST_F(HostTest, StartsOnTheTurnAfterItIsPutUpInOrder)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
+        fresh();
         QStringList order;
         const auto look = [&](const QString &what) {
-            order << QStringLiteral("%1 listening=%2 runner=%3 sounds=%4 launch=%5")
+            order << QStringLiteral("%1 shown=%6 listening=%2 runner=%3 sounds=%4 launch=%5")
                          .arg(what)
                          .arg(native->listeners.size())
                          .arg(RunnerChannel::isListening())
                          .arg(sounds->played.size())
-                         .arg(launchEntry->enabled);
+                         .arg(launchEntry->enabled)
+                         .arg(native->visible);
         };
         tray->onEvent = look;
         make(hostAccount(row.island, { QStringLiteral("home") }, row.permissions, row.space));
@@ -66,12 +66,11 @@ TEST_F(HostTest, StartsOnTheTurnAfterItIsPutUpInOrder)
 
         scheduler.advance(0ms);
         look(QStringLiteral("after"));
-        // Window, runner, tray, then the sound and start at login; the placement waits a turn.
+        // Window, runner, tray, then the sound and start at login; the placement comes after them.
         EXPECT_EQ(order,
-            (QStringList { QStringLiteral("tray start listening=1 runner=1 sounds=0 launch=0"),
-                QStringLiteral("after listening=1 runner=1 sounds=1 launch=%1").arg(row.launchSwitched) }));
+            (QStringList { QStringLiteral("tray start shown=0 listening=1 runner=1 sounds=0 launch=0"),
+                QStringLiteral("after shown=1 listening=1 runner=1 sounds=1 launch=%1").arg(row.launchSwitched) }));
         EXPECT_EQ(sounds->played, (std::vector<KivoSound> { KivoSound::greeting }));
-        EXPECT_FALSE(native->visible) << "placed on the next turn";
         auto watcher = container->read(noticeWatcherProvider);
         EXPECT_TRUE(watcher->running());
         EXPECT_EQ(watcher->work(), row.work);
@@ -100,9 +99,7 @@ TEST_F(HostTest, EachLookHasItsTrayMenu)
 {
     for (bool island : { true, false }) {
         SCOPED_TRACE(island ? "island" : "compact");
-        TearDown();
-        preferences->value.muted = true;
-        SetUp();
+        fresh([this] { preferences->value.muted = true; });
         started(hostAccount(island));
         ASSERT_TRUE(tray->actions);
         const TrayActions &a = *tray->actions;
@@ -124,7 +121,6 @@ TEST_F(HostTest, EachLookHasItsTrayMenu)
             a.myTasks();
             EXPECT_EQ(now().tab, AssistantTab::tasks);
         }
-        preferences->value.muted = false;
     }
 }
 
@@ -160,8 +156,7 @@ TEST_F(HostTest, PlacesTheWindowForEachLookAndStage)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
+        fresh();
         started(hostAccount(row.island));
         native->focused = false;
         row.reach(*this);
@@ -207,8 +202,7 @@ TEST_F(HostTest, QueueTabAndHistoryChangesMoveNothing)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
+        fresh();
         started(hostAccount(true));
         assistant()->welcomeFinished();
         const NoticePtr first = raise(MascotEvent::task);
@@ -255,9 +249,7 @@ TEST_F(HostTest, AFreshSignInOpensThePanelFirstAndStillGreets)
 {
     for (bool island : { true, false }) {
         SCOPED_TRACE(island ? "island" : "compact");
-        TearDown();
-        freshSignIn->set(true);
-        SetUp();
+        fresh([this] { freshSignIn->set(true); });
         started(hostAccount(island));
         QStringList bounds;
         for (const QString &c : native->calls)
@@ -286,8 +278,7 @@ TEST_F(HostTest, ACloseRequestHidesOrLeavesTheFullWindow)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
+        fresh();
         started(hostAccount(row.island));
         row.before(*this);
         turn();
@@ -380,8 +371,7 @@ TEST_F(Toggle, ShortlyAfterAFocusLossOpenDoesNothing)
     };
     for (const Row row : { Row { 100ms, AssistantStage::hidden }, Row { 400ms, AssistantStage::compact } }) {
         SCOPED_TRACE(row.after.count());
-        TearDown();
-        SetUp();
+        fresh();
         openPanel();
         native->loseFocus();
         EXPECT_TRUE(shown<IslandPanel>()->isClosing());
@@ -398,8 +388,7 @@ TEST_F(Toggle, ATrayClickWhileThePanelIsOpenLeavesItClosed)
 {
     for (auto gap : { 0ms, 300ms }) {
         SCOPED_TRACE(gap.count());
-        TearDown();
-        SetUp();
+        fresh();
         openPanel();
         native->loseFocus();
         turn(gap);
@@ -528,7 +517,7 @@ TEST_F(HostTest, TheGreetingEndsIntoTheWaitingNotice)
     EXPECT_EQ(native->rect, QRect(1472, 940, 440, 132));
 }
 
-TEST_F(HostTest, TheWelcomeCardOpensThePanelOrEnds)
+TEST_F(HostTest, TheWelcomeCardEndsByItself)
 {
     started(hostAccount(false));
     auto *welcome = shown<KivoWelcomeOverlay>();
@@ -567,8 +556,7 @@ TEST_F(HostTest, FollowingANotice)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        SetUp();
+        fresh();
         started(hostAccount(true, row.sections, row.permissions));
         assistant()->welcomeFinished();
         raise(row.event);
