@@ -332,6 +332,26 @@ TEST_F(HostTest, GoesAwayInOrder)
     EXPECT_FALSE(native->preventClose);
 }
 
+// The host of the next account may start before the one it replaces is deleted: the icon, the
+// window listener and the runner stay with the new one.
+TEST_F(HostTest, TheNextHostKeepsTheServicesWhenTheOldOneGoesLate)
+{
+    started(hostAccount(true));
+    auto old = std::move(host);
+    started(hostAccount(false));
+    old.reset();
+    ASSERT_TRUE(tray->actions);
+    EXPECT_TRUE(bool(tray->actions->myTasks)) << "the compact look's menu";
+    EXPECT_EQ(native->listeners.size(), 1u);
+    EXPECT_TRUE(native->preventClose);
+    EXPECT_TRUE(RunnerChannel::isListening());
+    assistant()->welcomeFinished();
+    ASSERT_TRUE(RunnerChannel::callFromRunner(QStringLiteral("open")));
+    EXPECT_EQ(now().stage, AssistantStage::compact);
+    native->userClose();
+    EXPECT_EQ(now().stage, AssistantStage::hidden) << "the close reaches the new host";
+}
+
 // The island panel opens and closes by the runner's "open", the icon and the focus.
 class Toggle : public HostTest
 {

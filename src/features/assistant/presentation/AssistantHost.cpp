@@ -39,6 +39,14 @@ AssistantHost::FullWindow &fullWindowFactory()
     return build;
 }
 
+// The host that holds the icon and the window listener now. A host built for another account may
+// start before the one it replaces is gone; the one going away then leaves both to its successor.
+QPointer<AssistantHost> &servicesOwner()
+{
+    static QPointer<AssistantHost> owner;
+    return owner;
+}
+
 // Space around the compact look's toast inside its window.
 constexpr int toastInset = 8;
 
@@ -152,8 +160,11 @@ AssistantHost::~AssistantHost()
     d->shellMove.cancel();
     if (d->started) {
         RunnerChannel::stop(d->runnerHandler);
-        d->tray->stop();
-        d->window->stop();
+        if (servicesOwner() == this) {
+            d->tray->stop();
+            d->window->stop();
+            servicesOwner() = nullptr;
+        }
     }
 }
 
@@ -198,6 +209,10 @@ void AssistantHost::Private::startUp()
     started = true;
     window = link.read(assistantWindowProvider);
     tray = link.read(trayServiceProvider);
+    // A second start of the icon changes nothing: the menu of the host before goes first.
+    if (servicesOwner() && servicesOwner() != q)
+        tray->stop();
+    servicesOwner() = q;
     QPointer<AssistantHost> self(q);
     window->start(
         [self] {
