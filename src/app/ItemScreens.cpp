@@ -3,6 +3,7 @@
 #include "core/state/RefreshAndWait.h"
 #include "features/assistant/presentation/AssistantActionsScreen.h"
 #include "features/assistant/presentation/AssistantHome.h"
+#include "features/assistant/presentation/AssistantHost.h"
 #include "features/assistant/presentation/MyPlanScreen.h"
 #include "features/assistant/presentation/NoticeSettingsScreen.h"
 #include "features/briefing/presentation/BriefingScreen.h"
@@ -12,6 +13,7 @@
 #include "features/business/presentation/SalesScreen.h"
 #include "features/documents/data/DocumentsApi.h"
 #include "features/documents/presentation/DocumentsScreen.h"
+#include "features/home/presentation/HomeScreen.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/meetings/presentation/MeetingsScreen.h"
 #include "features/messages/presentation/MessagesScreen.h"
@@ -47,6 +49,9 @@ void installPlain()
 void installItemScreens()
 {
     installHomeScreens();
+    AssistantHost::installFullWindow([](ProviderContainer &c, const Account &a, QWidget *parent) -> QWidget * {
+        return new HomeScreen(c, a, parent);
+    });
     ShellScreens::install<BriefingScreenArgs>([](ProviderContainer &c, const BriefingScreenArgs &a, QWidget *parent)
                                                   -> QWidget * { return new BriefingScreen(c, a.personal, parent); });
     ShellScreens::install<AssistantHomeArgs>([](ProviderContainer &c, const AssistantHomeArgs &a, QWidget *parent)

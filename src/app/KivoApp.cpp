@@ -67,7 +67,8 @@ void KivoApp::showRoute(const QString &path)
     if (m_view)
         m_view->deleteLater();
     m_view = nullptr;
-    if (isVisible())
+    // The floating assistant places and shows the window itself, also after a start at login.
+    if (isVisible() || path == routes::assistant)
         buildView();
 }
 

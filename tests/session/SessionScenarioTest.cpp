@@ -1,12 +1,19 @@
+#include "FakeLaunchService.h"
 #include "FakeNativeWindow.h"
+#include "FakeSoundPlayer.h"
+#include "FakeTrayService.h"
 #include "SessionFixture.h"
 
 #include "app/KivoApp.h"
 #include "app/Router.h"
 #include "app/Startup.h"
 #include "core/async/ManualScheduler.h"
+#include "core/platform/LaunchService.h"
 #include "core/platform/NativeWindow.h"
+#include "core/platform/TrayService.h"
 #include "core/window/RunnerChannel.h"
+#include "features/assistant/application/SoundPlayer.h"
+#include "features/assistant/data/MemoryPreferencesStore.h"
 #include "features/auth/application/AuthController.h"
 #include "features/session/application/ClientKind.h"
 
@@ -26,6 +33,13 @@ const QStringList island { "bare true", "setFrameless true", "setShadow false", 
     "focus" };
 const QStringList workspace { "bare false", "setFrameless true", "setShadow true", "setAlwaysOnTop false",
     "setShownInTaskbar true", "setSize 1200x800", "center -> 360,120 1200x800", "show" };
+// The floating assistant's greeting, docked by the assistant itself on the turn after it is put up.
+QStringList greeting(const char *bounds)
+{
+    return { "setPreventClose true", "bare true", "setFrameless true", "setShadow false", "setAlwaysOnTop true",
+        "setShownInTaskbar false", "setBackgroundColor #00000000", QStringLiteral("setBounds ") + bounds,
+        "showInactive" };
+}
 const QStringList compact { "bare false", "setFrameless false", "setShadow true", "setAlwaysOnTop false",
     "setShownInTaskbar true", "setSize 460x740", "center -> 730,150 460x740", "show" };
 
@@ -47,6 +61,12 @@ public:
             overrides.push_back(std::move(o));
         overrides.push_back(
             overrideWithValue(nativeWindowServiceProvider, std::shared_ptr<NativeWindowService>(window)));
+        // The floating assistant's desktop services stay in memory.
+        overrides.push_back(overrideWithValue(trayServiceProvider, std::shared_ptr<TrayService>(tray)));
+        overrides.push_back(overrideWithValue(launchServiceProvider, std::shared_ptr<LaunchService>(launchEntry)));
+        overrides.push_back(overrideWithValue(soundPlayerProvider, std::shared_ptr<SoundPlayer>(sounds)));
+        overrides.push_back(overrideWithValue(preferencesStoreProvider,
+            std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>(SoundPreferences::defaults))));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         app = std::make_unique<KivoApp>(*container);
         routes << app->location();
@@ -74,8 +94,20 @@ public:
         test::drainEvents();
     }
 
+    // One turn of the loop on the manual scheduler.
+    void turn()
+    {
+        scheduler.advance(std::chrono::milliseconds(0));
+        test::drainEvents();
+        scheduler.advance(std::chrono::milliseconds(0));
+        test::drainEvents();
+    }
+
     test::SessionServices services;
     std::shared_ptr<test::FakeNativeWindow> window;
+    std::shared_ptr<test::FakeTrayService> tray = std::make_shared<test::FakeTrayService>();
+    std::shared_ptr<test::FakeLaunchService> launchEntry = std::make_shared<test::FakeLaunchService>();
+    std::shared_ptr<test::FakeSoundPlayer> sounds = std::make_shared<test::FakeSoundPlayer>();
     ManualScheduler scheduler;
     ScopedScheduler scoped;
     std::unique_ptr<ProviderContainer> container;
@@ -128,9 +160,25 @@ TEST(SessionScenarioTest, Table)
         { "ordinary account", "t1", ordinary, false, nullptr, { "/", "/validating", "/home" }, workspace,
             "t1" },
         { "first-release account", "t1", serving(R"("experience":"company","first_release":true)"), false,
-            nullptr, { "/", "/validating", "/assistant" }, {}, "t1" },
-        { "employee", "t1", serving(R"("experience":"employee")"), false, nullptr,
-            { "/", "/validating", "/assistant" }, {}, "t1" },
+            [](SessionWorld &w) { w.turn(); }, { "/", "/validating", "/assistant" }, greeting("1472,900 440x132"),
+            "t1" },
+        { "employee", "t1", serving(R"("experience":"employee")"), false, [](SessionWorld &w) { w.turn(); },
+            { "/", "/validating", "/assistant" }, greeting("1484,816 428x216"), "t1" },
+        { "employee, then a second launch", "t1", serving(R"("experience":"employee")"), false,
+            [](SessionWorld &w) {
+                w.turn();
+                EXPECT_TRUE(RunnerChannel::callFromRunner(QStringLiteral("open")));
+                w.turn();
+            },
+            { "/", "/validating", "/assistant" },
+            greeting("1484,816 428x216")
+                + QStringList { "bare true", "setFrameless true", "setShadow false", "setAlwaysOnTop false",
+                      "setShownInTaskbar false", "setBackgroundColor #00000000", "setBounds 1482,412 430x620", "show",
+                      "focus" },
+            "t1" },
+        { "employee started at login", "t1", serving(R"("experience":"employee")"), true,
+            [](SessionWorld &w) { w.turn(); }, { "/", "/validating", "/assistant" }, greeting("1484,816 428x216"),
+            "t1" },
         { "must change the password", "t1", serving(R"("experience":"employee","must_change_password":true)"),
             false, nullptr, { "/", "/validating", "/change-password" }, compact, "t1" },
         { "wrong password", std::nullopt,

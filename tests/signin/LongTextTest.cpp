@@ -269,8 +269,12 @@ TEST(LongTextTest, ALongUnbrokenDisplayNameNeverWidensAWindow)
         expectButtonsOnScreen(w.window.get(), view);
         // The name is there, cut where it does not fit.
         bool named = false;
+        const QString cut = QString::fromLatin1(longName.left(PlainLabel::shownCap));
         for (auto *label : view->findChildren<PlainLabel *>())
-            named = named || label->text().contains(QString::fromLatin1(longName.left(PlainLabel::shownCap)));
+            named = named || label->text().contains(cut);
+        // A painted card (the assistant's welcome) names the account in its description.
+        for (auto *part : view->findChildren<QWidget *>())
+            named = named || part->accessibleDescription().contains(cut);
         EXPECT_TRUE(named);
     }
 
