@@ -7,6 +7,7 @@
 #include "features/assistant/presentation/IslandPanel.h"
 #include "features/assistant/presentation/CompactPanel.h"
 #include "features/assistant/presentation/NoticeToast.h"
+#include "features/companion/presentation/MascotEventToast.h"
 #include "features/welcome/presentation/KivoWelcomeOverlay.h"
 
 #include <QTest>
@@ -488,9 +489,12 @@ TEST_F(HostTest, TheToastsViewHidesThenShowsThePanel)
     const NoticePtr n = raise(MascotEvent::meeting);
     turn();
     ASSERT_NE(shown<NoticeToast>(), nullptr);
+    turn(500ms); // the toast's entrance
     native->calls.clear();
-    assistant()->closeNotice(n);
-    assistant()->openCompact(tabFor(n->event));
+    auto *toast = shown<NoticeToast>()->findChild<MascotEventToast *>();
+    ASSERT_TRUE(toast && toast->viewButton());
+    toast->viewButton()->click();
+    turn(300ms); // its exit, then the callbacks
     turn();
     QStringList moves;
     for (const QString &c : native->calls)
