@@ -288,6 +288,33 @@ TEST_F(FileAccessTest, ASpoolIsCopiedInChunksAndOnlyAFinishedOneIsSaved)
     EXPECT_FALSE(QFileInfo::exists(spoolPath)) << "the spool goes with its last owner";
 }
 
+// Where the spool and the chosen place share a file system, the spool's file gets the chosen name
+// without a copy: the old file's permissions stay, a new one gets the usual ones, nothing is left
+// beside it, and the saved file outlives the spool.
+TEST_F(FileAccessTest, ASpoolPutInPlaceKeepsPermissionsAndOutlivesTheSpool)
+{
+    const QByteArray bytes = pattern(2 * SystemFileAccess::chunkSize + 3, 'k');
+    writeFile(at("viejo.pdf"), pattern(5 * SystemFileAccess::chunkSize, 'o'));
+    const auto kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(at("viejo.pdf"), kept));
+    for (const char *name : { "viejo.pdf", "nuevo.pdf" }) {
+        SCOPED_TRACE(name);
+        auto spool = SpoolFile::create();
+        ASSERT_EQ(spool->device()->write(bytes), bytes.size());
+        spool->finish();
+        dialogs->enqueue(FakeFileDialogs::chosen(at(name)));
+        EXPECT_EQ(await(files.save(QStringLiteral("x.pdf"), std::shared_ptr<const SpoolFile>(spool))), at(name));
+        spool.reset();
+        EXPECT_EQ(readFile(at(name)), bytes);
+        EXPECT_TRUE(leftovers({ "viejo.pdf", "nuevo.pdf" }).isEmpty())
+            << leftovers({ "viejo.pdf", "nuevo.pdf" }).join(", ").toStdString();
+    }
+    EXPECT_EQ(QFileInfo(at("viejo.pdf")).permissions(), kept);
+    EXPECT_TRUE(QFileInfo(at("nuevo.pdf")).permissions().testFlag(QFileDevice::ReadOther));
+    EXPECT_TRUE(QFileInfo(at("nuevo.pdf")).permissions().testFlag(QFileDevice::WriteOwner));
+}
+
 TEST_F(FileAccessTest, AWriteThatFailsHalfWayLeavesTheOldFileByteForByte)
 {
     const QByteArray old = pattern(200 * 1024, 'v');

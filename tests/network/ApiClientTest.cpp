@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QTcpServer>
+#include <QBuffer>
 
 #include <set>
 
@@ -502,6 +503,64 @@ TEST_F(Transfers, DownloadHasItsOwnRules)
     }
 }
 
+// A picture is held whole, so its size is bounded: a larger body fails with its own text, as soon as
+// its length is declared or, without one, once the bytes pass the limit; the rest is not read.
+TEST_F(Transfers, DownloadHeldWholeStopsAtItsLimit)
+{
+    const qint64 limit = ApiClient::downloadLimit;
+    const QByteArray chunk(64 * 1024, 'x');
+    const auto head = [](std::optional<qint64> length) {
+        QByteArray h = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n";
+        if (length)
+            h += "Content-Length: " + QByteArray::number(*length) + "\r\n";
+        return h + "Connection: close\r\n\r\n";
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<qint64> declared;
+        qint64 sent;
+        bool fits;
+    } cases[] = {
+        { "exactly the limit, declared", limit, limit, true },
+        { "exactly the limit, undeclared", std::nullopt, limit, true },
+        { "one byte over, declared", limit + 1, limit + 1, false },
+        { "one byte over, undeclared", std::nullopt, limit + 1, false },
+        { "a gigabyte declared", qint64(1) << 30, qint64(1) << 30, false },
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        FakeHttpServer server;
+        server.enqueue(FakeResponse::streamed(head(tc.declared), chunk, tc.sent));
+        ApiClient client(std::make_shared<QNetworkAccessManager>(), server.baseUrl());
+        std::optional<QByteArray> bytes;
+        std::optional<ApiFailure> failure;
+        try {
+            bytes = awaitOrThrow(client.download("/messages/photos/7", "tok"));
+        } catch (const ApiFailure &f) {
+            failure = f;
+        }
+        if (tc.fits) {
+            ASSERT_FALSE(failure) << codeOf(failure);
+            EXPECT_EQ(bytes->size(), limit);
+        } else {
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->code(), "download_too_large");
+            EXPECT_EQ(failure->message(), "El archivo es demasiado grande para abrirlo aquí (más de 16 MB).");
+            drainEvents();
+            EXPECT_LT(server.streamedBytes(), limit + 8 * 1024 * 1024);
+        }
+    }
+    // The documents' streaming download has no such limit.
+    FakeHttpServer server;
+    server.enqueue(FakeResponse::streamed(head(limit + 1), chunk, limit + 1));
+    ApiClient client(std::make_shared<QNetworkAccessManager>(), server.baseUrl());
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    awaitOrThrow(client.downloadTo("/documents/1/download", "tok", &sink));
+    EXPECT_EQ(sink.size(), limit + 1);
+}
+
 // --- Time-outs ------------------------------------------------------------------------------------
 
 class Timeouts : public ClientTest
@@ -777,6 +836,43 @@ TEST(AllowedUrl, HttpsOrLoopbackHostsOnly)
     for (const auto &tc : cases) {
         SCOPED_TRACE(tc.url);
         EXPECT_EQ(isAllowedApiUrl(QString::fromLatin1(tc.url)), tc.allowed);
+    }
+}
+
+// --- Requests that must not be sent twice ---------------------------------------------------------
+
+// The connection is dropped once the request has arrived, before any answer: a keep-alive
+// connection (one answered request before it) and a fresh one. A POST or PATCH may have been
+// carried out by then, so it fails instead of going out again; the service sees it once.
+TEST(NoSilentResend, NonIdempotentRequestsArriveOnceWhenTheConnectionDrops)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray method;
+        std::function<QCoro::Task<ApiClient::Result>(const ApiClient &)> call;
+    } cases[] = {
+        { "post", "POST", [](const ApiClient &c) { return c.post("/tasks", { .body = Json { { "title", "Llamar" } } }); } },
+        { "patch", "PATCH", [](const ApiClient &c) { return c.patch("/tasks/1", Json { { "status", "done" } }); } },
+        { "upload", "POST", [](const ApiClient &c) { return c.upload("/tasks", "contenido", "a.txt", "tok"); } },
+    };
+    for (const auto &tc : cases) {
+        for (const bool reused : { true, false }) {
+            SCOPED_TRACE(std::string(tc.name) + (reused ? " on a kept connection" : " on a new connection"));
+            FakeHttpServer server;
+            ApiClient client(std::make_shared<QNetworkAccessManager>(), server.baseUrl());
+            if (reused) {
+                server.enqueue(FakeResponse::json(200, "{}"));
+                ASSERT_TRUE(awaitOrThrow(client.get("/auth/me")));
+            }
+            server.enqueue(FakeResponse::dropped());
+            // What a second sending would get: success, which would hide the double.
+            server.on("*", "*", FakeResponse::json(201, R"({"id":1})"));
+            EXPECT_EQ(codeOf(failureOf(tc.call(client))), "server_unavailable");
+            drainEvents();
+            EXPECT_EQ(server.requestsTo(tc.method, server.last().path()).size(), 1u);
+            EXPECT_EQ(server.requestCount(), reused ? 2 : 1);
+        }
     }
 }
 

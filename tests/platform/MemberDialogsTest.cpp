@@ -9,10 +9,12 @@
 #include "features/team/presentation/MemberFormDialog.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -83,6 +85,26 @@ TEST_F(MemberDialogsTest, TheRulesRunWhenSavingAndTheDraftIsTrimmed)
     EXPECT_EQ(drafts[0], (MemberDraft { QString(50, QLatin1Char('a')), std::nullopt, QStringLiteral("Ana Ruiz"),
                              QStringLiteral("employee") }));
     EXPECT_EQ(await(std::move(*task)), std::optional<QString>(QStringLiteral("hecho")));
+}
+
+// The form opens in its first field, and Tab goes down the fields, then the buttons, and round.
+TEST_F(MemberDialogsTest, TheFormOpensInItsFirstFieldAndTabGoesDownTheFields)
+{
+    QApplication::setActiveWindow(root.get());
+    MemberFormDialog *form = openForm(true);
+    ASSERT_TRUE(form);
+    const std::vector<QWidget *> order { form->nameField()->lineEdit(), form->usernameField()->lineEdit(),
+        form->emailField()->lineEdit(), form->roleChoice(), form->cancelButton(), form->saveButton() };
+    // What is typed at once goes into the name.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Lucas"));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Lucas"));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(QApplication::focusWidget(), order[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        drainEvents();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), order.front()) << "Tab goes round within the dialog";
 }
 
 TEST_F(MemberDialogsTest, AnEditKeepsTheUserNameAndARefusalKeepsTheEntries)

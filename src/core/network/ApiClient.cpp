@@ -3,16 +3,17 @@
 #include "core/async/Scheduler.h"
 #include "core/config/BuildConfig.h"
 
-#include <QHttpMultiPart>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace kivo {
@@ -42,6 +43,8 @@ struct BodyRule
 {
     qint64 limit = -1; // bytes a kept body may have; -1: any
     QIODevice *sink = nullptr;
+    // What a successful body over the limit fails with; nothing: "server_unavailable".
+    std::optional<ApiFailure> tooLarge = std::nullopt;
 };
 
 // The largest JSON answer read, and what an error body of a download may be.
@@ -98,10 +101,16 @@ bool isTransportError(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProtocolFailure;
 }
 
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // Whether the reply is an HTTP answer that can be read by its status. Below 400 Qt reports an
 // error only for a body it could not take whole (a broken compressed body ends as "unknown
 // content" with status 200 and nothing read); a status line without a real status (0 when none
-// was sent) is no answer either.
+// was sent) is no answer either. A 307 or 308 to a request whose body cannot be rewound ends with
+// "content re-send error" (Qt readies the body for the next hop): the redirect itself is whole.
 bool isReadableAnswer(const QNetworkReply &reply, const QVariant &status)
 {
     if (isTransportError(reply.error()) || !status.isValid())
@@ -109,26 +118,91 @@ bool isReadableAnswer(const QNetworkReply &reply, const QVariant &status)
     const int code = status.toInt();
     if (code < 100)
         return false;
+    if (isRedirect(code) && reply.error() == QNetworkReply::ContentReSendError)
+        return true;
     return code >= 400 || reply.error() == QNetworkReply::NoError;
+}
+
+// A request body that can be read once only. Qt sends a request again on a new connection when the
+// old one closes before any answer, and rewinds the body to do so; a body that cannot be rewound
+// makes that a failure ("content re-send error") instead. A POST or PATCH may have been carried out
+// already when the connection went, so it is never sent twice behind the caller's back.
+class OneShotBody final : public QIODevice
+{
+public:
+    OneShotBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_at >= m_bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_bytes.size()) - m_at);
+        if (n <= 0)
+            return m_at >= m_bytes.size() ? -1 : 0;
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+bool isIdempotent(const QByteArray &verb)
+{
+    return verb != "POST" && verb != "PATCH";
+}
+
+// The one part "file" of an upload, as a multipart/form-data body.
+QByteArray multipartBody(const QByteArray &boundary, const QByteArray &fileName, const QByteArray &bytes)
+{
+    QByteArray body;
+    body.reserve(bytes.size() + fileName.size() + 2 * boundary.size() + 160);
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + fileName + "\"\r\n";
+    body += "Content-Type: application/octet-stream\r\n\r\n";
+    body += bytes;
+    body += "\r\n--" + boundary + "--\r\n";
+    return body;
+}
+
+QByteArray newBoundary()
+{
+    QByteArray random(24, Qt::Uninitialized);
+    for (char &c : random)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return "boundary_.oOo._" + random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 QNetworkReply *send(QNetworkAccessManager &http, const Outgoing &out)
 {
-    if (out.fileName) {
-        auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        QHttpPart part;
-        part.setRawHeader(
-            "Content-Disposition", "form-data; name=\"file\"; filename=\"" + *out.fileName + "\"");
-        part.setRawHeader("Content-Type", "application/octet-stream");
-        part.setBody(out.body.value_or(QByteArray()));
-        multiPart->append(part);
-        QNetworkReply *reply = http.post(out.request, multiPart);
-        multiPart->setParent(reply);
-        return reply;
-    }
     if (!out.body)
         return out.verb == "DELETE" ? http.deleteResource(out.request) : http.get(out.request);
-    return http.sendCustomRequest(out.request, out.verb, *out.body);
+    QNetworkRequest request = out.request;
+    QByteArray body = *out.body;
+    if (out.fileName) {
+        const QByteArray boundary = newBoundary();
+        request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + "\"");
+        request.setRawHeader("MIME-Version", "1.0");
+        body = multipartBody(boundary, *out.fileName, body);
+    }
+    if (isIdempotent(out.verb))
+        return http.sendCustomRequest(request, out.verb, body);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // Streamed as it is, so Qt keeps no rewindable copy of it.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(std::move(body), nullptr);
+    QNetworkReply *reply = http.sendCustomRequest(request, out.verb, device);
+    device->setParent(reply);
+    return reply;
 }
 
 struct DeleteLater
@@ -149,11 +223,6 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host() == b.host()
         && a.port(defaultPort(a)) == b.port(defaultPort(b));
-}
-
-bool isRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 constexpr int maxRedirects = 10;
@@ -183,8 +252,16 @@ public:
     void finish() { take(); }
     QByteArray &body() { return m_body; }
     bool sinkFailed() const { return m_sinkFailed; }
+    // Ended because a successful answer's body would have passed the limit.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
+    bool isSuccess() const
+    {
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        return status.isValid() && status.toInt() >= 200 && status.toInt() < 300;
+    }
+
     bool toSink()
     {
         if (!m_rule.sink || m_aborted)
@@ -202,7 +279,7 @@ private:
         bool ok = false;
         const qint64 declared = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
         if (ok && declared > m_rule.limit)
-            abort();
+            abortOverLimit();
     }
 
     void take()
@@ -223,10 +300,16 @@ private:
         }
         const qint64 available = m_reply->bytesAvailable();
         if (m_rule.limit >= 0 && m_body.size() + available > m_rule.limit) {
-            abort();
+            abortOverLimit();
             return;
         }
         m_body += m_reply->readAll();
+    }
+
+    void abortOverLimit()
+    {
+        m_tooLarge = isSuccess();
+        abort();
     }
 
     void abort()
@@ -245,6 +328,7 @@ private:
     QByteArray m_body;
     bool m_aborted = false;
     bool m_sinkFailed = false;
+    bool m_tooLarge = false;
 };
 
 // Sends and waits for the complete answer, following redirects within the same origin only, so
@@ -271,6 +355,8 @@ QCoro::Task<Answer> exchange(std::shared_ptr<QNetworkAccessManager> http, Outgoi
         const auto reader = std::make_unique<BodyReader>(reply.data(), rule);
         co_await reply.data();
 
+        if (reader->tooLarge() && rule.tooLarge)
+            throw *rule.tooLarge;
         if (!reply || !reply->isFinished())
             throw ApiFailure::serverUnavailable();
         // The last bytes may still wait to be taken, and the sink may refuse them.
@@ -445,7 +531,11 @@ QCoro::Task<QByteArray> ApiClient::download(QString path, QString token) const
 {
     Outgoing out { requestFor(m_baseUrl, path), "GET", std::nullopt, std::nullopt };
     setAuthorization(out.request, token);
-    const Answer answer = co_await exchange(m_http, std::move(out), m_timeouts.transfer, {});
+    // Held whole, so held to a size a picture may have; a larger body is not read on.
+    const BodyRule rule { downloadLimit, nullptr,
+        ApiFailure(QStringLiteral("download_too_large"),
+            QStringLiteral("El archivo es demasiado grande para abrirlo aquí (más de 16 MB).")) };
+    const Answer answer = co_await exchange(m_http, std::move(out), m_timeouts.transfer, rule);
     // Unlike the JSON operations, a server error without a readable body stays "invalid_data".
     if (answer.status >= 400)
         throw errorFrom(answer);

@@ -51,8 +51,10 @@ public:
         std::optional<Json> body = std::nullopt) const;
     // Multipart POST with one part "file" (application/octet-stream); only the Authorization header.
     QCoro::Task<Result> upload(QString path, QByteArray bytes, QString fileName, QString token) const;
-    // GET of raw bytes, held whole (for small pictures); only the Authorization header.
+    // GET of raw bytes, held whole (for small pictures); only the Authorization header. A body over
+    // downloadLimit fails as "download_too_large" without reading the rest.
     QCoro::Task<QByteArray> download(QString path, QString token) const;
+    static constexpr qint64 downloadLimit = qint64(16) * 1024 * 1024;
     // The same GET, writing a successful body into sink as it arrives, so no size is held; the
     // failures are those of download. The sink must outlive the call; what it got before a failure
     // is the caller's to throw away. A sink that refuses bytes ends the transfer with

@@ -37,7 +37,8 @@ public:
     // chosen file; yields the chosen path. The write replaces an existing file only once it is
     // complete, so a failure leaves the old one as it was.
     virtual QCoro::Task<std::optional<QString>> save(QString suggestedName, QByteArray bytes) = 0;
-    // The same with the content of a finished spool, copied in chunks.
+    // The same with the content of a finished spool: put in place as a second name of its file where
+    // both are on one file system, else copied in chunks.
     virtual QCoro::Task<std::optional<QString>> save(QString suggestedName, std::shared_ptr<const SpoolFile> content) = 0;
 };
 

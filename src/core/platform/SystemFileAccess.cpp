@@ -10,11 +10,13 @@
 #include <QFuture>
 #include <QPromise>
 #include <QSaveFile>
+#include <QRandomGenerator>
 #include <QThreadPool>
 
 #include <QCoro/QCoroFuture>
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -94,8 +96,53 @@ void writeBytes(const QString &target, const QByteArray &bytes)
     });
 }
 
+std::filesystem::path fsPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Puts a finished spool in place without copying it when both are on one file system: a second
+// name for the spool's file beside the target, renamed over it, so that the old file stays whole
+// until the new one replaces it at once. False when that cannot be done (another file system, a
+// target that is no plain file); the caller then copies.
+bool linkInto(const QString &target, const QString &source)
+{
+    const QFileInfo existing(target);
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
+        return false;
+    // As QSaveFile would leave it: the old file's permissions, or a new file's usual ones.
+    const QFileDevice::Permissions permissions = existing.exists() ? existing.permissions()
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+            | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    std::error_code error;
+    QString beside;
+    for (int attempt = 0; attempt < 8 && beside.isEmpty(); ++attempt) {
+        const QString candidate = target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        std::filesystem::create_hard_link(fsPath(source), fsPath(candidate), error);
+        if (!error)
+            beside = candidate;
+        else if (error != std::errc::file_exists)
+            return false;
+    }
+    if (beside.isEmpty())
+        return false;
+    QFile::setPermissions(beside, permissions);
+    std::filesystem::rename(fsPath(beside), fsPath(target), error);
+    if (error) {
+        QFile::remove(beside);
+        return false;
+    }
+    return true;
+}
+
 void copyFile(const QString &target, const QString &source)
 {
+    if (linkInto(target, source))
+        return;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw PlatformFailure(QStringLiteral("the download could not be opened: ") + in.errorString());

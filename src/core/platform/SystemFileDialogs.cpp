@@ -1,6 +1,9 @@
 #include "core/platform/FileDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -59,7 +62,17 @@ private:
     std::shared_ptr<bool> m_gone;
 };
 
-QCoro::Task<std::optional<QString>> run(QPointer<QFileDialog> dialog)
+// The folder a dialog starts in: the one last chosen in this run, else the user's own folder of
+// that kind (never the folder the program happened to be started from).
+QString startFolder(const std::shared_ptr<QString> &last, QStandardPaths::StandardLocation kind)
+{
+    if (!last->isEmpty() && QFileInfo(*last).isDir())
+        return *last;
+    const QString own = QStandardPaths::writableLocation(kind);
+    return QFileInfo(own).isDir() ? own : QDir::homePath();
+}
+
+QCoro::Task<std::optional<QString>> run(QPointer<QFileDialog> dialog, std::shared_ptr<QString> lastFolder)
 {
     dialog->open();
     const auto gone = std::make_shared<bool>(false);
@@ -67,8 +80,10 @@ QCoro::Task<std::optional<QString>> run(QPointer<QFileDialog> dialog)
     std::optional<QString> path;
     if (!*gone && dialog) {
         const QStringList chosen = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.first().isEmpty())
+        if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.first().isEmpty()) {
             path = chosen.first();
+            *lastFolder = QFileInfo(*path).absolutePath();
+        }
         // It may still be inside its own signal.
         dialog->deleteLater();
     }
@@ -84,7 +99,8 @@ public:
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setNameFilter(nameFilter);
-        return run(dialog);
+        dialog->setDirectory(startFolder(m_lastFolder, QStandardPaths::DocumentsLocation));
+        return run(dialog, m_lastFolder);
     }
 
     QCoro::Task<std::optional<QString>> saveFile(QString proposedName) override
@@ -92,9 +108,13 @@ public:
         QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDirectory(startFolder(m_lastFolder, QStandardPaths::DownloadLocation));
         dialog->selectFile(proposedName);
-        return run(dialog);
+        return run(dialog, m_lastFolder);
     }
+
+private:
+    std::shared_ptr<QString> m_lastFolder = std::make_shared<QString>();
 };
 
 } // namespace

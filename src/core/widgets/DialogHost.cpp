@@ -225,9 +225,14 @@ QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
     entry.layer->show();
     entry.layer->raise();
     entry.layer->placeDialog();
-    dialog->setFocus(Qt::PopupFocusReason);
-    // The first widget Tab reaches (a form's first field), not whatever heads the focus chain.
-    entry.layer->focusWithin(nullptr, true);
+    // A dialog that put the focus in a widget of its own as it was shown (a form in its first field)
+    // keeps it: the window's focus chain may well run through its buttons first. Else the first
+    // widget Tab reaches.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !dialog->isAncestorOf(focused)) {
+        dialog->setFocus(Qt::PopupFocusReason);
+        entry.layer->focusWithin(nullptr, true);
+    }
     emit opened(dialog);
     // Only the shared state is touched after this point: the host may be gone by then.
     // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.

@@ -5,25 +5,14 @@
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
 
-#include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
-#include <QToolTip>
+
+#include <tuple>
 
 namespace kivo {
 
 namespace {
-
-// A tooltip that carries service text: forced rich text with the text escaped, so that markup in a
-// title shows as typed.
-QString plainToolTip(const QString &text)
-{
-    return QStringLiteral("<qt>") + PlainLabel::capped(text).toHtmlEscaped() + QStringLiteral("</qt>");
-}
 
 QColor withAlpha(QColor c, double a)
 {
@@ -61,88 +50,93 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-class DocumentListView::Delegate : public QStyledItemDelegate
+DocumentListView::DocumentListView(QWidget *parent) : PaintedRows(new DocumentListModel, parent)
 {
-public:
-    explicit Delegate(DocumentListView *view) : QStyledItemDelegate(view), m_view(view) { }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return { 200, cardHeight + gap };
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const AppPalette colors = AppPalette::of(m_view);
-        const DocumentItem &d = m_view->m_model->item(index.row());
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const QRect card = option.rect.adjusted(0, 0, 0, -gap);
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        p->fillPath(frame, colors.surface);
-        p->setPen(QPen(colors.border, 1));
-        p->drawPath(frame);
-
-        const QRectF badge(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
-        p->setPen(Qt::NoPen);
-        p->setBrush(colors.surfaceAlt);
-        p->drawRoundedRect(badge, 12, 12);
-        MaterialIcons::paint(*p, badge, iconFor(d.format), colors.accent, 22);
-
-        const QRect remove = buttonRectIn(card, Button::remove);
-        const QRect download = buttonRectIn(card, Button::download);
-        const int textLeft = int(badge.right()) + 14;
-        const int textRight = download.left() - 8;
-        const int textWidth = std::max(0, textRight - textLeft);
-        const QFont titleFont = textStyle(TextStyle::titleSmall);
-        const QFont lineFont = textStyle(TextStyle::bodySmall);
-        const QFontMetrics tm(titleFont);
-        const QFontMetrics lm(lineFont);
-        const int block = tm.height() + 4 + lm.height();
-        const int top = card.center().y() - block / 2 + 1;
-        p->setFont(titleFont);
-        p->setPen(colors.text);
-        p->drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            tm.elidedText(PlainLabel::isolate(d.title), Qt::ElideRight, textWidth));
-        p->setFont(lineFont);
-        p->setPen(colors.mutedText);
-        p->drawText(QRect(textLeft, top + tm.height() + 4, textWidth, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            lm.elidedText(detailLine(d), Qt::ElideRight, textWidth));
-
-        const bool enabled = m_view->m_enabled;
-        for (const auto &[rect, button, icon, tint] :
-            { std::tuple { download, Button::download, QStringLiteral("download"), colors.mutedText },
-                std::tuple { remove, Button::remove, QStringLiteral("delete_outline"), colors.danger } }) {
-            const bool hovered = enabled && m_view->m_hoveredRow == index.row() && m_view->m_hovered == button;
-            if (hovered) {
-                p->setPen(Qt::NoPen);
-                p->setBrush(withAlpha(colors.text, 0.08));
-                p->drawEllipse(QRectF(rect));
-            }
-            MaterialIcons::paint(*p, QRectF(rect), icon, enabled ? tint : withAlpha(colors.mutedText, 0.38), 22);
-        }
-        p->restore();
-    }
-
-private:
-    DocumentListView *m_view;
-};
-
-DocumentListView::DocumentListView(QWidget *parent) : QListView(parent), m_model(new DocumentListModel(this))
-{
+    m_model = static_cast<DocumentListModel *>(model());
+    m_model->setParent(this);
     setObjectName(QStringLiteral("documentList"));
-    setModel(m_model);
-    setItemDelegate(new Delegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
-    setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    verticalScrollBar()->setSingleStep(24);
+    setKeyStops(KeyStops::zonesOnly, int(Button::download));
+    // The buttons are round: the ring too.
+    setKeyRingRadius(19);
+    connect(this, &PaintedRows::zoneClicked, this, [this](int row, int zone) {
+        if (buttonOf(zone) == Button::download)
+            emit downloadRequested(row);
+        else if (buttonOf(zone) == Button::remove)
+            emit removeRequested(row);
+    });
+}
+
+int DocumentListView::rowHeight(int, int) const
+{
+    return cardHeight + gap;
+}
+
+void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
+{
+    const AppPalette colors = AppPalette::of(this);
+    const DocumentItem &d = m_model->item(row);
+    const QRect card = rect.adjusted(0, 0, 0, -gap);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.fillPath(frame, colors.surface);
+    p.setPen(QPen(colors.border, 1));
+    p.drawPath(frame);
+
+    const QRectF badge(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colors.surfaceAlt);
+    p.drawRoundedRect(badge, 12, 12);
+    MaterialIcons::paint(p, badge, iconFor(d.format), colors.accent, 22);
+
+    const QRect remove = buttonRectIn(card, Button::remove);
+    const QRect download = buttonRectIn(card, Button::download);
+    const int textLeft = int(badge.right()) + 14;
+    const int textRight = download.left() - 8;
+    const int textWidth = std::max(0, textRight - textLeft);
+    const QFont titleFont = textStyle(TextStyle::titleSmall);
+    const QFont lineFont = textStyle(TextStyle::bodySmall);
+    const QFontMetrics tm(titleFont);
+    const QFontMetrics lm(lineFont);
+    const int block = tm.height() + 4 + lm.height();
+    const int top = card.center().y() - block / 2 + 1;
+    p.setFont(titleFont);
+    p.setPen(colors.text);
+    p.drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        tm.elidedText(PlainLabel::isolate(d.title), Qt::ElideRight, textWidth));
+    p.setFont(lineFont);
+    p.setPen(colors.mutedText);
+    p.drawText(QRect(textLeft, top + tm.height() + 4, textWidth, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        lm.elidedText(detailLine(d), Qt::ElideRight, textWidth));
+
+    const bool enabled = m_enabled;
+    for (const auto &[area, button, icon, tint] :
+        { std::tuple { download, Button::download, QStringLiteral("download"), colors.mutedText },
+            std::tuple { remove, Button::remove, QStringLiteral("delete_outline"), colors.danger } }) {
+        const bool hovered = enabled && hoveredRow() == row && hoveredButton() == button;
+        if (hovered) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(colors.text, 0.08));
+            p.drawEllipse(QRectF(area));
+        }
+        MaterialIcons::paint(p, QRectF(area), icon, enabled ? tint : withAlpha(colors.mutedText, 0.38), 22);
+    }
+}
+
+std::vector<PaintedRows::Zone> DocumentListView::zones(int row, int width) const
+{
+    const QRect card(0, 0, width, cardHeight);
+    return { Zone { int(Button::download), buttonRectIn(card, Button::download), buttonToolTip(row, Button::download), m_enabled },
+        Zone { int(Button::remove), buttonRectIn(card, Button::remove), buttonToolTip(row, Button::remove), m_enabled } };
+}
+
+DocumentListView::Button DocumentListView::buttonOf(int zone)
+{
+    if (zone == int(Button::download))
+        return Button::download;
+    if (zone == int(Button::remove))
+        return Button::remove;
+    return Button::none;
 }
 
 void DocumentListView::setActionsEnabled(bool enabled)
@@ -150,7 +144,6 @@ void DocumentListView::setActionsEnabled(bool enabled)
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
-    m_pressed = Button::none;
     viewport()->update();
 }
 
@@ -212,117 +205,6 @@ QString DocumentListView::iconFor(const QString &format)
     if (format == QLatin1String("xlsx") || format == QLatin1String("csv"))
         return QStringLiteral("table_chart");
     return QStringLiteral("description");
-}
-
-void DocumentListView::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = Button::none;
-    if (event->button() == Qt::LeftButton && m_enabled)
-        m_pressed = buttonAt(event->position().toPoint(), &m_pressedRow);
-    const QModelIndex at = indexAt(event->position().toPoint());
-    if (at.isValid())
-        setCurrentIndex(at);
-    setFocus(Qt::MouseFocusReason);
-    event->accept();
-}
-
-void DocumentListView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const Button pressed = std::exchange(m_pressed, Button::none);
-    if (event->button() != Qt::LeftButton || pressed == Button::none || !m_enabled)
-        return;
-    int row = -1;
-    if (buttonAt(event->position().toPoint(), &row) != pressed || row != m_pressedRow)
-        return;
-    if (pressed == Button::download)
-        emit downloadRequested(row);
-    else
-        emit removeRequested(row);
-}
-
-void DocumentListView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    mousePressEvent(event);
-}
-
-void DocumentListView::mouseMoveEvent(QMouseEvent *event)
-{
-    int row = -1;
-    const Button b = buttonAt(event->position().toPoint(), &row);
-    if (b != m_hovered || row != m_hoveredRow) {
-        m_hovered = b;
-        m_hoveredRow = row;
-        viewport()->update();
-    }
-    event->accept();
-}
-
-void DocumentListView::leaveEvent(QEvent *event)
-{
-    m_hovered = Button::none;
-    m_hoveredRow = -1;
-    viewport()->update();
-    QListView::leaveEvent(event);
-}
-
-void DocumentListView::keyPressEvent(QKeyEvent *event)
-{
-    const QModelIndex at = currentIndex();
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        m_keyButton = m_keyButton == Button::download ? Button::remove : Button::download;
-        viewport()->update();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (at.isValid() && m_enabled) {
-            if (m_keyButton == Button::download)
-                emit downloadRequested(at.row());
-            else
-                emit removeRequested(at.row());
-        }
-        return;
-    default:
-        break;
-    }
-    QListView::keyPressEvent(event);
-    if (!currentIndex().isValid() && m_model->rowCount() > 0 && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))
-        setCurrentIndex(m_model->index(0));
-}
-
-void DocumentListView::paintEvent(QPaintEvent *event)
-{
-    QListView::paintEvent(event);
-    const QModelIndex at = currentIndex();
-    if (!hasFocus() || !at.isValid())
-        return;
-    // Where the keyboard stands.
-    QPainter p(viewport());
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor c = AppPalette::of(this).primary;
-    c.setAlphaF(0.7);
-    p.setPen(QPen(c, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(buttonRect(at.row(), m_keyButton)).adjusted(1, 1, -1, -1));
-}
-
-bool DocumentListView::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        int row = -1;
-        const Button b = buttonAt(help->pos(), &row);
-        if (b == Button::none) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(help->globalPos(), plainToolTip(buttonToolTip(row, b)), viewport(),
-                buttonRect(row, b));
-        }
-        return true;
-    }
-    return QListView::viewportEvent(event);
 }
 
 } // namespace kivo

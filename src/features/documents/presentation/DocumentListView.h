@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/widgets/PaintedRows.h"
 #include "features/documents/domain/DocumentItem.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 
 #include <vector>
 
@@ -30,11 +30,12 @@ private:
 // The card list of the documents screen: each card painted (icon, title, origin line, a download and
 // a delete button), so that thousands of documents cost no widgets. A click on a card's button asks
 // for its action; while the actions are off every button is drawn and treated as disabled.
-class DocumentListView : public QListView
+class DocumentListView : public PaintedRows
 {
     Q_OBJECT
 public:
-    enum class Button { none, download, remove };
+    // The buttons are the rows' zones, by these ids.
+    enum class Button { none = -1, download = 0, remove = 1 };
     static constexpr int cardHeight = 72;
     static constexpr int gap = 8;
 
@@ -56,33 +57,22 @@ public:
     static QString iconFor(const QString &format);
 
     // The button that Space or Enter presses on the current row (Left and Right move between them).
-    Button keyButton() const { return m_keyButton; }
-    Button hoveredButton() const { return m_hovered; }
-    int hoveredRow() const { return m_hoveredRow; }
+    Button keyButton() const { return buttonOf(keyZone()); }
+    Button hoveredButton() const { return buttonOf(hoveredZone()); }
+
+    int rowHeight(int row, int width) const override;
+    void paintRow(QPainter &p, const QRect &rect, int row) const override;
+    std::vector<Zone> zones(int row, int width) const override;
 
 signals:
     void downloadRequested(int row);
     void removeRequested(int row);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
-
 private:
-    class Delegate;
+    static Button buttonOf(int zone);
+
     DocumentListModel *m_model;
     bool m_enabled = true;
-    Button m_pressed = Button::none;
-    int m_pressedRow = -1;
-    Button m_hovered = Button::none;
-    int m_hoveredRow = -1;
-    Button m_keyButton = Button::download;
 };
 
 } // namespace kivo

@@ -101,8 +101,12 @@ CompanyDetailScreen::CompanyDetailScreen(ProviderContainer &container, PlatformC
     : QWidget(parent), m_link(container), m_company(std::move(company))
 {
     setObjectName(QStringLiteral("companyDetailScreen"));
-    setAutoFillBackground(true);
     const AppPalette colors = AppPalette::of(this);
+    // A full page over the list: it covers it in the theme's own background, not the style's grey.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, colors.background);
+    setPalette(own);
+    setAutoFillBackground(true);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);

@@ -6,8 +6,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QLayout>
+
+#include <tuple>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -17,22 +18,6 @@ const QString CompanyFormDialog::usernameMessage = QStringLiteral("De 3 a 50 let
 const QString CompanyFormDialog::emailMessage = QStringLiteral("Revisa el correo");
 
 namespace {
-
-const QRegularExpression usernamePattern(QStringLiteral("^[A-Za-z0-9._-]{3,50}$"));
-const QRegularExpression emailPattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-
-class Body : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    // Wrapped lines (the banner) take the height they need at the dialog's width.
-    QSize sizeHint() const override
-    {
-        const int h = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(420)
-                                                               : QWidget::sizeHint().height();
-        return { 420, h };
-    }
-};
 
 std::optional<QString> required(const QString &t)
 {
@@ -57,8 +42,7 @@ struct CompanyFormDialog::Parts
     KivoTextField *ownerName;
     KivoTextField *ownerUsername;
     KivoTextField *ownerEmail;
-    QWidget *errorBox;
-    NoticeBanner *banner;
+    FormNotice notice;
     QPushButton *cancel;
     QPushButton *create;
 };
@@ -66,7 +50,7 @@ struct CompanyFormDialog::Parts
 CompanyFormDialog::Parts CompanyFormDialog::build()
 {
     Parts p {};
-    p.content = new Body;
+    p.content = new FormBody(420);
     auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -77,42 +61,15 @@ CompanyFormDialog::Parts CompanyFormDialog::build()
     p.ownerName = new KivoTextField(QStringLiteral("Nombre del dueño"), p.content);
     p.ownerName->setObjectName(QStringLiteral("ownerName"));
     p.ownerName->setValidator(required);
-    p.ownerUsername = new KivoTextField(QStringLiteral("Usuario del dueño"), p.content);
+    p.ownerUsername = makeUsernameField(QStringLiteral("Usuario del dueño"), usernameMessage, p.content);
     p.ownerUsername->setObjectName(QStringLiteral("ownerUsername"));
-    p.ownerUsername->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    p.ownerUsername->setValidator([](const QString &t) -> std::optional<QString> {
-        if (!usernamePattern.match(t.trimmed()).hasMatch())
-            return usernameMessage;
-        return std::nullopt;
-    });
-    p.ownerEmail = new KivoTextField(QStringLiteral("Correo del dueño (opcional)"), p.content);
+    p.ownerEmail = makeOptionalEmailField(QStringLiteral("Correo del dueño (opcional)"), emailMessage, p.content);
     p.ownerEmail->setObjectName(QStringLiteral("ownerEmail"));
-    p.ownerEmail->setKeyboardType(KivoTextField::KeyboardType::email);
-    p.ownerEmail->setValidator([](const QString &t) -> std::optional<QString> {
-        const QString e = t.trimmed();
-        if (!e.isEmpty() && !emailPattern.match(e).hasMatch())
-            return emailMessage;
-        return std::nullopt;
-    });
     for (KivoTextField *f : { p.name, p.ownerName, p.ownerUsername, p.ownerEmail })
         column->addWidget(f);
-    p.errorBox = new QWidget(p.content);
-    auto *errorColumn = new QVBoxLayout(p.errorBox);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    p.banner = new NoticeBanner(QString(), p.errorBox);
-    // As tall as its wrapped lines (the banner caps itself at one line's height otherwise).
-    p.banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    p.banner->setObjectName(QStringLiteral("notice"));
-    errorColumn->addWidget(p.banner);
-    column->addWidget(p.errorBox);
+    p.notice = FormNotice::addTo(column, p.content);
     column->addStretch();
-    p.cancel = new QPushButton(QStringLiteral("Cancelar"));
-    p.cancel->setObjectName(QStringLiteral("cancelButton"));
-    p.cancel->setProperty("kivoButton", QStringLiteral("text"));
-    p.create = new QPushButton(QStringLiteral("Crear"));
-    p.create->setObjectName(QStringLiteral("createButton"));
-    p.create->setProperty("kivoButton", QStringLiteral("filled"));
-    p.create->setMinimumSize(120, 44);
+    std::tie(p.cancel, p.create) = formButtons(QStringLiteral("Crear"), QStringLiteral("createButton"));
     return p;
 }
 
@@ -127,8 +84,7 @@ CompanyFormDialog::CompanyFormDialog(Create create, Parts p, QWidget *parent)
     , m_ownerName(p.ownerName)
     , m_ownerUsername(p.ownerUsername)
     , m_ownerEmail(p.ownerEmail)
-    , m_errorBox(p.errorBox)
-    , m_banner(p.banner)
+    , m_notice(p.notice)
     , m_cancel(p.cancel)
     , m_create(p.create)
 {
@@ -166,8 +122,7 @@ void CompanyFormDialog::showEvent(QShowEvent *event)
 void CompanyFormDialog::refresh()
 {
     m_create->setText(isSaving() ? QStringLiteral("Creando…") : QStringLiteral("Crear"));
-    m_banner->setMessage(m_submit->failure().value_or(QString()));
-    m_errorBox->setVisible(m_submit->failure().has_value());
+    m_notice.show(m_submit->failure());
 }
 
 void CompanyFormDialog::save()

@@ -4,6 +4,7 @@
 #include "core/widgets/FormDialog.h"
 #include "features/platform/data/CompanyDraft.h"
 #include "features/platform/data/CreatedCompany.h"
+#include "features/team/presentation/FormPieces.h"
 
 #include <QCoro/QCoroTask>
 
@@ -44,7 +45,7 @@ public:
     KivoTextField *ownerNameField() const { return m_ownerName; }
     KivoTextField *ownerUsernameField() const { return m_ownerUsername; }
     KivoTextField *ownerEmailField() const { return m_ownerEmail; }
-    NoticeBanner *banner() const { return m_banner; }
+    NoticeBanner *banner() const { return m_notice.banner(); }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *createButton() const { return m_create; }
 
@@ -64,8 +65,7 @@ private:
     KivoTextField *m_ownerName;
     KivoTextField *m_ownerUsername;
     KivoTextField *m_ownerEmail;
-    QWidget *m_errorBox;
-    NoticeBanner *m_banner;
+    FormNotice m_notice;
     QPushButton *m_cancel;
     QPushButton *m_create;
     BusySubmit *m_submit;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/platform/data/PlatformCompany.h"
-#include "features/platform/presentation/PaintedRows.h"
+#include "core/widgets/PaintedRows.h"
 
 #include <vector>
 

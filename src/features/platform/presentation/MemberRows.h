@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "features/platform/presentation/PaintedRows.h"
+#include "core/widgets/PaintedRows.h"
 #include "features/team/domain/Member.h"
 
 #include <vector>

@@ -7,6 +7,7 @@
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/platform/data/PlatformApi.h"
+#include "features/team/presentation/FormPieces.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -21,18 +22,6 @@
 namespace kivo {
 
 namespace {
-
-class Body : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    QSize sizeHint() const override
-    {
-        const int h = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(380)
-                                                               : QWidget::sizeHint().height();
-        return { 380, h };
-    }
-};
 
 const QRegularExpression integerPattern(QStringLiteral("^[+-]?[0-9]+$"));
 
@@ -115,7 +104,7 @@ struct PlanEditorDialog::Parts
 PlanEditorDialog::Parts PlanEditorDialog::build(const PlatformPlan &plan)
 {
     Parts p {};
-    p.content = new Body;
+    p.content = new FormBody(380);
     auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -164,6 +153,12 @@ PlanEditorDialog::PlanEditorDialog(ProviderContainer &container, PlatformPlan pl
     connect(m_save, &QPushButton::clicked, this, &PlanEditorDialog::save);
     m_submit = new BusySubmit(this, { m_cancel, m_save }, [this] { refresh(); });
     refresh();
+}
+
+void PlanEditorDialog::showEvent(QShowEvent *event)
+{
+    FormDialog::showEvent(event);
+    m_label->lineEdit()->setFocus();
 }
 
 bool PlanEditorDialog::isSaving() const

@@ -54,6 +54,9 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct Parts;
     static Parts build(const PlatformPlan &plan);

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "features/platform/data/PlatformOverview.h"
-#include "features/platform/presentation/PaintedRows.h"
+#include "core/widgets/PaintedRows.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #include "features/team/presentation/MemberFormDialog.h"
 
+#include "features/team/presentation/FormPieces.h"
+
 #include "core/kit/BusySubmit.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
@@ -10,8 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QLayout>
+
+#include <tuple>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -20,26 +23,6 @@ const QString MemberFormDialog::usernameMessage = QStringLiteral("De 3 a 50 letr
 const QString MemberFormDialog::emailMessage = QStringLiteral("Escribe un correo válido");
 const QString MemberFormDialog::nameMessage = QStringLiteral("Escribe un nombre");
 
-namespace {
-
-const QRegularExpression usernamePattern(QStringLiteral("^[A-Za-z0-9._-]{3,50}$"));
-const QRegularExpression emailPattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-
-// The form's body: 400 wide in the alert shape.
-class Body : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    // Wrapped lines (the banner) take the height they need at the dialog's width.
-    QSize sizeHint() const override
-    {
-        const int h = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(400)
-                                                               : QWidget::sizeHint().height();
-        return { 400, h };
-    }
-};
-
-} // namespace
 
 struct MemberFormDialog::Parts
 {
@@ -48,8 +31,7 @@ struct MemberFormDialog::Parts
     KivoTextField *username;
     KivoTextField *email;
     QComboBox *role;
-    QWidget *errorBox;
-    NoticeBanner *banner;
+    FormNotice notice;
     QPushButton *cancel;
     QPushButton *save;
     bool editing;
@@ -59,7 +41,7 @@ MemberFormDialog::Parts MemberFormDialog::build(bool canChooseRole, const std::o
 {
     Parts p {};
     p.editing = member.has_value();
-    p.content = new Body;
+    p.content = new FormBody(400);
     auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -71,24 +53,11 @@ MemberFormDialog::Parts MemberFormDialog::build(bool canChooseRole, const std::o
         return std::nullopt;
     });
     column->addWidget(p.name);
-    p.username = new KivoTextField(QStringLiteral("Usuario"), p.content);
+    p.username = makeUsernameField(QStringLiteral("Usuario"), usernameMessage, p.content);
     p.username->setObjectName(QStringLiteral("username"));
-    p.username->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    p.username->setValidator([](const QString &t) -> std::optional<QString> {
-        if (!usernamePattern.match(t.trimmed()).hasMatch())
-            return usernameMessage;
-        return std::nullopt;
-    });
     column->addWidget(p.username);
-    p.email = new KivoTextField(QStringLiteral("Correo (opcional)"), p.content);
+    p.email = makeOptionalEmailField(QStringLiteral("Correo (opcional)"), emailMessage, p.content);
     p.email->setObjectName(QStringLiteral("email"));
-    p.email->setKeyboardType(KivoTextField::KeyboardType::email);
-    p.email->setValidator([](const QString &t) -> std::optional<QString> {
-        const QString e = t.trimmed();
-        if (!e.isEmpty() && !emailPattern.match(e).hasMatch())
-            return emailMessage;
-        return std::nullopt;
-    });
     column->addWidget(p.email);
     p.role = nullptr;
     if (canChooseRole) {
@@ -106,23 +75,9 @@ MemberFormDialog::Parts MemberFormDialog::build(bool canChooseRole, const std::o
         roleColumn->addWidget(p.role);
         column->addLayout(roleColumn);
     }
-    p.errorBox = new QWidget(p.content);
-    auto *errorColumn = new QVBoxLayout(p.errorBox);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    p.banner = new NoticeBanner(QString(), p.errorBox);
-    // As tall as its wrapped lines (the banner caps itself at one line's height otherwise).
-    p.banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    p.banner->setObjectName(QStringLiteral("notice"));
-    errorColumn->addWidget(p.banner);
-    column->addWidget(p.errorBox);
+    p.notice = FormNotice::addTo(column, p.content);
     column->addStretch();
-    p.cancel = new QPushButton(QStringLiteral("Cancelar"));
-    p.cancel->setObjectName(QStringLiteral("cancelButton"));
-    p.cancel->setProperty("kivoButton", QStringLiteral("text"));
-    p.save = new QPushButton(QStringLiteral("Guardar"));
-    p.save->setObjectName(QStringLiteral("saveButton"));
-    p.save->setProperty("kivoButton", QStringLiteral("filled"));
-    p.save->setMinimumSize(120, 44);
+    std::tie(p.cancel, p.save) = formButtons(QStringLiteral("Guardar"), QStringLiteral("saveButton"));
     return p;
 }
 
@@ -139,8 +94,7 @@ MemberFormDialog::MemberFormDialog(Save onSave, std::optional<Member> member, Pa
     , m_username(p.username)
     , m_email(p.email)
     , m_roleChoice(p.role)
-    , m_errorBox(p.errorBox)
-    , m_banner(p.banner)
+    , m_notice(p.notice)
     , m_cancel(p.cancel)
     , m_save(p.save)
 {
@@ -187,8 +141,7 @@ void MemberFormDialog::showEvent(QShowEvent *event)
 void MemberFormDialog::refresh()
 {
     m_save->setText(isSaving() ? QStringLiteral("Guardando…") : QStringLiteral("Guardar"));
-    m_banner->setMessage(m_submit->failure().value_or(QString()));
-    m_errorBox->setVisible(m_submit->failure().has_value());
+    m_notice.show(m_submit->failure());
     if (m_roleChoice)
         m_roleChoice->setEnabled(!isSaving());
 }

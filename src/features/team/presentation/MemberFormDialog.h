@@ -4,6 +4,7 @@
 #include "core/widgets/FormDialog.h"
 #include "features/team/domain/Member.h"
 #include "features/team/domain/MemberDraft.h"
+#include "features/team/presentation/FormPieces.h"
 
 #include <QCoro/QCoroTask>
 
@@ -59,7 +60,7 @@ public:
     KivoTextField *usernameField() const { return m_username; }
     KivoTextField *emailField() const { return m_email; }
     QComboBox *roleChoice() const { return m_roleChoice; }
-    NoticeBanner *banner() const { return m_banner; }
+    NoticeBanner *banner() const { return m_notice.banner(); }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
 
@@ -87,8 +88,7 @@ private:
     KivoTextField *m_username;
     KivoTextField *m_email;
     QComboBox *m_roleChoice;
-    QWidget *m_errorBox;
-    NoticeBanner *m_banner;
+    FormNotice m_notice;
     QPushButton *m_cancel;
     QPushButton *m_save;
     BusySubmit *m_submit;

@@ -428,8 +428,10 @@ void TeamScreen::popMenu(int row)
     }
     m_menu = menu;
     const QRect button = menuButtonRect(row);
-    // Not exec(): the menu is a popup and the screen goes on.
-    menu->popup(m_list->viewport()->mapToGlobal(button.bottomLeft()));
+    // Under the button, its right edge on the button's, so that it opens toward the list rather than
+    // past the window. Not exec(): the menu is a popup and the screen goes on.
+    const QPoint corner = m_list->viewport()->mapToGlobal(button.bottomRight());
+    menu->popup(QPoint(corner.x() - menu->sizeHint().width() + 1, corner.y()));
 }
 
 void TeamScreen::start(std::function<QCoro::Task<>()> work)

@@ -5,6 +5,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PlainLabel.h"
+#include "features/team/presentation/FormPieces.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -17,23 +18,6 @@
 
 namespace kivo {
 
-namespace {
-
-class Body : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    // Wrapped lines (the banner) take the height they need at the dialog's width.
-    QSize sizeHint() const override
-    {
-        const int h = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(400)
-                                                               : QWidget::sizeHint().height();
-        return { 400, h };
-    }
-};
-
-} // namespace
-
 struct TemporaryPasswordDialog::Parts
 {
     QWidget *content;
@@ -45,7 +29,7 @@ struct TemporaryPasswordDialog::Parts
 TemporaryPasswordDialog::Parts TemporaryPasswordDialog::build(const TemporaryAccess &access)
 {
     Parts p {};
-    p.content = new Body;
+    p.content = new FormBody(400);
     auto *column = new QVBoxLayout(p.content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);

@@ -138,7 +138,9 @@ void seed(PlatformStore &s)
     luna.name = QStringLiteral("Floristería Luna");
     luna.code = QStringLiteral("FLOR-LUNA");
     luna.plan = QStringLiteral("empresa");
-    luna.members = { member(QStringLiteral("u-luna"), "lvidal", "luna@floristerialuna.example", "Luna Vidal", "owner") };
+    luna.members = { member(QStringLiteral("u-luna"), "lvidal", "luna@floristerialuna.example", "Luna Vidal", "owner"),
+        member(QStringLiteral("u-marisa"), "mcano", "marisa@floristerialuna.example", "Marisa Cano", "manager"),
+        member(QStringLiteral("u-teo"), "tgil", nullptr, "Teo Gil", "employee") };
     luna.logo = drawnLogo({ 226, 244, 232 }, { 60, 140, 90 }, { 250, 210, 230 });
     luna.tokens = 412300;
     luna.requests = 655;

@@ -1,4 +1,4 @@
-#include "features/platform/presentation/PaintedRows.h"
+#include "core/widgets/PaintedRows.h"
 
 #include "core/theme/AppPalette.h"
 #include "core/widgets/PlainLabel.h"
@@ -56,9 +56,17 @@ private:
     PaintedRows *m_view;
 };
 
-PaintedRows::PaintedRows(QWidget *parent) : QListView(parent), m_model(new Model(this))
+PaintedRows::PaintedRows(QWidget *parent) : PaintedRows(nullptr, parent) { }
+
+PaintedRows::PaintedRows(QAbstractItemModel *rows, QWidget *parent) : QListView(parent)
 {
-    setModel(m_model);
+    if (!rows)
+        rows = m_model = new Model(this);
+    setModel(rows);
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+        forgetPointer();
+        fit();
+    });
     setItemDelegate(new Delegate(this));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -72,15 +80,26 @@ PaintedRows::PaintedRows(QWidget *parent) : QListView(parent), m_model(new Model
 
 void PaintedRows::setRowCount(int rows)
 {
+    Q_ASSERT(m_model);
     m_model->reset(rows);
+}
+
+void PaintedRows::forgetPointer()
+{
     m_hoverRow = -1;
     m_pressed = false;
-    fit();
 }
 
 int PaintedRows::rowCount() const
 {
-    return m_model->rows;
+    return model()->rowCount();
+}
+
+void PaintedRows::setKeyStops(KeyStops stops, int firstZone)
+{
+    m_keyStops = stops;
+    m_keyZone = firstZone;
+    viewport()->update();
 }
 
 void PaintedRows::refreshRows()
@@ -104,7 +123,7 @@ void PaintedRows::fit()
         return;
     const int w = m_width > 0 ? m_width : std::max(1, viewport()->width());
     int total = 0;
-    for (int r = 0; r < m_model->rows; ++r)
+    for (int r = 0, rows = rowCount(); r < rows; ++r)
         total += rowHeight(r, w);
     if (height() != total)
         setFixedHeight(total);
@@ -123,7 +142,7 @@ QSize PaintedRows::minimumSizeHint() const
 
 QRect PaintedRows::zoneRect(int row, int zone) const
 {
-    const QRect r = visualRect(m_model->index(row));
+    const QRect r = visualRect(model()->index(row, 0));
     if (!r.isValid())
         return {};
     if (zone == wholeRow)
@@ -153,7 +172,7 @@ void PaintedRows::mousePressEvent(QMouseEvent *event)
     m_pressZone = zoneAt(event->position().toPoint(), &m_pressRow);
     setFocus(Qt::MouseFocusReason);
     if (m_pressRow >= 0)
-        setCurrentIndex(m_model->index(m_pressRow));
+        setCurrentIndex(model()->index(m_pressRow, 0));
     event->accept();
 }
 
@@ -188,20 +207,32 @@ void PaintedRows::mouseMoveEvent(QMouseEvent *event)
 
 void PaintedRows::keyPressEvent(QKeyEvent *event)
 {
+    const bool zonesOnly = m_keyStops == KeyStops::zonesOnly;
     const QModelIndex at = currentIndex();
     if (!at.isValid()) {
         QListView::keyPressEvent(event);
         if (!currentIndex().isValid() && rowCount() > 0 && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))
-            setCurrentIndex(m_model->index(0));
-        m_keyZone = wholeRow;
+            setCurrentIndex(model()->index(0, 0));
+        if (!zonesOnly)
+            m_keyZone = wholeRow;
         viewport()->update();
         return;
     }
     const QRect r = visualRect(at);
-    std::vector<int> ids { wholeRow };
-    for (const Zone &z : zones(at.row(), r.width()))
-        if (z.enabled)
+    std::vector<int> ids;
+    if (!zonesOnly)
+        ids.push_back(wholeRow);
+    std::vector<int> disabled;
+    for (const Zone &z : zones(at.row(), r.width())) {
+        if (z.enabled || zonesOnly)
             ids.push_back(z.id);
+        if (!z.enabled)
+            disabled.push_back(z.id);
+    }
+    if (ids.empty()) {
+        QListView::keyPressEvent(event);
+        return;
+    }
     auto it = std::find(ids.begin(), ids.end(), m_keyZone);
     if (it == ids.end())
         it = ids.begin();
@@ -217,6 +248,8 @@ void PaintedRows::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space: {
+        if (std::find(disabled.begin(), disabled.end(), *it) != disabled.end())
+            return;
         const QRect zone = zoneRect(at.row(), *it);
         emit zoneClicked(at.row(), *it, viewport()->mapToGlobal(zone.isValid() ? zone.center() : r.center()));
         return;
@@ -225,7 +258,7 @@ void PaintedRows::keyPressEvent(QKeyEvent *event)
         break;
     }
     QListView::keyPressEvent(event);
-    if (currentIndex() != at) {
+    if (currentIndex() != at && !zonesOnly) {
         m_keyZone = wholeRow;
         viewport()->update();
     }
@@ -247,7 +280,7 @@ void PaintedRows::paintEvent(QPaintEvent *event)
     c.setAlphaF(0.7);
     p.setPen(QPen(c, 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(ring).adjusted(1, 1, -1, -1), 10, 10);
+    p.drawRoundedRect(QRectF(ring).adjusted(1, 1, -1, -1), m_ringRadius, m_ringRadius);
 }
 
 void PaintedRows::leaveEvent(QEvent *event)

@@ -8,7 +8,8 @@
 namespace kivo {
 
 // A list whose rows are painted by the subclass, with clickable zones inside each row: thousands of
-// rows cost no widgets. The subclass holds the data; the view only knows how many rows there are.
+// rows cost no widgets. The subclass holds the data; the view only knows how many rows there are
+// (or reads them from the subclass's model).
 class PaintedRows : public QListView
 {
     Q_OBJECT
@@ -21,10 +22,13 @@ public:
         bool enabled = true;
     };
     static constexpr int wholeRow = -1;
+    // Where the keyboard may stand in a row: the row itself and its enabled zones, or only the zones
+    // (every one, enabled or not, starting at the first; the zone is kept from row to row).
+    enum class KeyStops { rowAndZones, zonesOnly };
 
     explicit PaintedRows(QWidget *parent = nullptr);
 
-    // Sets the number of rows and lays them out again.
+    // Sets the number of rows and lays them out again (the view's own model only).
     void setRowCount(int rows);
     int rowCount() const;
     // Refreshes the rows' heights and pictures.
@@ -41,6 +45,9 @@ public:
     // The zone that Space or Enter runs on the current row (the keyboard's way in: Tab gives the
     // list the focus, Up and Down pick the row, Left and Right the zone); wholeRow for the row.
     int keyZone() const { return m_keyZone; }
+    void setKeyStops(KeyStops stops, int firstZone = wholeRow);
+    // The corner radius of the keyboard's ring around a zone or row.
+    void setKeyRingRadius(qreal radius) { m_ringRadius = radius; }
 
     virtual int rowHeight(int row, int width) const = 0;
     virtual void paintRow(QPainter &p, const QRect &rect, int row) const = 0;
@@ -54,6 +61,10 @@ signals:
     void zoneClicked(int row, int zone, QPoint at);
 
 protected:
+    // Rows from a model of the subclass's own (its row count and accessible texts); the view
+    // follows its resets.
+    PaintedRows(QAbstractItemModel *rows, QWidget *parent);
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -68,8 +79,9 @@ private:
     class Model;
     class Delegate;
     void fit();
+    void forgetPointer();
 
-    Model *m_model;
+    Model *m_model = nullptr; // the view's own, when it has one
     bool m_fits = false;
     int m_pressRow = -1;
     int m_pressZone = wholeRow;
@@ -78,6 +90,8 @@ private:
     int m_hoverZone = wholeRow;
     int m_width = -1;
     int m_keyZone = wholeRow;
+    KeyStops m_keyStops = KeyStops::rowAndZones;
+    qreal m_ringRadius = 10;
 };
 
 // A tooltip carrying service text: forced rich text with the text escaped.
