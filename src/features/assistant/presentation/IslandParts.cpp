@@ -1,0 +1,113 @@
+#include "features/assistant/presentation/IslandParts.h"
+
+#include "features/companion/presentation/KivoMascot.h"
+
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kivo {
+
+IslandMascotSlot::IslandMascotSlot(double size, MascotExpression expression, QWidget *parent)
+    : QWidget(parent), m_mascot(new KivoMascot(size, expression, 0, this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_mascot);
+    setFixedSize(m_mascot->sizeHint());
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, IslandFrame::fillColor());
+    setPalette(colors);
+    setFilled(true);
+}
+
+void IslandMascotSlot::setFilled(bool filled)
+{
+    // An opaque box: Qt paints nothing under it when the mascot moves.
+    setAutoFillBackground(filled);
+    setAttribute(Qt::WA_OpaquePaintEvent, filled);
+}
+
+namespace {
+
+class UndrawnEffect final : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    void draw(QPainter *) override { }
+};
+
+} // namespace
+
+void setContentDrawn(QWidget *content, bool drawn)
+{
+    const bool undrawn = dynamic_cast<UndrawnEffect *>(content->graphicsEffect()) != nullptr;
+    if (drawn == !undrawn)
+        return;
+    content->setGraphicsEffect(drawn ? nullptr : new UndrawnEffect(content));
+}
+
+void paintIslandText(QLabel *label, const QColor &color)
+{
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(color.name(QColor::HexArgb)));
+}
+
+QPixmap islandPicture(QWidget *content, qreal devicePixelRatio)
+{
+    QPixmap picture(QSize(int(std::ceil(content->width() * devicePixelRatio)),
+        int(std::ceil(content->height() * devicePixelRatio))));
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    // A picture taken before the first layout pass would show the parts piled in a corner.
+    if (content->layout())
+        content->layout()->activate();
+    for (QWidget *w : content->findChildren<QWidget *>())
+        if (w->layout())
+            w->layout()->activate();
+    // Effects of the parts do not draw into a picture at their place; the mascots' own fill would
+    // show as a box while the picture fades.
+    QList<QGraphicsEffect *> effects;
+    if (QGraphicsEffect *own = content->graphicsEffect(); own && own->isEnabled())
+        effects << own;
+    const auto children = content->findChildren<QWidget *>();
+    for (QWidget *w : children)
+        if (QGraphicsEffect *e = w->graphicsEffect(); e && e->isEnabled())
+            effects << e;
+    for (QGraphicsEffect *e : effects)
+        e->setEnabled(false);
+    QList<IslandMascotSlot *> mascots = content->findChildren<IslandMascotSlot *>();
+    for (IslandMascotSlot *s : mascots)
+        s->setFilled(false);
+    content->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (IslandMascotSlot *s : mascots)
+        s->setFilled(true);
+    for (QGraphicsEffect *e : effects)
+        e->setEnabled(true);
+    return picture;
+}
+
+QPoint contentAnchoredRight(const QRectF &island, QSize content)
+{
+    return QPoint(int(std::lround(island.right() - content.width())),
+        int(std::lround(island.center().y() - content.height() / 2.0)));
+}
+
+QPoint contentAnchoredBottomRight(const QRectF &island, QSize content)
+{
+    return QPoint(
+        int(std::lround(island.right() - content.width())), int(std::lround(island.bottom() - content.height())));
+}
+
+QRect islandDirtyRect(const QRectF &island)
+{
+    const qreal e = IslandFrame::glowExtent() + 1;
+    return island.adjusted(-e, -e, e, e).toAlignedRect();
+}
+
+} // namespace kivo
