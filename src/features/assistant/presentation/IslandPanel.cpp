@@ -32,7 +32,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -252,10 +252,6 @@ IslandPanel::IslandPanel(ProviderContainer &container, Account account, std::fun
             d->muteEntry->setChecked(state.muted);
     });
 
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { close(); });
-
     d->forward = new TimedAnimation(this);
     d->forward->setDuration(openTime);
     d->back = new TimedAnimation(this);
@@ -358,6 +354,16 @@ void IslandPanel::showEvent(QShowEvent *event)
     d->started = true;
     d->reduced = MotionSettings::current().reducedMotion();
     d->forward->start(0.0);
+}
+
+void IslandPanel::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches the panel from wherever its focus is inside it (the parts leave it alone).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void IslandPanel::resizeEvent(QResizeEvent *event)

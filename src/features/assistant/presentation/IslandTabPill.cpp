@@ -21,8 +21,8 @@ namespace kivo {
 namespace {
 
 constexpr auto change = 220ms;
-constexpr qreal height = 36;
-constexpr qreal iconSize = 20;
+constexpr qreal pillHeight = 36;
+constexpr qreal glyph = 20;
 constexpr qreal sidePad = 10;
 constexpr qreal labelGap = 8;
 
@@ -115,8 +115,8 @@ void IslandTabPill::setBadge(qint64 count)
 QSize IslandTabPill::sizeHint() const
 {
     const qreal text = QFontMetricsF(labelFont()).horizontalAdvance(label());
-    const qreal w = sidePad + iconSize + (labelGap + text) * std::clamp(m_label.value(), 0.0, 1.0) + sidePad;
-    return { int(std::ceil(std::max(w, height))), int(height) };
+    const qreal w = sidePad + glyph + (labelGap + text) * std::clamp(m_label.value(), 0.0, 1.0) + sidePad;
+    return { int(std::ceil(std::max(w, pillHeight))), int(pillHeight) };
 }
 
 void IslandTabPill::paintEvent(QPaintEvent *)
@@ -139,12 +139,12 @@ void IslandTabPill::paintEvent(QPaintEvent *)
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
     }
     const QColor fg = lerpColor(IslandFrame::secondaryTextColor(), QColor(Qt::white), s);
-    const QRectF icon(sidePad, (height - iconSize) / 2, iconSize, iconSize);
-    MaterialIcons::paint(p, icon, islandTabIcon(m_tab), fg, iconSize);
+    const QRectF icon(sidePad, (pillHeight - glyph) / 2, glyph, glyph);
+    MaterialIcons::paint(p, icon, islandTabIcon(m_tab), fg, glyph);
     const double shown = std::clamp(m_label.value(), 0.0, 1.0);
     if (shown > 0) {
         p.save();
-        const QRectF text(icon.right() + labelGap, 0, width() - icon.right() - labelGap - sidePad + 1, height);
+        const QRectF text(icon.right() + labelGap, 0, width() - icon.right() - labelGap - sidePad + 1, pillHeight);
         p.setClipRect(text);
         p.setOpacity(shown);
         p.setFont(labelFont());
