@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 
 namespace kivo {
@@ -79,8 +81,21 @@ struct IslandGreeting::Private
     QPixmap picture;
     QRect painted;
     int paints = 0;
+    // What the last frame showed: a frame that would show the same is skipped.
+    struct Look
+    {
+        QRectF island;
+        double opacity = -1;
+        double content = -1;
+        double glow = -1;
+        bool live = false;
+        bool operator==(const Look &) const = default;
+    };
+    Look look;
 
     double t() const { return time->value(); }
+    // Where the timeline stands on the clock (its value only moves with the frames it needs).
+    double now() const { return time->isRunning() ? time->valueAt(time->clockNow()) : time->value(); }
     double size() const
     {
         if (reduced)
@@ -175,7 +190,7 @@ QRectF IslandGreeting::islandRect() const
 
 double IslandGreeting::timelineValue() const
 {
-    return d->t();
+    return d->now();
 }
 
 std::chrono::milliseconds IslandGreeting::duration() const
@@ -232,16 +247,21 @@ void IslandGreeting::frame()
 {
     const QRectF island = islandRect();
     const bool live = d->started && d->atRest();
+    if (live) {
+        // Nothing changes on the island until the glow starts to fall: no frames are needed until
+        // then (a frame the driver ticks for someone else, the mascot's float, ends the hold).
+        const double left = restUntil - d->t();
+        if (d->time->isRunning() && left > 0)
+            d->time->holdFramesUntil(
+                d->time->clockNow() + std::chrono::milliseconds(qint64(std::ceil(left * double(d->time->duration().count())))));
+    }
+    const Private::Look look { island, d->island(), d->contentShown(), d->glow(), live };
+    if (look == d->look)
+        return;
+    d->look = look;
     if (live != d->live) {
         d->live = live;
-        if (live) {
-            d->picture = QPixmap();
-            // Nothing changes on the island until the glow starts to fall.
-            const double left = restUntil - d->t();
-            if (d->time->isRunning() && left > 0)
-                d->time->holdFramesUntil(
-                    d->time->clockNow() + std::chrono::milliseconds(qint64(left * double(d->time->duration().count()))));
-        }
+        d->picture = QPixmap();
     }
     setContentDrawn(d->content, live);
     d->content->move(contentAnchoredRight(island, cardSize));
@@ -276,7 +296,7 @@ void IslandGreeting::mouseReleaseEvent(QMouseEvent *event)
     if (!islandRect().contains(event->position()))
         return;
     // Before the collapse a tap jumps to it; from there on it changes nothing.
-    if (!d->time->isRunning() || d->t() >= collapseAt)
+    if (!d->time->isRunning() || d->now() >= collapseAt)
         return;
     d->time->start(collapseAt);
 }

@@ -99,7 +99,10 @@ void IslandTabPill::setSelected(bool selected)
     m_selected = selected;
     m_colour.animateTo(selected ? 1 : 0, AppMotion::of(change));
     m_label.animateTo(selected ? 1 : 0, AppMotion::of(change), &easing::easeOutCubic);
-    QAccessibleEvent e(this, QAccessible::StateChanged);
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.selected = true;
+    QAccessibleStateChangeEvent e(this, changed);
     QAccessible::updateAccessibility(&e);
     update();
 }
