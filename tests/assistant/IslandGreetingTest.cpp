@@ -120,6 +120,7 @@ TEST_F(IslandGreetingTest, GrowsOvershootsSettlesAndShrinksOnOneTimeline)
         { 740, 396, 96, 1, 1 },
         { 2000, 396, 96, 1, 1 },
         { 4350, 396, 96, 1, 1 },
+        { 4400, 396, 96, 1, 1 },
         { 4560, -1, -1, 1, 0 },
     };
     for (const Step &s : steps) {
@@ -240,6 +241,22 @@ TEST_F(IslandGreetingTest, AtRestTheIslandPaintsNothing)
     at(4500ms);
     QApplication::processEvents();
     EXPECT_GT(greeting->paintCount(), painted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IslandGreetingTest, FrameByFrameWithEveryPaintTheCardStaysUntilTheCollapse)
+{
+    show();
+    for (int ms = 16; ms <= 4400; ms += 16) {
+        at(std::chrono::milliseconds(ms));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(greeting->islandRect().size(), QSizeF(396, 96));
+    EXPECT_NEAR(greeting->contentOpacity(), 1, 1e-9);
+    EXPECT_NEAR(greeting->timelineValue(), 4400.0 / 4840, 0.001);
 }
 
 } // namespace

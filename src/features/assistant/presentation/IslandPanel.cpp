@@ -234,6 +234,7 @@ IslandPanel::IslandPanel(ProviderContainer &container, Account account, std::fun
 
     d->body = new AnimatedSwitcher(AnimatedSwitcher::Transition { bodyFade }, d->content);
     d->body->setObjectName(QStringLiteral("islandPanelBody"));
+    connect(d->body, &AnimatedSwitcher::switched, this, &IslandPanel::fillMascots);
     column->addWidget(d->body, 1);
     showBody();
     setContentDrawn(d->content, false);
@@ -381,6 +382,7 @@ void IslandPanel::frame()
         d->picture = QPixmap();
     }
     setContentDrawn(d->content, live);
+    fillMascots();
     d->content->move(contentAnchoredBottomRight(island, panelSize));
     if (!live && d->picture.isNull() && d->contentShown() > 0)
         d->picture = islandPicture(d->content, devicePixelRatioF());
@@ -429,6 +431,15 @@ void IslandPanel::showBody()
     QWidget *view = buildBody();
     view->setProperty("kivoIslandBody", key);
     d->body->switchTo(view);
+    fillMascots();
+}
+
+void IslandPanel::fillMascots()
+{
+    // Opaque only while drawn as they are: under a fade the island has to show through.
+    const bool filled = d->live && !d->body->isSwitching();
+    for (IslandMascotSlot *slot : d->content->findChildren<IslandMascotSlot *>())
+        slot->setFilled(filled);
 }
 
 QWidget *IslandPanel::buildBody()

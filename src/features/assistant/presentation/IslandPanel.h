@@ -61,6 +61,7 @@ private:
     void frame();
     void select(int tab);
     void showBody();
+    void fillMascots();
     QWidget *buildBody();
     QMenu *buildMenu();
 };

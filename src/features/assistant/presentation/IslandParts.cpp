@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -19,17 +20,29 @@ IslandMascotSlot::IslandMascotSlot(double size, MascotExpression expression, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_mascot);
     setFixedSize(m_mascot->sizeHint());
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, IslandFrame::fillColor());
-    setPalette(colors);
-    setFilled(true);
+}
+
+bool IslandMascotSlot::isFilled() const
+{
+    return m_filled;
 }
 
 void IslandMascotSlot::setFilled(bool filled)
 {
+    if (filled == m_filled)
+        return;
     // An opaque box: Qt paints nothing under it when the mascot moves.
-    setAutoFillBackground(filled);
+    m_filled = filled;
     setAttribute(Qt::WA_OpaquePaintEvent, filled);
+    update();
+}
+
+void IslandMascotSlot::paintEvent(QPaintEvent *event)
+{
+    if (m_filled) {
+        QPainter p(this);
+        p.fillRect(event->rect(), IslandFrame::fillColor());
+    }
 }
 
 namespace {
@@ -50,6 +63,9 @@ void setContentDrawn(QWidget *content, bool drawn)
     const bool undrawn = dynamic_cast<UndrawnEffect *>(content->graphicsEffect()) != nullptr;
     if (drawn == !undrawn)
         return;
+    // An opaque box that is not drawn would leave whatever was there before on the screen.
+    for (IslandMascotSlot *slot : content->findChildren<IslandMascotSlot *>())
+        slot->setFilled(drawn);
     content->setGraphicsEffect(drawn ? nullptr : new UndrawnEffect(content));
 }
 
@@ -82,11 +98,14 @@ QPixmap islandPicture(QWidget *content, qreal devicePixelRatio)
     for (QGraphicsEffect *e : effects)
         e->setEnabled(false);
     QList<IslandMascotSlot *> mascots = content->findChildren<IslandMascotSlot *>();
-    for (IslandMascotSlot *s : mascots)
+    QList<bool> filled;
+    for (IslandMascotSlot *s : mascots) {
+        filled << s->isFilled();
         s->setFilled(false);
+    }
     content->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    for (IslandMascotSlot *s : mascots)
-        s->setFilled(true);
+    for (qsizetype i = 0; i < mascots.size(); ++i)
+        mascots[i]->setFilled(filled[i]);
     for (QGraphicsEffect *e : effects)
         e->setEnabled(true);
     return picture;

@@ -18,8 +18,8 @@ class KivoMascot;
 // drawn clipped to the island, so a frame costs a few blits. The content stays in its place all the
 // while, so its buttons and fields take the pointer and the keyboard as soon as they show.
 
-// The mascot on the island. At rest it fills its box with the island's colour, so that its slow
-// float repaints only itself and never the island under it.
+// The mascot on the island. At rest (filled) it fills its box with the island's colour, so that its
+// slow float repaints only itself and never the island under it.
 class IslandMascotSlot : public QWidget
 {
     Q_OBJECT
@@ -28,9 +28,14 @@ public:
     KivoMascot *mascot() const { return m_mascot; }
     // False while a picture of the content is taken: the island's own fill is drawn under it then.
     void setFilled(bool filled);
+    bool isFilled() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     KivoMascot *m_mascot;
+    bool m_filled = false;
 };
 
 // A label in one of the island's fixed colours (the theme's style sheet cannot change it).
