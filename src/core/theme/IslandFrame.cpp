@@ -139,7 +139,7 @@ void IslandFrame::paint(QPainter &painter, const QRectF &rect, qreal radius, qre
     painter.fillPath(path, fillColor());
     if (content && !content->isNull() && contentOpacity > 0) {
         painter.save();
-        painter.setClipPath(path, Qt::IntersectClip);
+        painter.setClipPath(path, Qt::ReplaceClip);
         painter.setOpacity(old * opacity * contentOpacity);
         painter.drawPixmap(contentAt, *content);
         painter.restore();

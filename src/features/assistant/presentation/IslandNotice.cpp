@@ -138,6 +138,8 @@ IslandNotice::IslandNotice(NoticePtr notice, std::function<void()> onDone, std::
     auto *message = new PlainLabel(PlainLabel::Lines::wrap, d->content);
     message->setObjectName(QStringLiteral("islandNoticeMessage"));
     message->setMaxLines(2);
+    // Top-aligned: a text cut after two lines starts at its first line.
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     message->setText(d->notice->message);
     message->setFont(fontOf(13, 400));
     paintIslandText(message, IslandFrame::secondaryTextColor());
@@ -175,6 +177,16 @@ IslandNotice::IslandNotice(NoticePtr notice, std::function<void()> onDone, std::
     actions->addWidget(open, 0, Qt::AlignRight);
     actions->addStretch();
     row->addLayout(actions);
+    // The texts get the width the rest leaves, and the message at most two lines of it: a long text
+    // never pushes the title out of the card.
+    open->ensurePolished();
+    const QMargins margins = row->contentsMargins();
+    const int actionsWidth = std::max(open->sizeHint().width(), (d->onSnooze ? 2 : 1) * 30 + 2);
+    const int textWidth = cardSize.width() - margins.left() - margins.right() - mascot->width()
+        - 2 * row->spacing() - actionsWidth;
+    title->setFixedWidth(textWidth);
+    message->setFixedWidth(textWidth);
+    message->setFixedHeight(std::min(message->heightForWidth(textWidth), 2 * message->fontMetrics().lineSpacing() + 1));
     setContentDrawn(d->content, false);
 
     setAccessibleName(d->notice->shownTitle());
