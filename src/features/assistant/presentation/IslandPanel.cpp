@@ -46,6 +46,20 @@ constexpr auto closeTime = 260ms;
 constexpr auto bodyFade = 220ms;
 constexpr IslandFrame::Growth growth { QSizeF(IslandPanel::panelSize), 30 };
 
+// The dark theme on the frame's own colour: views that paint their page (a thread's list) blend
+// into the frame as if their page were clear.
+const AppTheme &frameTheme()
+{
+    static const AppTheme theme(
+        [] {
+            AppPalette colors = AppPalette::dark();
+            colors.background = IslandFrame::fillColor();
+            return colors;
+        }(),
+        true);
+    return theme;
+}
+
 double grow(double x)
 {
     return std::clamp(easing::cubicBezier(0.18, 1.14, 0.32, 1.0, x), 0.0, 1.0);
@@ -185,7 +199,7 @@ IslandPanel::IslandPanel(ProviderContainer &container, Account account, std::fun
     d->content->setObjectName(QStringLiteral("islandPanelContent"));
     d->content->setFixedSize(panelSize);
     // Inside the frame everything is dark, on a clear page, whatever the theme mode.
-    AppTheme::dark().applyTo(d->content, false);
+    frameTheme().applyTo(d->content, false);
     auto *column = new QVBoxLayout(d->content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -445,57 +459,53 @@ void IslandPanel::fillMascots()
 QWidget *IslandPanel::buildBody()
 {
     ProviderContainer &c = d->container;
-    if (!d->tab)
-        return onlyFull(
+    // Built inside the panel, so that each view reads the dark theme as it is made; the body keeps a
+    // margin from the frame's rounded edges.
+    auto *frame = new QWidget(d->body);
+    frame->hide();
+    auto *box = new QVBoxLayout(frame);
+    box->setContentsMargins(12, 10, 12, 14);
+    QWidget *view = nullptr;
+    if (!d->tab) {
+        view = onlyFull(
             [this] {
                 if (d->closing)
                     return;
                 if (auto open = std::exchange(d->onOpenFull, nullptr))
                     open();
             },
-            nullptr);
-    QWidget *view = nullptr;
-    switch (*d->tab) {
-    case IslandTab::chat:
-        if (d->conversation) {
-            view = new ThreadView(c, *d->conversation, [this] {
-                d->conversation.reset();
+            frame);
+    } else if (*d->tab == IslandTab::chat && d->conversation) {
+        view = new ThreadView(c, *d->conversation, [this] {
+            d->conversation.reset();
+            showBody();
+        }, frame);
+    } else if (*d->tab == IslandTab::chat) {
+        const Account account = d->account;
+        view = new ConversationList(
+            c, QStringLiteral("Chat"), false, std::nullopt,
+            [account](const Conversation &row) { return visibleInIslandChat(account, row); },
+            [this](const Conversation &row) {
+                d->conversation = row;
                 showBody();
-            });
-        } else {
-            const Account account = d->account;
-            view = new ConversationList(
-                c, QStringLiteral("Chat"), false, std::nullopt,
-                [account](const Conversation &row) { return visibleInIslandChat(account, row); },
-                [this](const Conversation &row) {
-                    d->conversation = row;
-                    showBody();
-                });
-        }
-        break;
-    case IslandTab::assistant:
-        view = assistantSoon(nullptr);
-        break;
-    case IslandTab::calendar: {
+            },
+            frame);
+    } else if (*d->tab == IslandTab::assistant) {
+        view = assistantSoon(frame);
+    } else {
         ScreenArgs args = d->account.can(QStringLiteral("personal.tools"))
             ? ScreenArgs(CalendarScreenArgs { false })
             : ScreenArgs(MeetingsScreenArgs {
                 d->account, MeetingView::upcoming, QStringLiteral("Agenda"), true, false });
-        view = ShellScreens::build(c, args, nullptr);
+        view = ShellScreens::build(c, args, frame);
         if (!view) {
-            auto *placeholder = new PlainLabel(PlainLabel::Lines::wrap);
+            auto *placeholder = new PlainLabel(PlainLabel::Lines::wrap, frame);
             placeholder->setText(describeScreen(args));
             placeholder->setAlignment(Qt::AlignCenter);
             view = placeholder;
         }
         view->setProperty("kivoScreen", screenName(args));
-        break;
     }
-    }
-    // The body keeps a margin from the frame's rounded edges.
-    auto *frame = new QWidget;
-    auto *box = new QVBoxLayout(frame);
-    box->setContentsMargins(12, 10, 12, 14);
     box->addWidget(view);
     return frame;
 }
