@@ -164,6 +164,7 @@ void BM_RestingIslands(benchmark::State &state)
         noticeWindow.show();
         Account account;
         account.firstRelease = true;
+        account.experience = QStringLiteral("business");
         account.permissions = { QStringLiteral("work.assigned") };
         account.sections = { QStringLiteral("home"), QStringLiteral("chat") };
         QWidget panelWindow;
@@ -194,16 +195,18 @@ void BM_RestingIslands(benchmark::State &state)
             mascotPaints += m->paintCount();
         mascotPaints -= mascotsBefore;
     }
-    state.counters["notice_paints"] = noticePaints;
-    state.counters["panel_paints"] = panelPaints;
-    state.counters["card_mascot_paints"] = mascotPaints;
+    // Per 5 s at rest.
+    const auto each = benchmark::Counter::kAvgIterations;
+    state.counters["notice_paints"] = benchmark::Counter(noticePaints, each);
+    state.counters["panel_paints"] = benchmark::Counter(panelPaints, each);
+    state.counters["card_mascot_paints"] = benchmark::Counter(mascotPaints, each);
 }
 
 } // namespace
 
-BENCHMARK(BM_GreetingRun)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareRoundedRect)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RestingIslands)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GreetingRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRoundedRect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestingIslands)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
