@@ -6,6 +6,7 @@
 #include "core/motion/MotionSettings.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/assistant/presentation/IslandGreeting.h"
+#include "features/assistant/presentation/IslandParts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,14 @@ using namespace kivo;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The text without the marks that isolate service text.
+QString bare(QString text)
+{
+    for (char16_t mark : { u'\u2066', u'\u2067', u'\u2068', u'\u2069' })
+        text.remove(QChar(mark));
+    return text;
+}
 
 class IslandGreetingTest : public ::testing::Test
 {
@@ -82,10 +91,10 @@ TEST_F(IslandGreetingTest, GreetsByTheFirstWordOfTheNameAndTheHour)
         const QDateTime moment(QDate(2026, 3, 2), c.time);
         show(QString::fromUtf8(c.name), moment);
         EXPECT_EQ(greeting->greetingLine(), QString::fromUtf8(c.line));
-        auto *line = greeting->findChild<PlainLabel *>(QStringLiteral("islandGreetingLine"));
+        auto *line = greeting->findChild<IslandTextLine *>(QStringLiteral("islandGreetingLine"));
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->text(), QString::fromUtf8(c.line));
-        auto *hint = greeting->findChild<PlainLabel *>(QStringLiteral("islandGreetingHint"));
+        EXPECT_EQ(bare(line->text()), QString::fromUtf8(c.line));
+        auto *hint = greeting->findChild<IslandTextLine *>(QStringLiteral("islandGreetingHint"));
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->text(), QStringLiteral("Te aviso aquí cuando llegue algo"));
     }

@@ -6,6 +6,7 @@
 #include "core/motion/MotionSettings.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/assistant/presentation/IslandNotice.h"
+#include "features/assistant/presentation/IslandParts.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,11 @@ TEST_F(IslandNoticeTest, ANullTitleShowsTheKindsTitleAndALongTextIsCutAfterTwoLi
         SCOPED_TRACE(c.title.toStdString());
         show(c.notice);
         at(500ms);
-        auto *title = card->findChild<PlainLabel *>(QStringLiteral("islandNoticeTitle"));
+        auto *title = card->findChild<IslandTextLine *>(QStringLiteral("islandNoticeTitle"));
         auto *message = card->findChild<PlainLabel *>(QStringLiteral("islandNoticeMessage"));
         ASSERT_NE(title, nullptr);
         ASSERT_NE(message, nullptr);
-        EXPECT_EQ(title->text(), c.title);
+        EXPECT_EQ(title->text(), PlainLabel::isolate(c.title));
         EXPECT_EQ(message->maxLines(), 2);
         const int line = message->fontMetrics().lineSpacing();
         EXPECT_LE(message->heightForWidth(message->width()), 2 * line + 2);

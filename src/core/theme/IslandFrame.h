@@ -48,14 +48,21 @@ public:
     // The glow of blur 7 in `color` around the rounded rectangle (radius clamped to half the short
     // side), at opacity. Nothing is blurred per frame: a blurred corner piece is kept per colour,
     // corner and pixel ratio and stretched to the size.
-    static void paintGlow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity);
+    // Under an opaque island the middle, which the island covers, is left out.
+    static void paintGlow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
+        bool underOpaqueIsland = false);
     // How far the glow reaches beyond the island on each side.
     static qreal glowExtent();
 
     // The island itself at opacity: the fill, then the content picture (if any) clipped to the
     // shape with its top left at contentAt and at opacity × contentOpacity, then the border.
+    // contentDrawn is where the picture draws anything, in its own coordinates (all of it when
+    // empty): content that stays clear of the rounded corners is clipped by a plain rectangle.
     static void paint(QPainter &painter, const QRectF &rect, qreal radius, qreal opacity,
-        const QPixmap *content = nullptr, QPointF contentAt = {}, qreal contentOpacity = 1.0);
+        const QPixmap *content = nullptr, QPointF contentAt = {}, qreal contentOpacity = 1.0,
+        const QRect &contentDrawn = {});
+    // Where a picture draws anything (its pixels that are not fully clear), in logical pixels.
+    static QRect drawnBounds(const QPixmap &picture);
 
     // Glows blurred for the island so far (tests, benchmarks).
     static int glowBlurCount();

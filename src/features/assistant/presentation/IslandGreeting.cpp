@@ -79,6 +79,7 @@ struct IslandGreeting::Private
     bool reduced = false;
     bool live = false;
     QPixmap picture;
+    QRect drawn; // where the picture draws anything
     QRect painted;
     int paints = 0;
     // What the last frame showed: a frame that would show the same is skipped.
@@ -144,17 +145,14 @@ IslandGreeting::IslandGreeting(QString name, QDateTime now, std::function<void()
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
     column->addStretch();
-    auto *greeting = new PlainLabel(PlainLabel::Lines::single, d->content);
+    // The name is service text: capped and isolated, so that direction marks in it move nothing else.
+    auto *greeting = new IslandTextLine(greetingFor(PlainLabel::isolate(firstNameOf(name)), now), fontOf(17, 700),
+        IslandFrame::textColor(), d->content);
     greeting->setObjectName(QStringLiteral("islandGreetingLine"));
-    greeting->setText(d->line);
-    greeting->setFont(fontOf(17, 700));
-    paintIslandText(greeting, IslandFrame::textColor());
     column->addWidget(greeting);
-    auto *second = new PlainLabel(PlainLabel::Lines::single, d->content);
+    auto *second = new IslandTextLine(QStringLiteral("Te aviso aquí cuando llegue algo"), fontOf(13.5, 400),
+        IslandFrame::secondaryTextColor(), d->content);
     second->setObjectName(QStringLiteral("islandGreetingHint"));
-    second->setText(QStringLiteral("Te aviso aquí cuando llegue algo"));
-    second->setFont(fontOf(13.5, 400));
-    paintIslandText(second, IslandFrame::secondaryTextColor());
     column->addWidget(second);
     column->addStretch();
     row->addLayout(column, 1);
@@ -259,14 +257,17 @@ void IslandGreeting::frame()
     if (look == d->look)
         return;
     d->look = look;
-    if (live != d->live) {
-        d->live = live;
-        d->picture = QPixmap();
-    }
+    // The picture of the entrance serves the collapse too: nothing in the content changes.
+    d->live = live;
     setContentDrawn(d->content, live);
-    d->content->move(contentAnchoredRight(island, cardSize));
+    // Nothing on the greeting takes the pointer: its content only needs its place once it shows.
+    if (live)
+        d->content->move(contentAnchoredRight(island, cardSize));
     if (!live && d->picture.isNull() && d->contentShown() > 0)
+    {
         d->picture = islandPicture(d->content, devicePixelRatioF());
+        d->drawn = IslandFrame::drawnBounds(d->picture);
+    }
     const QRect dirty = islandDirtyRect(island);
     update(dirty.united(d->painted));
     d->painted = dirty;
@@ -281,9 +282,9 @@ void IslandGreeting::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF island = islandRect();
     const qreal radius = growth.radiusAt(d->size());
-    IslandFrame::paintGlow(p, island, cardRadius, AppPalette::of(this).primary, d->glow() * opacity);
+    IslandFrame::paintGlow(p, island, cardRadius, AppPalette::of(this).primary, d->glow() * opacity, opacity >= 1);
     const QPixmap *picture = d->live ? nullptr : &d->picture;
-    IslandFrame::paint(p, island, radius, opacity, picture, contentAnchoredRight(island, cardSize), d->contentShown());
+    IslandFrame::paint(p, island, radius, opacity, picture, contentAnchoredRight(island, cardSize), d->contentShown(), d->drawn);
 }
 
 void IslandGreeting::mousePressEvent(QMouseEvent *event)

@@ -77,6 +77,7 @@ struct IslandNotice::Private
     bool entered = false;
     bool live = false;
     QPixmap picture;
+    QRect drawn; // where the picture draws anything
     QRect painted;
     int paints = 0;
 
@@ -129,11 +130,9 @@ IslandNotice::IslandNotice(NoticePtr notice, std::function<void()> onDone, std::
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addStretch();
-    auto *title = new PlainLabel(PlainLabel::Lines::single, d->content);
+    auto *title = new IslandTextLine(
+        PlainLabel::isolate(d->notice->shownTitle()), fontOf(15, 700), IslandFrame::textColor(), d->content);
     title->setObjectName(QStringLiteral("islandNoticeTitle"));
-    title->setText(d->notice->shownTitle());
-    title->setFont(fontOf(15, 700));
-    paintIslandText(title, IslandFrame::textColor());
     texts->addWidget(title);
     auto *message = new PlainLabel(PlainLabel::Lines::wrap, d->content);
     message->setObjectName(QStringLiteral("islandNoticeMessage"));
@@ -303,7 +302,10 @@ void IslandNotice::frame()
     setContentDrawn(d->content, live);
     d->content->move(contentAnchoredRight(island, cardSize));
     if (!live && d->picture.isNull() && d->contentShown() > 0)
+    {
         d->picture = islandPicture(d->content, devicePixelRatioF());
+        d->drawn = IslandFrame::drawnBounds(d->picture);
+    }
     const QRect dirty = islandDirtyRect(island);
     update(dirty.united(d->painted));
     d->painted = dirty;
@@ -318,9 +320,9 @@ void IslandNotice::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF island = islandRect();
     const qreal radius = growth.radiusAt(d->size());
-    IslandFrame::paintGlow(p, island, radius, AppPalette::of(this).primary, d->glow());
+    IslandFrame::paintGlow(p, island, radius, AppPalette::of(this).primary, d->glow(), opacity >= 1);
     const QPixmap *picture = d->live ? nullptr : &d->picture;
-    IslandFrame::paint(p, island, radius, opacity, picture, contentAnchoredRight(island, cardSize), d->contentShown());
+    IslandFrame::paint(p, island, radius, opacity, picture, contentAnchoredRight(island, cardSize), d->contentShown(), d->drawn);
 }
 
 void IslandNotice::wait()

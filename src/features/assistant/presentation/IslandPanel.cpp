@@ -157,6 +157,7 @@ struct IslandPanel::Private
     bool closing = false;
     bool live = false;
     QPixmap picture;
+    QRect drawn; // where the picture draws anything
     QRect painted;
     int paints = 0;
     IconButton *settings = nullptr;
@@ -399,7 +400,10 @@ void IslandPanel::frame()
     fillMascots();
     d->content->move(contentAnchoredBottomRight(island, panelSize));
     if (!live && d->picture.isNull() && d->contentShown() > 0)
+    {
         d->picture = islandPicture(d->content, devicePixelRatioF());
+        d->drawn = IslandFrame::drawnBounds(d->picture);
+    }
     const QRect dirty = islandDirtyRect(island);
     update(dirty.united(d->painted));
     d->painted = dirty;
@@ -414,10 +418,10 @@ void IslandPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF island = frameRect();
     const qreal radius = growth.radiusAt(d->size());
-    IslandFrame::paintGlow(p, island, radius, AppPalette::of(this).primary, d->glow());
+    IslandFrame::paintGlow(p, island, radius, AppPalette::of(this).primary, d->glow(), opacity >= 1);
     const QPixmap *picture = d->live ? nullptr : &d->picture;
     IslandFrame::paint(
-        p, island, radius, opacity, picture, contentAnchoredBottomRight(island, panelSize), d->contentShown());
+        p, island, radius, opacity, picture, contentAnchoredBottomRight(island, panelSize), d->contentShown(), d->drawn);
 }
 
 void IslandPanel::select(int tab)

@@ -69,6 +69,32 @@ void setContentDrawn(QWidget *content, bool drawn)
     content->setGraphicsEffect(drawn ? nullptr : new UndrawnEffect(content));
 }
 
+IslandTextLine::IslandTextLine(QString text, QFont font, QColor color, QWidget *parent)
+    : QWidget(parent), m_text(std::move(text)), m_color(std::move(color))
+{
+    setFont(font);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QSize IslandTextLine::sizeHint() const
+{
+    return { fontMetrics().horizontalAdvance(m_text), fontMetrics().height() };
+}
+
+QSize IslandTextLine::minimumSizeHint() const
+{
+    return { 0, fontMetrics().height() };
+}
+
+void IslandTextLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(m_color);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+}
+
 void paintIslandText(QLabel *label, const QColor &color)
 {
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(color.name(QColor::HexArgb)));

@@ -38,6 +38,26 @@ private:
     bool m_filled = false;
 };
 
+// One line of text in a fixed colour, cut with "…" when it does not fit. Drawn by itself, so the
+// theme's style sheet cannot change its colour, and cheap to make and to picture.
+class IslandTextLine : public QWidget
+{
+    Q_OBJECT
+public:
+    IslandTextLine(QString text, QFont font, QColor color, QWidget *parent = nullptr);
+    // What is shown (with service text isolated and capped as the caller built it).
+    const QString &text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
 // A label in one of the island's fixed colours (the theme's style sheet cannot change it).
 void paintIslandText(QLabel *label, const QColor &color);
 
