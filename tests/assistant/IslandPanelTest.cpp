@@ -362,6 +362,15 @@ TEST_F(IslandPanelTest, TheChatPillCarriesTheUnreadCountOnlyAboveZero)
     }
 }
 
+TEST_F(IslandPanelTest, ACountAlreadyLoadedShowsAtOnce)
+{
+    unread = FakeResponse::json(200, R"({"unread": 7})");
+    auto keepCount = container->watch(unreadMessagesProvider, [](const AsyncValue<qint64> &) { });
+    ASSERT_TRUE(spinUntil([&] { return container->read(unreadMessagesProvider).hasValue(); }));
+    open(owner);
+    EXPECT_EQ(pill(IslandTab::chat)->badge(), 7);
+}
+
 TEST_F(IslandPanelTest, EscapeTwiceOrEscapeThenCloseCallsOnCloseOnce)
 {
     for (bool thenClose : { false, true }) {

@@ -254,13 +254,17 @@ IslandPanel::IslandPanel(ProviderContainer &container, Account account, std::fun
     showBody();
     setContentDrawn(d->content, false);
 
-    if (std::find(d->tabs.begin(), d->tabs.end(), IslandTab::chat) != d->tabs.end())
-        d->link.watch(unreadMessagesProvider, [this](const AsyncValue<qint64> &unread) {
+    if (std::find(d->tabs.begin(), d->tabs.end(), IslandTab::chat) != d->tabs.end()) {
+        auto badge = [this](const AsyncValue<qint64> &unread) {
             // Nothing while the count loads the first time or after it failed.
             d->unread = unread.hasValue() && !unread.hasError() ? unread.value() : 0;
             for (IslandTabPill *pill : d->pills)
                 pill->setBadge(pill->tab() == IslandTab::chat ? d->unread : 0);
-        });
+        };
+        d->link.watch(unreadMessagesProvider, badge);
+        // A count that is there already (another view watches it) shows at once.
+        badge(d->link.read(unreadMessagesProvider));
+    }
     d->link.watch(assistantControllerProvider, [this](const AssistantState &state) {
         if (d->soundsEntry)
             d->soundsEntry->setChecked(state.soundsEnabled);
