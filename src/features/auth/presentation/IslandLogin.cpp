@@ -1,14 +1,14 @@
 #include "features/auth/presentation/IslandLogin.h"
 
+#include "core/motion/Easing.h"
 #include "core/motion/MotionSettings.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/AppTheme.h"
-#include "core/theme/ShadowPainter.h"
+#include "core/theme/IslandFrame.h"
 #include "features/auth/presentation/LoginCard.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -19,53 +19,23 @@ namespace kivo {
 namespace {
 
 constexpr int margin = 8;
-
-// The cubic Bézier easing with control points (x1, y1) and (x2, y2), as CSS defines it.
-double cubicBezier(double x1, double y1, double x2, double y2, double x)
-{
-    auto bx = [&](double t) { return 3 * (1 - t) * (1 - t) * t * x1 + 3 * (1 - t) * t * t * x2 + t * t * t; };
-    auto by = [&](double t) { return 3 * (1 - t) * (1 - t) * t * y1 + 3 * (1 - t) * t * t * y2 + t * t * t; };
-    double lo = 0, hi = 1, t = x;
-    for (int i = 0; i < 40; ++i) {
-        t = (lo + hi) / 2;
-        if (bx(t) < x)
-            lo = t;
-        else
-            hi = t;
-    }
-    return by(t);
-}
+constexpr IslandFrame::Growth islandGrowth { QSizeF(IslandLogin::cardSize), 30 };
 
 // The card's own surface: its fill, border and the glow that comes in with the content.
-class IslandFrame : public QWidget
+class LoginSurface : public QWidget
 {
 public:
-    IslandFrame(const IslandLogin *island, QWidget *parent) : QWidget(parent), m_island(island) { }
+    LoginSurface(const IslandLogin *island, QWidget *parent) : QWidget(parent), m_island(island) { }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double s = m_island->growth();
-        const double radius = 20 + 10 * s;
-        p.setOpacity(m_island->outerOpacity());
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(r, radius, radius);
-        p.fillPath(path, QColor::fromRgba(0xFF09090E));
         // During the entrance the content is a picture of the card, uncovered from the corner.
         const QPixmap &content = m_island->contentPicture();
-        if (!content.isNull()) {
-            p.save();
-            p.setClipPath(path);
-            p.setOpacity(m_island->outerOpacity() * m_island->contentOpacity());
-            const QSizeF size = content.deviceIndependentSize();
-            p.drawPixmap(QPointF(width() - size.width(), height() - size.height()), content);
-            p.restore();
-        }
-        p.setPen(QPen(QColor(255, 255, 255, int(255 * 0.09)), 1));
-        p.drawPath(path);
+        const QSizeF size = content.isNull() ? QSizeF() : content.deviceIndependentSize();
+        IslandFrame::paint(p, QRectF(rect()), islandGrowth.radiusAt(m_island->growth()), m_island->outerOpacity(),
+            &content, QPointF(width() - size.width(), height() - size.height()), m_island->contentOpacity());
     }
 
 private:
@@ -83,7 +53,7 @@ IslandLogin::IslandLogin(ProviderContainer &container, QWidget *parent) : QWidge
     AppTheme::dark().applyTo(this);
     setAutoFillBackground(false);
 
-    m_frame = new IslandFrame(this, this);
+    m_frame = new LoginSurface(this, this);
     m_card = new LoginCard(container, true, m_frame);
     m_card->resize(cardSize);
 
@@ -102,7 +72,7 @@ double IslandLogin::growth() const
 {
     if (m_reduced)
         return 1;
-    return cubicBezier(0.18, 1.12, 0.32, 1.0, m_time.value());
+    return easing::cubicBezier(0.18, 1.12, 0.32, 1.0, m_time.value());
 }
 
 double IslandLogin::contentOpacity() const
@@ -121,9 +91,9 @@ double IslandLogin::outerOpacity() const
 
 QRect IslandLogin::cardRect() const
 {
-    const double s = growth();
-    const int w = int(std::lround(pillSize.width() + (cardSize.width() - pillSize.width()) * s));
-    const int h = int(std::lround(pillSize.height() + (cardSize.height() - pillSize.height()) * s));
+    const QSizeF size = islandGrowth.sizeAt(this->growth());
+    const int w = int(std::lround(size.width()));
+    const int h = int(std::lround(size.height()));
     return { width() - margin - w, height() - margin - h, w, h };
 }
 
@@ -183,9 +153,8 @@ void IslandLogin::paintEvent(QPaintEvent *)
     const double c = contentOpacity();
     if (c <= 0)
         return;
-    const double s = growth();
-    ShadowPainter::paint(p, QRectF(cardRect()), 20 + 10 * s,
-        BoxShadow { AppPalette::dark().primary, QPointF(0, 0), 7 }, 0.3 * c * outerOpacity());
+    IslandFrame::paintGlow(p, QRectF(cardRect()), islandGrowth.radiusAt(this->growth()), AppPalette::dark().primary,
+        0.3 * c * outerOpacity());
 }
 
 } // namespace kivo
