@@ -507,6 +507,8 @@ TEST_F(HostTest, TheToastsViewHidesThenShowsThePanel)
 
 TEST_F(HostTest, TheCardsCallbacksReachTheAssistant)
 {
+    // A card calls back after its exit.
+    constexpr auto cardExit = 300ms;
     started(hostAccount(true));
     assistant()->welcomeFinished();
     raise(MascotEvent::reminder, QStringLiteral("n-1"));
@@ -516,15 +518,17 @@ TEST_F(HostTest, TheCardsCallbacksReachTheAssistant)
     turn();
     ASSERT_NE(button("islandNoticeSnooze"), nullptr) << "a service notice can be snoozed";
     QTest::mouseClick(button("islandNoticeSnooze"), Qt::LeftButton);
+    turn(cardExit);
     turn();
     EXPECT_EQ(now().queue.size(), 2u);
     EXPECT_TRUE(spinUntil([&] { return server.requestsTo("POST", "/notifications/n-1/snooze").size() == 1; }));
     EXPECT_EQ(button("islandNoticeSnooze"), nullptr) << "a local notice cannot";
     QTest::mouseClick(button("islandNoticeClose"), Qt::LeftButton);
+    turn(cardExit);
     turn();
     EXPECT_EQ(now().queue.size(), 1u);
-    // The last one runs out.
-    turn(8000ms);
+    // The last one runs out: its entrance, its stay, its exit.
+    turn(460ms + 8000ms + cardExit);
     EXPECT_TRUE(now().queue.empty());
     EXPECT_EQ(now().stage, AssistantStage::hidden);
 }
@@ -591,6 +595,11 @@ TEST_F(HostTest, FollowingANotice)
             [&](const AssistantState &st) { seen.emplace_back(st.queue.size(), st.fullWindow); });
         Subscription shell = container->watch(shellControllerProvider, [](const ShellState &) { });
         QTest::mouseClick(button("islandNoticeOpen"), Qt::LeftButton);
+        // The card calls back once its exit has played; step up to that moment only.
+        for (int ms = 0; ms < 600 && seen.size() < 2; ++ms) {
+            scheduler.advance(1ms);
+            drainEvents();
+        }
         ASSERT_GE(seen.size(), 2u);
         EXPECT_EQ(seen[0], std::make_pair(size_t(0), false)) << "closeNotice first";
         if (row.panelTab) {
