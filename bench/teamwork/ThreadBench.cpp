@@ -4,6 +4,7 @@
 // bench/ratio bench_thread BM_Thread BM_BareListView 2
 #include "core/motion/MotionSettings.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppTheme.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/presentation/ThreadView.h"
 #include "features/session/data/MemoryTokenStore.h"
@@ -102,6 +103,9 @@ struct ThreadScene
         carla.personId = QStringLiteral("u-carla");
         carla.displayName = QStringLiteral("Carla Gómez");
         window.setAttribute(Qt::WA_DontShowOnScreen);
+        // In the product's theme, as the thread always shows (its scroll bar is the theme's).
+        if (!qEnvironmentVariableIsSet("KIVO_BENCH_UNTHEMED"))
+            AppTheme::light().applyTo(&window);
         window.resize(windowSize);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
