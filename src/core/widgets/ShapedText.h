@@ -26,6 +26,8 @@ public:
 
     QString text() const { return m_text.text(); }
     qreal width() const { return m_width; }
+    // The height of the laid-out line (taller than the font's where a fallback font lends a glyph).
+    qreal height() const { return m_text.size().height(); }
     // Draws with the line's top left corner at topLeft, in the painter's pen. The painter's font must
     // be the one the line was laid out in (else it is laid out again).
     void draw(QPainter &painter, const QPointF &topLeft) const;

@@ -68,9 +68,7 @@ struct Geometry
     QRect bubble, photo, body, time;
     QStringList lines;
     QString timeText; // fit to its line
-    // The same texts laid out once, for painting.
-    std::vector<ShapedLine> shapedLines;
-    ShapedLine shapedTime;
+    ShapedLine shapedTime; // laid out once, for painting
     int height = 0;
 };
 
@@ -106,8 +104,6 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
         for (const QString &line : g.lines)
             w = std::max(w, fm.horizontalAdvance(line));
         w = std::min(inner, w + 1);
-        for (const QString &line : g.lines)
-            g.shapedLines.push_back(ShapedLine::of(line, font, 1e9));
         const int h = int(g.lines.size()) * fm.lineSpacing();
         g.body = QRect(0, y, w, h);
         contentWidth = std::max(contentWidth, w);
@@ -215,13 +211,7 @@ public:
         }
         if (!g.lines.isEmpty() && !hidesBody(m.id)) {
             p->setPen(ink);
-            p->setFont(bodyFont());
-            const qreal step = QFontMetricsF(bodyFont()).height();
-            qreal y = g.body.top();
-            for (const ShapedLine &line : g.shapedLines) {
-                line.draw(*p, QPointF(g.body.left(), y));
-                y += step;
-            }
+            paintLines(*p, g.body, g.lines, bodyFont(), Qt::AlignLeft);
         }
         QColor timeInk = ink;
         timeInk.setAlphaF(0.75f);
