@@ -108,6 +108,35 @@ protected:
         }
     }
 
+    // The rows' count and data for a flat list: the display and accessible text (a heading's name
+    // or title(row)), then Qt::UserRole + 1 the key, + 2 whether a heading, + 3 id(row) ("" for a
+    // heading).
+    template <class Row>
+    static int countOf(const std::vector<Row> &rows, const QModelIndex &parent)
+    {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    template <class Row, class Title, class Id>
+    static QVariant dataOf(const std::vector<Row> &rows, const QModelIndex &index, int role, Title &&title, Id &&id)
+    {
+        if (!index.isValid() || index.row() >= int(rows.size()))
+            return {};
+        const Row &r = rows[size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return r.heading ? r.name : title(r);
+        case Qt::UserRole + 1:
+            return r.key;
+        case Qt::UserRole + 2:
+            return r.heading;
+        case Qt::UserRole + 3:
+            return r.heading ? QString() : id(r);
+        default:
+            return {};
+        }
+    }
+
     // The row of a key, or -1.
     template <class Row>
     static int rowOfKey(const std::vector<Row> &rows, const QString &key)

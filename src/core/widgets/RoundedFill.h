@@ -12,5 +12,8 @@ namespace kivo {
 // the straight parts: a page of rounded boxes is then mostly blits. Falls back to the path where the
 // painter is scaled or off whole pixels.
 void fillRounded(QPainter &painter, const QRect &rect, const QColor &color, int radius);
+// A card: rect filled and outlined by a 1-pixel border (none where border is transparent) with
+// rounded corners, the border's centre half a pixel inside rect, the same way.
+void paintOutlinedBox(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border, int radius);
 
 } // namespace kivo

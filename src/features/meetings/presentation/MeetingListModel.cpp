@@ -66,27 +66,12 @@ void MeetingListModel::setRows(std::vector<Row> next, const QDateTime &now, bool
 
 int MeetingListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return countOf(m_rows, parent);
 }
 
 QVariant MeetingListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
-    const Row &r = m_rows[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return r.heading ? r.name : r.meeting.title;
-    case KeyRole:
-        return r.key;
-    case HeadingRole:
-        return r.heading;
-    case MeetingIdRole:
-        return r.heading ? QString() : r.meeting.id;
-    default:
-        return {};
-    }
+    return dataOf(m_rows, index, role, [](const Row &r) { return r.meeting.title; }, [](const Row &r) { return r.meeting.id; });
 }
 
 } // namespace kivo

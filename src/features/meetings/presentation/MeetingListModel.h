@@ -17,6 +17,7 @@ class MeetingListModel : public KeyedListModel
 {
     Q_OBJECT
 public:
+    // The roles KeyedListModel::dataOf answers.
     enum Role { KeyRole = Qt::UserRole + 1, HeadingRole, MeetingIdRole };
 
     struct Row

@@ -82,27 +82,12 @@ void TaskListModel::setRows(std::vector<Row> next, const QDateTime &now, bool an
 
 int TaskListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return countOf(m_rows, parent);
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
-    const Row &r = m_rows[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return r.heading ? r.name : r.task.title;
-    case KeyRole:
-        return r.key;
-    case HeadingRole:
-        return r.heading;
-    case TaskIdRole:
-        return r.heading ? QString() : r.task.id;
-    default:
-        return {};
-    }
+    return dataOf(m_rows, index, role, [](const Row &r) { return r.task.title; }, [](const Row &r) { return r.task.id; });
 }
 
 QHash<int, QByteArray> TaskListModel::roleNames() const

@@ -18,6 +18,7 @@ class TaskListModel : public KeyedListModel
 {
     Q_OBJECT
 public:
+    // The roles KeyedListModel::dataOf answers.
     enum Role { KeyRole = Qt::UserRole + 1, HeadingRole, TaskIdRole };
 
     struct Row
