@@ -3,6 +3,7 @@
 // QListView of the same titles in the same window. bench/ratio bench_agenda BM_Agenda BM_BareAgenda 2
 #include "core/motion/MotionSettings.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppTheme.h"
 #include "features/calendar/MonthCalendar.h"
 #include "features/meetings/application/MeetingsController.h"
 #include "features/meetings/presentation/MeetingsScreen.h"
@@ -85,6 +86,9 @@ void BM_Agenda(benchmark::State &state)
         });
         QWidget window;
         window.setAttribute(Qt::WA_DontShowOnScreen);
+        // In the product's theme, as the agenda always shows (its scroll bar is the theme's).
+        if (!qEnvironmentVariableIsSet("KIVO_BENCH_UNTHEMED"))
+            AppTheme::light().applyTo(&window);
         window.resize(windowSize);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

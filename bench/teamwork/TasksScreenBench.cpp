@@ -3,6 +3,7 @@
 // BM_TasksScreen BM_BareListView 2
 #include "core/motion/MotionSettings.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppTheme.h"
 #include "features/session/data/MemoryTokenStore.h"
 #include "features/session/data/TokenStoreProvider.h"
 #include "features/tasks/application/TasksController.h"
@@ -51,17 +52,20 @@ const std::vector<Task> &tasks()
     return list;
 }
 
-// Paints the list as shown, then page by page to its end.
-void paintAndScroll(QWidget *window, QAbstractScrollArea *list)
+// Paints the list as shown, then page by page to its end; the number of pages.
+int paintAndScroll(QWidget *window, QAbstractScrollArea *list)
 {
     window->show();
     QCoreApplication::sendPostedEvents();
     window->repaint();
     QScrollBar *bar = list->verticalScrollBar();
+    int pages = 1;
     while (bar->value() < bar->maximum()) {
         bar->setValue(bar->value() + bar->pageStep());
         list->viewport()->repaint();
+        ++pages;
     }
+    return pages;
 }
 
 void BM_TasksScreen(benchmark::State &state)
@@ -77,6 +81,9 @@ void BM_TasksScreen(benchmark::State &state)
         });
         QWidget window;
         window.setAttribute(Qt::WA_DontShowOnScreen);
+        // In the product's theme, as the screen always shows (its scroll bar is the theme's).
+        if (!qEnvironmentVariableIsSet("KIVO_BENCH_UNTHEMED"))
+            AppTheme::light().applyTo(&window);
         window.resize(windowSize);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +91,7 @@ void BM_TasksScreen(benchmark::State &state)
         account.permissions = { QStringLiteral("tasks.manage") };
         auto *screen = new TasksScreen(container, account, TaskView::all, QStringLiteral("Todas las tareas"), false, false);
         layout->addWidget(screen);
-        paintAndScroll(&window, screen->list());
+        state.counters["pages"] = paintAndScroll(&window, screen->list());
         if (screen->list()->verticalScrollBar()->maximum() == 0)
             state.SkipWithError("the list did not scroll");
     }
@@ -106,7 +113,7 @@ void BM_BareListView(benchmark::State &state)
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setModel(&model);
         layout->addWidget(list);
-        paintAndScroll(&window, list);
+        state.counters["pages"] = paintAndScroll(&window, list);
         delete list;
     }
 }

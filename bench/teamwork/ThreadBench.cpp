@@ -1,9 +1,10 @@
 // A thread of 1,000 messages, one in ten with a loaded photo: the first paint at the bottom and a
 // scroll to the top, page by page, against a bare QListView of the same texts in the same window,
-// its rows as tall as the bubbles (BM_BareListViewLines: one line each, for reference).
+// one line each (BM_BareListViewTall: its rows as tall as the bubbles, for reference).
 // bench/ratio bench_thread BM_Thread BM_BareListView 2
 #include "core/motion/MotionSettings.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppTheme.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/presentation/ThreadView.h"
 #include "features/session/data/MemoryTokenStore.h"
@@ -102,6 +103,9 @@ struct ThreadScene
         carla.personId = QStringLiteral("u-carla");
         carla.displayName = QStringLiteral("Carla Gómez");
         window.setAttribute(Qt::WA_DontShowOnScreen);
+        // In the product's theme, as the thread always shows (its scroll bar is the theme's).
+        if (!qEnvironmentVariableIsSet("KIVO_BENCH_UNTHEMED"))
+            AppTheme::light().applyTo(&window);
         window.resize(windowSize);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -160,20 +164,21 @@ void bareList(benchmark::State &state, bool sameHeights)
     }
 }
 
-void BM_BareListView(benchmark::State &state)
-{
-    bareList(state, true);
-}
-
 // The plainest baseline: rows as tall as one line of text.
-void BM_BareListViewLines(benchmark::State &state)
+void BM_BareListView(benchmark::State &state)
 {
     bareList(state, false);
 }
 
+// Rows as tall as the bubbles: the same distance scrolled, only the painting differs.
+void BM_BareListViewTall(benchmark::State &state)
+{
+    bareList(state, true);
+}
+
 BENCHMARK(BM_Thread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareListView)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareListViewLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareListViewTall)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -476,6 +477,32 @@ TEST_F(MessagesTest, LongServiceTextNeitherWidensNorFreezesTheThread)
     // A wide word wraps anywhere inside the bubble, which stays within 360.
     EXPECT_LE(list->bubbleRect(0).width(), 360);
     EXPECT_LT(list->bubbleRect(0).height(), 20000) << "the shown body is capped";
+}
+
+// A press on a body lays one selectable copy over it (the painted body hides under it), a press on
+// another body moves it there, and the thread can go while a copy is open: the copy's going then
+// reaches nothing of the thread.
+TEST_F(MessagesTest, ASelectableBodyIsOneCopyAtATimeAndGoesWithTheThread)
+{
+    setHistory(Json::array({ messageJson("m1", "primero", false, true), messageJson("m2", "segundo", true, true) }));
+    ThreadView *view = openThread();
+    ThreadListView *list = view->list();
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    auto copies = [&] { return list->viewport()->findChildren<QLabel *>(QStringLiteral("selectableBody")); };
+    EXPECT_TRUE(copies().isEmpty());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->bodyRect(0).center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->bodyRect(0).center());
+    ASSERT_EQ(copies().size(), 1);
+    EXPECT_EQ(copies().front()->text(), QStringLiteral("primero"));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->bodyRect(1).center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->bodyRect(1).center());
+    settle();
+    ASSERT_EQ(copies().size(), 1);
+    EXPECT_EQ(copies().front()->text(), QStringLiteral("segundo"));
+    list->viewport()->repaint();
+    delete view;
+    thread = nullptr;
+    settle();
 }
 
 } // namespace

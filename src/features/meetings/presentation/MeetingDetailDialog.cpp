@@ -5,6 +5,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/DialogParts.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/auth/presentation/DialogContent.h"
 #include "features/meetings/application/MeetingLink.h"
@@ -19,38 +20,20 @@ namespace kivo {
 
 namespace {
 
-PlainLabel *titleOf(const Meeting &meeting)
-{
-    auto *title = new PlainLabel(meeting.title, PlainLabel::Lines::wrap);
-    // The dialog frame gives its own title label's font to this one too.
-    title->setObjectName(QStringLiteral("kivoDialogTitle"));
-    return title;
-}
-
-QPushButton *button(const QString &text, const char *kind, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setProperty("kivoButton", QString::fromLatin1(kind));
-    return b;
-}
-
 QList<QWidget *> detailActions(const Meeting &m)
 {
     QList<QWidget *> actions;
     if (m.canEdit && !m.cancelled) {
-        actions << button(QStringLiteral("Cancelar reunión"), "text", QStringLiteral("cancelMeetingButton"));
-        actions << button(QStringLiteral("Editar"), "text", QStringLiteral("editButton"));
+        actions << dialogButton(QStringLiteral("Cancelar reunión"), "text", QStringLiteral("cancelMeetingButton"));
+        actions << dialogButton(QStringLiteral("Editar"), "text", QStringLiteral("editButton"));
     }
     if (!m.cancelled && m.myResponse) {
-        actions << button(QStringLiteral("No asistiré"), "text", QStringLiteral("declineButton"));
-        actions << button(QStringLiteral("Asistiré"), "text", QStringLiteral("acceptButton"));
+        actions << dialogButton(QStringLiteral("No asistiré"), "text", QStringLiteral("declineButton"));
+        actions << dialogButton(QStringLiteral("Asistiré"), "text", QStringLiteral("acceptButton"));
     }
     if (m.canJoin())
-        actions << button(QStringLiteral("Unirme"), "text", QStringLiteral("joinButton"));
-    auto *close = button(QStringLiteral("Cerrar"), "filled", QStringLiteral("closeButton"));
-    close->setMinimumSize(100, 44);
-    actions << close;
+        actions << dialogButton(QStringLiteral("Unirme"), "text", QStringLiteral("joinButton"));
+    actions << dialogCloseButton();
     return actions;
 }
 
@@ -66,7 +49,7 @@ QString MeetingDetailDialog::responseText(const std::optional<QString> &response
 }
 
 MeetingDetailDialog::MeetingDetailDialog(Meeting meeting, QWidget *parent)
-    : FormDialog(titleOf(meeting), new DialogContent(460), detailActions(meeting), parent)
+    : FormDialog(dialogTitle(meeting.title), new DialogContent(460), detailActions(meeting), parent)
     , m_meeting(std::move(meeting))
 {
     setObjectName(QStringLiteral("meetingDetail"));

@@ -6,6 +6,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DateTimePickers.h"
+#include "core/widgets/DialogParts.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/FilterChip.h"
 #include "core/widgets/KivoTextField.h"
@@ -33,28 +34,6 @@ namespace kivo {
 
 namespace {
 constexpr int titleMax = 200;
-
-QList<QWidget *> formActions()
-{
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("kivoButton", QStringLiteral("text"));
-    auto *save = new QPushButton(QStringLiteral("Guardar"));
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setProperty("kivoButton", QStringLiteral("filled"));
-    save->setMinimumSize(120, 44);
-    return { cancel, save };
-}
-
-QLabel *caption(const QString &text, QWidget *owner, TextStyle style = TextStyle::labelMedium)
-{
-    auto *l = new QLabel(text, owner);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(textStyle(style));
-    if (style == TextStyle::labelMedium)
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
-    return l;
-}
 
 QPushButton *segment(const QString &text, const QString &name, QWidget *owner)
 {
@@ -99,7 +78,7 @@ std::optional<QString> MeetingFormDialog::linkCheck(const QString &text, bool is
 MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organizerId, OnSave onSave,
     std::optional<Meeting> meeting, QWidget *parent)
     : FormDialog(meeting ? QStringLiteral("Editar reunión") : QStringLiteral("Programar reunión"),
-        new DialogContent(480), formActions(), parent)
+        new DialogContent(480), saveCancelActions(), parent)
     , m_link(container)
     , m_organizerId(std::move(organizerId))
     , m_onSave(std::move(onSave))
@@ -133,9 +112,7 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
         return std::nullopt;
     });
     column->addWidget(m_title);
-    m_titleCount = caption(QString(), content());
-    m_titleCount->setAlignment(Qt::AlignRight);
-    m_titleCount->setFont(textStyle(TextStyle::bodySmall));
+    m_titleCount = fieldCounter(content());
     column->addWidget(m_titleCount);
     column->addSpacing(8);
 
@@ -207,7 +184,7 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     column->addWidget(m_location);
     column->addSpacing(8);
 
-    column->addWidget(caption(QStringLiteral("Recordatorio"), content()));
+    column->addWidget(fieldCaption(QStringLiteral("Recordatorio"), content()));
     column->addSpacing(4);
     m_reminderBox = new QComboBox(content());
     m_reminderBox->setObjectName(QStringLiteral("reminderBox"));
@@ -225,7 +202,7 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     column->addWidget(m_reminderBox);
     column->addSpacing(16);
 
-    column->addWidget(caption(QStringLiteral("Participantes"), content(), TextStyle::titleSmall));
+    column->addWidget(fieldCaption(QStringLiteral("Participantes"), content(), TextStyle::titleSmall));
     column->addSpacing(8);
     m_people = new PeopleChooser(container, chooserAccount(m_organizerId), m_participants, false, content());
     connect(m_people, &PeopleChooser::chosenChanged, this, [this] {

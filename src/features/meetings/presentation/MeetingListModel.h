@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/widgets/KeyedListModel.h"
+#include "core/widgets/ShapedText.h"
 #include "features/meetings/domain/Meeting.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
-#include <QSet>
-#include <QStaticText>
 #include <QStringList>
 
 #include <vector>
@@ -13,12 +12,12 @@
 namespace kivo {
 
 // The rows of a meeting list, keyed: a meeting row by the meeting's id, a day heading by "/" and
-// the id of the meeting it heads. A new list updates the rows in place by key: kept rows keep
-// their place in the view, vanished rows go, and only keys never shown before get an entrance.
-class MeetingListModel : public QAbstractListModel
+// the id of the meeting it heads. A new list updates the rows in place by key (KeyedListModel).
+class MeetingListModel : public KeyedListModel
 {
     Q_OBJECT
 public:
+    // The roles KeyedListModel::dataOf answers.
     enum Role { KeyRole = Qt::UserRole + 1, HeadingRole, MeetingIdRole };
 
     struct Row
@@ -33,12 +32,11 @@ public:
         mutable int cachedWidth = -1;
         mutable int cachedHeight = 0;
         mutable qint64 cachedMinute = -1;
-        // The card's wrapped lines as last measured (for cachedWidth and cachedMinute).
-        mutable QStringList titleLines;
-        mutable QStringList subtitleLines;
-        // The same lines laid out once for painting.
-        mutable std::vector<QStaticText> titleStatic;
-        mutable std::vector<QStaticText> subtitleStatic;
+        // The card's texts wrapped and laid out once, kept across widths (the subtitle follows the
+        // clock's minute).
+        mutable WrappedText title;
+        mutable WrappedText subtitle;
+        mutable qint64 subtitleMinute = -1;
     };
 
     explicit MeetingListModel(QObject *parent = nullptr);
@@ -56,14 +54,10 @@ public:
     const Row &row(int i) const { return m_rows[size_t(i)]; }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    int rowOf(const QString &key) const;
-    // The last moment at which an entrance is still moving.
-    QDateTime animatedUntil() const { return m_animatedUntil; }
+    int rowOf(const QString &key) const { return rowOfKey(m_rows, key); }
 
 private:
     std::vector<Row> m_rows;
-    QSet<QString> m_seen;
-    QDateTime m_animatedUntil;
 };
 
 } // namespace kivo

@@ -1,8 +1,5 @@
 #include "features/meetings/presentation/MeetingListView.h"
 
-#include "core/async/Scheduler.h"
-#include "core/motion/TimedAnimation.h"
-#include "core/theme/AppPalette.h"
 #include "features/meetings/presentation/MeetingListModel.h"
 #include "features/meetings/presentation/MeetingTileDelegate.h"
 
@@ -14,31 +11,14 @@
 namespace kivo {
 
 MeetingListView::MeetingListView(MeetingListModel *model, bool fitContents, QWidget *parent)
-    : QListView(parent)
-    , m_model(model)
-    , m_delegate(new MeetingTileDelegate(this))
-    , m_frames(new TimedAnimation(this))
-    , m_fit(fitContents)
+    : TileListView(model, parent), m_model(model), m_delegate(new MeetingTileDelegate(this)), m_fit(fitContents)
 {
     setObjectName(QStringLiteral("meetingList"));
-    setModel(model);
     setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (m_fit) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    setUniformItemSizes(false);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    verticalScrollBar()->setSingleStep(24);
-
-    connect(m_frames, &TimedAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] { scheduleDelayedItemsLayout(); });
-    connect(model, &QAbstractItemModel::rowsInserted, this, &MeetingListView::animateUntilSettled);
     connect(model, &QAbstractItemModel::rowsInserted, this, &MeetingListView::contentsChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &MeetingListView::contentsChanged);
     connect(model, &QAbstractItemModel::rowsMoved, this, &MeetingListView::contentsChanged);
@@ -48,22 +28,24 @@ MeetingListView::MeetingListView(MeetingListModel *model, bool fitContents, QWid
 
 void MeetingListView::contentsChanged()
 {
-    m_heightWidth = -1;
+    m_heights.clear();
     if (m_fit)
         updateGeometry();
 }
 
 int MeetingListView::contentHeight(int width) const
 {
-    if (width == m_heightWidth)
-        return m_height;
+    // A layout asks at a few widths in turn: each is measured once until the rows change.
+    if (auto it = m_heights.constFind(width); it != m_heights.cend())
+        return *it;
+    if (m_heights.size() > 8)
+        m_heights.clear();
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, width, 0);
     int total = 0;
     for (int i = 0; i < m_model->rowCount(); ++i)
         total += m_delegate->sizeHint(option, m_model->index(i)).height();
-    m_heightWidth = width;
-    m_height = total;
+    m_heights.insert(width, total);
     return total;
 }
 
@@ -83,16 +65,6 @@ QSize MeetingListView::sizeHint() const
 QSize MeetingListView::minimumSizeHint() const
 {
     return m_fit ? QSize(100, 0) : QListView::minimumSizeHint();
-}
-
-void MeetingListView::animateUntilSettled()
-{
-    const QDateTime until = m_model->animatedUntil();
-    const qint64 left = until.isValid() ? Scheduler::current().now().msecsTo(until) : 0;
-    if (left <= 0)
-        return;
-    m_frames->setDuration(std::chrono::milliseconds(left));
-    m_frames->start();
 }
 
 void MeetingListView::mousePressEvent(QMouseEvent *event)
@@ -115,12 +87,6 @@ void MeetingListView::mouseReleaseEvent(QMouseEvent *event)
     emit openRequested(at.row());
 }
 
-void MeetingListView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // A second press is a press of its own.
-    mousePressEvent(event);
-}
-
 void MeetingListView::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex at = currentIndex();
@@ -132,31 +98,10 @@ void MeetingListView::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
-void MeetingListView::paintEvent(QPaintEvent *event)
+void MeetingListView::widthChanged()
 {
-    {
-        // Only the room below the last row is filled here; rows paint their own background.
-        const int last = m_model->rowCount() - 1;
-        const int bottom = last >= 0 ? visualRect(m_model->index(last)).bottom() : -1;
-        if (bottom < event->rect().bottom()) {
-            QPainter back(viewport());
-            back.fillRect(QRect(event->rect().left(), bottom + 1, event->rect().width(),
-                              event->rect().bottom() - bottom),
-                AppPalette::of(this).background);
-        }
-    }
-    QListView::paintEvent(event);
-}
-
-void MeetingListView::resizeEvent(QResizeEvent *event)
-{
-    QListView::resizeEvent(event);
-    if (viewport()->width() != m_layoutWidth) {
-        m_layoutWidth = viewport()->width();
-        scheduleDelayedItemsLayout();
-        if (m_fit)
-            updateGeometry();
-    }
+    if (m_fit)
+        updateGeometry();
 }
 
 } // namespace kivo

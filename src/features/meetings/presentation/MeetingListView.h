@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QListView>
+#include "core/widgets/TileListView.h"
+
+#include <QHash>
 
 namespace kivo {
 
 class MeetingListModel;
 class MeetingTileDelegate;
-class TimedAnimation;
 
 // The list of meeting cards and day headings. A click on a card, or Enter and Space on the current
 // one, asks to open it. In the agenda the list is as tall as its rows and scrolls with the page
 // around it (fitContents), painting only the rows in sight.
-class MeetingListView : public QListView
+class MeetingListView : public TileListView
 {
     Q_OBJECT
 public:
@@ -32,24 +33,18 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void widthChanged() override;
 
 private:
-    void animateUntilSettled();
     void contentsChanged();
 
     MeetingListModel *m_model;
     MeetingTileDelegate *m_delegate;
-    TimedAnimation *m_frames;
     bool m_fit;
     int m_pressRow = -1;
-    int m_layoutWidth = -1;
-    // The content height last measured, for a width, until the rows change.
-    mutable int m_heightWidth = -1;
-    mutable int m_height = 0;
+    // The content heights measured, by width, until the rows change.
+    mutable QHash<int, int> m_heights;
 };
 
 } // namespace kivo

@@ -70,25 +70,15 @@ void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) c
     if (row.cachedWidth == width && row.cachedMinute == m_minute)
         return;
     const qreal column = textWidth(width);
-    const QFont &title = m_title;
-    row.titleLines = wrapLines(PlainLabel::capped(row.meeting.title), title, column, 2);
-    row.subtitleLines = wrapLines(subtitle(row.meeting, now), m_small, column, 2);
-    const auto prepared = [](const QStringList &lines, const QFont &font) {
-        std::vector<QStaticText> out;
-        out.reserve(size_t(lines.size()));
-        for (const QString &line : lines) {
-            QStaticText t(line);
-            t.setTextFormat(Qt::PlainText);
-            t.setPerformanceHint(QStaticText::AggressiveCaching);
-            t.prepare(QTransform(), font);
-            out.push_back(std::move(t));
-        }
-        return out;
-    };
-    row.titleStatic = prepared(row.titleLines, m_title);
-    row.subtitleStatic = prepared(row.subtitleLines, m_small);
-    const qreal h = QFontMetricsF(title).lineSpacing() * row.titleLines.size() + 4
-        + QFontMetricsF(m_small).lineSpacing() * row.subtitleLines.size();
+    // Each text is shaped once and kept: other widths reuse a line that still fits.
+    row.title.setText(PlainLabel::capped(row.meeting.title));
+    if (row.subtitleMinute != m_minute) {
+        row.subtitle.setText(subtitle(row.meeting, now));
+        row.subtitleMinute = m_minute;
+    }
+    const auto titleLines = qreal(row.title.lines(m_title, column, 2).size());
+    const auto subtitleLines = qreal(row.subtitle.lines(m_small, column, 2).size());
+    const qreal h = QFontMetricsF(m_title).lineSpacing() * titleLines + 4 + QFontMetricsF(m_small).lineSpacing() * subtitleLines;
     row.cachedHeight = int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
     row.cachedWidth = width;
     row.cachedMinute = m_minute;
@@ -198,13 +188,14 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(colors.text);
     const QFontMetricsF titleMetrics(m_title);
     const qreal titleLine = titleMetrics.lineSpacing();
-    for (const QStaticText &line : row.titleStatic) {
-        painter->drawStaticText(QPointF(x, y), line);
+    const qreal column = textWidth(r.width());
+    for (const ShapedLine &line : row.title.lines(m_title, column, 2)) {
+        line.draw(*painter, QPointF(x, y));
         if (m.cancelled) {
             // Struck through along the line's own width.
             const qreal at = y + titleMetrics.ascent() - titleMetrics.strikeOutPos();
             painter->setPen(QPen(colors.text, std::max<qreal>(1.0, titleMetrics.lineWidth())));
-            painter->drawLine(QPointF(x, at), QPointF(x + line.size().width(), at));
+            painter->drawLine(QPointF(x, at), QPointF(x + line.width(), at));
             painter->setPen(colors.text);
         }
         y += titleLine;
@@ -213,8 +204,8 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(m_small);
     painter->setPen(colors.mutedText);
     const qreal smallLine = QFontMetricsF(m_small).lineSpacing();
-    for (const QStaticText &line : row.subtitleStatic) {
-        painter->drawStaticText(QPointF(x, y), line);
+    for (const ShapedLine &line : row.subtitle.lines(m_small, column, 2)) {
+        line.draw(*painter, QPointF(x, y));
         y += smallLine;
     }
     painter->restore();

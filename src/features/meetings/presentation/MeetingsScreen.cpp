@@ -11,6 +11,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressIndicators.h"
+#include "core/widgets/ScreenParts.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/calendar/MonthCalendar.h"
 #include "features/companion/presentation/MascotEmptyState.h"
@@ -56,15 +57,6 @@ MeetingsScreen::MeetingsScreen(ProviderContainer &container, Account account, Me
     , m_model(new MeetingListModel(this))
 {
     setObjectName(QStringLiteral("meetingsScreen"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 0);
-    column->setSpacing(16);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(12);
-    auto *heading = new PlainLabel(title, PlainLabel::Lines::single, this);
-    heading->setObjectName(QStringLiteral("title"));
-    heading->setFont(textStyle(TextStyle::headlineSmall, 600));
-    header->addWidget(heading, 1);
     if (m_account.can(QStringLiteral("meetings.schedule"))) {
         m_add = new AddActionButton(QStringLiteral("Programar"), QStringLiteral("add"), this);
         m_add->setObjectName(QStringLiteral("addMeeting"));
@@ -74,9 +66,8 @@ MeetingsScreen::MeetingsScreen(ProviderContainer &container, Account account, Me
                     co_await self->create();
             });
         });
-        header->addWidget(m_add, 0, Qt::AlignVCenter);
     }
-    column->addLayout(header);
+    auto *column = listScreenColumn(this, title, m_add);
 
     if (m_agenda) {
         m_scroll = new QScrollArea(this);
@@ -200,12 +191,7 @@ void MeetingsScreen::followList(const ListState &state)
     }
     if (m_body->currentKey() == QLatin1String("meetings-loading"))
         return;
-    auto *view = new QWidget;
-    auto *center = new QVBoxLayout(view);
-    center->addStretch();
-    center->addWidget(new CircularProgress(view), 0, Qt::AlignHCenter);
-    center->addStretch();
-    m_body->showView(QStringLiteral("meetings-loading"), view);
+    m_body->showView(QStringLiteral("meetings-loading"), centredProgress());
 }
 
 void MeetingsScreen::setAgendaState(QWidget *view, const QString &key)
@@ -280,9 +266,7 @@ void MeetingsScreen::updateMarks()
 
 void MeetingsScreen::showMessage(const QString &message)
 {
-    auto *host = SnackBarHost::of(this);
-    host->hideCurrent();
-    host->show(message);
+    replaceSnackBar(this, message);
 }
 
 QCoro::Task<> MeetingsScreen::run(QPointer<MeetingsScreen> screen, QCoro::Task<ChangeOutcome<>> step)

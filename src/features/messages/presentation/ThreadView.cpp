@@ -13,6 +13,8 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/RoundedFill.h"
+#include "core/widgets/ShapedText.h"
 #include "core/widgets/SnackBarHost.h"
 #include "core/widgets/TextPaint.h"
 #include "features/companion/presentation/ScreenError.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -65,6 +68,7 @@ struct Geometry
     QRect bubble, photo, body, time;
     QStringList lines;
     QString timeText; // fit to its line
+    ShapedLine shapedTime; // laid out once, for painting
     int height = 0;
 };
 
@@ -110,6 +114,7 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
     const QString time = timeText(m);
     const int tw = std::min(inner, tm.horizontalAdvance(time) + 1);
     g.timeText = tm.elidedText(time, Qt::ElideRight, tw);
+    g.shapedTime = ShapedLine::of(g.timeText, timeFont(), 1e9);
     g.time = QRect(0, y, tw, tm.height());
     contentWidth = std::max(contentWidth, tw);
     y += tm.height() + padding;
@@ -177,18 +182,16 @@ public:
         if (m.mine)
             fill.setAlphaF(0.85f);
         const QColor ink = m.mine ? QColor(Qt::white) : pal.text;
-        p->setPen(Qt::NoPen);
-        p->setBrush(fill);
-        p->drawRoundedRect(g.bubble, 12, 12);
+        fillRounded(*p, g.bubble, fill, 12);
         if (m.hasPhoto) {
             const MessagePhotos::Photo *photo = m_photos->find(m.id);
-            QPainterPath clip;
-            clip.addRoundedRect(g.photo, 8, 8);
-            p->save();
-            p->setClipPath(clip);
             if (photo && photo->state == MessagePhotos::State::ready) {
-                p->drawImage(g.photo, photo->thumbnail);
+                p->drawPixmap(g.photo.topLeft(), roundedPhoto(m.id, *photo, g.photo.size(), p->device()));
             } else {
+                QPainterPath clip;
+                clip.addRoundedRect(g.photo, 8, 8);
+                p->save();
+                p->setClipPath(clip);
                 QColor box = pal.background;
                 box.setAlphaF(0.35f);
                 p->fillRect(g.photo, box);
@@ -203,10 +206,10 @@ public:
                     p->setBrush(Qt::NoBrush);
                     p->drawArc(spin, 90 * 16, -270 * 16);
                 }
+                p->restore();
             }
-            p->restore();
         }
-        if (!g.lines.isEmpty() && !m_hideBody.contains(m.id)) {
+        if (!g.lines.isEmpty() && !hidesBody(m.id)) {
             p->setPen(ink);
             paintLines(*p, g.body, g.lines, bodyFont(), Qt::AlignLeft);
         }
@@ -214,8 +217,37 @@ public:
         timeInk.setAlphaF(0.75f);
         p->setPen(timeInk);
         p->setFont(timeFont());
-        p->drawText(g.time, Qt::AlignRight | Qt::AlignVCenter, g.timeText);
+        g.shapedTime.draw(*p, QPointF(g.time.left() + g.time.width() - g.shapedTime.width(), g.time.top()));
         p->restore();
+    }
+
+    // A ready photo with its rounded corners, cut once per message and size.
+    const QPixmap &roundedPhoto(const QString &id, const MessagePhotos::Photo &photo, QSize size, QPaintDevice *device) const
+    {
+        const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+        auto it = m_photoCuts.find(id);
+        if (it != m_photoCuts.end() && it->size == size && it->dpr == dpr && it->source == photo.thumbnail.cacheKey())
+            return it->pixmap;
+        if (m_photoCuts.size() > 256)
+            m_photoCuts.clear();
+        QPixmap pm(size * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        q.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRect(QPoint(0, 0), size), 8, 8);
+        q.setClipPath(clip);
+        q.drawImage(QRect(QPoint(0, 0), size), photo.thumbnail);
+        q.end();
+        return m_photoCuts.insert(id, PhotoCut { size, dpr, photo.thumbnail.cacheKey(), pm })->pixmap;
+    }
+
+    // Whether a selectable copy lies over the body now.
+    bool hidesBody(const QString &id) const
+    {
+        const auto it = m_selectable.constFind(id);
+        return it != m_selectable.cend() && !it->isNull();
     }
 
     // The selectable copy of a body laid over the bubble while the reader selects in it.
@@ -231,8 +263,11 @@ public:
         label->setText(m.body.size() > bodyCap ? m.body.left(bodyCap) + QStringLiteral("…") : m.body);
         const QColor ink = m.mine ? QColor(Qt::white) : AppPalette::of(parent).text;
         label->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: %1; }").arg(ink.name()));
-        m_hideBody.insert(m.id);
-        connect(label, &QObject::destroyed, this, [this, id = m.id] { m_hideBody.remove(id); });
+        // Tracked by a guarded pointer, not a signal: the body shows again once the copy is gone,
+        // whichever of the two goes first.
+        for (auto it = m_selectable.begin(); it != m_selectable.end();)
+            it = it->isNull() ? m_selectable.erase(it) : std::next(it);
+        m_selectable.insert(m.id, label);
         return label;
     }
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -247,7 +282,15 @@ private:
     ThreadListModel *m_model;
     MessagePhotos *m_photos;
     TimedAnimation *m_clock;
-    mutable QSet<QString> m_hideBody;
+    mutable QHash<QString, QPointer<QWidget>> m_selectable;
+    struct PhotoCut
+    {
+        QSize size;
+        qreal dpr;
+        qint64 source;
+        QPixmap pixmap;
+    };
+    mutable QHash<QString, PhotoCut> m_photoCuts;
     struct Cached
     {
         int width;

@@ -300,8 +300,10 @@ void AppShell::applyEntrance(double value)
     content.opacity = p.content;
     content.visibleFraction = p.content;
     MotionEffect::apply(m_content, content);
-    // Nothing of the content is hidden behind a finished entrance.
+    // Nothing of the content is hidden behind a finished entrance; a rail or content not yet faded in
+    // is not painted (nor polished) at all, so the first frame shows without them.
     m_content->setVisible(p.content > 0);
+    m_rail->setVisible(p.rail > 0);
 }
 
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
@@ -335,8 +337,8 @@ void AppShell::keyPressEvent(QKeyEvent *event)
 void AppShell::paintEvent(QPaintEvent *event)
 {
     const AppPalette colors = AppPalette::of(this);
-    // The glow changes by less than one colour step over four pixels: drawn once at a quarter of
-    // the size and stretched, it looks the same and costs a sixteenth of a full-size gradient.
+    // The glow changes by less than one colour step over four pixels: drawn at a quarter of the size
+    // and stretched, it looks the same and costs a sixteenth of a full-size gradient.
     if (m_background.isNull() || m_backgroundSize != size() || m_backgroundColors != std::pair(colors.glow, colors.background)) {
         const QSize small((width() + 3) / 4, (height() + 3) / 4);
         QImage image(small.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -349,12 +351,28 @@ void AppShell::paintEvent(QPaintEvent *event)
         ip.fillRect(r, g);
         ip.end();
         m_background = QPixmap::fromImage(image);
+        m_stretched = QPixmap();
         m_backgroundSize = size();
         m_backgroundColors = { colors.glow, colors.background };
     }
     QPainter p(this);
-    p.setClipRegion(event->region());
-    p.drawPixmap(rect(), m_background);
+    if (m_stretched.isNull() && event->region() == QRegion(rect())) {
+        // A whole frame (the first one among them) stretches the small picture straight in.
+        p.drawPixmap(rect(), m_background);
+        return;
+    }
+    if (m_stretched.isNull()) {
+        // A patch (an animation over the shell, the mascot's): from now on a plain copy out of the
+        // stretched picture, kept until a resize or a change of colours.
+        const qreal dpr = devicePixelRatioF();
+        m_stretched = QPixmap(size() * dpr);
+        m_stretched.setDevicePixelRatio(dpr);
+        QPainter sp(&m_stretched);
+        sp.drawPixmap(rect(), m_background);
+    }
+    const qreal dpr = m_stretched.devicePixelRatio();
+    for (const QRect &r : event->region())
+        p.drawPixmap(r.topLeft(), m_stretched, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
 } // namespace kivo

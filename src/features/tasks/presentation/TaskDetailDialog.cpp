@@ -4,6 +4,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/DialogParts.h"
 #include "core/widgets/FlowLayout.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressIndicators.h"
@@ -21,41 +22,23 @@ namespace kivo {
 
 namespace {
 
-PlainLabel *titleOf(const Task &task)
-{
-    auto *title = new PlainLabel(task.title, PlainLabel::Lines::wrap);
-    // The dialog frame gives its own title label's font to this one too.
-    title->setObjectName(QStringLiteral("kivoDialogTitle"));
-    return title;
-}
-
-QPushButton *button(const QString &text, const char *kind, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setProperty("kivoButton", QString::fromLatin1(kind));
-    return b;
-}
-
 QList<QWidget *> detailActions(const Task &task)
 {
     QList<QWidget *> actions;
     if (task.canEdit) {
-        actions << button(QStringLiteral("Borrar"), "text", QStringLiteral("deleteButton"));
-        actions << button(QStringLiteral("Editar"), "text", QStringLiteral("editButton"));
+        actions << dialogButton(QStringLiteral("Borrar"), "text", QStringLiteral("deleteButton"));
+        actions << dialogButton(QStringLiteral("Editar"), "text", QStringLiteral("editButton"));
     }
     if (task.canChangeStatus && task.status == TaskStatus::pending)
-        actions << button(QStringLiteral("Empezar"), "text", QStringLiteral("startButton"));
-    auto *close = button(QStringLiteral("Cerrar"), "filled", QStringLiteral("closeButton"));
-    close->setMinimumSize(100, 44);
-    actions << close;
+        actions << dialogButton(QStringLiteral("Empezar"), "text", QStringLiteral("startButton"));
+    actions << dialogCloseButton();
     return actions;
 }
 
 } // namespace
 
 TaskDetailDialog::TaskDetailDialog(ProviderContainer &container, Task task, QWidget *parent)
-    : FormDialog(titleOf(task), new DialogContent(460), detailActions(task), parent)
+    : FormDialog(dialogTitle(task.title), new DialogContent(460), detailActions(task), parent)
     , m_link(container)
     , m_task(std::move(task))
 {

@@ -6,6 +6,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DateTimePickers.h"
+#include "core/widgets/DialogParts.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoTextField.h"
@@ -33,40 +34,12 @@ namespace {
 constexpr int titleMax = 200;
 constexpr int descriptionMax = 5000;
 
-QList<QWidget *> formActions()
-{
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("kivoButton", QStringLiteral("text"));
-    auto *save = new QPushButton(QStringLiteral("Guardar"));
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setProperty("kivoButton", QStringLiteral("filled"));
-    save->setMinimumSize(120, 44);
-    return { cancel, save };
-}
-
-QLabel *caption(const QString &text, QWidget *owner)
-{
-    auto *l = new QLabel(text, owner);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(textStyle(TextStyle::labelMedium));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
-    return l;
-}
-
-QLabel *counter(QWidget *owner)
-{
-    auto *l = caption(QString(), owner);
-    l->setAlignment(Qt::AlignRight);
-    l->setFont(textStyle(TextStyle::bodySmall));
-    return l;
-}
 } // namespace
 
 TaskFormDialog::TaskFormDialog(
     ProviderContainer &container, Account account, OnSave onSave, std::optional<Task> task, QWidget *parent)
     : FormDialog(task ? QStringLiteral("Editar tarea") : QStringLiteral("Nueva tarea"), new DialogContent(460),
-        formActions(), parent)
+        saveCancelActions(), parent)
     , m_link(container)
     , m_account(std::move(account))
     , m_onSave(std::move(onSave))
@@ -97,7 +70,7 @@ TaskFormDialog::TaskFormDialog(
         return std::nullopt;
     });
     column->addWidget(m_title);
-    m_titleCount = counter(content());
+    m_titleCount = fieldCounter(content());
     column->addWidget(m_titleCount);
     column->addSpacing(8);
 
@@ -107,11 +80,11 @@ TaskFormDialog::TaskFormDialog(
     m_description->setTabChangesFocus(true);
     m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     column->addWidget(m_description);
-    m_descriptionCount = counter(content());
+    m_descriptionCount = fieldCounter(content());
     column->addWidget(m_descriptionCount);
     column->addSpacing(8);
 
-    column->addWidget(caption(QStringLiteral("Prioridad"), content()));
+    column->addWidget(fieldCaption(QStringLiteral("Prioridad"), content()));
     column->addSpacing(4);
     m_priority = new QComboBox(content());
     m_priority->setObjectName(QStringLiteral("priorityBox"));

@@ -18,26 +18,17 @@ QString headingKey(const QString &name)
 }
 } // namespace
 
-TaskListModel::TaskListModel(QObject *parent) : QAbstractListModel(parent) { }
+TaskListModel::TaskListModel(QObject *parent) : KeyedListModel(parent) { }
 
 std::vector<TaskListModel::Row> TaskListModel::plainRows(const std::vector<Task> &tasks)
 {
-    std::vector<Row> rows;
-    rows.reserve(tasks.size());
-    int index = 0;
-    QSet<QString> ids;
-    for (const Task &t : tasks) {
-        // A repeated id would make two rows with one key: the first one stands.
-        if (ids.contains(t.id))
-            continue;
-        ids.insert(t.id);
+    return uniqueRows<Row>(tasks, [](const Task &t, int index) {
         Row r;
         r.key = t.id;
         r.task = t;
-        r.revealIndex = index++;
-        rows.push_back(std::move(r));
-    }
-    return rows;
+        r.revealIndex = index;
+        return r;
+    });
 }
 
 std::vector<TaskListModel::Row> TaskListModel::groupedRows(const std::vector<Task> &tasks)
@@ -75,113 +66,28 @@ std::vector<TaskListModel::Row> TaskListModel::groupedRows(const std::vector<Tas
 
 void TaskListModel::setRows(std::vector<Row> next, const QDateTime &now, bool animate)
 {
-    QSet<QString> nextKeys;
-    nextKeys.reserve(qsizetype(next.size()));
-    for (const Row &r : next)
-        nextKeys.insert(r.key);
-
-    // Rows that are gone, in runs from the back so the indices before them stay valid.
-    for (int i = int(m_rows.size()) - 1; i >= 0;) {
-        if (nextKeys.contains(m_rows[size_t(i)].key)) {
-            --i;
-            continue;
+    replaceRows(m_rows, std::move(next), now, animate, Reveal::durationMs, [&](const Row &kept, Row &incoming) {
+        const bool sameTask = kept.task == incoming.task;
+        if (kept.heading == incoming.heading && kept.name == incoming.name && sameTask
+            && kept.revealIndex == incoming.revealIndex)
+            return false;
+        if (animate && !kept.heading && !sameTask) {
+            incoming.previous = kept.task;
+            incoming.changedAt = now;
+            extendAnimation(now.addMSecs(changeMs));
         }
-        int first = i;
-        while (first > 0 && !nextKeys.contains(m_rows[size_t(first - 1)].key))
-            --first;
-        beginRemoveRows({}, first, i);
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
-        endRemoveRows();
-        i = first - 1;
-    }
-
-    QSet<QString> present;
-    present.reserve(qsizetype(m_rows.size()));
-    for (const Row &r : m_rows)
-        present.insert(r.key);
-
-    const auto revealDuration = std::chrono::milliseconds(Reveal::durationMs);
-    auto stampNew = [&](Row &r) {
-        if (animate && !r.heading && !m_seen.contains(r.key)) {
-            r.revealStart = now;
-            m_animatedUntil = std::max(m_animatedUntil.isValid() ? m_animatedUntil : now,
-                now.addMSecs(revealDuration.count()));
-        }
-        m_seen.insert(r.key);
-    };
-
-    for (int i = 0; i < int(next.size()); ++i) {
-        Row &incoming = next[size_t(i)];
-        if (i < int(m_rows.size()) && m_rows[size_t(i)].key == incoming.key) {
-            Row &kept = m_rows[size_t(i)];
-            const bool changed = kept.heading != incoming.heading || kept.name != incoming.name
-                || !(kept.task == incoming.task) || kept.revealIndex != incoming.revealIndex;
-            if (!changed)
-                continue;
-            if (animate && !kept.heading && !(kept.task == incoming.task)) {
-                incoming.previous = kept.task;
-                incoming.changedAt = now;
-                m_animatedUntil = std::max(m_animatedUntil.isValid() ? m_animatedUntil : now, now.addMSecs(changeMs));
-            }
-            incoming.revealStart = kept.revealStart;
-            kept = std::move(incoming);
-            const QModelIndex at = index(i);
-            emit dataChanged(at, at);
-            continue;
-        }
-        if (present.contains(incoming.key)) {
-            // A kept row further down moves up to its new place.
-            int from = i + 1;
-            while (m_rows[size_t(from)].key != incoming.key)
-                ++from;
-            beginMoveRows({}, from, from, {}, i);
-            Row moved = std::move(m_rows[size_t(from)]);
-            m_rows.erase(m_rows.begin() + from);
-            m_rows.insert(m_rows.begin() + i, std::move(moved));
-            endMoveRows();
-            --i; // compare again at the same place, now with the same key
-            continue;
-        }
-        // A run of new keys goes in at once.
-        int last = i;
-        while (last + 1 < int(next.size()) && !present.contains(next[size_t(last + 1)].key)
-            && !(last + 1 < int(m_rows.size()) && m_rows[size_t(last + 1)].key == next[size_t(last + 1)].key))
-            ++last;
-        beginInsertRows({}, i, last);
-        for (int k = i; k <= last; ++k) {
-            stampNew(next[size_t(k)]);
-            present.insert(next[size_t(k)].key);
-        }
-        m_rows.insert(m_rows.begin() + i, std::make_move_iterator(next.begin() + i),
-            std::make_move_iterator(next.begin() + last + 1));
-        endInsertRows();
-        i = last;
-    }
+        return true;
+    });
 }
 
 int TaskListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return countOf(m_rows, parent);
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
-    const Row &r = m_rows[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return r.heading ? r.name : r.task.title;
-    case KeyRole:
-        return r.key;
-    case HeadingRole:
-        return r.heading;
-    case TaskIdRole:
-        return r.heading ? QString() : r.task.id;
-    default:
-        return {};
-    }
+    return dataOf(m_rows, index, role, [](const Row &r) { return r.task.title; }, [](const Row &r) { return r.task.id; });
 }
 
 QHash<int, QByteArray> TaskListModel::roleNames() const
@@ -191,14 +97,6 @@ QHash<int, QByteArray> TaskListModel::roleNames() const
     names[HeadingRole] = "heading";
     names[TaskIdRole] = "taskId";
     return names;
-}
-
-int TaskListModel::rowOf(const QString &key) const
-{
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        if (m_rows[size_t(i)].key == key)
-            return i;
-    return -1;
 }
 
 } // namespace kivo

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/widgets/KeyedListModel.h"
+#include "core/widgets/ShapedText.h"
 #include "features/tasks/domain/Task.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
-#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -12,13 +12,13 @@
 namespace kivo {
 
 // The rows of a task list, keyed: a task row by the task's id (name + "/" + id in the grouped
-// list), a heading by its name. A new list updates the rows in place by key: rows whose key stays
-// keep their place in the view (and the scroll position stays), vanished rows go, and only keys
-// never shown before get an entrance.
-class TaskListModel : public QAbstractListModel
+// list), a heading by its name. A new list updates the rows in place by key (KeyedListModel); a
+// kept task that changed gets the tile's change of colours.
+class TaskListModel : public KeyedListModel
 {
     Q_OBJECT
 public:
+    // The roles KeyedListModel::dataOf answers.
     enum Role { KeyRole = Qt::UserRole + 1, HeadingRole, TaskIdRole };
 
     struct Row
@@ -40,6 +40,8 @@ public:
         mutable std::shared_ptr<const void> layout;
         mutable int layoutWidth = -1;
         mutable qint64 layoutMinute = -1;
+        // The title wrapped and laid out, kept across widths.
+        mutable WrappedText title;
     };
 
     explicit TaskListModel(QObject *parent = nullptr);
@@ -59,14 +61,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     // The row of a key, or -1.
-    int rowOf(const QString &key) const;
-    // The last moment at which an entrance or a change is still moving.
-    QDateTime animatedUntil() const { return m_animatedUntil; }
+    int rowOf(const QString &key) const { return rowOfKey(m_rows, key); }
 
 private:
     std::vector<Row> m_rows;
-    QSet<QString> m_seen;
-    QDateTime m_animatedUntil;
 };
 
 } // namespace kivo

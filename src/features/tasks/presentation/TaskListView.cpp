@@ -1,7 +1,5 @@
 #include "features/tasks/presentation/TaskListView.h"
 
-#include "core/async/Scheduler.h"
-#include "core/motion/TimedAnimation.h"
 #include "core/theme/AppPalette.h"
 #include "core/widgets/ProgressIndicators.h"
 #include "features/tasks/presentation/TaskListModel.h"
@@ -15,38 +13,14 @@
 namespace kivo {
 
 TaskListView::TaskListView(TaskListModel *model, QWidget *parent)
-    : QListView(parent), m_model(model), m_delegate(new TaskTileDelegate(this)), m_frames(new TimedAnimation(this))
+    : TileListView(model, parent), m_model(model), m_delegate(new TaskTileDelegate(this))
 {
     setObjectName(QStringLiteral("taskList"));
-    setModel(model);
     setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(false);
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
-    // The list paints its own background, so a scroll repaints only the list, not what lies below.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    verticalScrollBar()->setSingleStep(24);
-
-    connect(m_frames, &TimedAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
-    // Heights follow the rows: a changed row is measured again.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] { scheduleDelayedItemsLayout(); });
-    connect(model, &QAbstractItemModel::rowsInserted, this, &TaskListView::animateUntilSettled);
+    // A changed tile's colours move too.
     connect(model, &QAbstractItemModel::dataChanged, this, &TaskListView::animateUntilSettled);
-}
-
-void TaskListView::animateUntilSettled()
-{
-    const QDateTime until = m_model->animatedUntil();
-    const qint64 left = until.isValid() ? Scheduler::current().now().msecsTo(until) : 0;
-    if (left <= 0)
-        return;
-    m_frames->setDuration(std::chrono::milliseconds(left));
-    m_frames->start();
 }
 
 void TaskListView::mousePressEvent(QMouseEvent *event)
@@ -106,12 +80,6 @@ void TaskListView::mouseReleaseEvent(QMouseEvent *event)
         emit openRequested(at.row());
 }
 
-void TaskListView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // A second press is a press of its own, not an edit.
-    mousePressEvent(event);
-}
-
 void TaskListView::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex at = currentIndex();
@@ -131,27 +99,7 @@ void TaskListView::keyPressEvent(QKeyEvent *event)
 
 void TaskListView::paintEvent(QPaintEvent *event)
 {
-    {
-        // Rows paint their own background; only the room below the last one is filled here, so
-        // each pixel is written once.
-        QRegion free(event->rect());
-        const int last = m_model->rowCount() - 1;
-        if (last >= 0) {
-            const QRect bottom = visualRect(m_model->index(last));
-            if (bottom.bottom() < event->rect().bottom())
-                free = QRegion(QRect(event->rect().left(), bottom.bottom() + 1, event->rect().width(),
-                    event->rect().bottom() - bottom.bottom()));
-            else
-                free = QRegion();
-            const QRect top = visualRect(m_model->index(0));
-            if (top.top() > event->rect().top())
-                free += QRect(event->rect().left(), event->rect().top(), event->rect().width(), top.top() - event->rect().top());
-        }
-        QPainter back(viewport());
-        for (const QRect &r : free)
-            back.fillRect(r, AppPalette::of(this).background);
-    }
-    QListView::paintEvent(event);
+    TileListView::paintEvent(event);
     if (m_pull <= 0)
         return;
     QPainter p(viewport());
@@ -169,15 +117,6 @@ void TaskListView::paintEvent(QPaintEvent *event)
     QColor ink = colors.primary;
     ink.setAlphaF(0.4 + 0.6 * progress);
     paintProgressArc(p, disc.adjusted(10, 10, -10, -10), ink, pullStroke, progress * 0.25, 0.8 * progress);
-}
-
-void TaskListView::resizeEvent(QResizeEvent *event)
-{
-    QListView::resizeEvent(event);
-    if (viewport()->width() != m_layoutWidth) {
-        m_layoutWidth = viewport()->width();
-        scheduleDelayedItemsLayout();
-    }
 }
 
 } // namespace kivo

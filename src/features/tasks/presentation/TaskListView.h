@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QListView>
+#include "core/widgets/TileListView.h"
+
 #include <QPoint>
 
 namespace kivo {
 
 class TaskListModel;
 class TaskTileDelegate;
-class TimedAnimation;
 
 // The scrolling list of task tiles. A press on a tile's check box asks to tick it, a press
 // elsewhere on the tile to open it (Space and Enter do the same for the current row). Dragging
 // the list down past its top (touch, or the left button held) pulls the refresh indicator; let go
 // past the mark, it asks for a refresh and the indicator goes at once.
-class TaskListView : public QListView
+class TaskListView : public TileListView
 {
     Q_OBJECT
 public:
@@ -36,24 +36,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void animateUntilSettled();
-
     TaskListModel *m_model;
     TaskTileDelegate *m_delegate;
-    TimedAnimation *m_frames;
     QPoint m_pressAt;
     int m_pressRow = -1;
     bool m_pressed = false;
     bool m_mayPull = false;
     bool m_moved = false;
     int m_pull = 0;
-    int m_layoutWidth = -1;
 };
 
 } // namespace kivo

@@ -6,6 +6,8 @@
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/Reveal.h"
+#include "core/widgets/RoundedFill.h"
+#include "core/widgets/ShapedText.h"
 #include "core/widgets/TextPaint.h"
 #include "features/tasks/domain/TaskLabels.h"
 #include "features/tasks/presentation/TaskListModel.h"
@@ -31,72 +33,6 @@ constexpr int flowSpacing = 8;
 constexpr int flowLineSpacing = 4;
 constexpr int titleGap = 6;
 constexpr int minCard = 56;
-
-// A rounded box (fill and a 1-pixel outline) rendered once per colours, radius and pixel ratio,
-// then drawn in nine pieces: antialiased round corners cost far more to draw than pixmaps.
-void drawBox(QPainter &p, const QRect &target, const QColor &fill, const QColor &border, int radius)
-{
-    struct Key
-    {
-        QRgb fill, border;
-        int radius;
-        qreal dpr;
-        bool operator<(const Key &o) const
-        {
-            return std::tie(fill, border, radius, dpr) < std::tie(o.fill, o.border, o.radius, o.dpr);
-        }
-    };
-    static std::map<Key, QPixmap> cache;
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const Key key { fill.rgba(), border.rgba(), radius, dpr };
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 256) // colours in passing (a change's blend) would pile up
-            cache.clear();
-        const int side = 2 * radius + 4;
-        QPixmap pm(QSize(side, side) * dpr);
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
-        QPainter q(&pm);
-        q.setRenderHint(QPainter::Antialiasing);
-        q.setPen(border.alpha() ? QPen(border, 1) : QPen(Qt::NoPen));
-        q.setBrush(fill);
-        q.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius, radius);
-        q.end();
-        it = cache.emplace(key, std::move(pm)).first;
-    }
-    const int m = radius + 1;
-    if (target.width() < 2 * m + 1 || target.height() < 2 * m + 1) {
-        p.save();
-        p.setPen(border.alpha() ? QPen(border, 1) : QPen(Qt::NoPen));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(target).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        p.restore();
-        return;
-    }
-    // The four corners from the pixmap, the straight parts as plain rectangles.
-    const QPixmap &pm = it->second;
-    const int side = 2 * radius + 4;
-    const int x = target.left(), y = target.top(), w = target.width(), h = target.height();
-    auto corner = [&](int tx, int ty, int sx, int sy) {
-        p.drawPixmap(QRectF(tx, ty, m, m), pm, QRectF(sx * dpr, sy * dpr, m * dpr, m * dpr));
-    };
-    corner(x, y, 0, 0);
-    corner(x + w - m, y, side - m, 0);
-    corner(x, y + h - m, 0, side - m);
-    corner(x + w - m, y + h - m, side - m, side - m);
-    const bool outlined = border.alpha() > 0;
-    const int b = outlined ? 1 : 0;
-    p.fillRect(QRect(x + m, y + b, w - 2 * m, h - 2 * b), fill);
-    p.fillRect(QRect(x + b, y + m, m - b, h - 2 * m), fill);
-    p.fillRect(QRect(x + w - m, y + m, m - b, h - 2 * m), fill);
-    if (outlined) {
-        p.fillRect(QRect(x + m, y, w - 2 * m, 1), border);
-        p.fillRect(QRect(x + m, y + h - 1, w - 2 * m, 1), border);
-        p.fillRect(QRect(x, y + m, 1, h - 2 * m), border);
-        p.fillRect(QRect(x + w - 1, y + m, 1, h - 2 * m), border);
-    }
-}
 
 // The check box drawn once per state, colour and pixel ratio.
 const QPixmap &checkBox(bool ticked, const QColor &color, QPainter &p)
@@ -135,16 +71,15 @@ double clamp01(double v)
 
 struct TaskTileDelegate::Layout
 {
-    QStringList titleLines;
-    std::vector<QStaticText> titleTexts;
+    std::vector<ShapedLine> titleLines;
     qreal titleHeight = 0;
     struct Item
     {
         QRectF rect; // relative to the column's top left
-        QString text; // elided to the rect already
+        QString text;
         int kind = 0; // 0 chip, 1 due text, 2 people text
-        QColor chipColor;
-        QStaticText shaped; // laid out once, drawn from the glyph cache
+        int chip = 0; // 0 priority, 1 status, 2 overdue
+        ShapedLine shaped; // elided to the rect already
     };
     std::vector<Item> items;
     qreal flowHeight = 0;
@@ -158,7 +93,10 @@ TaskTileDelegate::TaskTileDelegate(QAbstractItemView *view)
     , m_small(textStyle(TextStyle::bodySmall))
     , m_chip(textStyle(TextStyle::labelSmall))
     , m_heading(textStyle(TextStyle::titleSmall))
+    , m_smallLines(std::make_unique<ShapedLineCache>(m_small))
 { }
+
+TaskTileDelegate::~TaskTileDelegate() = default;
 
 std::vector<TaskTileDelegate::Chip> TaskTileDelegate::chipsOf(
     const Task &task, const QDateTime &now, const QWidget *context)
@@ -204,21 +142,18 @@ qreal TaskTileDelegate::chipWidth(const QString &text) const
     return *it;
 }
 
-TaskTileDelegate::Layout TaskTileDelegate::layoutFor(const Task &task, int width, const QDateTime &now, bool full) const
+TaskTileDelegate::Layout TaskTileDelegate::layoutFor(
+    const Task &task, int width, const QDateTime &now, WrappedText &title) const
 {
+    // Each text is shaped once here and drawn from its glyphs; the dates and names that many rows
+    // share come from the delegate's cache.
     Layout l;
     const qreal columnWidth = std::max<qreal>(40, width - columnLeft - padding);
-    const QString title = PlainLabel::capped(task.title);
-    const QFontMetricsF titleMetrics(m_title);
-    if (full) {
-        l.titleLines = wrapLines(title, m_title, columnWidth, 2);
-        if (l.titleLines.isEmpty())
-            l.titleLines << QString();
-        l.titleHeight = titleMetrics.height() * l.titleLines.size();
-    } else {
-        // Only the height: one line when the title fits, else two (the second ends in "…").
-        l.titleHeight = titleMetrics.height() * (titleMetrics.horizontalAdvance(title) <= columnWidth ? 1 : 2);
-    }
+    title.setText(PlainLabel::capped(task.title));
+    l.titleLines = title.lines(m_title, columnWidth, 2);
+    if (l.titleLines.empty())
+        l.titleLines.emplace_back();
+    l.titleHeight = QFontMetricsF(m_title).height() * qreal(l.titleLines.size());
 
     // The wrapping row: chips, the due label, then the people.
     qreal x = 0, y = 0, lineHeight = 0;
@@ -234,41 +169,20 @@ TaskTileDelegate::Layout TaskTileDelegate::layoutFor(const Task &task, int width
         lineHeight = std::max(lineHeight, size.height());
         l.items.push_back(std::move(item));
     };
-    const QFontMetricsF chipMetrics(m_chip);
-    const QFontMetricsF smallMetrics(m_small);
-    const qreal rowHeight = chipMetrics.height() + 4;
-    if (full) {
-        for (const Chip &c : chipsOf(task, now, m_view))
-            place(QSizeF(chipWidth(c.text), rowHeight), { {}, c.text, 0, c.color, {} });
-    } else {
-        // Measuring needs the texts only, not the theme's colours.
-        QStringList texts { label(task.priority), label(task.status) };
-        if (task.isOverdue(now))
-            texts << QStringLiteral("Vencida");
-        for (const QString &t : texts)
-            place(QSizeF(chipWidth(t), rowHeight), { {}, t, 0, {}, {} });
-    }
-    if (task.dueAt) {
-        const QString due = dueLabel(*task.dueAt, now);
-        place(QSizeF(smallMetrics.horizontalAdvance(due), rowHeight), { {}, due, 1, {}, {} });
-    }
-    const QString people = PlainLabel::capped(assigneesLabel(task));
-    place(QSizeF(smallMetrics.horizontalAdvance(people), rowHeight), { {}, people, 2, {}, {} });
+    const qreal rowHeight = QFontMetricsF(m_chip).height() + 4;
+    const QString chips[] = { label(task.priority), label(task.status), QStringLiteral("Vencida") };
+    for (int c = 0; c < (task.isOverdue(now) ? 3 : 2); ++c)
+        place(QSizeF(chipWidth(chips[c]), rowHeight), { {}, chips[c], 0, c, {} });
+    const auto text = [&](const QString &t, int kind) {
+        const ShapedLine &shaped = m_smallLines->line(t, columnWidth);
+        // A cut text takes the whole column, as the uncut one would.
+        place(QSizeF(shaped.text() == t ? shaped.width() : columnWidth, rowHeight), { {}, t, kind, 0, shaped });
+    };
+    if (task.dueAt)
+        text(dueLabel(*task.dueAt, now), 1);
+    text(PlainLabel::capped(assigneesLabel(task)), 2);
     l.flowHeight = y + lineHeight;
     l.height = std::max(minCard, int(std::ceil(padding + l.titleHeight + titleGap + l.flowHeight + padding)));
-    if (!full)
-        return l;
-    for (auto &item : l.items) {
-        if (item.kind != 0)
-            item.text = smallMetrics.elidedText(item.text, Qt::ElideRight, item.rect.width());
-        item.shaped.setText(item.text);
-        item.shaped.setTextFormat(Qt::PlainText);
-    }
-    for (const QString &line : l.titleLines) {
-        QStaticText t(line);
-        t.setTextFormat(Qt::PlainText);
-        l.titleTexts.push_back(std::move(t));
-    }
     return l;
 }
 
@@ -283,7 +197,7 @@ QSize TaskTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         if (row.heading)
             row.cachedHeight = int(std::ceil(QFontMetricsF(m_heading).height())) + 20;
         else
-            row.cachedHeight = layoutFor(row.task, width, Scheduler::current().now(), false).height + gap;
+            row.cachedHeight = cachedLayout(&row, row.task, width, Scheduler::current().now())->height + gap;
         row.cachedWidth = width;
     }
     return { width, row.cachedHeight };
@@ -304,9 +218,9 @@ void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const AppPalette colors = AppPalette::of(m_view);
     const QDateTime now = Scheduler::current().now();
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
     if (row.heading)
         painter->fillRect(option.rect, colors.background);
+    painter->setRenderHint(QPainter::Antialiasing);
     if (row.heading) {
         painter->setFont(m_heading);
         painter->setPen(colors.accent);
@@ -319,10 +233,12 @@ void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // Under the card only its gap and its corners show the background.
     const QRect &r = option.rect;
     const int cardBottom = r.bottom() - gap;
+    painter->setRenderHint(QPainter::Antialiasing, false); // whole pixels: the same fill, far cheaper
     painter->fillRect(QRect(r.left(), cardBottom + 1, r.width(), gap), colors.background);
     for (const QRect &corner : { QRect(r.left(), r.top(), 15, 15), QRect(r.right() - 14, r.top(), 15, 15),
              QRect(r.left(), cardBottom - 14, 15, 15), QRect(r.right() - 14, cardBottom - 14, 15, 15) })
         painter->fillRect(corner, colors.background);
+    painter->setRenderHint(QPainter::Antialiasing);
     if (row.revealStart.isValid()) {
         const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now)));
         if (v < 1)
@@ -374,7 +290,7 @@ std::shared_ptr<const TaskTileDelegate::Layout> TaskTileDelegate::cachedLayout(
     const auto &row = *static_cast<const TaskListModel::Row *>(rowPointer);
     const qint64 minute = now.toMSecsSinceEpoch() / 60000;
     if (!row.layout || row.layoutWidth != width || row.layoutMinute != minute) {
-        row.layout = std::make_shared<const Layout>(layoutFor(task, width, now, true));
+        row.layout = std::make_shared<const Layout>(layoutFor(task, width, now, row.title));
         row.layoutWidth = width;
         row.layoutMinute = minute;
     }
@@ -388,7 +304,7 @@ void TaskTileDelegate::paintTile(QPainter &p, const QRect &rect, const Layout &l
     auto borderOf = [&](const Task &t) { return t.isOverdue(now) ? colors.danger : colors.border; };
     auto inkOf = [&](const Task &t) { return t.status == TaskStatus::completed ? colors.mutedText : colors.text; };
     const QColor border = previous ? lerpColor(borderOf(*previous), borderOf(task), change) : borderOf(task);
-    drawBox(p, QRect(rect.left(), rect.top(), rect.width(), rect.height() - gap), colors.surface, border, 14);
+    paintOutlinedBox(p, QRect(rect.left(), rect.top(), rect.width(), rect.height() - gap), colors.surface, border, 14);
 
     // The check box, centred down the card.
     const bool ticked = task.status == TaskStatus::completed;
@@ -409,14 +325,13 @@ void TaskTileDelegate::paintTile(QPainter &p, const QRect &rect, const Layout &l
     p.setFont(m_title);
     const QFontMetricsF titleMetrics(m_title);
     qreal lineTop = top;
-    for (const QStaticText &line : l.titleTexts) {
-        p.drawStaticText(QPointF(left, lineTop), line);
+    for (const ShapedLine &line : l.titleLines) {
+        line.draw(p, QPointF(left, lineTop));
         if (struck) {
-            // Drawn by hand: a struck font's line lands off the text when drawn as static text.
+            // Drawn by hand, where a square-capped line of the stroke's width would lie.
             const qreal y = std::round(lineTop + titleMetrics.ascent() - titleMetrics.strikeOutPos()) + 0.5;
-            p.setPen(QPen(ink, std::max<qreal>(1, titleMetrics.lineWidth())));
-            p.drawLine(QPointF(left, y), QPointF(left + line.size().width(), y));
-            p.setPen(ink);
+            const qreal w = std::max<qreal>(1, titleMetrics.lineWidth());
+            p.fillRect(QRectF(left - w / 2, y - w / 2, line.width() + w, w), ink);
         }
         lineTop += titleMetrics.height();
     }
@@ -429,12 +344,13 @@ void TaskTileDelegate::paintTile(QPainter &p, const QRect &rect, const Layout &l
         const QRectF r = item.rect.translated(left, top);
         if (item.kind == 0) {
             // Chips come from a handful of labels and colours: each is drawn once into a pixmap.
-            p.drawPixmap(r.topLeft(), chipPixmap(item.text, item.chipColor, r.size().toSize(), p));
+            const QColor color = item.chip == 0 ? colorIn(task.priority, m_view) : item.chip == 1 ? colors.accent : colors.danger;
+            p.drawPixmap(r.topLeft(), chipPixmap(item.text, color, r.size().toSize(), p));
             continue;
         }
         p.setFont(m_small);
         p.setPen(item.kind == 1 && overdue ? colors.danger : colors.mutedText);
-        p.drawStaticText(QPointF(r.left(), r.center().y() - smallMetrics.height() / 2), item.shaped);
+        item.shaped.draw(p, QPointF(r.left(), r.center().y() - smallMetrics.height() / 2));
     }
 }
 

@@ -16,6 +16,8 @@ class QAbstractItemView;
 namespace kivo {
 
 struct AppPalette;
+class ShapedLineCache;
+class WrappedText;
 
 // Paints the rows of TaskListModel: a heading in the accent colour, or the task's tile (a card with
 // its border, the check box, the title struck through once done, the priority, status and
@@ -29,6 +31,7 @@ public:
     static constexpr int changeMs = 220;
 
     explicit TaskTileDelegate(QAbstractItemView *view);
+    ~TaskTileDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -48,8 +51,8 @@ public:
 
 private:
     struct Layout;
-    // full false measures only the height.
-    Layout layoutFor(const Task &task, int width, const QDateTime &now, bool full) const;
+    // title: the row's title as last wrapped, which another width may take as it is.
+    Layout layoutFor(const Task &task, int width, const QDateTime &now, WrappedText &title) const;
     qreal chipWidth(const QString &text) const;
     const QPixmap &chipPixmap(const QString &text, const QColor &color, QSize size, QPainter &p) const;
     // The row's layout, measured once per width and minute.
@@ -65,6 +68,7 @@ private:
     QFont m_heading;
     mutable QHash<QString, qreal> m_chipWidths;
     mutable QHash<QString, QPixmap> m_chipPixmaps;
+    std::unique_ptr<ShapedLineCache> m_smallLines;
 };
 
 } // namespace kivo

@@ -12,6 +12,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressIndicators.h"
+#include "core/widgets/ScreenParts.h"
 #include "core/widgets/SnackBar.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/companion/presentation/MascotEmptyState.h"
@@ -78,15 +79,6 @@ TasksScreen::TasksScreen(ProviderContainer &container, Account account, TaskView
     , m_model(new TaskListModel(this))
 {
     setObjectName(QStringLiteral("tasksScreen"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 0);
-    column->setSpacing(16);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(12);
-    auto *heading = new PlainLabel(title, PlainLabel::Lines::single, this);
-    heading->setObjectName(QStringLiteral("title"));
-    heading->setFont(textStyle(TextStyle::headlineSmall, 600));
-    header->addWidget(heading, 1);
     if (m_account.can(QStringLiteral("tasks.manage"))) {
         m_add = new AddActionButton(QStringLiteral("Nueva tarea"), QStringLiteral("add"), this);
         m_add->setObjectName(QStringLiteral("addTask"));
@@ -96,9 +88,8 @@ TasksScreen::TasksScreen(ProviderContainer &container, Account account, TaskView
                     co_await self->create();
             });
         });
-        header->addWidget(m_add, 0, Qt::AlignVCenter);
     }
-    column->addLayout(header);
+    auto *column = listScreenColumn(this, title, m_add);
     column->addWidget(m_body, 1);
 
     m_link.watch(tasksControllerProvider(m_view), [this](const AsyncValue<std::vector<Task>> &s) { follow(s); });
@@ -191,13 +182,8 @@ void TasksScreen::showLoading()
 {
     if (m_body->currentKey() == QLatin1String("tasks-loading"))
         return;
-    auto *view = new QWidget;
-    auto *center = new QVBoxLayout(view);
-    center->addStretch();
-    center->addWidget(new CircularProgress(view), 0, Qt::AlignHCenter);
-    center->addStretch();
     m_errorShown.clear();
-    m_body->showView(QStringLiteral("tasks-loading"), view);
+    m_body->showView(QStringLiteral("tasks-loading"), centredProgress());
 }
 
 void TasksScreen::reload()
@@ -214,9 +200,7 @@ const Task *TasksScreen::taskAt(int row) const
 
 void TasksScreen::showMessage(const QString &message)
 {
-    auto *host = SnackBarHost::of(this);
-    host->hideCurrent();
-    host->show(message);
+    replaceSnackBar(this, message);
 }
 
 void TasksScreen::showFailure(std::exception_ptr failure)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+class QPainter;
+
+namespace kivo {
+
+// Fills rect with rounded corners as QPainter::drawRoundedRect(rect, radius, radius) with no pen and
+// antialiasing would, from corners drawn once per colour, radius and pixel ratio and plain fills for
+// the straight parts: a page of rounded boxes is then mostly blits. Falls back to the path where the
+// painter is scaled or off whole pixels.
+void fillRounded(QPainter &painter, const QRect &rect, const QColor &color, int radius);
+// A card: rect filled and outlined by a 1-pixel border (none where border is transparent) with
+// rounded corners, the border's centre half a pixel inside rect, the same way.
+void paintOutlinedBox(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border, int radius);
+
+} // namespace kivo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QPointF>
+#include <QStaticText>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace kivo {
+
+// A line of text laid out once, when a row is measured, and drawn from that layout: measuring and
+// painting a row then shape its text one time between them, not once for each.
+class ShapedLine
+{
+public:
+    ShapedLine() = default;
+    // text on one line, elided with "…" when wider than maxWidth.
+    static ShapedLine of(const QString &text, const QFont &font, qreal maxWidth);
+    // The lines wrapLines gives (at most maxLines of width, the last one ending in an ellipsis when
+    // text is cut), each laid out.
+    static std::vector<ShapedLine> wrapped(const QString &text, const QFont &font, qreal width, int maxLines);
+
+    QString text() const { return m_text.text(); }
+    qreal width() const { return m_width; }
+    // The height of the laid-out line (taller than the font's where a fallback font lends a glyph).
+    qreal height() const { return m_text.size().height(); }
+    // Draws with the line's top left corner at topLeft, in the painter's pen. The painter's font must
+    // be the one the line was laid out in (else it is laid out again).
+    void draw(QPainter &painter, const QPointF &topLeft) const;
+
+private:
+    QStaticText m_text;
+    qreal m_width = 0;
+};
+
+// A text wrapped to a width and laid out, kept for the next width asked: a text that fits on one
+// line serves every column at least as wide without being shaped again, so a list measured at a
+// few widths (a scroll bar that comes, a layout that asks around) shapes each text once.
+class WrappedText
+{
+public:
+    // A different text forgets the layouts of the last one.
+    void setText(const QString &text);
+    const QString &text() const { return m_text; }
+    const std::vector<ShapedLine> &lines(const QFont &font, qreal width, int maxLines);
+
+private:
+    QString m_text;
+    bool m_measured = false;
+    ShapedLine m_single; // the whole text on one line, once known to be plain
+    bool m_hasSingle = false;
+    std::vector<ShapedLine> m_lines;
+    qreal m_width = -1;
+};
+
+// Lines laid out once per text and width: the labels a long list repeats on many rows (dates,
+// names) are then shaped once for all of them. Bounded; cleared when full.
+class ShapedLineCache
+{
+public:
+    explicit ShapedLineCache(QFont font) : m_font(std::move(font)) { }
+    const ShapedLine &line(const QString &text, qreal maxWidth);
+    const QFont &font() const { return m_font; }
+
+private:
+    QFont m_font;
+    QHash<QString, ShapedLine> m_lines;
+};
+
+} // namespace kivo

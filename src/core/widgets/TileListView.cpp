@@ -1,0 +1,84 @@
+#include "core/widgets/TileListView.h"
+
+#include "core/async/Scheduler.h"
+#include "core/motion/TimedAnimation.h"
+#include "core/theme/AppPalette.h"
+#include "core/widgets/KeyedListModel.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace kivo {
+
+TileListView::TileListView(KeyedListModel *model, QWidget *parent)
+    : QListView(parent), m_keyed(model), m_frames(new TimedAnimation(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    // Before the model: a change of scroll mode lays out the rows there and then.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(false);
+    setModel(model);
+    // The list paints its own background, so a scroll repaints only the list, not what lies below.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    verticalScrollBar()->setSingleStep(24);
+
+    connect(m_frames, &TimedAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    // Heights follow the rows: a changed row is measured again.
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TileListView::animateUntilSettled);
+}
+
+void TileListView::animateUntilSettled()
+{
+    const QDateTime until = m_keyed->animatedUntil();
+    const qint64 left = until.isValid() ? Scheduler::current().now().msecsTo(until) : 0;
+    if (left <= 0)
+        return;
+    m_frames->setDuration(std::chrono::milliseconds(left));
+    m_frames->start();
+}
+
+void TileListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+void TileListView::paintEvent(QPaintEvent *event)
+{
+    {
+        // Only the room above the first row and below the last one is filled here.
+        QRegion free(event->rect());
+        const int last = model()->rowCount() - 1;
+        if (last >= 0) {
+            const QRect bottom = visualRect(model()->index(last, 0));
+            if (bottom.bottom() < event->rect().bottom())
+                free = QRegion(QRect(event->rect().left(), bottom.bottom() + 1, event->rect().width(),
+                    event->rect().bottom() - bottom.bottom()));
+            else
+                free = QRegion();
+            const QRect top = visualRect(model()->index(0, 0));
+            if (top.top() > event->rect().top())
+                free += QRect(event->rect().left(), event->rect().top(), event->rect().width(), top.top() - event->rect().top());
+        }
+        QPainter back(viewport());
+        for (const QRect &r : free)
+            back.fillRect(r, AppPalette::of(this).background);
+    }
+    QListView::paintEvent(event);
+}
+
+void TileListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (viewport()->width() != m_layoutWidth) {
+        m_layoutWidth = viewport()->width();
+        scheduleDelayedItemsLayout();
+        widthChanged();
+    }
+}
+
+} // namespace kivo
