@@ -281,8 +281,17 @@ void DialogHost::close(QWidget *dialog, QVariant result)
         });
     }
     sync();
-    if (entry.previousFocus)
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInside = focus && entry.layer && entry.layer->isAncestorOf(focus);
+    if (entry.previousFocus) {
         entry.previousFocus->setFocus(Qt::OtherFocusReason);
+    } else if (focusInside) {
+        // Nothing held the focus before: it does not stay in the fading dialog, whose hiding would
+        // hand it to the next widget Tab reaches (ringed, though nobody pressed Tab).
+        focus->clearFocus();
+        if (!m_entries.empty() && m_entries.back().layer)
+            m_entries.back().layer->focusWithin(nullptr, true);
+    }
     emit closed(dialog);
     resolve(entry.pending, std::move(result));
 }
