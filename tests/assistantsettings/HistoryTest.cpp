@@ -11,9 +11,12 @@
 #include "core/widgets/FormDialog.h"
 #include "features/assistant/presentation/SettingsParts.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <QPushButton>
+#include <QtTest/QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -116,6 +119,44 @@ TEST_F(SheetTest, TheRowsAsPlainTextWithTheOpenOneMarked)
     EXPECT_TRUE(history()->deleteAllButton()->isVisible());
     EXPECT_FALSE(history()->stateText()->isVisible());
     EXPECT_EQ(history()->newButton()->text(), QStringLiteral("Nueva conversación"));
+}
+
+// Opened with the pointer, closing the sheet does not put a focus ring on "Historial"; opened from
+// the keyboard, the focus comes back to it.
+TEST_F(SheetTest, TheFocusComesBackToHistorialOnlyAfterAKeyboardOpen)
+{
+    home = show(new AssistantHome(*container, owner()));
+    drainEvents();
+    QAbstractButton *button = home->historyButton();
+    auto closeSheet = [&] {
+        ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; }));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(sheet(), nullptr);
+    };
+    // With the pointer, from nothing focused and from the prompt: the focus goes back where it was.
+    for (const bool fromPrompt : { false, true }) {
+        SCOPED_TRACE(fromPrompt ? "from the prompt" : "from nothing");
+        if (QWidget *f = QApplication::focusWidget())
+            f->clearFocus();
+        QWidget *prompt = home->findChild<QLineEdit *>();
+        if (fromPrompt) {
+            ASSERT_NE(prompt, nullptr);
+            prompt->setFocus(Qt::MouseFocusReason);
+        }
+        click(button);
+        EXPECT_FALSE(button->hasFocus());
+        closeSheet();
+        EXPECT_FALSE(button->hasFocus());
+        EXPECT_EQ(QApplication::focusWidget(), fromPrompt ? prompt : nullptr);
+    }
+    // From the keyboard: back on the button.
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    settle();
+    closeSheet();
+    EXPECT_TRUE(button->hasFocus());
 }
 
 TEST_F(SheetTest, ATapChoosesAConversationAndClosesTheSheet)

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -207,6 +209,29 @@ TEST(QuickAccessTileTest, LongLabelsStopAfterTwoLines)
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
     QuickAccessTile shortTile(QStringLiteral("event"), QStringLiteral("Reuniones"), 100);
     EXPECT_EQ(shortTile.labelLines(), QStringList { QStringLiteral("Reuniones") });
+}
+
+// The assistant home's 92-wide tiles: each word of a section's name stands whole, on two lines at
+// most, and the content still fits the 84-high box.
+TEST(QuickAccessTileTest, EveryWordOfALabelStandsWholeInANarrowTile)
+{
+    const struct
+    {
+        const char *label;
+        QStringList lines;
+    } cases[] = {
+        { "Más herramientas", { QStringLiteral("Más"), QStringLiteral("herramientas") } },
+        { "Configuración", { QStringLiteral("Configuración") } },
+        { "Tareas", { QStringLiteral("Tareas") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QuickAccessTile tile(QStringLiteral("apps"), QString::fromUtf8(c.label), 92);
+        EXPECT_EQ(tile.labelLines(), c.lines);
+        const QFont f = tile.shownLabelFont();
+        EXPECT_GE(f.pixelSize(), 10);
+        EXPECT_LE(28 + 4 + QFontMetricsF(f).height() * c.lines.size(), tile.height() - 16);
+    }
 }
 
 TEST(QuickAccessTileTest, HoverLightsUpOverTheClockAndTapsCallBack)

@@ -6,6 +6,7 @@
 #include "core/theme/TextScale.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/FilterChip.h"
 #include "core/widgets/FormDialog.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoTextField.h"
@@ -520,3 +521,39 @@ TEST(NoticeBannerTest, LongMessagesGrowDownwardWithTheIconOnTop)
 }
 
 } // namespace
+
+namespace {
+// The first and last columns of a chip's drawing that hold ink, inside its outline.
+std::pair<int, int> inkColumns(QWidget &w)
+{
+    const QImage img = w.grab().toImage();
+    const QColor ref = img.pixelColor(4, img.height() / 2);
+    int first = -1;
+    int last = -1;
+    for (int x = 3; x < img.width() - 3; ++x)
+        for (int y = 4; y < img.height() - 4; ++y) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - ref.red()) + std::abs(c.green() - ref.green()) + std::abs(c.blue() - ref.blue()) > 90) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return { first, last };
+}
+} // namespace
+
+TEST(FilterChipTest, AShortLabelStandsInTheMiddleOfItsChip)
+{
+    for (const char *letter : { "L", "M", "X", "D" }) {
+        SCOPED_TRACE(letter);
+        FilterChip chip(QString::fromLatin1(letter));
+        chip.resize(chip.sizeHint().expandedTo(chip.minimumSizeHint()));
+        ASSERT_GT(chip.width(), chip.sizeHint().width() - 1);
+        const auto [first, last] = inkColumns(chip);
+        ASSERT_GE(first, 0);
+        const double middle = (first + last + 1) / 2.0;
+        EXPECT_NEAR(middle, chip.width() / 2.0, 2.0);
+    }
+}

@@ -2,12 +2,16 @@
 #include "core/async/ManualScheduler.h"
 #include "core/motion/MotionSettings.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/AppPalette.h"
+#include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/SnackBarHost.h"
 
 #include "Await.h"
 
+#include <QCalendarWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -189,3 +193,50 @@ TEST(SnackBarHostTest, QueuesUnlessTheCallerReplaces)
 }
 
 } // namespace
+
+namespace {
+// Every day cell of the picker's month grid, with the date it shows.
+std::vector<std::pair<QRect, QDate>> dayCells(QCalendarWidget *calendar)
+{
+    auto *view = calendar->findChild<QTableView *>();
+    std::vector<std::pair<QRect, QDate>> out;
+    const QDate firstOfMonth(calendar->yearShown(), calendar->monthShown(), 1);
+    // Monday first: the grid opens on the Monday on or before the first of the month.
+    QDate day = firstOfMonth.addDays(1 - firstOfMonth.dayOfWeek());
+    for (int row = 1; row <= 6; ++row)
+        for (int col = 0; col < 7; ++col, day = day.addDays(1))
+            out.push_back({ view->visualRect(view->model()->index(row, col)).translated(view->viewport()->mapTo(calendar, QPoint())), day });
+    return out;
+}
+} // namespace
+
+// Days out of reach are muted ink on the card, in both themes: no grey block behind them.
+TEST(DatePickerTest, OutOfRangeDaysSitOnTheCardLikeTheOthersInBothThemes)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(true);
+    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
+        QWidget window;
+        theme->applyTo(&window);
+        window.resize(700, 600);
+        window.show();
+        const QDate first(2026, 3, 11);
+        auto *picker = new DatePickerDialog(QDate(2026, 3, 12), first, QDate(2026, 12, 31));
+        auto task = DialogHost::of(&window)->show(picker);
+        test::drainEvents();
+        QCalendarWidget *calendar = picker->calendar();
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+        EXPECT_EQ(calendar->locale().language(), QLocale::Spanish);
+        const QImage shot = calendar->grab().toImage();
+        const QColor surface = AppPalette::of(picker).surface;
+        int outside = 0;
+        for (const auto &[cell, date] : dayCells(calendar)) {
+            SCOPED_TRACE(qPrintable(date.toString(Qt::ISODate)));
+            // A corner of the cell, away from the day's number and its mark.
+            EXPECT_EQ(shot.pixelColor(cell.topLeft() + QPoint(1, 1)).rgb(), surface.rgb());
+            outside += date < first;
+        }
+        EXPECT_GT(outside, 7); // the case was met
+    }
+}

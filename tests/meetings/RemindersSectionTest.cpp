@@ -4,6 +4,7 @@
 #include "features/reminders/data/RemindersApi.h"
 #include "features/reminders/presentation/RemindersSection.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace kivo;
@@ -102,4 +103,37 @@ TEST_F(RemindersSectionTest, ARefusalWaitsBehindTheSnackBarShown)
     EXPECT_EQ(snackText(), "El recordatorio ya no existe.");
 }
 
+} // namespace
+
+namespace {
+// Rows with air around them: the heading stands clear of the first row, each row is at least a
+// two-line list line high and apart from the next, and a one-line text sits right above its moment,
+// the pair centred on the row.
+TEST_F(RemindersSectionTest, RowsKeepTheListRhythm)
+{
+    setReminders(reminders());
+    open();
+    ASSERT_TRUE(spinUntil([&] { return section->shown().size() == 2; }));
+    room();
+    auto rowOf = [&](const char *id) { return section->doneButton(QString::fromLatin1(id))->parentWidget(); };
+    QWidget *first = rowOf("r-1");
+    QWidget *second = rowOf("r-2");
+    EXPECT_GE(first->height(), 52);
+    EXPECT_GE(second->y() - first->geometry().bottom(), 4);
+    auto *heading = section->findChild<QLabel *>();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QStringLiteral("Mis recordatorios"));
+    EXPECT_GE(first->y() - heading->geometry().bottom(), 12);
+    auto *text = first->findChild<QWidget *>(QStringLiteral("text-r-1"));
+    ASSERT_NE(text, nullptr);
+    QLabel *due = nullptr;
+    for (auto *l : first->findChildren<QLabel *>())
+        if (l->objectName().isEmpty())
+            due = l;
+    ASSERT_NE(due, nullptr);
+    EXPECT_LE(due->y() - text->geometry().bottom(), 6);
+    const int above = text->y();
+    const int below = first->height() - due->geometry().bottom();
+    EXPECT_LE(std::abs(above - below), 3);
+}
 } // namespace

@@ -3,6 +3,7 @@
 #include "personal/ScreensFixture.h"
 
 #include "core/json/ReadError.h"
+#include "core/theme/AppPalette.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/FilterChip.h"
@@ -169,6 +170,34 @@ TEST_F(ScreensTest, HabitRowsFollowTheirStateTable)
         EXPECT_EQ(trailing(r)->toolTip(), QString::fromUtf8(table[i].pauseTip));
         EXPECT_TRUE(trailing(r)->isEnabled());
     }
+}
+
+// A done habit and a reached goal cannot be pressed, yet their icon is drawn in the accent colour;
+// only a button that cannot be used yet (a paused habit) looks greyed.
+TEST_F(ScreensTest, DoneAndReachedButtonsKeepTheirColourWhileDisabled)
+{
+    server.on("GET", habitsPath, FakeResponse::json(200, habitsJson));
+    server.on("GET", "/personal/goals", FakeResponse::json(200, goalsJson));
+    auto *habits = open<HabitsScreen>();
+    ASSERT_TRUE(settled(habits));
+    const QColor accent = AppPalette::of(habits).accent;
+    const struct
+    {
+        int row;
+        bool inColour;
+    } habitRows[] = { { 0, true }, { 1, true }, { 2, false }, { 3, true } };
+    for (const auto &h : habitRows) {
+        SCOPED_TRACE(h.row);
+        IconButton *b = leading(row(habits, h.row));
+        EXPECT_EQ(b->shownIconColor() == accent, h.inColour);
+        EXPECT_EQ(b->shownIconColor().alphaF() < 0.5, !h.inColour);
+    }
+    auto *goals = open<GoalsScreen>();
+    ASSERT_TRUE(settled(goals));
+    IconButton *reached = leading(row(goals, 1));
+    EXPECT_FALSE(reached->isEnabled());
+    EXPECT_EQ(reached->shownIconColor(), accent);
+    EXPECT_EQ(leading(row(goals, 0))->shownIconColor(), accent);
 }
 
 TEST_F(ScreensTest, HabitButtonsSendTheCheckWithTheOffsetAndTheOppositeActiveFlag)

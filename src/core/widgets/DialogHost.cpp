@@ -5,6 +5,7 @@
 #include "core/motion/TimedAnimation.h"
 #include "core/theme/ShadowPainter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -285,8 +286,17 @@ void DialogHost::close(QWidget *dialog, QVariant result)
         });
     }
     sync();
-    if (entry.previousFocus)
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInside = focus && entry.layer && entry.layer->isAncestorOf(focus);
+    if (entry.previousFocus) {
         entry.previousFocus->setFocus(Qt::OtherFocusReason);
+    } else if (focusInside) {
+        // Nothing held the focus before: it does not stay in the fading dialog, whose hiding would
+        // hand it to the next widget Tab reaches (ringed, though nobody pressed Tab).
+        focus->clearFocus();
+        if (!m_entries.empty() && m_entries.back().layer)
+            m_entries.back().layer->focusWithin(nullptr, true);
+    }
     emit closed(dialog);
     resolve(entry.pending, std::move(result));
 }
@@ -343,8 +353,24 @@ bool DialogHost::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool DialogHost::pressFocusedButton(QWidget *dialog, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (!dialog || !button || button->isCheckable() || !dialog->isAncestorOf(button))
+        return false;
+    // A held key repeats: the first press alone counts, so nothing is sent twice.
+    if (!event->isAutoRepeat() && button->isEnabled())
+        button->click();
+    event->accept();
+    return true;
+}
+
 void DialogHost::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_entries.empty() && pressFocusedButton(m_entries.back().dialog, event))
+        return;
     if (event->key() == Qt::Key_Escape && !m_entries.empty() && m_entries.back().options.dismissible) {
         close(m_entries.back().dialog);
         return;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
+
 namespace kivo {
 
 class TimedAnimation;
@@ -49,6 +51,10 @@ public:
     // Closes the dialog that holds widget (the dialog itself or anything inside it).
     static bool done(QWidget *widget, QVariant result = {});
     void close(QWidget *dialog, QVariant result = {});
+
+    // Return or Enter on a plain (not checkable) button inside dialog presses it, once per key
+    // press. True when it did.
+    static bool pressFocusedButton(QWidget *dialog, QKeyEvent *event);
 
     QList<QWidget *> dialogs() const;
     QWidget *topDialog() const;

@@ -91,7 +91,11 @@ void FilterChip::paintEvent(QPaintEvent *)
     p.drawPath(path);
 
     QColor ink = isEnabled() ? colors.text : colors.mutedText;
-    qreal x = padding;
+    // The content stands in the middle when the chip is wider than it (a one-letter chip is held
+    // at its least width).
+    const QString shown = shownText();
+    const qreal content = leadWidth() + QFontMetricsF(font()).horizontalAdvance(shown);
+    qreal x = std::max<qreal>(padding, (width() - content) / 2);
     if (isChecked()) {
         MaterialIcons::paint(p, QRectF(x, (chipHeight - 18) / 2.0, 18, 18), u"check", colors.accent, 18);
         x += 18 + 6;
@@ -105,7 +109,7 @@ void FilterChip::paintEvent(QPaintEvent *)
     p.setPen(ink);
     p.setFont(font());
     p.drawText(QRectF(x, 0, width() - x - padding, chipHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-        shownText());
+        shown);
 }
 
 void FilterChip::enterEvent(QEnterEvent *event)

@@ -3,11 +3,19 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/GlowCaster.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/DialogHost.h"
 #include "core/widgets/FlowLayout.h"
+#include "core/widgets/PrimaryButton.h"
 #include "core/widgets/WindowWidthWatcher.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -46,6 +54,13 @@ FormDialog::FormDialog(QWidget *title, QWidget *content, QList<QWidget *> action
     // The content's own layout requests say when its height may have changed.
     m_content->installEventFilter(this);
     m_title->installEventFilter(this);
+    for (auto *a : m_actions) {
+        auto *button = qobject_cast<QAbstractButton *>(a);
+        if (button && !m_defaultAction
+            && (qobject_cast<PrimaryButton *>(button)
+                || button->property("kivoButton").toString() == QLatin1String("filled")))
+            m_defaultAction = button;
+    }
     new WindowWidthWatcher(this, [this] { reshape(); });
     reshape(true);
 }
@@ -199,6 +214,27 @@ bool FormDialog::eventFilter(QObject *watched, QEvent *event)
             layout()->invalidate();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (DialogHost::pressFocusedButton(this, event))
+        return;
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_defaultAction) {
+        QWidget *focus = QApplication::focusWidget();
+        // A text field's Enter belongs to the form (next field, or its own submit), never the
+        // default action too: that would send twice.
+        const bool typing = qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+            || qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus);
+        if (focus && isAncestorOf(focus) && !typing) {
+            if (!event->isAutoRepeat() && m_defaultAction->isEnabled() && m_defaultAction->isVisible())
+                m_defaultAction->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize FormDialog::minimumSizeHint() const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QScrollArea;
 
@@ -36,6 +37,11 @@ public:
     QScrollArea *contentArea() const { return m_scroll; }
     QWidget *actionBar() const { return m_actionBar; }
 
+    // The action Return or Enter presses while the focus is on a part of the form that has no use
+    // for the key (a check box, a switch, a chip): by default the filled or primary action.
+    QAbstractButton *defaultAction() const { return m_defaultAction; }
+    void setDefaultAction(QAbstractButton *action) { m_defaultAction = action; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
@@ -44,6 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reshape(bool force = false);
@@ -57,6 +64,7 @@ private:
     QWidget *m_frame = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_actionBar = nullptr;
+    QAbstractButton *m_defaultAction = nullptr;
 };
 
 } // namespace kivo

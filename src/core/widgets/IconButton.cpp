@@ -40,6 +40,30 @@ void IconButton::setIconColor(std::optional<QColor> color)
     update();
 }
 
+void IconButton::setColorWhileDisabled(bool keep)
+{
+    m_colorWhileDisabled = keep;
+    update();
+}
+
+QColor IconButton::shownIconColor() const
+{
+    const AppPalette c = AppPalette::of(this);
+    const bool enabled = isEnabled();
+    QColor color;
+    if (m_kind == Kind::filled) {
+        color = enabled ? QColor(Qt::white) : c.text;
+        if (!enabled)
+            color.setAlphaF(0.38f);
+    } else if (!enabled && !m_colorWhileDisabled) {
+        color = c.text;
+        color.setAlphaF(0.38f);
+    } else {
+        color = m_color.value_or(c.mutedText);
+    }
+    return color;
+}
+
 void IconButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -61,7 +85,7 @@ void IconButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool enabled = isEnabled();
-    QColor iconColor;
+    const QColor iconColor = shownIconColor();
     if (m_kind == Kind::filled) {
         QColor fill = enabled ? AppTheme::filledButtonColor() : c.text;
         if (!enabled)
@@ -73,15 +97,8 @@ void IconButton::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(r);
-        iconColor = enabled ? QColor(Qt::white) : c.text;
-        if (!enabled)
-            iconColor.setAlphaF(0.38f);
     } else {
-        iconColor = m_color.value_or(c.mutedText);
-        if (!enabled) {
-            iconColor = c.text;
-            iconColor.setAlphaF(0.38f);
-        } else if (m_hovered || isDown()) {
+        if (enabled && (m_hovered || isDown())) {
             QColor layer = iconColor;
             layer.setAlphaF(isDown() ? 0.14f : 0.08f);
             p.setPen(Qt::NoPen);

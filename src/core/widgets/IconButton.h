@@ -24,6 +24,12 @@ public:
     int iconPixelSize() const { return m_iconSize; }
     // The icon's colour in the standard kind; the palette's muted text when not given.
     void setIconColor(std::optional<QColor> color);
+    // A disabled button that shows a finished state (done, reached) keeps its icon's colour instead
+    // of the greyed look of one that cannot be used yet.
+    void setColorWhileDisabled(bool keep);
+    bool colorWhileDisabled() const { return m_colorWhileDisabled; }
+    // The colour the icon is drawn in now.
+    QColor shownIconColor() const;
 
     QSize sizeHint() const override { return { 40, 40 }; }
     bool isHovered() const { return m_hovered; }
@@ -39,6 +45,7 @@ private:
     int m_iconSize = 24;
     std::optional<QColor> m_color;
     bool m_hovered = false;
+    bool m_colorWhileDisabled = false;
 };
 
 } // namespace kivo

@@ -12,6 +12,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -269,6 +270,18 @@ void PrimaryButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     p.drawText(QRectF(x, pill.top(), labelWidth + 1, pill.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 
+}
+
+void PrimaryButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter press it like Space does; a held key presses it once.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!event->isAutoRepeat() && !m_busy && isEnabled())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PrimaryButton::focusInEvent(QFocusEvent *event)

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -84,9 +85,26 @@ void QuickAccessTile::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
+QFont QuickAccessTile::shownLabelFont() const
+{
+    // A word wider than the tile would be broken inside it ("herramien…"): the label shrinks a
+    // little first, so that its longest word stands whole.
+    constexpr int leastPixels = 10;
+    const qreal room = width() - 8;
+    const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFont f = labelFont();
+    auto fits = [&](const QFont &font) {
+        const QFontMetricsF fm(font);
+        return std::all_of(words.begin(), words.end(), [&](const QString &w) { return fm.horizontalAdvance(w) <= room; });
+    };
+    while (!fits(f) && f.pixelSize() > leastPixels)
+        f.setPixelSize(f.pixelSize() - 1);
+    return f;
+}
+
 QStringList QuickAccessTile::labelLines() const
 {
-    return wrapLines(text(), labelFont(), width() - 8, 2);
+    return wrapLines(text(), shownLabelFont(), width() - 8, 2);
 }
 
 void QuickAccessTile::paintEvent(QPaintEvent *)
@@ -110,7 +128,7 @@ void QuickAccessTile::paintEvent(QPaintEvent *)
 
     // Column centred vertically inside padding 4 left and right, 8 top and bottom.
     const QRectF inner = QRectF(rect()).adjusted(4, 8, -4, -8);
-    const QFont lf = labelFont();
+    const QFont lf = shownLabelFont();
     const QFont sf = subtitleFont();
     const QFontMetricsF lfm(lf);
     const QFontMetricsF sfm(sf);

@@ -27,6 +27,9 @@ public:
     bool isHovered() const { return m_hovered; }
     // The label's lines as drawn (the second ends with an ellipsis when the label is longer).
     QStringList labelLines() const;
+    // The label's font as drawn: the theme's, a pixel or two smaller when a word is wider than the
+    // tile.
+    QFont shownLabelFont() const;
     // 0 at rest, 1 fully lit (border and glow follow it over 150 ms).
     double highlight() const;
 

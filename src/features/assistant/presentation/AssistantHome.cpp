@@ -288,6 +288,9 @@ void AssistantHome::buildPage()
     history->setProperty("kivoButton", QStringLiteral("text"));
     history->setIcon(MaterialIcons::icon(QStringLiteral("history"), AppPalette::of(this).accent, 20));
     history->setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves the focus where it was, so closing the sheet gives it back
+    // there instead of ringing the button. Opened from the keyboard, the focus comes back to it.
+    history->setFocusPolicy(Qt::TabFocus);
     connect(history, &QPushButton::clicked, this, &AssistantHome::showHistory);
     m_historyButton = history;
     header->addWidget(history, 0, Qt::AlignVCenter);

@@ -55,6 +55,7 @@ PersonalRow GoalsScreen::rowFor(const Goal &goal)
                 c->invalidate(goalsProvider);
             });
         } };
+    row.leadingButton->finished = goal.done;
     row.trailing = RowButton { QStringLiteral("delete_outline"), QStringLiteral("Borrar meta"), true, [this, c, id = goal.id] {
         launchGuarded(this, [c, id]() -> QCoro::Task<> {
             const auto api = c->read(personalApiProvider);

@@ -55,6 +55,7 @@ PersonalRow HabitsScreen::rowFor(const Habit &habit)
                 c->invalidate(habitsProvider);
             });
         } };
+    row.leadingButton->finished = habit.doneToday;
     row.trailing = RowButton { habit.active ? QStringLiteral("pause") : QStringLiteral("play_arrow"),
         habit.active ? QStringLiteral("Pausar hábito") : QStringLiteral("Reactivar hábito"), true,
         [this, c, id = habit.id, active = habit.active] {

@@ -221,6 +221,8 @@ void PersonalRowView::bind(const PersonalRow &row)
         m_leadingButton->setToolTip(row.leadingButton->tooltip);
         m_leadingButton->setAccessibleName(row.leadingButton->tooltip);
         m_leadingButton->setEnabled(row.leadingButton->enabled);
+        m_leadingButton->setColorWhileDisabled(row.leadingButton->finished);
+        m_leadingButton->setCursor(row.leadingButton->enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         m_leadingButton->setIconColor(colors.accent);
         m_onLeading = row.leadingButton->onPress;
     } else {

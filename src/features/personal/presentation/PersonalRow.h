@@ -20,6 +20,9 @@ struct RowButton
     QString tooltip;
     bool enabled = true;
     std::function<void()> onPress;
+    // Disabled because its state is reached (done today, goal reached): drawn in its colour, unlike
+    // a button that cannot be used yet.
+    bool finished = false;
 };
 
 // One entry of a personal list: a title and an optional subtitle (each at most two lines), an

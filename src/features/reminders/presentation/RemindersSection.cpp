@@ -22,6 +22,12 @@ namespace kivo {
 
 namespace {
 constexpr int topMargin = 10;
+// The app's list rhythm: a row is at least as high as a two-line list line, with air between rows
+// and under the heading.
+constexpr int headingGap = 12;
+constexpr int rowGap = 4;
+constexpr int rowPadding = 6;
+constexpr int rowLeastHeight = 52;
 } // namespace
 
 RemindersSection::RemindersSection(ProviderContainer &container, QWidget *parent)
@@ -35,13 +41,13 @@ RemindersSection::RemindersSection(ProviderContainer &container, QWidget *parent
     outer->addWidget(m_box);
     auto *column = new QVBoxLayout(m_box);
     column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
+    column->setSpacing(headingGap);
     auto *heading = new QLabel(QStringLiteral("Mis recordatorios"), m_box);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(textStyle(TextStyle::titleSmall, 700));
     column->addWidget(heading);
     m_rows = new QVBoxLayout;
-    m_rows->setSpacing(6);
+    m_rows->setSpacing(rowGap);
     column->addLayout(m_rows);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
@@ -64,11 +70,12 @@ void RemindersSection::follow(const AsyncValue<std::vector<Reminder>> &state)
     const QDateTime now = Scheduler::current().now();
     for (const Reminder &r : m_shown) {
         auto *row = new QWidget(m_box);
+        row->setMinimumHeight(rowLeastHeight);
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
+        line->setContentsMargins(0, rowPadding, 0, rowPadding);
+        line->setSpacing(12);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(4);
         // At most two lines, with an ellipsis.
         auto *text = new ClampedText(PlainLabel::capped(r.text), 2, row);
         text->setObjectName(QStringLiteral("text-") + r.id);
@@ -80,6 +87,8 @@ void RemindersSection::follow(const AsyncValue<std::vector<Reminder>> &state)
         due->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
         texts->addWidget(due);
         line->addLayout(texts, 1);
+        // The text and its moment stay together, centred on the row, whatever its height.
+        line->setAlignment(texts, Qt::AlignVCenter);
         auto *done = new IconButton(QStringLiteral("check_circle_outline"), row);
         done->setObjectName(QStringLiteral("done-") + r.id);
         done->setToolTip(QStringLiteral("Marcar como hecho"));

@@ -156,6 +156,9 @@ KIVO_GALLERY_PAGE("quick_access_tile")
         new QuickAccessTile(QStringLiteral("task_alt"), QStringLiteral("Tareas"), 92), 0, Qt::AlignTop);
     l->addWidget(
         new QuickAccessTile(QStringLiteral("event"), QStringLiteral("Reuniones"), 92.5), 0, Qt::AlignTop);
+    // The assistant home's tiles are 92 wide: its longest section name takes two lines.
+    l->addWidget(new QuickAccessTile(QStringLiteral("apps"), QStringLiteral("Más herramientas"), 92), 0, Qt::AlignTop);
+    l->addWidget(new QuickAccessTile(QStringLiteral("settings"), QStringLiteral("Configuración"), 92), 0, Qt::AlignTop);
     l->addWidget(new QuickAccessTile(QStringLiteral("chat_bubble_outline"), QStringLiteral("Mensajes"), 120,
                      QStringLiteral("3 sin leer")),
         0, Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/GlassPanel.h"
 #include "core/widgets/SnackBarHost.h"
@@ -64,4 +65,31 @@ KIVO_GALLERY_PAGE("dialog_host")
     auto task = DialogHost::of(w)->show(card);
     g.advance(300ms);
     g.capture(QStringLiteral("scrim"), w);
+}
+
+// The date picker with days before today out of reach (muted, on the card like the others), today
+// ringed and a chosen day filled; and the time picker.
+KIVO_GALLERY_PAGE("date_time_pickers")
+{
+    const QDate today = g.clock().now().date();
+    const struct
+    {
+        const char *name;
+        QDate initial;
+        QDate first;
+        QDate last;
+    } dates[] = {
+        { "date_from_today", today.addDays(3), today, today.addYears(1) },
+        { "date_range_ends", today.addDays(-2), today.addDays(-20), today.addDays(5) },
+    };
+    for (const auto &d : dates) {
+        auto *w = page(g, QSize(600, 560));
+        auto task = DialogHost::of(w)->show(new DatePickerDialog(d.initial, d.first, d.last));
+        g.advance(300ms);
+        g.capture(QString::fromLatin1(d.name), w);
+    }
+    auto *w = page(g, QSize(600, 360));
+    auto task = DialogHost::of(w)->show(new TimePickerDialog(QTime(17, 30)));
+    g.advance(300ms);
+    g.capture(QStringLiteral("time"), w);
 }
