@@ -369,6 +369,28 @@ TEST_F(CompactPanelTest, ATickCompletesTheTaskPlaysTheSoundAndCheersUntil1800MsA
     EXPECT_EQ(bodyText(), "No tienes tareas pendientes.");
 }
 
+// A tick leaves the rows focused; the next row must not look picked until the keyboard is used.
+TEST_F(CompactPanelTest, TheCurrentRowsRingShowsOnlyWhileTheKeyboardDrivesTheRows)
+{
+    setTasks(Json::array({ taskJson("t1", "Revisar facturas"), taskJson("t2", "Limpiar el horno") }));
+    openLoaded();
+    afterChange = FakeResponse::json(200, encodeJson(Json::array({ taskJson("t2", "Limpiar el horno") })));
+    clickCheck(0);
+    ASSERT_TRUE(spinUntil([&] { return sounds->played.size() == 1u; }));
+    settle();
+    ASSERT_EQ(rows()->count(), 1);
+    EXPECT_TRUE(rows()->hasFocus());
+    EXPECT_FALSE(rows()->showsFocusRing());
+    QTest::keyClick(rows(), Qt::Key_Down);
+    EXPECT_TRUE(rows()->showsFocusRing());
+    QTest::mousePress(rows(), Qt::LeftButton, {}, rows()->rowRect(0).topRight() + QPoint(-4, 4));
+    EXPECT_FALSE(rows()->showsFocusRing());
+    QTest::mouseRelease(rows(), Qt::LeftButton, {}, QPoint(rows()->width() - 4, rows()->height() + 40));
+    rows()->clearFocus();
+    rows()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(rows()->showsFocusRing());
+}
+
 TEST_F(CompactPanelTest, AFailedCompletionEndsInASnackBarAndOnlyARealFailureKeepsTheTaskOpen)
 {
     struct Case
