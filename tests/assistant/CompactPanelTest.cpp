@@ -276,6 +276,31 @@ TEST_F(CompactPanelTest, TabCountsFollowTheirSourcesAndTheMeetingsTabNeverCounts
     EXPECT_EQ(panel->body()->current()->findChildren<CompactMeetingRow *>().front()->meeting().id, "m1");
 }
 
+// The panel's window has no background: a dialog that fills it is cut to the card's round corners,
+// and still closes with its own button.
+TEST_F(CompactPanelTest, AMeetingsDetailFillsTheWindowInsideTheRoundedCard)
+{
+    meetingsAnswer = FakeResponse::json(200, encodeJson(Json::array({ meetingJson("m1", "Cata", "2026-12-16T12:00:00") })));
+    openLoaded();
+    controller()->selectTab(AssistantTab::meetings);
+    ASSERT_TRUE(spinUntil([&] { return panel->body()->current()->findChildren<CompactMeetingRow *>().size() == 1; }));
+    auto *row = panel->body()->current()->findChild<CompactMeetingRow *>();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    ASSERT_TRUE(spinUntil([&] { settle(); return topDialog() != nullptr; }));
+    settle();
+    QWidget *dialog = topDialog();
+    EXPECT_TRUE(dialog->property("kivoFillsWindow").toBool());
+    EXPECT_EQ(dialog->size(), root->size());
+    EXPECT_FALSE(dialog->mask().contains(QPoint(1, 1)));
+    EXPECT_FALSE(dialog->mask().contains(QPoint(root->width() - 2, root->height() - 2)));
+    EXPECT_TRUE(dialog->mask().contains(QPoint(24, 2)));
+    EXPECT_TRUE(dialog->mask().contains(dialog->rect().center()));
+    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(spinUntil([&] { settle(); return topDialog() == nullptr; }));
+}
+
 TEST_F(CompactPanelTest, TheTasksBodyShowsWhatItsStateCarries)
 {
     struct Case
