@@ -313,6 +313,28 @@ TEST(WelcomeOverlay, PinHoldsItAndUnpinGivesSevenSecondsAgain)
     EXPECT_EQ(calls.dismiss, 1);
 }
 
+// The pin's glyph is drawn moved; its focus ring must sit around the button all the same.
+TEST(WelcomeOverlay, TheFocusedPinIsRingedOnItsOwnEdges)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1300ms);
+    QWidget *pin = o->card()->pinButton();
+    pin->clearFocus();
+    ASSERT_FALSE(pin->hasFocus());
+    const QImage plain = pin->grab().toImage();
+    pin->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pin->hasFocus());
+    const QImage ringed = pin->grab().toImage();
+    ASSERT_EQ(plain.size(), ringed.size());
+    const int dpr = int(ringed.devicePixelRatio());
+    for (const QPoint at : { QPoint(1, pin->height() / 2), QPoint(pin->width() / 2, 1) }) {
+        const QPoint px = at * dpr;
+        EXPECT_NE(plain.pixel(px), ringed.pixel(px)) << at.x() << "," << at.y();
+    }
+}
+
 TEST(WelcomeOverlay, OnlyTheFirstActionRunsAfterTheExit)
 {
     HomeHarness h;
