@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -617,6 +618,7 @@ TEST_F(CompactPanelTest, ATabPressSelectsItInTheAssistantAndAConversationOpensIn
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->size(), QSize(380, 480));
     EXPECT_EQ(dialog->thread()->conversation().personId, "u-carla");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(dialog->thread()->field())) << "the composer takes the focus";
     ASSERT_NE(dialog->thread()->backButton(), nullptr);
     QTest::mouseClick(dialog->thread()->backButton(), Qt::LeftButton);
     settle();
