@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -276,6 +277,31 @@ TEST_F(CompactPanelTest, TabCountsFollowTheirSourcesAndTheMeetingsTabNeverCounts
     EXPECT_EQ(panel->body()->current()->findChildren<CompactMeetingRow *>().front()->meeting().id, "m1");
 }
 
+// The panel's window has no background: a dialog that fills it is cut to the card's round corners,
+// and still closes with its own button.
+TEST_F(CompactPanelTest, AMeetingsDetailFillsTheWindowInsideTheRoundedCard)
+{
+    meetingsAnswer = FakeResponse::json(200, encodeJson(Json::array({ meetingJson("m1", "Cata", "2026-12-16T12:00:00") })));
+    openLoaded();
+    controller()->selectTab(AssistantTab::meetings);
+    ASSERT_TRUE(spinUntil([&] { return panel->body()->current()->findChildren<CompactMeetingRow *>().size() == 1; }));
+    auto *row = panel->body()->current()->findChild<CompactMeetingRow *>();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    ASSERT_TRUE(spinUntil([&] { settle(); return topDialog() != nullptr; }));
+    settle();
+    QWidget *dialog = topDialog();
+    EXPECT_TRUE(dialog->property("kivoFillsWindow").toBool());
+    EXPECT_EQ(dialog->size(), root->size());
+    EXPECT_FALSE(dialog->mask().contains(QPoint(1, 1)));
+    EXPECT_FALSE(dialog->mask().contains(QPoint(root->width() - 2, root->height() - 2)));
+    EXPECT_TRUE(dialog->mask().contains(QPoint(24, 2)));
+    EXPECT_TRUE(dialog->mask().contains(dialog->rect().center()));
+    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(spinUntil([&] { settle(); return topDialog() == nullptr; }));
+}
+
 TEST_F(CompactPanelTest, TheTasksBodyShowsWhatItsStateCarries)
 {
     struct Case
@@ -367,6 +393,28 @@ TEST_F(CompactPanelTest, ATickCompletesTheTaskPlaysTheSoundAndCheersUntil1800MsA
     EXPECT_EQ(panel->expression(), MascotExpression::happy);
     EXPECT_EQ(panel->mascot()->expression(), MascotExpression::happy);
     EXPECT_EQ(bodyText(), "No tienes tareas pendientes.");
+}
+
+// A tick leaves the rows focused; the next row must not look picked until the keyboard is used.
+TEST_F(CompactPanelTest, TheCurrentRowsRingShowsOnlyWhileTheKeyboardDrivesTheRows)
+{
+    setTasks(Json::array({ taskJson("t1", "Revisar facturas"), taskJson("t2", "Limpiar el horno") }));
+    openLoaded();
+    afterChange = FakeResponse::json(200, encodeJson(Json::array({ taskJson("t2", "Limpiar el horno") })));
+    clickCheck(0);
+    ASSERT_TRUE(spinUntil([&] { return sounds->played.size() == 1u; }));
+    settle();
+    ASSERT_EQ(rows()->count(), 1);
+    EXPECT_TRUE(rows()->hasFocus());
+    EXPECT_FALSE(rows()->showsFocusRing());
+    QTest::keyClick(rows(), Qt::Key_Down);
+    EXPECT_TRUE(rows()->showsFocusRing());
+    QTest::mousePress(rows(), Qt::LeftButton, {}, rows()->rowRect(0).topRight() + QPoint(-4, 4));
+    EXPECT_FALSE(rows()->showsFocusRing());
+    QTest::mouseRelease(rows(), Qt::LeftButton, {}, QPoint(rows()->width() - 4, rows()->height() + 40));
+    rows()->clearFocus();
+    rows()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(rows()->showsFocusRing());
 }
 
 TEST_F(CompactPanelTest, AFailedCompletionEndsInASnackBarAndOnlyARealFailureKeepsTheTaskOpen)
@@ -570,6 +618,7 @@ TEST_F(CompactPanelTest, ATabPressSelectsItInTheAssistantAndAConversationOpensIn
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->size(), QSize(380, 480));
     EXPECT_EQ(dialog->thread()->conversation().personId, "u-carla");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(dialog->thread()->field())) << "the composer takes the focus";
     ASSERT_NE(dialog->thread()->backButton(), nullptr);
     QTest::mouseClick(dialog->thread()->backButton(), Qt::LeftButton);
     settle();

@@ -9,6 +9,7 @@
 #include "features/welcome/presentation/WelcomeCard.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,61 @@ TEST(WelcomeOverlay, ARestingPointerHoldsItAndLeavingGivesSevenSecondsAgain)
     EXPECT_EQ(calls.dismiss, 1);
 }
 
+// No leave event comes when the window moves away from under a resting pointer: the overlay looks
+// where the pointer really is.
+TEST(WelcomeOverlay, AWindowMovedFromUnderTheRestingPointerEndsTheHold)
+{
+    struct Row
+    {
+        const char *name;
+        QPoint moveBy;
+        bool held;
+    };
+    const Row rows[] = {
+        { "moved away", QPoint(700, 400), false },
+        { "moved a little, the pointer still on it", QPoint(6, 4), true },
+    };
+    for (const Row &r : rows) {
+        HomeHarness h;
+        Calls calls;
+        h.root->move(100, 100);
+        KivoWelcomeOverlay *o = overlay(h, calls);
+        h.advance(1300ms);
+        QCursor::setPos(o->mapToGlobal(o->rect().center()));
+        enter(o);
+        drainEvents();
+        ASSERT_TRUE(o->isHovered()) << r.name;
+        h.root->move(h.root->pos() + r.moveBy);
+        drainEvents();
+        EXPECT_EQ(o->isHovered(), r.held) << r.name;
+        h.advance(7459ms);
+        EXPECT_EQ(calls.dismiss, 0) << r.name;
+        h.advance(1ms);
+        EXPECT_EQ(calls.dismiss, r.held ? 0 : 1) << r.name;
+        h.advance(25s);
+        EXPECT_EQ(calls.dismiss, r.held ? 0 : 1) << r.name;
+    }
+}
+
+TEST(WelcomeOverlay, AnEnterThePointerNoLongerBacksAtTheEntrysEndHoldsNothing)
+{
+    HomeHarness h;
+    Calls calls;
+    h.root->move(100, 100);
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    QCursor::setPos(QPoint(1800, 1000));
+    drainEvents();
+    h.advance(500ms);
+    // Entered while the window sat elsewhere; it has been placed since.
+    enter(o);
+    h.advance(800ms);
+    EXPECT_FALSE(o->isHovered());
+    h.advance(7459ms);
+    EXPECT_EQ(calls.dismiss, 0);
+    h.advance(1ms);
+    EXPECT_EQ(calls.dismiss, 1);
+}
+
 TEST(WelcomeOverlay, PinHoldsItAndUnpinGivesSevenSecondsAgain)
 {
     HomeHarness h;
@@ -255,6 +311,28 @@ TEST(WelcomeOverlay, PinHoldsItAndUnpinGivesSevenSecondsAgain)
     EXPECT_EQ(calls.dismiss, 0);
     h.advance(1ms);
     EXPECT_EQ(calls.dismiss, 1);
+}
+
+// The pin's glyph is drawn moved; its focus ring must sit around the button all the same.
+TEST(WelcomeOverlay, TheFocusedPinIsRingedOnItsOwnEdges)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(1300ms);
+    QWidget *pin = o->card()->pinButton();
+    pin->clearFocus();
+    ASSERT_FALSE(pin->hasFocus());
+    const QImage plain = pin->grab().toImage();
+    pin->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pin->hasFocus());
+    const QImage ringed = pin->grab().toImage();
+    ASSERT_EQ(plain.size(), ringed.size());
+    const int dpr = int(ringed.devicePixelRatio());
+    for (const QPoint at : { QPoint(1, pin->height() / 2), QPoint(pin->width() / 2, 1) }) {
+        const QPoint px = at * dpr;
+        EXPECT_NE(plain.pixel(px), ringed.pixel(px)) << at.x() << "," << at.y();
+    }
 }
 
 TEST(WelcomeOverlay, OnlyTheFirstActionRunsAfterTheExit)

@@ -24,6 +24,7 @@
 #include "features/meetings/application/MeetingsController.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/presentation/ConversationList.h"
+#include "features/messages/presentation/ThreadView.h"
 #include "features/reminders/data/RemindersApi.h"
 #include "features/reminders/presentation/RemindersSection.h"
 #include "features/session/application/ClientKind.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -652,7 +654,11 @@ void CompactPanel::openThread(const Conversation &conversation)
             delete dialog;
             co_return;
         }
-        (void)co_await DialogHost::of(self)->show(dialog);
+        QCoro::Task<QVariant> shown = DialogHost::of(self)->show(dialog);
+        // A conversation is opened to write in it: the composer, not the back arrow, has the focus.
+        if (QLineEdit *field = dialog->thread()->field())
+            field->setFocus(Qt::OtherFocusReason);
+        (void)co_await std::move(shown);
     });
 }
 

@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -38,6 +40,32 @@ void paintCard(QWidget *w)
 }
 
 const QString meetingsFailureText = QStringLiteral("No se pudieron cargar las reuniones.");
+
+// A dialog that fills the window, cut to the panel's rounded card: the window has no background,
+// so its square corners would show outside the card.
+class RoundedFill final : public QWidget
+{
+public:
+    static constexpr qreal radius = 24; // the panel's own corners
+
+    explicit RoundedFill(QWidget *dialog)
+    {
+        setProperty("kivoFillsWindow", true);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(dialog);
+        setFocusProxy(dialog);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+};
 
 void tell(const QPointer<QWidget> &over, const QString &message)
 {
@@ -167,7 +195,7 @@ QCoro::Task<> openCompactMeeting(QPointer<QWidget> over, ProviderContainer &cont
     auto keep = std::make_shared<Subscription>(
         world->watch(meetingsControllerProvider(MeetingView::upcoming), [](const AsyncValue<std::vector<Meeting>> &) { }));
     auto controller = world->notifier(meetingsControllerProvider(MeetingView::upcoming));
-    QCoro::Task<std::optional<int>> detail = DialogHost::of(over)->showFor<int>(new MeetingDetailDialog(meeting));
+    QCoro::Task<std::optional<int>> detail = DialogHost::of(over)->showFor<int>(new RoundedFill(new MeetingDetailDialog(meeting)));
     const std::optional<int> action = co_await std::move(detail);
     if (!over || !action)
         co_return;
@@ -180,7 +208,7 @@ QCoro::Task<> openCompactMeeting(QPointer<QWidget> over, ProviderContainer &cont
                 return recorded(controller->edit(meeting, std::move(draft)), reload);
             },
             meeting);
-        (void)co_await DialogHost::of(over)->show(form, DialogOptions { .dismissible = false });
+        (void)co_await DialogHost::of(over)->show(new RoundedFill(form), DialogOptions { .dismissible = false });
         if (*reload)
             tell(over, failureMessage(*reload, meetingsFailureText));
         break;

@@ -360,7 +360,7 @@ void CompactTaskRows::paintEvent(QPaintEvent *event)
         p.setPen(Qt::NoPen);
         p.setBrush(back);
         p.drawRoundedRect(QRectF(r), 12, 12);
-        if (hasFocus() && row == m_current) {
+        if (showsFocusRing() && row == m_current) {
             p.setPen(QPen(c.accent, 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(r).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
@@ -413,6 +413,7 @@ void CompactTaskRows::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     const QPoint at = event->position().toPoint();
+    m_keyboard = false;
     m_pressRow = rowAt(at);
     m_pressCheck = m_pressRow >= 0 && checkRect(m_pressRow).contains(at);
     if (m_pressRow >= 0) {
@@ -469,6 +470,17 @@ void CompactTaskRows::keyPressEvent(QKeyEvent *event)
         return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_keyboard = true;
+        break;
+    default:
+        break;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
         m_current = std::max(0, m_current - 1);
         update();
         return;
@@ -490,6 +502,8 @@ void CompactTaskRows::keyPressEvent(QKeyEvent *event)
 
 void CompactTaskRows::focusInEvent(QFocusEvent *event)
 {
+    // Reached with Tab: the ring shows where the keyboard is; a click or a deleted row gives none.
+    m_keyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     update();
     QWidget::focusInEvent(event);
 }

@@ -97,6 +97,8 @@ public:
     QString dueText(int row) const;
     // Rows painted by the last paint (the benchmark and tests read it).
     int paintedRows() const { return m_painted; }
+    // The current row's ring shows while the keyboard drives the rows, not after a click.
+    bool showsFocusRing() const { return hasFocus() && m_keyboard; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -127,6 +129,7 @@ private:
     int m_current = 0;
     int m_pressRow = -1;
     bool m_pressCheck = false;
+    bool m_keyboard = false;
     int m_painted = 0;
 };
 

@@ -10,6 +10,8 @@
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/welcome/presentation/WelcomeCard.h"
 
+#include <QCursor>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -167,7 +169,44 @@ double KivoWelcomeOverlay::exitValue() const
 void KivoWelcomeOverlay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The window the overlay sits in moves without telling its children.
+    if (QWidget *top = window(); top != this && top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        top->installEventFilter(this);
+    }
     start();
+}
+
+bool KivoWelcomeOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            checkPointer();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool KivoWelcomeOverlay::pointerOver() const
+{
+    if (!isVisible())
+        return false;
+    return rect().contains(mapFromGlobal(QCursor::pos()));
+}
+
+void KivoWelcomeOverlay::checkPointer()
+{
+    if (m_hovered && !pointerOver())
+        setHovered(false);
 }
 
 void KivoWelcomeOverlay::start()
@@ -190,6 +229,9 @@ void KivoWelcomeOverlay::onEntryComplete()
     m_entry->stop();
     m_entry->setValue(1.0);
     apply();
+    // An enter from before the window was placed may no longer hold.
+    if (m_hovered && !pointerOver())
+        m_hovered = false;
     restartTimer();
 }
 
@@ -252,6 +294,13 @@ void KivoWelcomeOverlay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
+    checkPointer();
+}
+
+void KivoWelcomeOverlay::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    checkPointer();
 }
 
 void KivoWelcomeOverlay::place()

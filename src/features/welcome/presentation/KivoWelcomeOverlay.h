@@ -4,6 +4,7 @@
 #include "features/welcome/domain/WelcomeSummary.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -37,7 +38,9 @@ private:
 // 200-ms fade under reduced motion). It leaves by itself 7 s after the entry ended, not while the
 // pointer rests on it or it is pinned (leaving or unpinning counts the 7 s afresh), with a 460-ms
 // exit, and then runs exactly one of its two actions, once. Every wait is on the scheduler. The host
-// removes it; a new summary changes the lines in place.
+// removes it; a new summary changes the lines in place. No leave event comes when the window moves
+// away from under a resting pointer, so a move of the window or of the overlay, and the entry's end,
+// check the real pointer position.
 class KivoWelcomeOverlay : public QWidget
 {
     Q_OBJECT
@@ -75,13 +78,18 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void start();
     void onEntryComplete();
     void restartTimer();
     void setHovered(bool hovered);
+    // A hover the pointer no longer backs ends here.
+    void checkPointer();
+    bool pointerOver() const;
     void togglePin();
     void leave(std::function<void()> action);
     void apply();
@@ -100,6 +108,7 @@ private:
     TimerHandle m_entryEnd;
     TimerHandle m_timer;
     TimerHandle m_exitEnd;
+    QPointer<QWidget> m_watchedWindow;
     bool m_started = false;
     bool m_entryComplete = false;
     bool m_pinned = false;

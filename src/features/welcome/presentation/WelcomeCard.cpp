@@ -118,10 +118,13 @@ void WelcomeButton::paintEvent(QPaintEvent *)
             const QFontMetricsF fm(font);
             const qreal advance = fm.horizontalAdvance(ch);
             const QPointF origin(r.center().x() - advance / 2, r.center().y() + (fm.ascent() - fm.descent()) / 2);
+            // Moved for the glyph only: the focus ring below is drawn in the button's own place.
+            p.save();
             p.translate(origin);
             p.setPen(QPen(colors.mutedText, 1.4 * m_scale));
             p.setBrush(Qt::NoBrush);
             p.drawPath(glyph);
+            p.restore();
         }
     }
     if (hasFocus()) {
