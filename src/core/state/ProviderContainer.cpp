@@ -75,6 +75,7 @@ ProviderContainer::ProviderContainer(std::vector<Override> overrides) : m_host(s
 
 ProviderContainer::~ProviderContainer()
 {
+    m_self.reset();
     m_disposing = true;
     // Newest first, so that nothing is released before what was built on it.
     std::vector<ElementBase *> all;

@@ -597,6 +597,25 @@ Override overrideFamily(const Family<P, Arg, F> &family, F factory)
 
 // --- The container --------------------------------------------------------------------------------
 
+// A handle on a container that work finishing later (a request's continuation) can hold: it does
+// nothing once the container is gone.
+class WeakContainer
+{
+public:
+    WeakContainer() = default;
+    ProviderContainer *get() const
+    {
+        auto self = m_self.lock();
+        return self ? *self : nullptr;
+    }
+    void invalidate(const ProviderBase &provider) const;
+
+private:
+    friend class ProviderContainer;
+    explicit WeakContainer(std::weak_ptr<ProviderContainer *> self) : m_self(std::move(self)) { }
+    std::weak_ptr<ProviderContainer *> m_self;
+};
+
 class ProviderContainer
 {
 public:
@@ -651,6 +670,7 @@ public:
 
     // Loads or builds the provider again; one that nothing watches is released instead.
     void invalidate(const ProviderBase &provider);
+    WeakContainer weak() const { return WeakContainer(m_self); }
     // Builds it again and reads it.
     template<typename P>
     typename P::State refresh(const P &provider)
@@ -693,7 +713,14 @@ private:
     bool m_disposing = false;
     std::vector<const FamilyBase *> m_familiesToRelease;
     bool m_familyReleaseQueued = false;
+    std::shared_ptr<ProviderContainer *> m_self = std::make_shared<ProviderContainer *>(this);
 };
+
+inline void WeakContainer::invalidate(const ProviderBase &provider) const
+{
+    if (ProviderContainer *container = get())
+        container->invalidate(provider);
+}
 
 // --- Ref ------------------------------------------------------------------------------------------
 

@@ -275,10 +275,10 @@ private:
             return;
         m_refused.reset();
         auto api = m_container.read(assistantSettingsApiProvider);
-        ProviderContainer *container = &m_container;
+        WeakContainer container = m_container.weak();
         m_submit->submit([api, container, assistantEnabled, remindersEnabled, limit]() -> QCoro::Task<> {
             co_await api->save(assistantEnabled, remindersEnabled, limit);
-            container->invalidate(assistantStatusProvider);
+            container.invalidate(assistantStatusProvider);
         });
     }
 

@@ -263,7 +263,7 @@ void ConversationHistory::remove(std::optional<QString> id)
         return;
     m_deleting = true;
     QPointer<ConversationHistory> self(this);
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto chat = m_link.read(assistantChatProvider);
     DialogHost *host = DialogHost::of(this);
     launch([self, host, container, chat, id]() -> QCoro::Task<> {
@@ -303,7 +303,7 @@ void ConversationHistory::remove(std::optional<QString> id)
             SnackBarHost::of(self)->show(*failure);
             co_return;
         }
-        container->invalidate(conversationsListProvider);
+        container.invalidate(conversationsListProvider);
         // The callback may replace the chat; the sheet and this content stay.
         self->m_deleted(id);
     });

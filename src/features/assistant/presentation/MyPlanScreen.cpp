@@ -246,7 +246,7 @@ void MyPlanScreen::setTips(bool on)
     if (m_tips)
         m_tips->setEnabled(false);
     QPointer<MyPlanScreen> self(this);
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto api = m_link.read(smartNoticesApiProvider);
     launch([self, container, api, on]() -> QCoro::Task<> {
         std::optional<QString> failure;
@@ -265,7 +265,7 @@ void MyPlanScreen::setTips(bool on)
         if (failure)
             SnackBarHost::of(self)->show(*failure);
         else
-            container->invalidate(smartNoticesProvider);
+            container.invalidate(smartNoticesProvider);
     });
 }
 

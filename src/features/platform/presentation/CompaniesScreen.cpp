@@ -29,7 +29,7 @@ QCoro::Task<CreatedCompany> createWith(std::shared_ptr<CompaniesApi> api, Compan
     co_return co_await api->create(std::move(draft));
 }
 
-QCoro::Task<> runCreate(QPointer<CompaniesScreen> screen, QPointer<QWidget> window, ProviderContainer *container,
+QCoro::Task<> runCreate(QPointer<CompaniesScreen> screen, QPointer<QWidget> window, WeakContainer container,
     std::shared_ptr<CompaniesApi> api)
 {
     if (!screen)
@@ -39,7 +39,7 @@ QCoro::Task<> runCreate(QPointer<CompaniesScreen> screen, QPointer<QWidget> wind
     const std::optional<CreatedCompany> created = co_await CompanyFormDialog::ask(screen, create);
     if (!created)
         co_return;
-    container->invalidate(platformCompaniesProvider);
+    container.invalidate(platformCompaniesProvider);
     // The owner's one-time password is shown once it arrived, even when the list went meanwhile.
     if (window)
         co_await TemporaryPasswordDialog::show(window, created->ownerAccess);
@@ -120,9 +120,9 @@ void CompaniesScreen::follow(const AsyncValue<std::vector<PlatformCompany>> &sta
             m_error->hide();
             m_error->deleteLater();
         }
-        ProviderContainer *container = &m_link.container();
+        WeakContainer container = m_link.container().weak();
         m_error = new ScreenError(failureMessage(state.error(), loadFailureText),
-            [container] { container->invalidate(platformCompaniesProvider); });
+            [container] { container.invalidate(platformCompaniesProvider); });
         m_errorBox->layout()->addWidget(m_error);
         m_stack->setCurrentWidget(m_errorBox);
     } else {
@@ -141,7 +141,7 @@ void CompaniesScreen::create()
 {
     QPointer<CompaniesScreen> self(this);
     QPointer<QWidget> window(this->window());
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto api = m_link.read(companiesApiProvider);
     launch([self, window, container, api] { return runCreate(self, window, container, api); });
 }

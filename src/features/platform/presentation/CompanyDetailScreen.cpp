@@ -36,14 +36,14 @@ const QString CompanyDetailScreen::loadFailureText = QStringLiteral("No se pudie
 namespace {
 
 // Invalidates the people of the company and the list (whose person counts follow).
-void reload(ProviderContainer *container, const QString &companyId)
+void reload(WeakContainer container, const QString &companyId)
 {
-    container->invalidate(companyMembersProvider(companyId));
-    container->invalidate(platformCompaniesProvider);
+    container.invalidate(companyMembersProvider(companyId));
+    container.invalidate(platformCompaniesProvider);
 }
 
 // The container lives as long as the application's window: once that went, nothing is left to reload.
-QCoro::Task<> runChange(QPointer<QWidget> window, ProviderContainer *container, std::shared_ptr<CompaniesApi> api,
+QCoro::Task<> runChange(QPointer<QWidget> window, WeakContainer container, std::shared_ptr<CompaniesApi> api,
     QString companyId, QString memberId, std::optional<QString> role, std::optional<QString> status)
 {
     co_await api->changeMember(companyId, memberId, role, status);
@@ -51,7 +51,7 @@ QCoro::Task<> runChange(QPointer<QWidget> window, ProviderContainer *container, 
         reload(container, companyId);
 }
 
-QCoro::Task<> runReset(QPointer<QWidget> window, ProviderContainer *container, std::shared_ptr<CompaniesApi> api,
+QCoro::Task<> runReset(QPointer<QWidget> window, WeakContainer container, std::shared_ptr<CompaniesApi> api,
     QString companyId, QString memberId)
 {
     const TemporaryAccess access = co_await api->resetPassword(companyId, memberId);
@@ -67,7 +67,7 @@ QCoro::Task<TemporaryAccess> addTo(std::shared_ptr<CompaniesApi> api, QString co
     co_return co_await api->addMember(companyId, std::move(draft));
 }
 
-QCoro::Task<> runAdd(QPointer<QWidget> page, QPointer<QWidget> window, ProviderContainer *container,
+QCoro::Task<> runAdd(QPointer<QWidget> page, QPointer<QWidget> window, WeakContainer container,
     std::shared_ptr<CompaniesApi> api, QString companyId)
 {
     if (!page)
@@ -81,7 +81,7 @@ QCoro::Task<> runAdd(QPointer<QWidget> page, QPointer<QWidget> window, ProviderC
     co_await TemporaryPasswordDialog::show(window, *access);
 }
 
-QCoro::Task<> runLogo(QPointer<CompanyDetailScreen> page, ProviderContainer *container,
+QCoro::Task<> runLogo(QPointer<CompanyDetailScreen> page, WeakContainer container,
     std::shared_ptr<FileAccess> files, std::shared_ptr<CompaniesApi> api, QString companyId)
 {
     const std::optional<PickedFile> picked = co_await files->pickImage();
@@ -89,8 +89,8 @@ QCoro::Task<> runLogo(QPointer<CompanyDetailScreen> page, ProviderContainer *con
         co_return;
     // The size line only informs: the service decides, and its refusal shows as its message.
     co_await api->uploadLogo(companyId, picked->name, picked->bytes);
-    container->invalidate(platformCompanyLogoProvider(companyId));
-    container->invalidate(platformCompaniesProvider);
+    container.invalidate(platformCompanyLogoProvider(companyId));
+    container.invalidate(platformCompaniesProvider);
     if (page)
         SnackBarHost::of(page)->show(QStringLiteral("Logo actualizado."));
 }
@@ -221,7 +221,7 @@ void CompanyDetailScreen::follow(const AsyncValue<std::vector<Member>> &state)
             m_error->hide();
             m_error->deleteLater();
         }
-        ProviderContainer *container = &m_link.container();
+        WeakContainer container = m_link.container().weak();
         const QString id = m_company.id;
         m_error = new ScreenError(failureMessage(state.error(), loadFailureText), [container, id] {
             reload(container, id);
@@ -264,7 +264,7 @@ void CompanyDetailScreen::setRole(const Member &member, const QString &role)
 {
     if (role == member.role)
         return;
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto api = m_link.read(companiesApiProvider);
     const QString companyId = m_company.id;
     const QString memberId = member.id;
@@ -274,7 +274,7 @@ void CompanyDetailScreen::setRole(const Member &member, const QString &role)
 
 void CompanyDetailScreen::toggleActive(const Member &member)
 {
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto api = m_link.read(companiesApiProvider);
     const QString companyId = m_company.id;
     const QString memberId = member.id;
@@ -286,7 +286,7 @@ void CompanyDetailScreen::toggleActive(const Member &member)
 void CompanyDetailScreen::resetPassword(const Member &member)
 {
     QPointer<QWidget> window(this->window());
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto api = m_link.read(companiesApiProvider);
     const QString companyId = m_company.id;
     const QString memberId = member.id;
@@ -297,7 +297,7 @@ void CompanyDetailScreen::addPerson()
 {
     QPointer<QWidget> page(this);
     QPointer<QWidget> window(this->window());
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto api = m_link.read(companiesApiProvider);
     const QString companyId = m_company.id;
     guard([=] { return runAdd(page, window, container, api, companyId); });
@@ -306,7 +306,7 @@ void CompanyDetailScreen::addPerson()
 void CompanyDetailScreen::changeLogo()
 {
     QPointer<CompanyDetailScreen> page(this);
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     auto files = m_link.read(fileAccessProvider);
     auto api = m_link.read(companiesApiProvider);
     const QString companyId = m_company.id;

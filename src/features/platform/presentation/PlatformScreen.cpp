@@ -31,13 +31,13 @@ const QString PlatformScreen::provisionalText
 namespace {
 
 QCoro::Task<> runChange(QPointer<PlatformScreen> screen, std::map<QString, RowState> *states,
-    QPointer<CompanyUsageRows> rows, ProviderContainer *container, std::shared_ptr<PlatformApi> api, QString id,
+    QPointer<CompanyUsageRows> rows, WeakContainer container, std::shared_ptr<PlatformApi> api, QString id,
     QString plan, bool suspended)
 {
     std::optional<QString> error;
     try {
         co_await api->setPlan(id, plan, suspended);
-        container->invalidate(platformOverviewProvider);
+        container.invalidate(platformOverviewProvider);
     } catch (const ApiFailure &f) {
         error = f.message();
     } catch (...) {
@@ -53,14 +53,14 @@ QCoro::Task<> runChange(QPointer<PlatformScreen> screen, std::map<QString, RowSt
         rows->refreshRows();
 }
 
-QCoro::Task<> runEdit(QPointer<PlatformScreen> screen, ProviderContainer *container, PlatformPlan plan)
+QCoro::Task<> runEdit(QPointer<PlatformScreen> screen, WeakContainer container, PlatformPlan plan)
 {
-    if (!screen)
+    if (!screen || !container.get())
         co_return;
-    auto *dialog = new PlanEditorDialog(*container, plan);
+    auto *dialog = new PlanEditorDialog(*container.get(), plan);
     const QVariant saved = co_await DialogHost::of(screen)->show(dialog);
     if (saved.isValid() && saved.toBool())
-        container->invalidate(platformOverviewProvider);
+        container.invalidate(platformOverviewProvider);
 }
 
 QString joined(const std::vector<QString> &items)
@@ -288,7 +288,7 @@ void PlatformScreen::change(const CompanyUsage &company, std::optional<QString> 
     st.error.reset();
     m_companyRows->refreshRows();
     launch([screen = QPointer<PlatformScreen>(this), states = &m_rowStates,
-               rows = QPointer<CompanyUsageRows>(m_companyRows), container = &m_link.container(),
+               rows = QPointer<CompanyUsageRows>(m_companyRows), container = m_link.container().weak(),
                api = m_link.read(platformApiProvider), id = company.id, p = plan.value_or(company.plan),
                s = suspended.value_or(company.suspended)] {
         return runChange(screen, states, rows, container, api, id, p, s);
@@ -297,7 +297,7 @@ void PlatformScreen::change(const CompanyUsage &company, std::optional<QString> 
 
 void PlatformScreen::editPlan(const PlatformPlan &plan)
 {
-    launch([screen = QPointer<PlatformScreen>(this), container = &m_link.container(), plan] {
+    launch([screen = QPointer<PlatformScreen>(this), container = m_link.container().weak(), plan] {
         return runEdit(screen, container, plan);
     });
 }

@@ -138,7 +138,7 @@ void RemindersSection::paintEvent(QPaintEvent *)
 QCoro::Task<> RemindersSection::complete(Reminder reminder)
 {
     QPointer<RemindersSection> self(this);
-    ProviderContainer *container = &m_link.container();
+    WeakContainer container = m_link.container().weak();
     const auto api = m_link.read(remindersApiProvider);
     try {
         co_await api->complete(reminder.id);
@@ -149,7 +149,7 @@ QCoro::Task<> RemindersSection::complete(Reminder reminder)
         co_return;
     }
     if (self)
-        container->invalidate(remindersProvider);
+        container.invalidate(remindersProvider);
 }
 
 } // namespace kivo
