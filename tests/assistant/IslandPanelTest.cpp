@@ -12,6 +12,9 @@
 #include "features/assistant/presentation/IslandTabPill.h"
 #include "features/assistant/presentation/IslandTabs.h"
 #include "features/auth/presentation/SpaceMenu.h"
+#include "features/companion/presentation/KivoMascot.h"
+#include "features/companion/presentation/MascotActor.h"
+#include "features/companion/presentation/MascotEmptyState.h"
 #include "features/messages/presentation/ConversationList.h"
 #include "features/messages/presentation/ThreadView.h"
 #include "features/session/application/ClientKind.h"
@@ -525,3 +528,39 @@ TEST_F(IslandPanelTest, AtRestThePanelPaintsNothing)
 }
 
 } // namespace
+
+TEST_F(IslandPanelTest, AtRestAnEmptyChatPaintsOnlyItsMascot)
+{
+    conversations = Json::array();
+    controller()->selectTab(AssistantTab::messages);
+    open(owner);
+    for (int ms = 50; ms <= 800; ms += 50) {
+        at(std::chrono::milliseconds(ms));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(panel->isAtRest());
+    ASSERT_NE(list(), nullptr);
+    ASSERT_NE(list()->emptyState(), nullptr);
+    ASSERT_TRUE(list()->emptyState()->isVisible());
+    KivoMascot *mascot = list()->emptyState()->actor()->mascot();
+    const int painted = panel->paintCount();
+    const int mascotPainted = mascot->paintCount();
+    for (int ms = 850; ms <= 5850; ms += 50) {
+        at(std::chrono::milliseconds(ms));
+        QApplication::processEvents();
+    }
+    EXPECT_GT(mascot->paintCount(), mascotPainted) << "the mascot floats";
+    EXPECT_EQ(panel->paintCount(), painted) << "and the panel under it stays as it is";
+    // Its box cannot be told from the frame around it.
+    const QWidget *box = list()->emptyState()->actor()->findChild<QWidget *>(QStringLiteral("islandMascotBackdrop"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    const QImage shot = host->grab().toImage();
+    const QPoint corner = box->mapTo(host.get(), QPoint(1, 1));
+    EXPECT_EQ(shot.pixel(corner), shot.pixel(corner - QPoint(6, 6)));
+    // Closing, it is see-through again: the fading picture must not show a box.
+    panel->close();
+    at(5900ms);
+    QApplication::processEvents();
+    EXPECT_FALSE(box->isVisible());
+}

@@ -2,6 +2,7 @@
 
 #include "Await.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -125,6 +126,66 @@ TEST(PlainLabelTest, ASingleLineLabelElides)
     EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 120);
     EXPECT_EQ(label.heightForWidth(120), label.fontMetrics().height());
     EXPECT_LE(label.minimumSizeHint().width(), 4 * label.fontMetrics().averageCharWidth());
+}
+
+// The rows of image that hold any ink (pixels darker than the white page), as [first, last].
+std::pair<int, int> inkRows(const QImage &image)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return { first, last };
+}
+
+TEST(PlainLabelTest, ALongTextCutAfterSomeLinesShowsThemWhereverItIsAligned)
+{
+    const QString longText = QString(QStringLiteral("palabra ")).repeated(60);
+    const struct
+    {
+        const char *name;
+        Qt::Alignment alignment; // 0: the label's own default
+        int extra; // room beyond the kept lines
+    } cases[] = {
+        { "the default alignment, tight", {}, 0 },
+        { "centred, tight", Qt::AlignLeft | Qt::AlignVCenter, 0 },
+        { "centred, with room", Qt::AlignLeft | Qt::AlignVCenter, 40 },
+        { "at the top, with room", Qt::AlignLeft | Qt::AlignTop, 40 },
+        { "at the bottom, with room", Qt::AlignLeft | Qt::AlignBottom, 40 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainLabel label(longText, PlainLabel::Lines::wrap);
+        if (c.alignment)
+            label.setAlignment(c.alignment);
+        label.setMaxLines(2);
+        QPalette pal = label.palette();
+        pal.setColor(label.foregroundRole(), Qt::black);
+        label.setPalette(pal);
+        const int width = 220;
+        const int kept = label.heightForWidth(width);
+        const QFontMetrics fm(label.font());
+        ASSERT_LT(kept, 3 * fm.height()) << "only two lines are asked for";
+        label.resize(width, kept + c.extra);
+        QImage image(label.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const auto [first, last] = inkRows(image);
+        ASSERT_GE(first, 0) << "the lines are drawn inside the label";
+        // Two lines of ink: from the first line's letters to the second line's.
+        EXPECT_GT(last - first, fm.lineSpacing()) << first << ".." << last;
+        const Qt::Alignment v = label.alignment() & Qt::AlignVertical_Mask;
+        const int room = c.extra;
+        const int expectedTop = v & Qt::AlignTop ? 0 : v & Qt::AlignBottom ? room : room / 2;
+        // The first letters' tops sit inside the first line, where the alignment puts it.
+        EXPECT_GE(first, expectedTop);
+        EXPECT_LT(first, expectedTop + fm.ascent());
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/platform/NativeWindow.h"
 
 #include <QStringList>
@@ -92,7 +94,11 @@ public:
     {
         visible = false;
         calls << QStringLiteral("hide");
+        if (onHide)
+            onHide();
     }
+    // Runs after each hide (a test's toolkit that deactivates the window there).
+    std::function<void()> onHide;
     void startDragging() override { calls << QStringLiteral("startDragging"); }
     void minimize() override { calls << QStringLiteral("minimize"); }
     // The close a user asks for: while closing is prevented only the listeners hear it; otherwise the

@@ -208,12 +208,20 @@ void PlainLabel::paintEvent(QPaintEvent *)
     option.setTextDirection(layoutDirection());
     option.setAlignment(QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask));
     layout.setTextOption(option);
-    const qreal height = layOut(layout, r.width(), m_lines == Lines::wrap, [](const QTextLine &) {});
+    int count = 0;
+    qreal kept = 0;
+    layOut(layout, r.width(), m_lines == Lines::wrap, [&](const QTextLine &line) {
+        if (m_maxLines <= 0 || ++count <= m_maxLines)
+            kept = line.y() + line.height();
+    });
+    // Aligned by the lines that show, not by the whole text. A text taller than the label starts
+    // at its top: its first lines matter more than its last.
+    const qreal room = std::max<qreal>(r.height() - kept, 0);
     qreal top = r.top();
     if (alignment() & Qt::AlignVCenter)
-        top += (r.height() - height) / 2;
+        top += room / 2;
     else if (alignment() & Qt::AlignBottom)
-        top += r.height() - height;
+        top += room;
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
     p.setClipRect(r);

@@ -22,6 +22,7 @@
 #include "features/welcome/presentation/KivoWelcomeOverlay.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QResizeEvent>
 
 #include <optional>
@@ -120,6 +121,7 @@ struct AssistantHost::Private
     TimerHandle shellMove;
     std::vector<TimerHandle> placements;
     bool started = false;
+    bool placing = false; // our own hide deactivates the window: not the user's loss of focus
     quint64 runnerHandler = 0;
     // Set when the window loses the focus while the panel is open.
     std::optional<std::chrono::milliseconds> lastFocusLoss;
@@ -286,6 +288,7 @@ void AssistantHost::Private::place(const AssistantState &state)
 {
     if (!window)
         window = link.read(assistantWindowProvider);
+    const QScopedValueRollback guard(placing, true);
     if (state.fullWindow) {
         showFullWindow();
         return;
@@ -498,7 +501,7 @@ void AssistantHost::Private::togglePanel()
 void AssistantHost::Private::focusLost()
 {
     // The image dialog of a panel takes the focus without closing it.
-    if (state().stage != AssistantStage::compact || imagePickerOpen())
+    if (placing || state().stage != AssistantStage::compact || imagePickerOpen())
         return;
     lastFocusLoss = Scheduler::current().monotonic();
     closePanel();

@@ -67,6 +67,7 @@ struct IslandNotice::Private
     std::function<void()> onOpen;
     std::function<void()> onSnooze;
     QWidget *content = nullptr;
+    PlainLabel *message = nullptr;
     TimedAnimation *forward = nullptr;
     TimedAnimation *back = nullptr;
     TimerHandle stay;
@@ -185,7 +186,10 @@ IslandNotice::IslandNotice(NoticePtr notice, std::function<void()> onDone, std::
         - 2 * row->spacing() - actionsWidth;
     title->setFixedWidth(textWidth);
     message->setFixedWidth(textWidth);
-    message->setFixedHeight(std::min(message->heightForWidth(textWidth), 2 * message->fontMetrics().lineSpacing() + 1));
+    d->message = message;
+    fitMessage();
+    // The style sheets polish the label once it is in the window, which may change its font.
+    message->installEventFilter(this);
     setContentDrawn(d->content, false);
 
     setAccessibleName(d->notice->shownTitle());
@@ -362,8 +366,18 @@ void IslandNotice::mouseMoveEvent(QMouseEvent *event)
     hover(islandRect().contains(event->position()));
 }
 
+void IslandNotice::fitMessage()
+{
+    PlainLabel *message = d->message;
+    message->setFixedHeight(
+        std::min(message->heightForWidth(message->width()), 2 * message->fontMetrics().lineSpacing() + 1));
+}
+
 bool IslandNotice::eventFilter(QObject *watched, QEvent *event)
 {
+    // After the label itself has taken the change in.
+    if (watched == d->message && (event->type() == QEvent::FontChange || event->type() == QEvent::Polish))
+        QMetaObject::invokeMethod(this, &IslandNotice::fitMessage, Qt::QueuedConnection);
     // The pointer may come onto the card straight over its content.
     if (watched == d->content && event->type() == QEvent::Enter)
         hover(true);

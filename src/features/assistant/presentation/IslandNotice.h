@@ -54,6 +54,7 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     void frame();
+    void fitMessage();
     void wait();
     void hover(bool inside);
     void leave(std::function<void()> callback);

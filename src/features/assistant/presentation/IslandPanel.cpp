@@ -156,6 +156,7 @@ struct IslandPanel::Private
     bool reduced = false;
     bool closing = false;
     bool live = false;
+    bool refillQueued = false;
     QPixmap picture;
     QRect drawn; // where the picture draws anything
     QRect painted;
@@ -419,6 +420,15 @@ void IslandPanel::paintEvent(QPaintEvent *)
     if (opacity <= 0)
         return;
     ++d->paints;
+    if (d->live && !d->refillQueued) {
+        // A paint at rest: a see-through part of the body changed over the frame, perhaps a list
+        // that came up empty with its floating mascot. Its box is filled once the paint is over.
+        d->refillQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            d->refillQueued = false;
+            fillMascots();
+        }, Qt::QueuedConnection);
+    }
     QPainter p(this);
     const QRectF island = frameRect();
     const qreal radius = growth.radiusAt(d->size());
@@ -459,9 +469,7 @@ void IslandPanel::showBody()
 void IslandPanel::fillMascots()
 {
     // Opaque only while drawn as they are: under a fade the island has to show through.
-    const bool filled = d->live && !d->body->isSwitching();
-    for (IslandMascotSlot *slot : d->content->findChildren<IslandMascotSlot *>())
-        slot->setFilled(filled);
+    setMascotsFilled(d->content, d->live && !d->body->isSwitching());
 }
 
 QWidget *IslandPanel::buildBody()

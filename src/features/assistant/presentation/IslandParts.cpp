@@ -1,6 +1,8 @@
 #include "features/assistant/presentation/IslandParts.h"
 
 #include "features/companion/presentation/KivoMascot.h"
+#include "features/companion/presentation/MascotActor.h"
+#include "features/companion/presentation/MascotEmptyState.h"
 
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
@@ -47,6 +49,68 @@ void IslandMascotSlot::paintEvent(QPaintEvent *event)
 
 namespace {
 
+// Under the floating mascot of an empty list: the island's fill, behind the mascot and as large as
+// it, so that Qt paints nothing under the box when the mascot moves.
+class MascotBackdrop final : public QWidget
+{
+public:
+    explicit MascotBackdrop(QWidget *actor) : QWidget(actor)
+    {
+        setObjectName(QStringLiteral("islandMascotBackdrop"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(actor->rect());
+        lower();
+        actor->installEventFilter(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.fillRect(event->rect(), IslandFrame::fillColor());
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            setGeometry(static_cast<QWidget *>(watched)->rect());
+        return false;
+    }
+};
+
+MascotBackdrop *backdropOf(MascotActor *actor, bool make)
+{
+    for (QObject *child : actor->children())
+        if (auto *b = dynamic_cast<MascotBackdrop *>(child))
+            return b;
+    return make ? new MascotBackdrop(actor) : nullptr;
+}
+
+// Whether each mascot of content is filled now, in the order setFilled visits them.
+QList<bool> mascotsFilled(QWidget *content)
+{
+    QList<bool> filled;
+    for (IslandMascotSlot *slot : content->findChildren<IslandMascotSlot *>())
+        filled << slot->isFilled();
+    for (MascotEmptyState *empty : content->findChildren<MascotEmptyState *>()) {
+        const MascotBackdrop *b = backdropOf(empty->actor(), false);
+        filled << (b && !b->isHidden());
+    }
+    return filled;
+}
+
+void setMascotsFilled(QWidget *content, const QList<bool> &filled)
+{
+    qsizetype i = 0;
+    for (IslandMascotSlot *slot : content->findChildren<IslandMascotSlot *>())
+        slot->setFilled(filled.value(i++));
+    for (MascotEmptyState *empty : content->findChildren<MascotEmptyState *>()) {
+        const bool on = filled.value(i++);
+        if (MascotBackdrop *b = backdropOf(empty->actor(), on))
+            b->setVisible(on);
+    }
+}
+
 class UndrawnEffect final : public QGraphicsEffect
 {
 public:
@@ -64,9 +128,22 @@ void setContentDrawn(QWidget *content, bool drawn)
     if (drawn == !undrawn)
         return;
     // An opaque box that is not drawn would leave whatever was there before on the screen.
-    for (IslandMascotSlot *slot : content->findChildren<IslandMascotSlot *>())
-        slot->setFilled(drawn);
+    setMascotsFilled(content, drawn);
     content->setGraphicsEffect(drawn ? nullptr : new UndrawnEffect(content));
+}
+
+void setMascotsFilled(QWidget *content, bool filled)
+{
+    for (IslandMascotSlot *slot : content->findChildren<IslandMascotSlot *>())
+        slot->setFilled(filled);
+    for (MascotEmptyState *empty : content->findChildren<MascotEmptyState *>()) {
+        // Not while a view around it fades: the box would be drawn into the fade over the other view.
+        bool on = filled && empty->isVisibleTo(content);
+        for (QWidget *w = empty->actor(); on && w && w != content; w = w->parentWidget())
+            on = w->graphicsEffect() == nullptr;
+        if (MascotBackdrop *b = backdropOf(empty->actor(), on))
+            b->setVisible(on);
+    }
 }
 
 IslandTextLine::IslandTextLine(QString text, QFont font, QColor color, QWidget *parent)
@@ -123,15 +200,10 @@ QPixmap islandPicture(QWidget *content, qreal devicePixelRatio)
             effects << e;
     for (QGraphicsEffect *e : effects)
         e->setEnabled(false);
-    QList<IslandMascotSlot *> mascots = content->findChildren<IslandMascotSlot *>();
-    QList<bool> filled;
-    for (IslandMascotSlot *s : mascots) {
-        filled << s->isFilled();
-        s->setFilled(false);
-    }
+    const QList<bool> filled = mascotsFilled(content);
+    setMascotsFilled(content, false);
     content->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    for (qsizetype i = 0; i < mascots.size(); ++i)
-        mascots[i]->setFilled(filled[i]);
+    setMascotsFilled(content, filled);
     for (QGraphicsEffect *e : effects)
         e->setEnabled(true);
     return picture;

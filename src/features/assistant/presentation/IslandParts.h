@@ -65,6 +65,12 @@ void paintIslandText(QLabel *label, const QColor &color);
 // island moves, its picture is drawn instead.
 void setContentDrawn(QWidget *content, bool drawn);
 
+// Every mascot inside content as an opaque box in the island's fill (filled) or see-through: its
+// own slots and the floating mascots of the empty lists that embedded views show on their clear
+// page. Filled, a mascot's float repaints only its box and never the island under it; a fade or a
+// picture needs them see-through, or the box would show.
+void setMascotsFilled(QWidget *content, bool filled);
+
 // A picture of content at its size (transparent where it draws nothing), for the animated frames.
 QPixmap islandPicture(QWidget *content, qreal devicePixelRatio);
 

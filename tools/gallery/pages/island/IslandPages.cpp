@@ -148,7 +148,7 @@ Account accountFor(bool chat, bool assistant, bool calendar, bool personal = fal
     return a;
 }
 
-std::unique_ptr<ProviderContainer> panelScene(AssistantTab last)
+std::unique_ptr<ProviderContainer> panelScene(AssistantTab last, bool noPeople = false)
 {
     using Meetings = MeetingsController::Value;
     const Meetings meetings = Meetings::data({ meeting("m1", "Reunión semanal del equipo", 0, 12, 30, "Obrador"),
@@ -160,7 +160,9 @@ std::unique_ptr<ProviderContainer> panelScene(AssistantTab last)
     const std::vector<ChatMessage> messages = thread();
     SoundPreferences prefs = SoundPreferences::defaults;
     auto c = sceneContainer({
-        overrideWith(conversationsProvider, [](Ref) -> QCoro::Task<std::vector<Conversation>> { co_return inbox(); }),
+        overrideWith(conversationsProvider, [noPeople](Ref) -> QCoro::Task<std::vector<Conversation>> {
+            co_return noPeople ? std::vector<Conversation> {} : inbox();
+        }),
         overrideWithValue(unreadMessagesProvider, qint64(3)),
         overrideFamily(threadControllerProvider,
             std::function<std::shared_ptr<ThreadController>(Ref &, const QString &)>([messages](Ref &ref, const QString &id) {
@@ -267,10 +269,13 @@ KIVO_GALLERY_PAGE("island_panel")
         AssistantTab last;
         bool thread = false;
         int ms = 900;
+        bool noPeople = false;
     };
     const Shot shots[] = {
         { "chat", accountFor(true, true, true), AssistantTab::messages },
         { "chat_thread", accountFor(true, true, true), AssistantTab::messages, true },
+        // At rest, the floating mascot of the empty list on its box: no box may show.
+        { "chat_empty", accountFor(true, true, true), AssistantTab::messages, false, 2400, true },
         { "assistant", accountFor(true, true, true), AssistantTab::tasks, false, 900 },
         { "calendar_agenda", accountFor(true, true, true), AssistantTab::meetings },
         { "calendar_personal", accountFor(false, true, true, true), AssistantTab::meetings },
@@ -279,7 +284,8 @@ KIVO_GALLERY_PAGE("island_panel")
         { "entering_400", accountFor(true, true, true), AssistantTab::messages, false, 400 },
     };
     for (const Shot &s : shots) {
-        auto c = panelScene(s.last == AssistantTab::tasks && std::string(s.name) == "assistant" ? AssistantTab::tasks : s.last);
+        auto c = panelScene(
+            s.last == AssistantTab::tasks && std::string(s.name) == "assistant" ? AssistantTab::tasks : s.last, s.noPeople);
         auto *panel = new IslandPanel(*c, s.account, [] { }, [] { });
         QWidget *w = place(g, QSize(560, 640), panel, c.get());
         if (std::string(s.name) == "assistant") {
