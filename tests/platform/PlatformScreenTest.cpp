@@ -196,6 +196,12 @@ TEST_F(PlatformScreenTest, RowsOfferThePlansOfTheirKindAndNoneWhenTheirsIsNotOff
     clickZone(rowOf("c3"), CompanyUsageRows::planZone);
     QMenu *menu = rows->openMenu();
     ASSERT_TRUE(menu);
+    // The choice opens under its field, not where the pointer was.
+    const QRect field = rows->zoneRect(rowOf("c3"), CompanyUsageRows::planZone);
+    // (below it, or above when the screen ends first).
+    const QRect global(rows->viewport()->mapToGlobal(field.topLeft()), field.size());
+    EXPECT_EQ(menu->pos().x(), global.left());
+    EXPECT_FALSE(menu->geometry().intersects(global));
     for (QAction *a : menu->actions())
         EXPECT_FALSE(a->isChecked()) << a->text().toStdString();
     menu->close();

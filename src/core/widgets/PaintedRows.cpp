@@ -3,10 +3,12 @@
 #include "core/theme/AppPalette.h"
 #include "core/widgets/PlainLabel.h"
 
+#include <QCursor>
 #include <QHelpEvent>
 
 #include <algorithm>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -151,6 +153,19 @@ QRect PaintedRows::zoneRect(int row, int zone) const
         if (z.id == zone)
             return z.rect.translated(r.topLeft());
     return {};
+}
+
+void PaintedRows::popupBelow(QMenu *menu, int row, int zone, bool alignRight) const
+{
+    const QRect r = zoneRect(row, zone);
+    if (!r.isValid()) {
+        menu->popup(QCursor::pos());
+        return;
+    }
+    QPoint at = r.bottomLeft() + QPoint(0, 1);
+    if (alignRight)
+        at.setX(r.right() + 1 - menu->sizeHint().width());
+    menu->popup(viewport()->mapToGlobal(at));
 }
 
 int PaintedRows::zoneAt(const QPoint &at, int *row) const

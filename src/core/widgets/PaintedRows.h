@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QMenu;
+
 namespace kivo {
 
 // A list whose rows are painted by the subclass, with clickable zones inside each row: thousands of
@@ -38,6 +40,9 @@ public:
 
     // Where a zone of a row is, in viewport coordinates, or an empty rect.
     QRect zoneRect(int row, int zone) const;
+    // Opens a menu of a row's zone just below the zone, its left edge on the zone's (or its right
+    // edge on the zone's, for a button at the row's end), wherever the zone was clicked.
+    void popupBelow(QMenu *menu, int row, int zone, bool alignRight = false) const;
     // The zone at a viewport point (wholeRow when in the row but in no zone).
     int zoneAt(const QPoint &at, int *row) const;
     int hoveredRow() const { return m_hoverRow; }

@@ -15,13 +15,13 @@ MemberRows::MemberRows(QWidget *parent) : PaintedRows(parent)
 {
     setObjectName(QStringLiteral("memberRows"));
     setUniformItemSizes(true);
-    connect(this, &PaintedRows::zoneClicked, this, [this](int row, int zone, QPoint at) {
+    connect(this, &PaintedRows::zoneClicked, this, [this](int row, int zone, QPoint) {
         if (row < 0 || row >= int(m_members.size()))
             return;
         if (zone == roleZone)
-            openRoleMenu(row, at);
+            openRoleMenu(row);
         else if (zone == menuZone)
-            openMoreMenu(row, at);
+            openMoreMenu(row);
     });
 }
 
@@ -132,7 +132,7 @@ QMenu *MemberRows::newMenu()
     return menu;
 }
 
-void MemberRows::openRoleMenu(int row, QPoint at)
+void MemberRows::openRoleMenu(int row)
 {
     const Member member = m_members[std::size_t(row)];
     QMenu *menu = newMenu();
@@ -148,10 +148,10 @@ void MemberRows::openRoleMenu(int row, QPoint at)
                 emit roleChosen(member, role);
         });
     }
-    menu->popup(at);
+    popupBelow(menu, row, roleZone);
 }
 
-void MemberRows::openMoreMenu(int row, QPoint at)
+void MemberRows::openMoreMenu(int row)
 {
     const Member member = m_members[std::size_t(row)];
     QMenu *menu = newMenu();
@@ -160,7 +160,7 @@ void MemberRows::openMoreMenu(int row, QPoint at)
         [this, member] { emit resetRequested(member); });
     connect(menu->addAction(member.active ? QStringLiteral("Desactivar") : QStringLiteral("Activar")),
         &QAction::triggered, this, [this, member] { emit activationRequested(member); });
-    menu->popup(at);
+    popupBelow(menu, row, menuZone, true);
 }
 
 } // namespace kivo

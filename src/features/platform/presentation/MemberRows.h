@@ -47,8 +47,8 @@ signals:
     void activationRequested(const Member &member);
 
 private:
-    void openRoleMenu(int row, QPoint at);
-    void openMoreMenu(int row, QPoint at);
+    void openRoleMenu(int row);
+    void openMoreMenu(int row);
     QMenu *newMenu();
 
     std::vector<Member> m_members;

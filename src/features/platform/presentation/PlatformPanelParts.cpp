@@ -201,12 +201,12 @@ CompanyUsageRows::CompanyUsageRows(QWidget *parent) : PaintedRows(parent)
 {
     setObjectName(QStringLiteral("companyUsageRows"));
     setFitsContents(true);
-    connect(this, &PaintedRows::zoneClicked, this, [this](int row, int zone, QPoint at) {
+    connect(this, &PaintedRows::zoneClicked, this, [this](int row, int zone, QPoint) {
         if (row < 0 || row >= int(m_companies.size()) || state(row).busy)
             return;
         const CompanyUsage company = m_companies[std::size_t(row)];
         if (zone == planZone)
-            openPlans(row, at);
+            openPlans(row);
         else if (zone == switchZone)
             // The switch is on while the AI is not suspended: a click asks for the other position.
             emit suspensionChosen(company, !company.suspended);
@@ -412,7 +412,7 @@ void CompanyUsageRows::paintRow(QPainter &p, const QRect &rect, int row) const
     }
 }
 
-void CompanyUsageRows::openPlans(int row, QPoint at)
+void CompanyUsageRows::openPlans(int row)
 {
     const CompanyUsage company = m_companies[std::size_t(row)];
     if (m_menu)
@@ -431,7 +431,7 @@ void CompanyUsageRows::openPlans(int row, QPoint at)
                 emit planChosen(company, code);
         });
     }
-    menu->popup(at);
+    popupBelow(menu, row, planZone);
 }
 
 // --- PlanRows -------------------------------------------------------------------------------------

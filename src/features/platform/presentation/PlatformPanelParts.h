@@ -111,7 +111,7 @@ signals:
     void suspensionChosen(const CompanyUsage &company, bool suspended);
 
 private:
-    void openPlans(int row, QPoint at);
+    void openPlans(int row);
 
     std::vector<CompanyUsage> m_companies;
     std::vector<PlatformPlan> m_plans;
