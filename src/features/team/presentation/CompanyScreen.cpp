@@ -10,8 +10,6 @@
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PrimaryButton.h"
-#include "features/companion/presentation/ScreenError.h"
-#include "features/companion/presentation/ScreenLoading.h"
 #include "features/team/application/TeamController.h"
 
 #include <QHBoxLayout>
@@ -30,7 +28,8 @@ QString CompanyScreen::activeText(qint64 members)
 }
 
 CompanyScreen::CompanyScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_link(container), m_body(new CrossFadeStack(this))
+    : QWidget(parent), m_link(container), m_body(new CrossFadeStack(this)),
+      m_states(m_body, QStringLiteral("company"), loadFailureText)
 {
     setObjectName(QStringLiteral("companyScreen"));
     auto *column = new QVBoxLayout(this);
@@ -42,22 +41,9 @@ CompanyScreen::CompanyScreen(ProviderContainer &container, QWidget *parent)
 
 void CompanyScreen::follow(const AsyncValue<CompanyProfile> &state)
 {
-    if (state.hasValue() && !state.hasError()) {
+    // A lost session shows like any other failure here.
+    if (m_states.follow(state, [this] { m_link.container().invalidate(companyProvider); }, [this] { m_shown.reset(); }))
         showForm(state.value());
-    } else if (state.hasError()) {
-        // A lost session shows like any other failure here.
-        const QString message = failureMessage(state.error(), loadFailureText);
-        if (m_body->currentKey() == QLatin1String("company-error") && message == m_errorShown)
-            return;
-        m_errorShown = message;
-        m_shown.reset();
-        m_body->showView(QStringLiteral("company-error"),
-            new ScreenError(message, [this] { m_link.container().invalidate(companyProvider); }));
-    } else if (m_body->currentKey() != QLatin1String("company-loading")) {
-        m_errorShown.clear();
-        m_shown.reset();
-        m_body->showView(QStringLiteral("company-loading"), new ScreenLoading);
-    }
 }
 
 void CompanyScreen::showForm(const CompanyProfile &profile)
@@ -65,7 +51,6 @@ void CompanyScreen::showForm(const CompanyProfile &profile)
     if (m_shown == profile && m_body->currentKey() == QLatin1String("company-data"))
         return;
     m_shown = profile;
-    m_errorShown.clear();
     const AppPalette pal = AppPalette::of(this);
 
     auto *form = new QWidget;

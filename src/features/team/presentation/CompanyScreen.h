@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/ContainerLink.h"
+#include "features/team/presentation/LoadViews.h"
 #include "features/team/domain/CompanyProfile.h"
 
 #include "core/widgets/KivoTextField.h"
@@ -50,7 +51,7 @@ private:
     QPointer<NoticeBanner> m_banner;
     QPointer<PrimaryButton> m_save;
     bool m_saving = false;
-    QString m_errorShown;
+    LoadViews m_states;
 };
 
 } // namespace kivo

@@ -6,8 +6,6 @@
 #include "core/widgets/CrossFadeStack.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
-#include "features/companion/presentation/ScreenError.h"
-#include "features/companion/presentation/ScreenLoading.h"
 #include "features/team/data/TeamReportProvider.h"
 
 #include <QHBoxLayout>
@@ -87,7 +85,8 @@ QString TeamReportScreen::lateLine(const OverdueTask &t)
 }
 
 TeamReportScreen::TeamReportScreen(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_link(container), m_body(new CrossFadeStack(this))
+    : QWidget(parent), m_link(container), m_body(new CrossFadeStack(this)),
+      m_states(m_body, QStringLiteral("report"), loadFailureText)
 {
     setObjectName(QStringLiteral("teamReportScreen"));
     auto *column = new QVBoxLayout(this);
@@ -99,21 +98,8 @@ TeamReportScreen::TeamReportScreen(ProviderContainer &container, QWidget *parent
 
 void TeamReportScreen::follow(const AsyncValue<TeamReport> &state)
 {
-    if (state.hasValue() && !state.hasError()) {
+    if (m_states.follow(state, [this] { m_link.container().invalidate(teamReportProvider); }, [this] { m_shown.reset(); }))
         showReport(state.value());
-    } else if (state.hasError()) {
-        const QString message = failureMessage(state.error(), loadFailureText);
-        if (m_body->currentKey() == QLatin1String("report-error") && message == m_errorShown)
-            return;
-        m_errorShown = message;
-        m_shown.reset();
-        m_body->showView(QStringLiteral("report-error"),
-            new ScreenError(message, [this] { m_link.container().invalidate(teamReportProvider); }));
-    } else if (m_body->currentKey() != QLatin1String("report-loading")) {
-        m_errorShown.clear();
-        m_shown.reset();
-        m_body->showView(QStringLiteral("report-loading"), new ScreenLoading);
-    }
 }
 
 namespace {
@@ -170,7 +156,6 @@ void TeamReportScreen::showReport(const TeamReport &report)
     if (m_shown == report && m_body->currentKey() == QLatin1String("report-data"))
         return;
     m_shown = report;
-    m_errorShown.clear();
     const AppPalette pal = AppPalette::of(this);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);

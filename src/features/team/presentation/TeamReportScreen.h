@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/ContainerLink.h"
+#include "features/team/presentation/LoadViews.h"
 #include "features/team/domain/TeamReport.h"
 
 #include <QWidget>
@@ -68,7 +69,7 @@ private:
     ReportRows *m_members = nullptr;
     ReportRows *m_late = nullptr;
     QLabel *m_lateHeading = nullptr;
-    QString m_errorShown;
+    LoadViews m_states;
 };
 
 } // namespace kivo

@@ -305,7 +305,7 @@ QString TeamScreen::actionLabel(MemberAction action)
 
 TeamScreen::TeamScreen(ProviderContainer &container, Account account, QWidget *parent)
     : QWidget(parent), m_link(container), m_account(std::move(account)), m_body(new CrossFadeStack(this)),
-      m_model(new MemberListModel(this))
+      m_model(new MemberListModel(this)), m_states(m_body, QStringLiteral("team"), loadFailureText)
 {
     setObjectName(QStringLiteral("teamScreen"));
     auto *column = new QVBoxLayout(this);
@@ -324,23 +324,12 @@ QRect TeamScreen::menuButtonRect(int row) const
 
 void TeamScreen::follow(const AsyncValue<TeamData> &state)
 {
-    if (state.hasValue() && !state.hasError()) {
+    const auto retry = [this] { m_link.container().invalidate(teamControllerProvider); };
+    if (m_states.follow(state, retry, [this] {
+            m_list = nullptr;
+            m_add = nullptr;
+        }))
         showTeam(state.value());
-    } else if (state.hasError()) {
-        const QString message = failureMessage(state.error(), loadFailureText);
-        if (m_body->currentKey() == QLatin1String("team-error") && message == m_errorShown)
-            return;
-        m_errorShown = message;
-        m_list = nullptr;
-        m_add = nullptr;
-        m_body->showView(QStringLiteral("team-error"),
-            new ScreenError(message, [this] { m_link.container().invalidate(teamControllerProvider); }));
-    } else if (m_body->currentKey() != QLatin1String("team-loading")) {
-        m_errorShown.clear();
-        m_list = nullptr;
-        m_add = nullptr;
-        m_body->showView(QStringLiteral("team-loading"), new ScreenLoading);
-    }
 }
 
 void TeamScreen::showTeam(const TeamData &data)
@@ -404,7 +393,6 @@ void TeamScreen::showTeam(const TeamData &data)
         list->onMenu = [this](int row) { popMenu(row); };
         column->addWidget(list, 1);
         m_list = list;
-        m_errorShown.clear();
         m_body->showView(QStringLiteral("team-data"), page);
     }
     if (m_switch)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/ContainerLink.h"
+#include "features/team/presentation/LoadViews.h"
 #include "features/auth/domain/Account.h"
 #include "core/widgets/KivoSwitch.h"
 #include "features/team/application/TeamController.h"
@@ -102,7 +103,7 @@ private:
     AddActionButton *m_add = nullptr;
     QPointer<KivoSwitch> m_switch;
     QPointer<QMenu> m_menu;
-    QString m_errorShown;
+    LoadViews m_states;
 };
 
 } // namespace kivo
