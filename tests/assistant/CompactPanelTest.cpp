@@ -202,7 +202,8 @@ protected:
         QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(r.center().x(), r.center().y()));
         settle();
     }
-    QWidget *topDialog() const { return DialogHost::of(root.get())->topDialog(); }
+    // The panel's dialogs open on its own host, inside its rounded card.
+    QWidget *topDialog() const { return panel ? DialogHost::of(panel)->topDialog() : nullptr; }
     QString snackText() const { return SnackBarHost::of(root.get())->currentMessage(); }
     std::vector<RecordedRequest> statusPosts() const { return server.requestsTo("POST", "/tasks/t1/status"); }
     std::vector<QByteArray> targets() const
@@ -518,6 +519,23 @@ TEST_F(CompactPanelTest, ARowThatMayNotChangeHasADisabledBoxAndStillOpensItsDeta
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(topDialog(), nullptr);
+}
+
+TEST_F(CompactPanelTest, ATasksDetailDimsOnlyTheRoundedCard)
+{
+    setTasks(Json::array({ taskJson("t1", "Pedido del colegio", "pending", true, "2099-01-05T10:00:00", "high") }));
+    openLoaded();
+    ASSERT_NE(rows(), nullptr);
+    const QImage before = root->grab().toImage();
+    clickRow(0);
+    ASSERT_NE(qobject_cast<CompactTaskDialog *>(topDialog()), nullptr);
+    EXPECT_EQ(DialogHost::of(root.get())->topDialog(), nullptr) << "not over the whole window";
+    scheduler.advance(std::chrono::milliseconds(400));
+    settle();
+    const QImage over = root->grab().toImage();
+    EXPECT_NE(over.pixel(20, 300), before.pixel(20, 300)) << "the scrim dims the card";
+    for (QPoint corner : { QPoint(1, 1), QPoint(428, 1), QPoint(1, 618), QPoint(428, 618) })
+        EXPECT_EQ(over.pixel(corner), before.pixel(corner)) << "outside the card at " << corner.x() << "," << corner.y();
 }
 
 // --- the rest of the panel --------------------------------------------------------------------------

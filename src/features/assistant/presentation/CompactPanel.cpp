@@ -210,6 +210,8 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
 {
     setObjectName(QStringLiteral("compactPanel"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Its dialogs and their scrim stay inside the rounded card: the window around it is clear.
+    DialogHost::scopedTo(this, cardRadius);
     auto *outer = new QVBoxLayout(this);
     // The scroll bar stays inside the rounded card, clear of its corners.
     outer->setContentsMargins(1, 14, 4, 14);
@@ -404,7 +406,7 @@ void CompactPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
     p.fillPath(card, c.background);
     p.setPen(QPen(c.border, 1));
     p.drawPath(card);

@@ -10,6 +10,7 @@
 #include "core/theme/IslandFrame.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/AnimatedSwitcher.h"
+#include "core/widgets/DialogHost.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
@@ -254,6 +255,9 @@ IslandPanel::IslandPanel(ProviderContainer &container, Account account, std::fun
     column->addWidget(d->body, 1);
     showBody();
     setContentDrawn(d->content, false);
+    // The views' dialogs (a meeting's detail, a confirmation) open inside the frame, in its dark
+    // theme and cut to its corners, not over the whole window in the window's theme.
+    DialogHost::scopedTo(d->content, growth.cardRadius);
 
     if (std::find(d->tabs.begin(), d->tabs.end(), IslandTab::chat) != d->tabs.end()) {
         auto badge = [this](const AsyncValue<qint64> &unread) {
