@@ -191,7 +191,8 @@ private:
     QGraphicsOpacityEffect *m_fade = nullptr;
 };
 
-DialogHost::DialogHost(QWidget *area, bool scoped, qreal cornerRadius) : QWidget(area), m_cornerRadius(cornerRadius)
+DialogHost::DialogHost(QWidget *area, bool scoped, qreal cornerRadius, int inset)
+    : QWidget(area), m_cornerRadius(std::max(0.0, cornerRadius - inset)), m_inset(inset)
 {
     setObjectName(scoped ? scopedHostName : windowHostName);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -226,23 +227,22 @@ DialogHost *DialogHost::of(QWidget *widget)
     QWidget *window = widget->window();
     if (auto *existing = window->findChild<DialogHost *>(windowHostName, Qt::FindDirectChildrenOnly))
         return existing;
-    return new DialogHost(window, false, 0);
+    return new DialogHost(window, false, 0, 0);
 }
 
-DialogHost *DialogHost::scopedTo(QWidget *area, qreal cornerRadius)
+DialogHost *DialogHost::scopedTo(QWidget *area, qreal cornerRadius, int inset)
 {
     if (auto *existing = area->findChild<DialogHost *>(scopedHostName, Qt::FindDirectChildrenOnly))
         return existing;
-    return new DialogHost(area, true, cornerRadius);
+    return new DialogHost(area, true, cornerRadius, inset);
 }
 
 void DialogHost::fitArea()
 {
-    const QRect r = parentWidget()->rect();
-    setGeometry(r);
+    setGeometry(parentWidget()->rect().adjusted(m_inset, m_inset, -m_inset, -m_inset));
     // Everything the host shows, a dialog that fills the area included, stays inside the corners.
     if (m_cornerRadius > 0)
-        setMask(QRegion(roundedShape(QRectF(r), m_cornerRadius).toFillPolygon().toPolygon()));
+        setMask(QRegion(roundedShape(QRectF(rect()), m_cornerRadius).toFillPolygon().toPolygon()));
     for (auto &e : m_entries)
         if (e.layer)
             e.layer->setGeometry(rect());

@@ -40,9 +40,10 @@ public:
     // The nearest host up the widget's parents: a panel's own host, else the host of the widget's
     // window, created on first use.
     static DialogHost *of(QWidget *widget);
-    // The host of area's own: dialogs opened from inside area cover area alone, take area's theme
-    // and are cut to its corners of cornerRadius. Made once; later calls give the same host.
-    static DialogHost *scopedTo(QWidget *area, qreal cornerRadius = 0);
+    // The host of area's own: dialogs opened from inside area cover area alone (less inset on each
+    // side: a frame's border stays in sight), take area's theme and are cut to its corners of
+    // cornerRadius. Made once; later calls give the same host.
+    static DialogHost *scopedTo(QWidget *area, qreal cornerRadius = 0, int inset = 0);
 
     // Shows dialog (taking it) and resolves when it closes.
     QCoro::Task<QVariant> show(QWidget *dialog, DialogOptions options = {});
@@ -103,13 +104,14 @@ private:
         QPointer<QWidget> previousFocus;
     };
 
-    DialogHost(QWidget *area, bool scoped, qreal cornerRadius);
+    DialogHost(QWidget *area, bool scoped, qreal cornerRadius, int inset);
     static void resolve(const std::shared_ptr<Pending> &pending, QVariant result);
     void sync();
     void fitArea();
 
     std::vector<Entry> m_entries;
     qreal m_cornerRadius = 0;
+    int m_inset = 0;
 };
 
 } // namespace kivo

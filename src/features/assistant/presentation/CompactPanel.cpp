@@ -17,6 +17,7 @@
 #include "features/assistant/presentation/ChatSection.h"
 #include "features/assistant/presentation/CompactPanelDialogs.h"
 #include "features/assistant/presentation/CompactPanelParts.h"
+#include "features/assistant/presentation/PopupLook.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/SpaceMenu.h"
 #include "features/companion/presentation/KivoMascot.h"
@@ -669,7 +670,10 @@ QMenu *CompactPanel::buildSettingsMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("compactSettingsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px 0 36px; }"));
+    const bool dark = AppPalette::of(this).background.lightnessF() < 0.5;
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px 0 36px; }")
+        + menuCheckBoxStyle(dark) + QStringLiteral("QMenu::indicator { padding-left: 10px; }"));
+    roundPopupCorners(menu, 12); // the theme's menu corners
     ProviderContainer &container = d->link.container();
     auto assistant = d->link.notifier(assistantControllerProvider);
 
