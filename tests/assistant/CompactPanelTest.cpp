@@ -613,6 +613,26 @@ TEST_F(CompactPanelElsewhereTest, TheMenuHasNoStartAtLoginEntryOffTheDesktop)
     delete menu;
 }
 
+TEST_F(CompactPanelTest, TheMessagesCardIsTitledLikeEveryOtherCard)
+{
+    openLoaded();
+    auto *section = panel->body()->current()->findChild<QLabel *>(QStringLiteral("sectionTitle"));
+    ASSERT_NE(section, nullptr);
+    const QFont sectionFont = section->font();
+    const int sectionInset = section->mapTo(panel, QPoint(0, 0)).x();
+    controller()->selectTab(AssistantTab::messages);
+    settle();
+    auto *list = panel->body()->current()->findChild<ConversationList *>();
+    ASSERT_NE(list, nullptr);
+    auto *heading = list->findChild<PlainLabel *>(QStringLiteral("title"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->font().pixelSize(), sectionFont.pixelSize());
+    EXPECT_EQ(heading->font().pointSizeF(), sectionFont.pointSizeF());
+    EXPECT_EQ(heading->font().weight(), sectionFont.weight());
+    EXPECT_EQ(heading->mapTo(panel, QPoint(heading->contentsMargins().left(), 0)).x(), sectionInset)
+        << "and it starts where theirs do";
+}
+
 TEST_F(CompactPanelTest, ATabPressSelectsItInTheAssistantAndAConversationOpensInA380By480Dialog)
 {
     conversationsAnswer = FakeResponse::json(200,

@@ -492,6 +492,14 @@ QWidget *CompactPanel::bodyFor(AssistantTab tab, const AssistantState &state)
             },
             box);
         list->setObjectName(QStringLiteral("conversations"));
+        // A card of the panel like the others: its title in their style and place, not the large
+        // heading of the inbox page.
+        if (auto *heading = list->findChild<PlainLabel *>(QStringLiteral("title"))) {
+            heading->setFont(CompactSection::titleFont());
+            heading->setContentsMargins(6, 0, 6, 0);
+        }
+        if (list->layout())
+            list->layout()->setContentsMargins(0, 4, 0, 0);
         l->addWidget(list);
         return box;
     }
