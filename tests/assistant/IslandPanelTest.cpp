@@ -581,6 +581,46 @@ TEST_F(IslandPanelTest, EachSettingsEntryDoesWhatItSays)
     EXPECT_TRUE(std::holds_alternative<SignedOut>(container->read(authControllerProvider)));
 }
 
+// Every check entry shows its box, ticked or not, and the menu is cut to its rounded corners (no
+// square corner shows where no compositor blends them).
+TEST_F(IslandPanelTest, TheSettingsMenusCheckEntriesShowABoxAndItsCornersAreRound)
+{
+    launchEntry->enabled = false;
+    open(owner);
+    at(600ms);
+    panel->openSettingsMenu();
+    QMenu *menu = panel->openMenu();
+    ASSERT_NE(menu, nullptr);
+    QApplication::processEvents();
+    const QImage shot = menu->grab().toImage();
+    // Pixels that stand out from the entry's own background in the room before its text.
+    auto marks = [&](const char *name) {
+        const QRect r = menu->actionGeometry(entry(menu, name));
+        const QColor bg = shot.pixelColor(r.right() - 6, r.center().y());
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x < r.left() + 30; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 90;
+            }
+        return n;
+    };
+    ASSERT_TRUE(entry(menu, "islandMenuSounds")->isChecked());
+    ASSERT_FALSE(entry(menu, "islandMenuMute")->isChecked());
+    ASSERT_FALSE(entry(menu, "islandMenuLaunch")->isChecked());
+    EXPECT_EQ(marks("islandMenuSignOut"), 0) << "a plain entry has no box";
+    for (const char *check : { "islandMenuSounds", "islandMenuMute", "islandMenuLaunch" })
+        EXPECT_GT(marks(check), 60) << check; // a bare tick or no box at all marks about 20
+
+    const QRegion cut = menu->mask();
+    ASSERT_FALSE(cut.isEmpty());
+    const QRect r = menu->rect();
+    for (QPoint corner : { r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight() })
+        EXPECT_FALSE(cut.contains(corner)) << corner.x() << "," << corner.y();
+    for (QPoint inside : { r.center(), QPoint(r.center().x(), 0), QPoint(0, r.center().y()) })
+        EXPECT_TRUE(cut.contains(inside)) << inside.x() << "," << inside.y();
+}
+
 TEST_F(IslandPanelTest, TheStartAtLoginEntryIsOfferedWhateverTheClientKind)
 {
     clientKind = QStringLiteral("web");
