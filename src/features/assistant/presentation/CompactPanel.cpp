@@ -679,7 +679,7 @@ QMenu *CompactPanel::buildSettingsMenu()
     menu->setObjectName(QStringLiteral("compactSettingsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool dark = AppPalette::of(this).background.lightnessF() < 0.5;
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px 0 36px; }")
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px 0 12px; }")
         + menuCheckBoxStyle(dark) + QStringLiteral("QMenu::indicator { padding-left: 10px; }"));
     roundPopupCorners(menu, 12); // the theme's menu corners
     ProviderContainer &container = d->link.container();
