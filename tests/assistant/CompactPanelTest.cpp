@@ -3,6 +3,7 @@
 
 #include "core/motion/MotionSettings.h"
 #include "core/platform/LaunchService.h"
+#include "core/theme/AppTheme.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressIndicators.h"
@@ -588,6 +589,15 @@ TEST_F(CompactPanelTest, TheSettingsMenuReadsTheStateWhenItOpensAndActs)
     launchEntry->enabled = true; // switched on elsewhere: the next opening shows it
     menu = panel->buildSettingsMenu();
     EXPECT_EQ(entries(menu).mid(0, 2), (QStringList { QStringLiteral("Sonidos"), launchAtLoginLabel() + QStringLiteral(" ✓") }));
+    // Both check entries show their box, the one not ticked too; a plain entry shows none.
+    // Drawn in the window's theme, as in the app.
+    AppTheme::light().applyTo(root.get());
+    menu->popup(panel->mapToGlobal(QPoint(20, 60)));
+    QApplication::processEvents();
+    QAction *ticked = menu->findChild<QAction *>(QStringLiteral("launchEntry"));
+    EXPECT_GT(checkBoxMarks(menu, menu->findChild<QAction *>(QStringLiteral("soundsEntry")), ticked), 60);
+    EXPECT_GT(checkBoxMarks(menu, ticked, ticked), 60);
+    EXPECT_EQ(checkBoxMarks(menu, menu->findChild<QAction *>(QStringLiteral("signOutEntry")), ticked), 0);
     menu->findChild<QAction *>(QStringLiteral("quitEntry"))->trigger();
     EXPECT_EQ(window->calls, QStringList { QStringLiteral("quit") });
     delete menu;

@@ -592,25 +592,13 @@ TEST_F(IslandPanelTest, TheSettingsMenusCheckEntriesShowABoxAndItsCornersAreRoun
     QMenu *menu = panel->openMenu();
     ASSERT_NE(menu, nullptr);
     QApplication::processEvents();
-    const QImage shot = menu->grab().toImage();
-    // Pixels that stand out from the entry's own background in the room before its text.
-    auto marks = [&](const char *name) {
-        const QRect r = menu->actionGeometry(entry(menu, name));
-        const QColor bg = shot.pixelColor(r.right() - 6, r.center().y());
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x < r.left() + 30; ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                n += std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 90;
-            }
-        return n;
-    };
+    auto marks = [&](const char *name) { return checkBoxMarks(menu, entry(menu, name), entry(menu, "islandMenuSounds")); };
     ASSERT_TRUE(entry(menu, "islandMenuSounds")->isChecked());
     ASSERT_FALSE(entry(menu, "islandMenuMute")->isChecked());
     ASSERT_FALSE(entry(menu, "islandMenuLaunch")->isChecked());
     EXPECT_EQ(marks("islandMenuSignOut"), 0) << "a plain entry has no box";
     for (const char *check : { "islandMenuSounds", "islandMenuMute", "islandMenuLaunch" })
-        EXPECT_GT(marks(check), 60) << check; // a bare tick or no box at all marks about 20
+        EXPECT_GT(marks(check), 60) << check;
 
     const QRegion cut = menu->mask();
     ASSERT_FALSE(cut.isEmpty());
