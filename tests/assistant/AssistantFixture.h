@@ -22,11 +22,47 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QImage>
+#include <QMenu>
 #include <QNetworkAccessManager>
 
 #include <memory>
 
 namespace kivo::test {
+
+// How many pixels of a menu entry stand out from the entry's own background within the columns
+// where the ticked entry draws its tick: the entry's check box. A bare tick, or no box at all,
+// marks about 20; a box over 60; a plain entry, whose text starts after the box, none.
+inline int checkBoxMarks(QMenu *menu, QAction *entry, QAction *ticked)
+{
+    const QImage shot = menu->grab().toImage();
+    auto standsOut = [&](const QRect &r, int x, int y) {
+        const QColor bg = shot.pixelColor(r.right() - 6, r.center().y());
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 90;
+    };
+    // The tick's columns from the entry's left edge: the first run of columns that mark anything.
+    const QRect t = menu->actionGeometry(ticked);
+    int from = -1, to = -1;
+    for (int x = t.left(); x < t.right(); ++x) {
+        bool marked = false;
+        for (int y = t.top(); y <= t.bottom() && !marked; ++y)
+            marked = standsOut(t, x, y);
+        if (marked && from < 0)
+            from = x - t.left();
+        if (marked)
+            to = x - t.left();
+        else if (from >= 0)
+            break;
+    }
+    const QRect r = menu->actionGeometry(entry);
+    int n = 0;
+    for (int x = r.left() + from; from >= 0 && x <= r.left() + to; ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            n += standsOut(r, x, y);
+    return n;
+}
 
 // A preferences store in memory that counts its saves.
 class CountingPreferencesStore final : public PreferencesStore

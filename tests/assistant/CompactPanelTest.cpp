@@ -3,6 +3,7 @@
 
 #include "core/motion/MotionSettings.h"
 #include "core/platform/LaunchService.h"
+#include "core/theme/AppTheme.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressIndicators.h"
@@ -202,7 +203,8 @@ protected:
         QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(r.center().x(), r.center().y()));
         settle();
     }
-    QWidget *topDialog() const { return DialogHost::of(root.get())->topDialog(); }
+    // The panel's dialogs open on its own host, inside its rounded card.
+    QWidget *topDialog() const { return panel ? DialogHost::of(panel)->topDialog() : nullptr; }
     QString snackText() const { return SnackBarHost::of(root.get())->currentMessage(); }
     std::vector<RecordedRequest> statusPosts() const { return server.requestsTo("POST", "/tasks/t1/status"); }
     std::vector<QByteArray> targets() const
@@ -520,6 +522,23 @@ TEST_F(CompactPanelTest, ARowThatMayNotChangeHasADisabledBoxAndStillOpensItsDeta
     EXPECT_EQ(topDialog(), nullptr);
 }
 
+TEST_F(CompactPanelTest, ATasksDetailDimsOnlyTheRoundedCard)
+{
+    setTasks(Json::array({ taskJson("t1", "Pedido del colegio", "pending", true, "2099-01-05T10:00:00", "high") }));
+    openLoaded();
+    ASSERT_NE(rows(), nullptr);
+    const QImage before = root->grab().toImage();
+    clickRow(0);
+    ASSERT_NE(qobject_cast<CompactTaskDialog *>(topDialog()), nullptr);
+    EXPECT_EQ(DialogHost::of(root.get())->topDialog(), nullptr) << "not over the whole window";
+    scheduler.advance(std::chrono::milliseconds(400));
+    settle();
+    const QImage over = root->grab().toImage();
+    EXPECT_NE(over.pixel(20, 300), before.pixel(20, 300)) << "the scrim dims the card";
+    for (QPoint corner : { QPoint(1, 1), QPoint(428, 1), QPoint(1, 618), QPoint(428, 618) })
+        EXPECT_EQ(over.pixel(corner), before.pixel(corner)) << "outside the card at " << corner.x() << "," << corner.y();
+}
+
 // --- the rest of the panel --------------------------------------------------------------------------
 
 TEST_F(CompactPanelTest, TheGreetingNamesTheUserAndTheCompanyOnlyWhenThereIsOne)
@@ -570,6 +589,15 @@ TEST_F(CompactPanelTest, TheSettingsMenuReadsTheStateWhenItOpensAndActs)
     launchEntry->enabled = true; // switched on elsewhere: the next opening shows it
     menu = panel->buildSettingsMenu();
     EXPECT_EQ(entries(menu).mid(0, 2), (QStringList { QStringLiteral("Sonidos"), launchAtLoginLabel() + QStringLiteral(" ✓") }));
+    // Both check entries show their box, the one not ticked too; a plain entry shows none.
+    // Drawn in the window's theme, as in the app.
+    AppTheme::light().applyTo(root.get());
+    menu->popup(panel->mapToGlobal(QPoint(20, 60)));
+    QApplication::processEvents();
+    QAction *ticked = menu->findChild<QAction *>(QStringLiteral("launchEntry"));
+    EXPECT_GT(checkBoxMarks(menu, menu->findChild<QAction *>(QStringLiteral("soundsEntry")), ticked), 60);
+    EXPECT_GT(checkBoxMarks(menu, ticked, ticked), 60);
+    EXPECT_EQ(checkBoxMarks(menu, menu->findChild<QAction *>(QStringLiteral("signOutEntry")), ticked), 0);
     menu->findChild<QAction *>(QStringLiteral("quitEntry"))->trigger();
     EXPECT_EQ(window->calls, QStringList { QStringLiteral("quit") });
     delete menu;
@@ -593,6 +621,26 @@ TEST_F(CompactPanelElsewhereTest, TheMenuHasNoStartAtLoginEntryOffTheDesktop)
     EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("launchEntry")), nullptr);
     EXPECT_EQ(launchEntry->reads, 0);
     delete menu;
+}
+
+TEST_F(CompactPanelTest, TheMessagesCardIsTitledLikeEveryOtherCard)
+{
+    openLoaded();
+    auto *section = panel->body()->current()->findChild<QLabel *>(QStringLiteral("sectionTitle"));
+    ASSERT_NE(section, nullptr);
+    const QFont sectionFont = section->font();
+    const int sectionInset = section->mapTo(panel, QPoint(0, 0)).x();
+    controller()->selectTab(AssistantTab::messages);
+    settle();
+    auto *list = panel->body()->current()->findChild<ConversationList *>();
+    ASSERT_NE(list, nullptr);
+    auto *heading = list->findChild<PlainLabel *>(QStringLiteral("title"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->font().pixelSize(), sectionFont.pixelSize());
+    EXPECT_EQ(heading->font().pointSizeF(), sectionFont.pointSizeF());
+    EXPECT_EQ(heading->font().weight(), sectionFont.weight());
+    EXPECT_EQ(heading->mapTo(panel, QPoint(heading->contentsMargins().left(), 0)).x(), sectionInset)
+        << "and it starts where theirs do";
 }
 
 TEST_F(CompactPanelTest, ATabPressSelectsItInTheAssistantAndAConversationOpensInA380By480Dialog)

@@ -7,6 +7,9 @@
 #include "core/async/FrameDriver.h"
 #include "core/motion/MotionSettings.h"
 #include "core/platform/LaunchService.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/IslandFrame.h"
+#include "core/widgets/DialogHost.h"
 #include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/presentation/IslandPanel.h"
 #include "features/assistant/presentation/IslandTabPill.h"
@@ -25,10 +28,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -398,6 +403,92 @@ TEST_F(IslandPanelTest, EscapeTwiceOrEscapeThenCloseCallsOnCloseOnce)
     }
 }
 
+// A dialog of a view inside the panel (a meeting's detail) opens inside the frame, dark and under a
+// scrim that leaves the window around the frame clear; one of the window opens over the window.
+TEST_F(IslandPanelTest, ADialogFromInsideThePanelOpensInsideTheFrameInItsDarkTheme)
+{
+    open(owner);
+    at(600ms);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isAtRest());
+    const QImage before = host->grab().toImage();
+    const QRectF frame = panel->frameRect();
+
+    struct Opened
+    {
+        QPointer<QWidget> dialog;
+        bool finished = false;
+    };
+    auto show = [this](QWidget *from, bool dismissible) {
+        auto opened = std::make_shared<Opened>();
+        struct Box : QWidget
+        {
+            QSize sizeHint() const override { return { 320, 220 }; }
+        };
+        auto *dialog = new Box;
+        (new QVBoxLayout(dialog))->addWidget(new QLineEdit(dialog));
+        opened->dialog = dialog;
+        launch([from, dialog, dismissible, opened]() -> QCoro::Task<> {
+            (void)co_await DialogHost::of(from)->show(dialog, DialogOptions { dismissible });
+            opened->finished = true;
+        });
+        return opened;
+    };
+
+    QWidget *inside = panel->body();
+    const auto detail = show(inside, true);
+    at(800ms);
+    QApplication::processEvents();
+    ASSERT_TRUE(detail->dialog);
+    DialogHost *scoped = DialogHost::of(inside);
+    EXPECT_EQ(scoped->topDialog(), detail->dialog.data());
+    EXPECT_TRUE(panel->isAncestorOf(scoped));
+    EXPECT_EQ(DialogHost::of(host.get())->topDialog(), nullptr) << "the window's host stays empty";
+    EXPECT_EQ(AppPalette::of(detail->dialog).surface, AppPalette::dark().surface);
+    EXPECT_EQ(AppPalette::of(detail->dialog).text, AppPalette::dark().text);
+    const QRectF placed(detail->dialog->mapTo(panel, QPoint(0, 0)), QSizeF(detail->dialog->size()));
+    EXPECT_TRUE(IslandFrame::shape(frame, 30).contains(placed))
+        << "inside the rounded frame: " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    EXPECT_TRUE(detail->dialog->isAncestorOf(QApplication::focusWidget())) << "the first field has the focus";
+
+    const QImage over = host->grab().toImage();
+    for (QPoint clear : { QPoint(3, 3), QPoint(10, 10), QPoint(556, 636), QPoint(280, 3) })
+        EXPECT_EQ(over.pixel(clear), before.pixel(clear)) << "no scrim outside the frame at " << clear.x() << "," << clear.y();
+    const QPoint dimmed(40, 320);
+    EXPECT_NE(over.pixel(dimmed), before.pixel(dimmed)) << "the scrim covers the frame";
+
+    // Escape closes the dialog alone; the panel stays open.
+    escape();
+    at(1000ms);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isClosing());
+    EXPECT_EQ(scoped->topDialog(), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return detail->finished; }));
+    EXPECT_EQ(QApplication::focusWidget(), panel.data()) << "the focus comes back to the panel";
+
+    // Escape over a form that cannot be dismissed neither closes it nor the panel under it.
+    const auto form = show(inside, false);
+    at(1200ms);
+    QApplication::processEvents();
+    escape();
+    at(1600ms);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isClosing());
+    EXPECT_EQ(scoped->topDialog(), form->dialog.data());
+    EXPECT_EQ(closed, 0);
+    DialogHost::done(form->dialog);
+    at(1800ms);
+
+    // A widget of the window beside the panel still gets the window's host.
+    auto *beside = new QWidget(host.get());
+    const auto other = show(beside, true);
+    at(2000ms);
+    QApplication::processEvents();
+    EXPECT_EQ(DialogHost::of(beside), DialogHost::of(host.get()));
+    EXPECT_EQ(DialogHost::of(host.get())->topDialog(), other->dialog.data());
+    EXPECT_EQ(DialogHost::of(host.get())->geometry(), host->rect());
+}
+
 TEST_F(IslandPanelTest, RemovedWhileClosingItCallsNothing)
 {
     open(owner);
@@ -488,6 +579,34 @@ TEST_F(IslandPanelTest, EachSettingsEntryDoesWhatItSays)
     entry(menu, "islandMenuSignOut")->trigger();
     ASSERT_TRUE(spinUntil([&] { return !tokens->token().has_value(); }));
     EXPECT_TRUE(std::holds_alternative<SignedOut>(container->read(authControllerProvider)));
+}
+
+// Every check entry shows its box, ticked or not, and the menu is cut to its rounded corners (no
+// square corner shows where no compositor blends them).
+TEST_F(IslandPanelTest, TheSettingsMenusCheckEntriesShowABoxAndItsCornersAreRound)
+{
+    launchEntry->enabled = false;
+    open(owner);
+    at(600ms);
+    panel->openSettingsMenu();
+    QMenu *menu = panel->openMenu();
+    ASSERT_NE(menu, nullptr);
+    QApplication::processEvents();
+    auto marks = [&](const char *name) { return checkBoxMarks(menu, entry(menu, name), entry(menu, "islandMenuSounds")); };
+    ASSERT_TRUE(entry(menu, "islandMenuSounds")->isChecked());
+    ASSERT_FALSE(entry(menu, "islandMenuMute")->isChecked());
+    ASSERT_FALSE(entry(menu, "islandMenuLaunch")->isChecked());
+    EXPECT_EQ(marks("islandMenuSignOut"), 0) << "a plain entry has no box";
+    for (const char *check : { "islandMenuSounds", "islandMenuMute", "islandMenuLaunch" })
+        EXPECT_GT(marks(check), 60) << check;
+
+    const QRegion cut = menu->mask();
+    ASSERT_FALSE(cut.isEmpty());
+    const QRect r = menu->rect();
+    for (QPoint corner : { r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight() })
+        EXPECT_FALSE(cut.contains(corner)) << corner.x() << "," << corner.y();
+    for (QPoint inside : { r.center(), QPoint(r.center().x(), 0), QPoint(0, r.center().y()) })
+        EXPECT_TRUE(cut.contains(inside)) << inside.x() << "," << inside.y();
 }
 
 TEST_F(IslandPanelTest, TheStartAtLoginEntryIsOfferedWhateverTheClientKind)

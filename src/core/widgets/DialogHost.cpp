@@ -10,7 +10,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 
 namespace kivo {
 
@@ -18,6 +20,16 @@ namespace {
 constexpr auto enterDuration = std::chrono::milliseconds(150);
 constexpr auto leaveDuration = std::chrono::milliseconds(120);
 constexpr int margin = 24;
+const QString windowHostName = QStringLiteral("kivoDialogHost");
+const QString scopedHostName = QStringLiteral("kivoScopedDialogHost");
+
+QPainterPath roundedShape(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    const qreal r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
 } // namespace
 
 // One open dialog: its scrim and the dialog placed over it.
@@ -153,8 +165,12 @@ protected:
         if (fills() || !m_dialog)
             return;
         QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 138));
         p.setRenderHint(QPainter::Antialiasing);
+        const QColor scrim(0, 0, 0, 138);
+        if (m_host->cornerRadius() > 0)
+            p.fillPath(roundedShape(QRectF(rect()), m_host->cornerRadius()), scrim);
+        else
+            p.fillRect(rect(), scrim);
         const qreal radius = m_dialog->property("kivoCornerRadius").toReal();
         ShadowPainter::paint(
             p, QRectF(m_dialog->geometry()), radius, BoxShadow { QColor(0, 0, 0, 70), QPointF(0, 10), 30 });
@@ -175,13 +191,14 @@ private:
     QGraphicsOpacityEffect *m_fade = nullptr;
 };
 
-DialogHost::DialogHost(QWidget *window) : QWidget(window)
+DialogHost::DialogHost(QWidget *area, bool scoped, qreal cornerRadius, int inset)
+    : QWidget(area), m_cornerRadius(std::max(0.0, cornerRadius - inset)), m_inset(inset)
 {
-    setObjectName(QStringLiteral("kivoDialogHost"));
+    setObjectName(scoped ? scopedHostName : windowHostName);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    window->installEventFilter(this);
-    setGeometry(window->rect());
+    area->installEventFilter(this);
+    fitArea();
     hide();
     // Whatever moves the focus under the scrim (a disabled button, a click, a widget going), it
     // comes back into the open dialog.
@@ -204,11 +221,31 @@ DialogHost::~DialogHost()
 
 DialogHost *DialogHost::of(QWidget *widget)
 {
+    for (QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto *scoped = w->findChild<DialogHost *>(scopedHostName, Qt::FindDirectChildrenOnly))
+            return scoped;
     QWidget *window = widget->window();
-    if (auto *existing
-        = window->findChild<DialogHost *>(QStringLiteral("kivoDialogHost"), Qt::FindDirectChildrenOnly))
+    if (auto *existing = window->findChild<DialogHost *>(windowHostName, Qt::FindDirectChildrenOnly))
         return existing;
-    return new DialogHost(window);
+    return new DialogHost(window, false, 0, 0);
+}
+
+DialogHost *DialogHost::scopedTo(QWidget *area, qreal cornerRadius, int inset)
+{
+    if (auto *existing = area->findChild<DialogHost *>(scopedHostName, Qt::FindDirectChildrenOnly))
+        return existing;
+    return new DialogHost(area, true, cornerRadius, inset);
+}
+
+void DialogHost::fitArea()
+{
+    setGeometry(parentWidget()->rect().adjusted(m_inset, m_inset, -m_inset, -m_inset));
+    // Everything the host shows, a dialog that fills the area included, stays inside the corners.
+    if (m_cornerRadius > 0)
+        setMask(QRegion(roundedShape(QRectF(rect()), m_cornerRadius).toFillPolygon().toPolygon()));
+    for (auto &e : m_entries)
+        if (e.layer)
+            e.layer->setGeometry(rect());
 }
 
 QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
@@ -328,7 +365,7 @@ void DialogHost::sync()
         return;
     }
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    setGeometry(parentWidget()->rect());
+    fitArea();
     QWidget::show();
     raise();
 }
@@ -336,10 +373,7 @@ void DialogHost::sync()
 bool DialogHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        for (auto &e : m_entries)
-            if (e.layer)
-                e.layer->setGeometry(rect());
+        fitArea();
     } else if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !m_entries.empty()) {
         // Whatever the window adds later stays under the open dialogs.
         QMetaObject::invokeMethod(
@@ -371,8 +405,12 @@ void DialogHost::keyPressEvent(QKeyEvent *event)
 {
     if (!m_entries.empty() && pressFocusedButton(m_entries.back().dialog, event))
         return;
-    if (event->key() == Qt::Key_Escape && !m_entries.empty() && m_entries.back().options.dismissible) {
-        close(m_entries.back().dialog);
+    if (event->key() == Qt::Key_Escape && !m_entries.empty()) {
+        // A dialog that cannot be dismissed keeps Escape too: under a panel's own host it would
+        // otherwise reach the panel, which closes on it, and what was typed would be lost.
+        if (m_entries.back().options.dismissible)
+            close(m_entries.back().dialog);
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);

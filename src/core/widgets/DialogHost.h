@@ -30,12 +30,20 @@ struct DialogOptions
 //
 // A dialog ends with DialogHost::done(widgetInside, result). The task gives that result, or an
 // invalid QVariant when the dialog was dismissed or the window went away.
+//
+// A floating panel drawn as a rounded card inside a bare window gets a host of its own
+// (scopedTo): its dialogs, their scrim and their theme stay inside the card.
 class DialogHost : public QWidget
 {
     Q_OBJECT
 public:
-    // The host of the widget's window, created on first use.
+    // The nearest host up the widget's parents: a panel's own host, else the host of the widget's
+    // window, created on first use.
     static DialogHost *of(QWidget *widget);
+    // The host of area's own: dialogs opened from inside area cover area alone (less inset on each
+    // side: a frame's border stays in sight), take area's theme and are cut to its corners of
+    // cornerRadius. Made once; later calls give the same host.
+    static DialogHost *scopedTo(QWidget *area, qreal cornerRadius = 0, int inset = 0);
 
     // Shows dialog (taking it) and resolves when it closes.
     QCoro::Task<QVariant> show(QWidget *dialog, DialogOptions options = {});
@@ -58,6 +66,9 @@ public:
 
     QList<QWidget *> dialogs() const;
     QWidget *topDialog() const;
+    // The widget the host covers: its window, or the panel it is scoped to.
+    QWidget *area() const { return parentWidget(); }
+    qreal cornerRadius() const { return m_cornerRadius; }
 
     ~DialogHost() override;
 
@@ -93,11 +104,14 @@ private:
         QPointer<QWidget> previousFocus;
     };
 
-    explicit DialogHost(QWidget *window);
+    DialogHost(QWidget *area, bool scoped, qreal cornerRadius, int inset);
     static void resolve(const std::shared_ptr<Pending> &pending, QVariant result);
     void sync();
+    void fitArea();
 
     std::vector<Entry> m_entries;
+    qreal m_cornerRadius = 0;
+    int m_inset = 0;
 };
 
 } // namespace kivo

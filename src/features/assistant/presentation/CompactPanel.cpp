@@ -17,6 +17,7 @@
 #include "features/assistant/presentation/ChatSection.h"
 #include "features/assistant/presentation/CompactPanelDialogs.h"
 #include "features/assistant/presentation/CompactPanelParts.h"
+#include "features/assistant/presentation/PopupLook.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/SpaceMenu.h"
 #include "features/companion/presentation/KivoMascot.h"
@@ -210,6 +211,8 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
 {
     setObjectName(QStringLiteral("compactPanel"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Its dialogs and their scrim stay inside the rounded card: the window around it is clear.
+    DialogHost::scopedTo(this, cardRadius);
     auto *outer = new QVBoxLayout(this);
     // The scroll bar stays inside the rounded card, clear of its corners.
     outer->setContentsMargins(1, 14, 4, 14);
@@ -404,7 +407,7 @@ void CompactPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
     p.fillPath(card, c.background);
     p.setPen(QPen(c.border, 1));
     p.drawPath(card);
@@ -489,6 +492,14 @@ QWidget *CompactPanel::bodyFor(AssistantTab tab, const AssistantState &state)
             },
             box);
         list->setObjectName(QStringLiteral("conversations"));
+        // A card of the panel like the others: its title in their style and place, not the large
+        // heading of the inbox page.
+        if (auto *heading = list->findChild<PlainLabel *>(QStringLiteral("title"))) {
+            heading->setFont(CompactSection::titleFont());
+            heading->setContentsMargins(6, 0, 6, 0);
+        }
+        if (list->layout())
+            list->layout()->setContentsMargins(0, 4, 0, 0);
         l->addWidget(list);
         return box;
     }
@@ -667,7 +678,10 @@ QMenu *CompactPanel::buildSettingsMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("compactSettingsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px 0 36px; }"));
+    const bool dark = AppPalette::of(this).background.lightnessF() < 0.5;
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px 0 12px; }")
+        + menuCheckBoxStyle(dark) + QStringLiteral("QMenu::indicator { padding-left: 10px; }"));
+    roundPopupCorners(menu, 12); // the theme's menu corners
     ProviderContainer &container = d->link.container();
     auto assistant = d->link.notifier(assistantControllerProvider);
 

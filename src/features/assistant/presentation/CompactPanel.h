@@ -37,6 +37,7 @@ class CompactPanel : public QWidget
     Q_OBJECT
 public:
     static constexpr int resetMs = 1800; // the cheering face lasts this long after a completion
+    static constexpr qreal cardRadius = 24; // the rounded card's corners
     static const QString tasksFailureText; // "No se pudieron cargar las tareas."
     static const QString meetingsFailureText; // "No se pudieron cargar las reuniones."
 

@@ -8,6 +8,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBarHost.h"
+#include "features/assistant/presentation/CompactPanel.h"
 #include "features/assistant/presentation/CompactPanelParts.h"
 #include "features/meetings/application/MeetingsController.h"
 #include "features/meetings/presentation/MeetingDetailDialog.h"
@@ -46,7 +47,7 @@ const QString meetingsFailureText = QStringLiteral("No se pudieron cargar las re
 class RoundedFill final : public QWidget
 {
 public:
-    static constexpr qreal radius = 24; // the panel's own corners
+    static constexpr qreal radius = CompactPanel::cardRadius;
 
     explicit RoundedFill(QWidget *dialog)
     {

@@ -231,12 +231,17 @@ CompactSection::CompactSection(const QString &title, QWidget *parent) : QWidget(
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("sectionTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(textStyle(TextStyle::titleSmall, 700));
+    m_title->setFont(titleFont());
     column->addWidget(m_title);
     m_content = new QVBoxLayout();
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(6);
     column->addLayout(m_content);
+}
+
+QFont CompactSection::titleFont()
+{
+    return textStyle(TextStyle::titleSmall, 700);
 }
 
 QString CompactSection::title() const

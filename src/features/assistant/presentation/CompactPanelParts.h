@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QSet>
+#include <QFont>
 #include <QWidget>
 
 #include <optional>
@@ -63,6 +64,8 @@ public:
     CompactSection(const QString &title, QWidget *parent = nullptr);
     QVBoxLayout *content() const { return m_content; }
     QString title() const;
+    // The font of every card title of the panel.
+    static QFont titleFont();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

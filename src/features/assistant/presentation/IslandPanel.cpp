@@ -10,6 +10,7 @@
 #include "core/theme/IslandFrame.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/AnimatedSwitcher.h"
+#include "core/widgets/DialogHost.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
@@ -18,6 +19,7 @@
 #include "features/assistant/presentation/IslandParts.h"
 #include "features/assistant/presentation/IslandTabPill.h"
 #include "features/assistant/presentation/IslandTabs.h"
+#include "features/assistant/presentation/PopupLook.h"
 #include "features/auth/application/AuthController.h"
 #include "features/auth/presentation/SpaceMenu.h"
 #include "features/messages/application/ThreadController.h"
@@ -44,6 +46,7 @@ namespace {
 constexpr auto openTime = 480ms;
 constexpr auto closeTime = 260ms;
 constexpr auto bodyFade = 220ms;
+constexpr int menuRadius = 14;
 constexpr IslandFrame::Growth growth { QSizeF(IslandPanel::panelSize), 30 };
 
 // The dark theme on the frame's own colour: views that paint their page (a thread's list) blend
@@ -254,6 +257,9 @@ IslandPanel::IslandPanel(ProviderContainer &container, Account account, std::fun
     column->addWidget(d->body, 1);
     showBody();
     setContentDrawn(d->content, false);
+    // The views' dialogs (a meeting's detail, a confirmation) open inside the frame and its border,
+    // in its dark theme and cut to its corners, not over the whole window in the window's theme.
+    DialogHost::scopedTo(d->content, growth.cardRadius, 1);
 
     if (std::find(d->tabs.begin(), d->tabs.end(), IslandTab::chat) != d->tabs.end()) {
         auto badge = [this](const AsyncValue<qint64> &unread) {
@@ -546,13 +552,15 @@ QMenu *IslandPanel::buildMenu()
     AppTheme::dark().applyTo(menu, false);
     menu->setStyleSheet(menu->styleSheet()
         + QStringLiteral("QMenu { background-color: #15141c; border: 1px solid rgba(255,255,255,0.09);"
-                         " border-radius: 14px; padding: 6px; }"
+                         " border-radius: %1px; padding: 6px; }"
                          "QMenu::item { min-height: 48px; max-height: 48px; padding: 0px 20px 0px 12px;"
                          " border-radius: 10px; color: #ffffff; }"
                          "QMenu::item:selected { background-color: rgba(255,255,255,0.08); }"
-                         "QMenu::indicator { width: 18px; height: 18px; padding-left: 8px; }"
                          "QMenu::separator { height: 1px; margin: 7px 10px 8px 10px;"
-                         " background: rgba(255,255,255,0.08); }"));
+                         " background: rgba(255,255,255,0.08); }")
+              .arg(menuRadius)
+        + menuCheckBoxStyle(true) + QStringLiteral("QMenu::indicator { padding-left: 8px; }"));
+    roundPopupCorners(menu, menuRadius);
     auto controller = d->link.notifier(assistantControllerProvider);
     const AssistantState state = controller->state();
 

@@ -290,12 +290,13 @@ KIVO_GALLERY_PAGE("assistant_compact_panel")
     Subscription keep = world->watch(assistantControllerProvider, [](const AssistantState &) { });
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new CompactPanel(*world, employee(), w));
+    auto *panel = new CompactPanel(*world, employee(), w);
+    l->addWidget(panel);
     w->show();
     Task overdue = sampleTasks(g.clock().now()).front();
     overdue.description = QStringLiteral("Comprobar las cifras con la gestoría antes del cierre del trimestre.");
     auto *dialog = new CompactTaskDialog(overdue);
-    launch([w, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::of(w)->show(dialog); });
+    launch([panel, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::of(panel)->show(dialog); });
     g.advance(600ms);
     g.capture(QStringLiteral("task-dialog"), w);
     keep.cancel();

@@ -1,6 +1,9 @@
 // The floating assistant's island look: the greeting, the notice card and the panel. The frame is
 // dark in both themes; the glow around it follows the theme.
 #include "SceneKit.h"
+#include "core/async/Launch.h"
+#include "core/widgets/ConfirmDialog.h"
+#include "core/widgets/DialogHost.h"
 
 #include "core/motion/MotionSettings.h"
 #include "core/platform/LaunchService.h"
@@ -14,6 +17,7 @@
 #include "features/assistant/presentation/IslandPanel.h"
 #include "features/auth/application/FreshSignIn.h"
 #include "features/meetings/application/MeetingsController.h"
+#include "features/meetings/presentation/MeetingDetailDialog.h"
 #include "features/meetings/presentation/MeetingsScreen.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/presentation/ConversationList.h"
@@ -30,6 +34,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 using namespace kivo;
 using namespace kivo::gallery;
@@ -307,6 +312,28 @@ KIVO_GALLERY_PAGE("island_panel")
             g.advance(600ms);
         }
         g.capture(QString::fromLatin1(s.name), w);
+    }
+    // A meeting's detail and a confirmation opened from the agenda: inside the frame, dark, with the
+    // scrim on the frame only.
+    for (const char *name : { "calendar_meeting_detail", "calendar_confirm" }) {
+        auto c = panelScene(AssistantTab::meetings);
+        auto *panel = new IslandPanel(*c, accountFor(true, true, true), [] { }, [] { });
+        QWidget *w = place(g, QSize(560, 640), panel, c.get());
+        g.advance(900ms);
+        QPointer<QWidget> over = panel->body();
+        if (std::string(name) == "calendar_meeting_detail") {
+            auto *dialog = new MeetingDetailDialog(meeting("m1", "Reunión semanal del equipo", 0, 12, 30, "Obrador"));
+            launch([over, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::of(over)->show(dialog); });
+        } else {
+            launch([over]() -> QCoro::Task<> {
+                (void)co_await ConfirmDialog::ask(over,
+                    ConfirmDialog::Texts { QStringLiteral("Cancelar reunión"),
+                        QStringLiteral("Se cancelará \"Reunión semanal del equipo\" para todos los participantes."),
+                        QStringLiteral("Volver"), QStringLiteral("Cancelar reunión"), QSize(150, 44) });
+            });
+        }
+        g.advance(400ms);
+        g.capture(QString::fromLatin1(name), w);
     }
     {
         auto c = panelScene(AssistantTab::messages);
