@@ -189,3 +189,24 @@ TEST(PlainLabelTest, ALongTextCutAfterSomeLinesShowsThemWhereverItIsAligned)
 }
 
 } // namespace
+
+TEST(PlainLabelTest, AOneLineLabelIsAsTallAsItsLaidOutLineAtEverySize)
+{
+    // Rounded metrics can fall a pixel short of the line that is drawn, which cuts the descenders.
+    for (const bool wrap : { false, true })
+        for (int px = 9; px <= 40; ++px) {
+            PlainLabel label(wrap ? PlainLabel::Lines::wrap : PlainLabel::Lines::single);
+            QFont font = label.font();
+            font.setPixelSize(px);
+            label.setFont(font);
+            label.setText(QStringLiteral("Agenda y mensajes"));
+            QTextLayout layout(label.text(), font);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            layout.endLayout();
+            const int needed = int(std::ceil(line.height()));
+            EXPECT_GE(label.sizeHint().height(), needed) << px << "px, wrap " << wrap;
+            EXPECT_GE(label.minimumSizeHint().height(), needed) << px << "px, wrap " << wrap;
+        }
+}

@@ -149,11 +149,18 @@ int PlainLabel::naturalWidth() const
     return m_natural;
 }
 
+int PlainLabel::singleLineHeight() const
+{
+    // The laid-out line is as tall as the unrounded metrics say; the rounded ones can be a pixel
+    // short and cut the descenders.
+    return std::max(fontMetrics().height(), int(std::ceil(QFontMetricsF(font()).height())));
+}
+
 int PlainLabel::layoutHeight(int width) const
 {
     shown();
     if (m_lines == Lines::single)
-        return fontMetrics().height();
+        return singleLineHeight();
     if (width != m_heightWidth) {
         QTextLayout layout(m_shown.text, font());
         int count = 0;
@@ -179,7 +186,7 @@ QSize PlainLabel::minimumSizeHint() const
 {
     const QMargins m = contentsMargins();
     const int w = std::min(naturalWidth(), minimumChars * fontMetrics().averageCharWidth());
-    return QSize(w, fontMetrics().height()).grownBy(m);
+    return QSize(w, singleLineHeight()).grownBy(m);
 }
 
 int PlainLabel::heightForWidth(int width) const

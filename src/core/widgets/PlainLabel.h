@@ -58,6 +58,7 @@ private:
     const QString &shown() const;
     // Lays the shown text out at width; the height of its lines.
     int layoutHeight(int width) const;
+    int singleLineHeight() const;
     int naturalWidth() const;
 
     Lines m_lines;
