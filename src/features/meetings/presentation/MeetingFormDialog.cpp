@@ -8,15 +8,12 @@
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogParts.h"
 #include "core/widgets/DialogHost.h"
-#include "core/widgets/FilterChip.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/NoticeBanner.h"
-#include "features/auth/domain/Account.h"
 #include "features/auth/presentation/DialogContent.h"
 #include "features/tasks/domain/TaskLabels.h"
 #include "features/tasks/presentation/PeopleChooser.h"
-#include "features/team/application/TeamController.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -45,16 +42,6 @@ QPushButton *segment(const QString &text, const QString &name, QWidget *owner)
     b->setMinimumHeight(40);
     return b;
 }
-
-// The people chooser offers every active member to an account of the owner's role; the form then
-// leaves out the organizer.
-Account chooserAccount(const QString &organizerId)
-{
-    Account a;
-    a.id = organizerId;
-    a.role = QStringLiteral("owner");
-    return a;
-}
 } // namespace
 
 const std::vector<MeetingFormDialog::ReminderOption> &MeetingFormDialog::reminderOptions()
@@ -79,7 +66,6 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     std::optional<Meeting> meeting, QWidget *parent)
     : FormDialog(meeting ? QStringLiteral("Editar reunión") : QStringLiteral("Programar reunión"),
         new DialogContent(480), saveCancelActions(), parent)
-    , m_link(container)
     , m_organizerId(std::move(organizerId))
     , m_onSave(std::move(onSave))
     , m_meeting(std::move(meeting))
@@ -204,15 +190,9 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
 
     column->addWidget(fieldCaption(QStringLiteral("Participantes"), content(), TextStyle::titleSmall));
     column->addSpacing(8);
-    m_people = new PeopleChooser(container, chooserAccount(m_organizerId), m_participants, false, content());
-    connect(m_people, &PeopleChooser::chosenChanged, this, [this] {
-        m_participants = m_people->chosen();
-        std::erase(m_participants, m_organizerId);
-    });
+    m_people = new PeopleChooser(container, PeopleChooser::EveryoneBut { m_organizerId }, m_participants, content());
+    connect(m_people, &PeopleChooser::chosenChanged, this, [this] { m_participants = m_people->chosen(); });
     column->addWidget(m_people);
-    // After the chooser's own watch, which rebuilds the chips first.
-    m_link.watch(teamControllerProvider, [this](const AsyncValue<TeamData> &) { hideOrganizer(); });
-    hideOrganizer();
     column->addSpacing(12);
 
     m_banner = new NoticeBanner(QString(), content());
@@ -236,13 +216,6 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     connect(m_save, &QPushButton::clicked, this, &MeetingFormDialog::save);
     connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &MeetingFormDialog::save);
     refresh();
-}
-
-void MeetingFormDialog::hideOrganizer()
-{
-    for (FilterChip *chip : m_people->chips())
-        if (chip->objectName() == QStringLiteral("member-") + m_organizerId)
-            chip->hide();
 }
 
 bool MeetingFormDialog::isSaving() const

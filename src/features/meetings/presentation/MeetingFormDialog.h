@@ -82,11 +82,9 @@ protected:
 
 private:
     void setVirtual(bool isVirtual);
-    void hideOrganizer();
     void save();
     void refresh();
 
-    ContainerLink m_link;
     QString m_organizerId;
     OnSave m_onSave;
     std::optional<Meeting> m_meeting;
