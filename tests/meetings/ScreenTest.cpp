@@ -96,6 +96,27 @@ TEST_F(ScreenTest, TheRowsTellSoonAndCancelledAndUpdateInPlace)
     EXPECT_EQ(rowTexts(screen->model()), (QStringList { "Semanal (sala 2)", "Horario de verano", "Proveedor" }));
 }
 
+TEST_F(ScreenTest, TheRowsEnterFrameByFrame)
+{
+    ScopedMotionSettings fullMotion { false };
+    setList(Json::array({ meetingJson("m-1", "Semanal", "2026-03-04T09:30:00") }));
+    open();
+    ASSERT_TRUE(spinUntil([&] { return shownKey() == "meetings-data"; }));
+    MeetingListView *list = screen->list();
+    ASSERT_TRUE(screen->model()->row(0).revealStart.isValid());
+    const QRect card = list->visualRect(screen->model()->index(0));
+    auto shot = [&] { return list->viewport()->grab(card).toImage(); };
+    const QImage first = shot();
+    // The entrance (608 ms) is over, within the second for which the cards keep their texts' clock.
+    scheduler.advance(700ms);
+    drainEvents();
+    const QImage entered = shot();
+    EXPECT_NE(entered, first);
+    scheduler.advance(5s);
+    drainEvents();
+    EXPECT_EQ(shot(), entered) << "in place once its time is over";
+}
+
 TEST_F(ScreenTest, ThousandsOfMeetingsAreRowsOfOneView)
 {
     Json many = Json::array();

@@ -156,8 +156,10 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->restore();
         return;
     }
-    if (row.revealStart.isValid()) {
-        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now)));
+    if (row.revealStart.isValid() && Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now))) < 1) {
+        // An entrance moves with every frame: the live clock, not the one kept for the texts.
+        const QDateTime live = Scheduler::current().now();
+        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(live)));
         if (v < 1)
             painter->fillRect(r, colors.background);
         if (v <= 0) {
