@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -149,6 +150,29 @@ TEST_F(ScreenTest, TheAgendaMarksMeetingsAndRemindersAndKeepsTheServiceOrder)
     EXPECT_TRUE(screen->agendaScroll()->widget()->isAncestorOf(calendar));
     EXPECT_TRUE(screen->agendaScroll()->widget()->isAncestorOf(screen->list()));
     EXPECT_GE(screen->list()->height(), screen->list()->contentHeight(screen->list()->width()));
+}
+
+TEST_F(ScreenTest, TheAgendaRowsLieOnThePagesOwnBackground)
+{
+    // What the screen stands on (the shell's glow): it shows beside the headings and between cards.
+    const QColor below(0x20, 0xC0, 0x40);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, below);
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+    setList(twoDays());
+    openLoaded(true);
+    MeetingListView *list = screen->list();
+    ASSERT_NE(list, nullptr);
+    screen->agendaScroll()->ensureWidgetVisible(list, 0, 0);
+    drainEvents();
+    const QImage shot = root->grab().toImage();
+    const QRect heading = list->visualRect(screen->model()->index(0));
+    const QRect card = list->visualRect(screen->model()->index(1));
+    const QPoint besideHeading = list->viewport()->mapTo(root.get(), QPoint(heading.right() - 4, heading.center().y()));
+    const QPoint belowCard = list->viewport()->mapTo(root.get(), QPoint(card.center().x(), card.bottom() - 2));
+    EXPECT_EQ(shot.pixelColor(besideHeading), below);
+    EXPECT_EQ(shot.pixelColor(belowCard), below);
 }
 
 TEST_F(ScreenTest, AnEmptyAgendaShowsTheRemindersAndAPlainText)
