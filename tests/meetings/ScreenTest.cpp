@@ -1,5 +1,6 @@
 #include "MeetingsFixture.h"
 
+#include "core/theme/AppPalette.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "features/calendar/MonthCalendar.h"
@@ -152,27 +153,27 @@ TEST_F(ScreenTest, TheAgendaMarksMeetingsAndRemindersAndKeepsTheServiceOrder)
     EXPECT_GE(screen->list()->height(), screen->list()->contentHeight(screen->list()->width()));
 }
 
-TEST_F(ScreenTest, TheAgendaRowsLieOnThePagesOwnBackground)
+TEST_F(ScreenTest, TheCalendarAndTheRowsStandOnOneBackground)
 {
-    // What the screen stands on (the shell's glow): it shows beside the headings and between cards.
-    const QColor below(0x20, 0xC0, 0x40);
+    // Whatever the screen stands on (the shell's glow) shows neither beside the calendar nor
+    // between the rows: the agenda's page is one flat colour.
     QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, below);
+    palette.setColor(QPalette::Window, QColor(0x20, 0xC0, 0x40));
     root->setPalette(palette);
     root->setAutoFillBackground(true);
     setList(twoDays());
     openLoaded(true);
     MeetingListView *list = screen->list();
     ASSERT_NE(list, nullptr);
-    screen->agendaScroll()->ensureWidgetVisible(list, 0, 0);
-    drainEvents();
+    const QColor flat = AppPalette::of(list).background;
     const QImage shot = root->grab().toImage();
     const QRect heading = list->visualRect(screen->model()->index(0));
-    const QRect card = list->visualRect(screen->model()->index(1));
     const QPoint besideHeading = list->viewport()->mapTo(root.get(), QPoint(heading.right() - 4, heading.center().y()));
-    const QPoint belowCard = list->viewport()->mapTo(root.get(), QPoint(card.center().x(), card.bottom() - 2));
-    EXPECT_EQ(shot.pixelColor(besideHeading), below);
-    EXPECT_EQ(shot.pixelColor(belowCard), below);
+    MonthCalendar *calendar = screen->calendar();
+    const QPoint belowCalendar = calendar->mapTo(root.get(), QPoint(calendar->width() / 2, calendar->height() + 4));
+    ASSERT_LT(belowCalendar.y(), list->mapTo(root.get(), QPoint(0, 0)).y()) << "in the gap above the rows";
+    EXPECT_EQ(shot.pixelColor(besideHeading), flat);
+    EXPECT_EQ(shot.pixelColor(belowCalendar), flat);
 }
 
 TEST_F(ScreenTest, AnEmptyAgendaShowsTheRemindersAndAPlainText)

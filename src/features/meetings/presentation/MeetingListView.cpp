@@ -18,8 +18,6 @@ MeetingListView::MeetingListView(MeetingListModel *model, bool fitContents, QWid
     if (m_fit) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // Part of a page: the page's own background shows between the cards.
-        viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     connect(model, &QAbstractItemModel::rowsInserted, this, &MeetingListView::contentsChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &MeetingListView::contentsChanged);
@@ -67,14 +65,6 @@ QSize MeetingListView::sizeHint() const
 QSize MeetingListView::minimumSizeHint() const
 {
     return m_fit ? QSize(100, 0) : QListView::minimumSizeHint();
-}
-
-void MeetingListView::paintEvent(QPaintEvent *event)
-{
-    if (m_fit)
-        QListView::paintEvent(event);
-    else
-        TileListView::paintEvent(event);
 }
 
 void MeetingListView::mousePressEvent(QMouseEvent *event)

@@ -84,15 +84,14 @@ void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) c
     row.cachedMinute = m_minute;
 }
 
-QPixmap MeetingTileDelegate::frame(
-    int width, int height, bool soon, const AppPalette &colors, const QColor &behind, qreal dpr) const
+QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPalette &colors, qreal dpr) const
 {
     const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7")
                             .arg(width)
                             .arg(height)
                             .arg(soon)
                             .arg(colors.surface.rgba())
-                            .arg(behind.rgba())
+                            .arg(colors.background.rgba())
                             .arg((soon ? colors.primary : colors.border).rgba())
                             .arg(dpr);
     if (auto it = m_frames.constFind(key); it != m_frames.cend())
@@ -101,7 +100,7 @@ QPixmap MeetingTileDelegate::frame(
         m_frames.clear();
     QPixmap pix(QSize(width, height) * dpr);
     pix.setDevicePixelRatio(dpr);
-    pix.fill(behind);
+    pix.fill(colors.background);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
@@ -146,13 +145,9 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const AppPalette colors = AppPalette::of(m_view);
     const QDateTime &now = this->now();
     const QRect &r = option.rect;
-    // An opaque list paints its own background; a see-through one (the agenda) lets the page show.
-    const bool opaque = m_view->viewport()->testAttribute(Qt::WA_OpaquePaintEvent);
-    const QColor behind = opaque ? colors.background : QColor(Qt::transparent);
     painter->save();
     if (row.heading) {
-        if (opaque)
-            painter->fillRect(r, colors.background);
+        painter->fillRect(r, colors.background);
         painter->setFont(m_heading);
         painter->setPen(colors.accent);
         const QRectF box = QRectF(r).adjusted(4, 12, -4, -8);
@@ -165,7 +160,7 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         // An entrance moves with every frame: the live clock, not the one kept for the texts.
         const QDateTime live = Scheduler::current().now();
         const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(live)));
-        if (v < 1 && opaque)
+        if (v < 1)
             painter->fillRect(r, colors.background);
         if (v <= 0) {
             painter->restore();
@@ -177,7 +172,7 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const Meeting &m = row.meeting;
     const bool soon = m.isSoon(now);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(r.topLeft(), frame(r.width(), r.height(), soon, colors, behind, dpr));
+    painter->drawPixmap(r.topLeft(), frame(r.width(), r.height(), soon, colors, dpr));
     const QRectF card = QRectF(r).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
     if (option.state & QStyle::State_HasFocus) {
         painter->setRenderHint(QPainter::Antialiasing);

@@ -46,10 +46,9 @@ private:
     QFont m_title;
     QFont m_small;
     QFont m_heading;
-    // The card's frame over its row (what lies behind, surface, border) and the icons, drawn once
-    // per size and colours: a page of cards is then mostly blits.
-    QPixmap frame(int width, int height, bool soon, const struct AppPalette &colors, const QColor &behind,
-        qreal dpr) const;
+    // The card's frame over its row (background, surface, border) and the icons, drawn once per
+    // size and colours: a page of cards is then mostly blits.
+    QPixmap frame(int width, int height, bool soon, const struct AppPalette &colors, qreal dpr) const;
     QPixmap icon(const QString &name, const QColor &color, qreal dpr) const;
     mutable QHash<QString, QPixmap> m_frames;
     mutable QHash<QString, QPixmap> m_icons;
