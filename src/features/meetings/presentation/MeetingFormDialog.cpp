@@ -84,7 +84,6 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     }
     std::erase(m_participants, m_organizerId);
 
-    const AppPalette colors = AppPalette::of(this);
     auto *column = new QVBoxLayout(content());
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(0);
@@ -115,14 +114,12 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
 
     auto *moments = new QHBoxLayout;
     moments->setSpacing(8);
-    const QIcon calendarIcon = MaterialIcons::icon(u"event", colors.accent, 18);
     m_start = new QPushButton(content());
     m_start->setObjectName(QStringLiteral("startButton"));
     m_end = new QPushButton(content());
     m_end->setObjectName(QStringLiteral("endButton"));
     for (QPushButton *b : { m_start, m_end }) {
         b->setProperty("kivoButton", QStringLiteral("outlined"));
-        b->setIcon(calendarIcon);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setMinimumHeight(40);
         moments->addWidget(b, 1);
@@ -146,13 +143,6 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     modality->setSpacing(0);
     m_inPerson = segment(QStringLiteral("Presencial"), QStringLiteral("inPersonButton"), content());
     m_virtual = segment(QStringLiteral("Virtual"), QStringLiteral("virtualButton"), content());
-    const QString segmentStyle = QStringLiteral(
-        "QPushButton:checked { background-color: %1; color: %2; border-color: %2; }")
-                                     .arg(colors.tint.name(QColor::HexArgb), colors.primary.name());
-    m_inPerson->setStyleSheet(segmentStyle + QStringLiteral(
-        "QPushButton { border-top-right-radius: 0; border-bottom-right-radius: 0; }"));
-    m_virtual->setStyleSheet(segmentStyle + QStringLiteral(
-        "QPushButton { border-top-left-radius: 0; border-bottom-left-radius: 0; }"));
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     group->addButton(m_inPerson);
@@ -223,8 +213,31 @@ bool MeetingFormDialog::isSaving() const
     return m_submit->isBusy();
 }
 
+void MeetingFormDialog::restyle()
+{
+    const AppPalette colors = AppPalette::of(this);
+    const QIcon calendarIcon = MaterialIcons::icon(u"event", colors.accent, 18);
+    m_start->setIcon(calendarIcon);
+    m_end->setIcon(calendarIcon);
+    const QString segmentStyle = QStringLiteral(
+        "QPushButton:checked { background-color: %1; color: %2; border-color: %2; }")
+                                     .arg(colors.tint.name(QColor::HexArgb), colors.primary.name());
+    m_inPerson->setStyleSheet(segmentStyle + QStringLiteral(
+        "QPushButton { border-top-right-radius: 0; border-bottom-right-radius: 0; }"));
+    m_virtual->setStyleSheet(segmentStyle + QStringLiteral(
+        "QPushButton { border-top-left-radius: 0; border-bottom-left-radius: 0; }"));
+}
+
+void MeetingFormDialog::changeEvent(QEvent *event)
+{
+    FormDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && isVisible())
+        restyle();
+}
+
 void MeetingFormDialog::showEvent(QShowEvent *event)
 {
+    restyle();
     FormDialog::showEvent(event);
     if (!m_focused) {
         m_focused = true;

@@ -79,8 +79,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The colours come from the theme of the window the form is shown in, known only then.
+    void restyle();
     void setVirtual(bool isVirtual);
     void save();
     void refresh();
