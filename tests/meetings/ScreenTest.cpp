@@ -119,6 +119,34 @@ TEST_F(ScreenTest, TheRowsEnterFrameByFrame)
     EXPECT_EQ(shot(), entered) << "in place once its time is over";
 }
 
+TEST_F(ScreenTest, AClickedRowShowsNoFocusRingTheKeyboardDoes)
+{
+    // A ring there would read as the border of a meeting that starts soon.
+    setList(twoDays());
+    openLoaded();
+    QApplication::setActiveWindow(root.get());
+    MeetingListView *list = screen->list();
+    const int row = screen->model()->rowOf(QStringLiteral("m-2"));
+    auto edge = [&] {
+        const QRect r = list->visualRect(screen->model()->index(row));
+        return list->viewport()->grab().toImage().pixelColor(r.left() + 2, r.center().y());
+    };
+    const QColor surface = AppPalette::of(list).surface;
+    clickRow(QStringLiteral("m-2"));
+    auto *detail = topDialog<MeetingDetailDialog>();
+    ASSERT_NE(detail, nullptr);
+    QTest::mouseClick(detail->actionButton(QStringLiteral("Cerrar")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return topDialog() == nullptr; }));
+    settle();
+    list->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(list->currentIndex().row(), row);
+    EXPECT_EQ(edge(), surface);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex().row(), row);
+    EXPECT_NE(edge(), surface) << "the keyboard shows where it is";
+}
+
 TEST_F(ScreenTest, ThousandsOfMeetingsAreRowsOfOneView)
 {
     Json many = Json::array();

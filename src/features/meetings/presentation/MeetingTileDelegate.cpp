@@ -8,6 +8,7 @@
 #include "core/widgets/Reveal.h"
 #include "core/widgets/TextPaint.h"
 #include "features/meetings/presentation/MeetingListModel.h"
+#include "features/meetings/presentation/MeetingListView.h"
 #include "features/tasks/domain/TaskLabels.h"
 
 #include <QAbstractItemView>
@@ -174,7 +175,8 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(r.topLeft(), frame(r.width(), r.height(), soon, colors, dpr));
     const QRectF card = QRectF(r).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
-    if (option.state & QStyle::State_HasFocus) {
+    const auto *list = qobject_cast<const MeetingListView *>(m_view);
+    if ((option.state & QStyle::State_HasFocus) && (!list || list->keyboardFocus())) {
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(colors.primary, 2));
         painter->setBrush(Qt::NoBrush);
