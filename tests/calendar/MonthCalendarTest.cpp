@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QTimeZone>
@@ -334,6 +335,32 @@ TEST_F(MonthCalendarTest, KeysWalkTheDaysAndTheMonths)
     QTest::keyClick(c->grid(), Qt::Key_Home);
     EXPECT_EQ(c->shownMonth(), QDate(2026, 3, 1));
     EXPECT_EQ(c->selectedDay(), QDate(2026, 3, 30));
+}
+
+TEST_F(MonthCalendarTest, TheFocusRingFollowsTheKeyboardOnly)
+{
+    MonthCalendar *c = build(at(2026, 3, 5, 9));
+    QApplication::setActiveWindow(root.get());
+    const QColor surface = AppTheme::light().colors().surface;
+    // Just outside the selected circle, where the ring is drawn.
+    auto beside = [&] {
+        const QImage img = c->grab().toImage();
+        return img.pixelColor(c->dayRect(c->selectedDay()).center() - QPoint(MonthCalendar::circleSize / 2 + 2, 0));
+    };
+    click(c, QDate(2026, 3, 12));
+    ASSERT_TRUE(c->grid()->hasFocus());
+    EXPECT_FALSE(c->lookOf(QDate(2026, 3, 12)).focusRing) << "a tap selects without a ring";
+    EXPECT_EQ(beside(), surface);
+    QTest::keyClick(c->grid(), Qt::Key_Right);
+    clock->advance(300ms);
+    EXPECT_TRUE(c->lookOf(QDate(2026, 3, 13)).focusRing);
+    EXPECT_NE(beside(), surface);
+    click(c, QDate(2026, 3, 20));
+    EXPECT_FALSE(c->lookOf(QDate(2026, 3, 20)).focusRing);
+    EXPECT_EQ(beside(), surface);
+    c->grid()->clearFocus();
+    c->grid()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(c->lookOf(QDate(2026, 3, 20)).focusRing) << "reached by Tab";
 }
 
 TEST_F(MonthCalendarTest, EachDayIsOneButtonWithItsLabelAndTheHeadsAreNotRead)

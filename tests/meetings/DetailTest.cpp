@@ -2,6 +2,8 @@
 
 #include "features/meetings/presentation/MeetingDetailDialog.h"
 #include "features/meetings/presentation/MeetingFormDialog.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/AppTheme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +30,38 @@ protected:
     bool closed = false;
     QVariant result;
 };
+
+TEST_F(DetailTest, TheDialogsTakeTheColoursOfTheWindowTheyOpenIn)
+{
+    // Both are made before they have a window: the theme is known only once they are shown.
+    AppTheme::dark().applyTo(root.get());
+    auto colourOf = [](QWidget *w) { return w->styleSheet(); };
+    auto *d = show(meetingJson("m-1", "Semanal", "2026-03-03T09:30:00", true, nullptr, "cancelled"));
+    QLabel *person = nullptr;
+    for (QLabel *l : d->findChild<QWidget *>(QStringLiteral("participants"))->findChildren<QLabel *>())
+        person = l;
+    ASSERT_NE(person, nullptr);
+    const AppPalette dark = AppTheme::dark().colors();
+    EXPECT_TRUE(colourOf(person).contains(dark.mutedText.name())) << colourOf(person).toStdString();
+    auto *cancelled = d->findChild<QLabel *>(QStringLiteral("cancelledLine"));
+    ASSERT_NE(cancelled, nullptr);
+    EXPECT_TRUE(colourOf(cancelled).contains(dark.danger.name()));
+    // A change of theme while it is open follows.
+    AppTheme::light().applyTo(root.get());
+    drainEvents();
+    EXPECT_TRUE(colourOf(person).contains(AppTheme::light().colors().mutedText.name()));
+    QTest::mouseClick(d->actionButton(QStringLiteral("Cerrar")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return closed; }));
+
+    AppTheme::dark().applyTo(root.get());
+    auto *form = new MeetingFormDialog(*container, QStringLiteral("u-ana"), {}, std::nullopt);
+    launch([this, form]() -> QCoro::Task<> { (void)co_await DialogHost::of(root.get())->show(form); });
+    drainEvents();
+    EXPECT_TRUE(colourOf(form->inPersonButton()).contains(dark.tint.name(QColor::HexArgb)))
+        << colourOf(form->inPersonButton()).toStdString();
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    drainEvents();
+}
 
 TEST_F(DetailTest, TheActionsFollowTheMeeting)
 {

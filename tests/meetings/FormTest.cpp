@@ -9,6 +9,7 @@
 #include "core/widgets/NoticeBanner.h"
 #include "features/meetings/presentation/MeetingFormDialog.h"
 #include "features/tasks/presentation/PeopleChooser.h"
+#include "features/team/application/TeamController.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -229,6 +230,29 @@ TEST_F(FormTest, EditingLeavesOutTheOrganizerAndKeepsAReminderThatIsNoOption)
     EXPECT_EQ(drafts[0].reminderMinutes, 10) << "sent untouched";
     const Json body = drafts[0].toJson();
     EXPECT_EQ(body["participant_ids"], Json::array({ "u-bruno", "u-gone" })) << "no organizer; no chip, still sent";
+}
+
+TEST_F(FormTest, TheOrganizerStaysOutAfterTheTeamReloads)
+{
+    auto *form = show(recording(), edited(), QStringLiteral("u-carla"));
+    // The team comes back in another order, with one more person: every chip is made anew.
+    members = Json::array({ memberJson("u-dora", "Dora Ruiz", "employee"),
+        memberJson("u-carla", "Carla Méndez", "manager"), memberJson("u-bruno", "Bruno Díaz", "employee"),
+        memberJson("u-ana", "Ana Pérez", "owner") });
+    container->invalidate(teamControllerProvider);
+    ASSERT_TRUE(spinUntil([&] { return form->people()->chips().size() == 3; }));
+    settle();
+    QStringList ids;
+    for (FilterChip *c : form->people()->chips())
+        ids << c->objectName().mid(7);
+    EXPECT_EQ(ids, (QStringList { "u-dora", "u-bruno", "u-ana" })) << "the organizer has no chip at all";
+    EXPECT_EQ(visibleChips(form), ids);
+    QTest::mouseClick(chip(form, QStringLiteral("u-dora")), Qt::LeftButton);
+    EXPECT_EQ(form->people()->chosen(), (std::vector<QString> { "u-bruno", "u-gone", "u-dora" }));
+    save(form);
+    ASSERT_TRUE(spinUntil([&] { return closed; }));
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(drafts[0].toJson()["participant_ids"], Json::array({ "u-bruno", "u-gone", "u-dora" }));
 }
 
 TEST_F(FormTest, AReminderThatTheUserPicksIsSent)

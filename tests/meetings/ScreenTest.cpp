@@ -1,5 +1,6 @@
 #include "MeetingsFixture.h"
 
+#include "core/theme/AppPalette.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "features/calendar/MonthCalendar.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -96,6 +98,55 @@ TEST_F(ScreenTest, TheRowsTellSoonAndCancelledAndUpdateInPlace)
     EXPECT_EQ(rowTexts(screen->model()), (QStringList { "Semanal (sala 2)", "Horario de verano", "Proveedor" }));
 }
 
+TEST_F(ScreenTest, TheRowsEnterFrameByFrame)
+{
+    ScopedMotionSettings fullMotion { false };
+    setList(Json::array({ meetingJson("m-1", "Semanal", "2026-03-04T09:30:00") }));
+    open();
+    ASSERT_TRUE(spinUntil([&] { return shownKey() == "meetings-data"; }));
+    MeetingListView *list = screen->list();
+    ASSERT_TRUE(screen->model()->row(0).revealStart.isValid());
+    const QRect card = list->visualRect(screen->model()->index(0));
+    auto shot = [&] { return list->viewport()->grab(card).toImage(); };
+    const QImage first = shot();
+    // The entrance (608 ms) is over, within the second for which the cards keep their texts' clock.
+    scheduler.advance(700ms);
+    drainEvents();
+    const QImage entered = shot();
+    EXPECT_NE(entered, first);
+    scheduler.advance(5s);
+    drainEvents();
+    EXPECT_EQ(shot(), entered) << "in place once its time is over";
+}
+
+TEST_F(ScreenTest, AClickedRowShowsNoFocusRingTheKeyboardDoes)
+{
+    // A ring there would read as the border of a meeting that starts soon.
+    setList(twoDays());
+    openLoaded();
+    QApplication::setActiveWindow(root.get());
+    MeetingListView *list = screen->list();
+    const int row = screen->model()->rowOf(QStringLiteral("m-2"));
+    auto edge = [&] {
+        const QRect r = list->visualRect(screen->model()->index(row));
+        return list->viewport()->grab().toImage().pixelColor(r.left() + 2, r.center().y());
+    };
+    const QColor surface = AppPalette::of(list).surface;
+    clickRow(QStringLiteral("m-2"));
+    auto *detail = topDialog<MeetingDetailDialog>();
+    ASSERT_NE(detail, nullptr);
+    QTest::mouseClick(detail->actionButton(QStringLiteral("Cerrar")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return topDialog() == nullptr; }));
+    settle();
+    list->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(list->currentIndex().row(), row);
+    EXPECT_EQ(edge(), surface);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex().row(), row);
+    EXPECT_NE(edge(), surface) << "the keyboard shows where it is";
+}
+
 TEST_F(ScreenTest, ThousandsOfMeetingsAreRowsOfOneView)
 {
     Json many = Json::array();
@@ -128,6 +179,29 @@ TEST_F(ScreenTest, TheAgendaMarksMeetingsAndRemindersAndKeepsTheServiceOrder)
     EXPECT_TRUE(screen->agendaScroll()->widget()->isAncestorOf(calendar));
     EXPECT_TRUE(screen->agendaScroll()->widget()->isAncestorOf(screen->list()));
     EXPECT_GE(screen->list()->height(), screen->list()->contentHeight(screen->list()->width()));
+}
+
+TEST_F(ScreenTest, TheCalendarAndTheRowsStandOnOneBackground)
+{
+    // Whatever the screen stands on (the shell's glow) shows neither beside the calendar nor
+    // between the rows: the agenda's page is one flat colour.
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, QColor(0x20, 0xC0, 0x40));
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+    setList(twoDays());
+    openLoaded(true);
+    MeetingListView *list = screen->list();
+    ASSERT_NE(list, nullptr);
+    const QColor flat = AppPalette::of(list).background;
+    const QImage shot = root->grab().toImage();
+    const QRect heading = list->visualRect(screen->model()->index(0));
+    const QPoint besideHeading = list->viewport()->mapTo(root.get(), QPoint(heading.right() - 4, heading.center().y()));
+    MonthCalendar *calendar = screen->calendar();
+    const QPoint belowCalendar = calendar->mapTo(root.get(), QPoint(calendar->width() / 2, calendar->height() + 4));
+    ASSERT_LT(belowCalendar.y(), list->mapTo(root.get(), QPoint(0, 0)).y()) << "in the gap above the rows";
+    EXPECT_EQ(shot.pixelColor(besideHeading), flat);
+    EXPECT_EQ(shot.pixelColor(belowCalendar), flat);
 }
 
 TEST_F(ScreenTest, AnEmptyAgendaShowsTheRemindersAndAPlainText)

@@ -68,6 +68,9 @@ public:
         setAccessibleName(QStringLiteral("Días del mes"));
     }
 
+    // The focus ring follows the keyboard only: a tap selects without one.
+    bool showsFocus() const { return hasFocus() && m_keyboard; }
+
     MonthCalendar *owner() const { return m_owner; }
     int offset() const { return m_owner->m_month.dayOfWeek() - 1; }
     int days() const { return m_owner->m_month.daysInMonth(); }
@@ -138,7 +141,7 @@ protected:
                 p.setBrush(Qt::NoBrush);
                 p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
             }
-            if (hasFocus() && date == o.m_selected) {
+            if (showsFocus() && date == o.m_selected) {
                 QColor focus = colors.primary;
                 p.setPen(QPen(focus, 2));
                 p.setBrush(Qt::NoBrush);
@@ -168,6 +171,7 @@ protected:
 
     void mousePressEvent(QMouseEvent *event) override
     {
+        m_keyboard = false;
         m_pressed = event->button() == Qt::LeftButton ? dayAt(event->position()) : 0;
         QWidget::mousePressEvent(event);
     }
@@ -185,6 +189,10 @@ protected:
     }
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (!m_keyboard) {
+            m_keyboard = true;
+            update();
+        }
         int step = 0;
         switch (event->key()) {
         case Qt::Key_Left:
@@ -224,6 +232,8 @@ protected:
     }
     void focusInEvent(QFocusEvent *event) override
     {
+        m_keyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+            || event->reason() == Qt::ShortcutFocusReason;
         update();
         QWidget::focusInEvent(event);
     }
@@ -236,6 +246,7 @@ protected:
 private:
     MonthCalendar *m_owner;
     int m_pressed = 0;
+    bool m_keyboard = false;
 };
 
 // --- Accessibility: the grid is a group of day buttons; the weekday heads are not read ------------
@@ -671,6 +682,7 @@ MonthCalendar::DayLook MonthCalendar::lookOf(QDate day) const
     look.bold = look.filled || day == m_today;
     look.dot = m_byDay.count(day) > 0;
     look.number = look.filled ? QColor(Qt::white) : colors.text;
+    look.focusRing = look.filled && m_grid->showsFocus();
     return look;
 }
 

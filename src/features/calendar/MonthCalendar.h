@@ -83,6 +83,7 @@ public:
         bool bold = false;
         bool dot = false;
         QColor number;
+        bool focusRing = false; // around the selected day, while the keyboard moves in the grid
     };
     DayLook lookOf(QDate day) const;
 

@@ -53,7 +53,6 @@ MeetingDetailDialog::MeetingDetailDialog(Meeting meeting, QWidget *parent)
     , m_meeting(std::move(meeting))
 {
     setObjectName(QStringLiteral("meetingDetail"));
-    const AppPalette colors = AppPalette::of(this);
     const QDateTime now = Scheduler::current().now();
     auto *column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,10 +65,8 @@ MeetingDetailDialog::MeetingDetailDialog(Meeting meeting, QWidget *parent)
         column->addWidget(l);
         return l;
     };
-    if (m_meeting.cancelled) {
-        auto *l = line(QStringLiteral("Reunión cancelada"), {}, QStringLiteral("cancelledLine"));
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
-    }
+    if (m_meeting.cancelled)
+        m_cancelledLine = line(QStringLiteral("Reunión cancelada"), {}, QStringLiteral("cancelledLine"));
     if (!m_meeting.description.isEmpty())
         line(QStringLiteral("%1"), { m_meeting.description }, QStringLiteral("description"));
     line(QStringLiteral("Inicio: ") + dueLabel(m_meeting.startsAt, now), {}, QStringLiteral("start"));
@@ -94,7 +91,7 @@ MeetingDetailDialog::MeetingDetailDialog(Meeting meeting, QWidget *parent)
     for (const MeetingPerson &p : m_meeting.participants) {
         auto *l = new PlainLabel(PlainLabel::Lines::wrap, people);
         l->setFont(textStyle(TextStyle::bodySmall));
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
+        m_people.push_back(l);
         l->setPieces(QStringLiteral("%1: ") + responseText(p.response), { p.displayName });
         peopleColumn->addWidget(l);
     }
@@ -121,6 +118,28 @@ MeetingDetailDialog::MeetingDetailDialog(Meeting meeting, QWidget *parent)
                 DialogHost::done(this);
         });
     }
+}
+
+void MeetingDetailDialog::restyle()
+{
+    const AppPalette colors = AppPalette::of(this);
+    if (m_cancelledLine)
+        m_cancelledLine->setStyleSheet(QStringLiteral("color: %1;").arg(colors.danger.name()));
+    for (QLabel *l : m_people)
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
+}
+
+void MeetingDetailDialog::showEvent(QShowEvent *event)
+{
+    restyle();
+    FormDialog::showEvent(event);
+}
+
+void MeetingDetailDialog::changeEvent(QEvent *event)
+{
+    FormDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && isVisible())
+        restyle();
 }
 
 QStringList MeetingDetailDialog::actionTexts() const

@@ -3,7 +3,11 @@
 #include "core/widgets/FormDialog.h"
 #include "features/meetings/domain/Meeting.h"
 
+#include <vector>
+
 class QPushButton;
+
+class QLabel;
 
 namespace kivo {
 
@@ -31,8 +35,17 @@ public:
 
     bool hasHeightForWidth() const override { return false; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The colours come from the theme of the window the dialog is shown in, known only then.
+    void restyle();
+
     Meeting m_meeting;
+    QLabel *m_cancelledLine = nullptr;
+    std::vector<QLabel *> m_people;
 };
 
 } // namespace kivo

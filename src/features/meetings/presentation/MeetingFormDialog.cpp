@@ -8,15 +8,12 @@
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogParts.h"
 #include "core/widgets/DialogHost.h"
-#include "core/widgets/FilterChip.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/NoticeBanner.h"
-#include "features/auth/domain/Account.h"
 #include "features/auth/presentation/DialogContent.h"
 #include "features/tasks/domain/TaskLabels.h"
 #include "features/tasks/presentation/PeopleChooser.h"
-#include "features/team/application/TeamController.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -45,16 +42,6 @@ QPushButton *segment(const QString &text, const QString &name, QWidget *owner)
     b->setMinimumHeight(40);
     return b;
 }
-
-// The people chooser offers every active member to an account of the owner's role; the form then
-// leaves out the organizer.
-Account chooserAccount(const QString &organizerId)
-{
-    Account a;
-    a.id = organizerId;
-    a.role = QStringLiteral("owner");
-    return a;
-}
 } // namespace
 
 const std::vector<MeetingFormDialog::ReminderOption> &MeetingFormDialog::reminderOptions()
@@ -79,7 +66,6 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     std::optional<Meeting> meeting, QWidget *parent)
     : FormDialog(meeting ? QStringLiteral("Editar reunión") : QStringLiteral("Programar reunión"),
         new DialogContent(480), saveCancelActions(), parent)
-    , m_link(container)
     , m_organizerId(std::move(organizerId))
     , m_onSave(std::move(onSave))
     , m_meeting(std::move(meeting))
@@ -98,7 +84,6 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     }
     std::erase(m_participants, m_organizerId);
 
-    const AppPalette colors = AppPalette::of(this);
     auto *column = new QVBoxLayout(content());
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(0);
@@ -129,14 +114,12 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
 
     auto *moments = new QHBoxLayout;
     moments->setSpacing(8);
-    const QIcon calendarIcon = MaterialIcons::icon(u"event", colors.accent, 18);
     m_start = new QPushButton(content());
     m_start->setObjectName(QStringLiteral("startButton"));
     m_end = new QPushButton(content());
     m_end->setObjectName(QStringLiteral("endButton"));
     for (QPushButton *b : { m_start, m_end }) {
         b->setProperty("kivoButton", QStringLiteral("outlined"));
-        b->setIcon(calendarIcon);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setMinimumHeight(40);
         moments->addWidget(b, 1);
@@ -160,13 +143,6 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     modality->setSpacing(0);
     m_inPerson = segment(QStringLiteral("Presencial"), QStringLiteral("inPersonButton"), content());
     m_virtual = segment(QStringLiteral("Virtual"), QStringLiteral("virtualButton"), content());
-    const QString segmentStyle = QStringLiteral(
-        "QPushButton:checked { background-color: %1; color: %2; border-color: %2; }")
-                                     .arg(colors.tint.name(QColor::HexArgb), colors.primary.name());
-    m_inPerson->setStyleSheet(segmentStyle + QStringLiteral(
-        "QPushButton { border-top-right-radius: 0; border-bottom-right-radius: 0; }"));
-    m_virtual->setStyleSheet(segmentStyle + QStringLiteral(
-        "QPushButton { border-top-left-radius: 0; border-bottom-left-radius: 0; }"));
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     group->addButton(m_inPerson);
@@ -204,15 +180,9 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
 
     column->addWidget(fieldCaption(QStringLiteral("Participantes"), content(), TextStyle::titleSmall));
     column->addSpacing(8);
-    m_people = new PeopleChooser(container, chooserAccount(m_organizerId), m_participants, false, content());
-    connect(m_people, &PeopleChooser::chosenChanged, this, [this] {
-        m_participants = m_people->chosen();
-        std::erase(m_participants, m_organizerId);
-    });
+    m_people = new PeopleChooser(container, PeopleChooser::EveryoneBut { m_organizerId }, m_participants, content());
+    connect(m_people, &PeopleChooser::chosenChanged, this, [this] { m_participants = m_people->chosen(); });
     column->addWidget(m_people);
-    // After the chooser's own watch, which rebuilds the chips first.
-    m_link.watch(teamControllerProvider, [this](const AsyncValue<TeamData> &) { hideOrganizer(); });
-    hideOrganizer();
     column->addSpacing(12);
 
     m_banner = new NoticeBanner(QString(), content());
@@ -238,20 +208,36 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     refresh();
 }
 
-void MeetingFormDialog::hideOrganizer()
-{
-    for (FilterChip *chip : m_people->chips())
-        if (chip->objectName() == QStringLiteral("member-") + m_organizerId)
-            chip->hide();
-}
-
 bool MeetingFormDialog::isSaving() const
 {
     return m_submit->isBusy();
 }
 
+void MeetingFormDialog::restyle()
+{
+    const AppPalette colors = AppPalette::of(this);
+    const QIcon calendarIcon = MaterialIcons::icon(u"event", colors.accent, 18);
+    m_start->setIcon(calendarIcon);
+    m_end->setIcon(calendarIcon);
+    const QString segmentStyle = QStringLiteral(
+        "QPushButton:checked { background-color: %1; color: %2; border-color: %2; }")
+                                     .arg(colors.tint.name(QColor::HexArgb), colors.primary.name());
+    m_inPerson->setStyleSheet(segmentStyle + QStringLiteral(
+        "QPushButton { border-top-right-radius: 0; border-bottom-right-radius: 0; }"));
+    m_virtual->setStyleSheet(segmentStyle + QStringLiteral(
+        "QPushButton { border-top-left-radius: 0; border-bottom-left-radius: 0; }"));
+}
+
+void MeetingFormDialog::changeEvent(QEvent *event)
+{
+    FormDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && isVisible())
+        restyle();
+}
+
 void MeetingFormDialog::showEvent(QShowEvent *event)
 {
+    restyle();
     FormDialog::showEvent(event);
     if (!m_focused) {
         m_focused = true;

@@ -79,14 +79,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The colours come from the theme of the window the form is shown in, known only then.
+    void restyle();
     void setVirtual(bool isVirtual);
-    void hideOrganizer();
     void save();
     void refresh();
 
-    ContainerLink m_link;
     QString m_organizerId;
     OnSave m_onSave;
     std::optional<Meeting> m_meeting;

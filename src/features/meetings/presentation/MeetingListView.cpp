@@ -70,6 +70,7 @@ QSize MeetingListView::minimumSizeHint() const
 void MeetingListView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
+    m_keyboard = false;
     m_pressRow = event->button() == Qt::LeftButton && at.isValid() ? at.row() : -1;
     if (at.isValid())
         setCurrentIndex(at);
@@ -87,8 +88,19 @@ void MeetingListView::mouseReleaseEvent(QMouseEvent *event)
     emit openRequested(at.row());
 }
 
+void MeetingListView::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_keyboard = true;
+    TileListView::focusInEvent(event);
+}
+
 void MeetingListView::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_keyboard) {
+        m_keyboard = true;
+        viewport()->update();
+    }
     const QModelIndex at = currentIndex();
     if (at.isValid() && !m_model->row(at.row()).heading
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {

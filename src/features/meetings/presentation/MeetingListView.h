@@ -26,6 +26,9 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The focus ring follows the keyboard only: a click, or focus coming back after a dialog the
+    // click opened, shows none.
+    bool keyboardFocus() const { return hasFocus() && m_keyboard; }
 
 signals:
     void openRequested(int row);
@@ -34,6 +37,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void widthChanged() override;
 
 private:
@@ -43,6 +47,7 @@ private:
     MeetingTileDelegate *m_delegate;
     bool m_fit;
     int m_pressRow = -1;
+    bool m_keyboard = false;
     // The content heights measured, by width, until the rows change.
     mutable QHash<int, int> m_heights;
 };

@@ -8,6 +8,7 @@
 #include "core/widgets/Reveal.h"
 #include "core/widgets/TextPaint.h"
 #include "features/meetings/presentation/MeetingListModel.h"
+#include "features/meetings/presentation/MeetingListView.h"
 #include "features/tasks/domain/TaskLabels.h"
 
 #include <QAbstractItemView>
@@ -156,8 +157,10 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->restore();
         return;
     }
-    if (row.revealStart.isValid()) {
-        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now)));
+    if (row.revealStart.isValid() && Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now))) < 1) {
+        // An entrance moves with every frame: the live clock, not the one kept for the texts.
+        const QDateTime live = Scheduler::current().now();
+        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(live)));
         if (v < 1)
             painter->fillRect(r, colors.background);
         if (v <= 0) {
@@ -172,7 +175,8 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(r.topLeft(), frame(r.width(), r.height(), soon, colors, dpr));
     const QRectF card = QRectF(r).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
-    if (option.state & QStyle::State_HasFocus) {
+    const auto *list = qobject_cast<const MeetingListView *>(m_view);
+    if ((option.state & QStyle::State_HasFocus) && (!list || list->keyboardFocus())) {
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(colors.primary, 2));
         painter->setBrush(Qt::NoBrush);

@@ -24,6 +24,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -32,6 +34,20 @@ namespace kivo {
 const QString MeetingsScreen::loadFailureText = QStringLiteral("No se pudieron cargar las reuniones.");
 
 namespace {
+
+// The agenda's scrolling page, on the same flat background as the rows it holds, so the calendar
+// and the list under it stand on one colour (and the page scrolls by copying what it shows).
+class AgendaPage final : public QWidget
+{
+public:
+    AgendaPage() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter(this).fillRect(event->rect(), AppPalette::of(this).background);
+    }
+};
 
 constexpr int errorBoxHeight = 340;
 constexpr int loadingBoxHeight = 120;
@@ -75,7 +91,7 @@ MeetingsScreen::MeetingsScreen(ProviderContainer &container, Account account, Me
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *page = new QWidget;
+        auto *page = new AgendaPage;
         page->setObjectName(QStringLiteral("agendaPage"));
         auto *pageColumn = new QVBoxLayout(page);
         pageColumn->setContentsMargins(0, 0, 0, 16);
@@ -90,7 +106,6 @@ MeetingsScreen::MeetingsScreen(ProviderContainer &container, Account account, Me
         pageColumn->addStretch(1);
         m_scroll->setWidget(page);
         m_scroll->viewport()->setAutoFillBackground(false);
-        page->setAutoFillBackground(false);
         column->addWidget(m_scroll, 1);
         // A failed reminder load marks nothing and shows nothing.
         m_link.watch(remindersProvider, [this](const AsyncValue<std::vector<Reminder>> &s) {

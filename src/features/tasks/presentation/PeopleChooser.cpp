@@ -16,12 +16,27 @@ namespace kivo {
 
 PeopleChooser::PeopleChooser(ProviderContainer &container, Account account, std::vector<QString> chosen,
     bool withLoads, QWidget *parent)
+    : PeopleChooser(container, std::optional(std::move(account)), QString(), std::move(chosen), withLoads, parent)
+{
+}
+
+PeopleChooser::PeopleChooser(
+    ProviderContainer &container, EveryoneBut leftOut, std::vector<QString> chosen, QWidget *parent)
+    : PeopleChooser(container, std::nullopt, std::move(leftOut.id), std::move(chosen), false, parent)
+{
+}
+
+PeopleChooser::PeopleChooser(ProviderContainer &container, std::optional<Account> account, QString leftOut,
+    std::vector<QString> chosen, bool withLoads, QWidget *parent)
     : QWidget(parent)
     , m_link(container)
     , m_account(std::move(account))
+    , m_leftOut(std::move(leftOut))
     , m_chosen(std::move(chosen))
     , m_withLoads(withLoads)
 {
+    if (!m_account)
+        std::erase(m_chosen, m_leftOut);
     setObjectName(QStringLiteral("peopleChooser"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -58,6 +73,13 @@ bool PeopleChooser::offered(const Account &account, const Member &member)
         return false;
     return account.role == QLatin1String("owner") || member.role == QLatin1String("employee")
         || member.id == account.id;
+}
+
+bool PeopleChooser::shows(const Member &member) const
+{
+    if (m_account)
+        return offered(*m_account, member);
+    return member.active && member.id != m_leftOut;
 }
 
 std::vector<MemberLoad> PeopleChooser::loadsById(const std::vector<MemberLoad> &answer)
@@ -149,7 +171,7 @@ void PeopleChooser::rebuild()
     std::vector<Member> members;
     if (hasData)
         for (const Member &m : team.value().members)
-            if (offered(m_account, m))
+            if (shows(m))
                 members.push_back(m);
     if (members != m_members) {
         m_members = std::move(members);

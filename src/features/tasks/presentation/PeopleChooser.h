@@ -20,15 +20,24 @@ class FlowLayout;
 class LinearProgress;
 class NoticeBanner;
 
-// The people a task or a meeting is for: one chip per member the account may choose, from the
-// team's controller (a progress bar while it loads, "No se pudo cargar el equipo." when it fails).
-// With loads, each chip carries the member's workload dot and summary, and choosing a saturated
-// person warns below the chips, naming a free colleague. Ids chosen that have no chip stay chosen.
+// The people a task or a meeting is for: one chip per member offered, from the team's controller
+// (a progress bar while it loads, "No se pudo cargar el equipo." when it fails). With loads, each
+// chip carries the member's workload dot and summary, and choosing a saturated person warns below
+// the chips, naming a free colleague. Ids chosen that have no chip stay chosen.
 class PeopleChooser : public QWidget
 {
     Q_OBJECT
 public:
+    // Every active member except one, who is never a chip nor chosen (a meeting's organizer).
+    struct EveryoneBut
+    {
+        QString id;
+    };
+
+    // The members the account may choose (see offered).
     PeopleChooser(ProviderContainer &container, Account account, std::vector<QString> chosen, bool withLoads,
+        QWidget *parent = nullptr);
+    PeopleChooser(ProviderContainer &container, EveryoneBut leftOut, std::vector<QString> chosen,
         QWidget *parent = nullptr);
 
     const std::vector<QString> &chosen() const { return m_chosen; }
@@ -53,12 +62,16 @@ signals:
     void chosenChanged();
 
 private:
+    PeopleChooser(ProviderContainer &container, std::optional<Account> account, QString leftOut,
+        std::vector<QString> chosen, bool withLoads, QWidget *parent);
+    bool shows(const Member &member) const;
     void rebuild();
     void refreshLoads();
     const MemberLoad *loadOf(const QString &id) const;
 
     ContainerLink m_link;
-    Account m_account;
+    std::optional<Account> m_account;
+    QString m_leftOut;
     std::vector<QString> m_chosen;
     bool m_withLoads;
     std::vector<MemberLoad> m_loads;
