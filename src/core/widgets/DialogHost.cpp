@@ -67,7 +67,9 @@ public:
 
     bool fills() const { return m_dialog && m_dialog->property("kivoFillsWindow").toBool(); }
 
-    // The dialog's widgets that Tab can reach, in the window's focus order.
+    // The dialog's widgets that Tab can reach, in the window's focus order, except that a part
+    // marked "kivoFocusLast" (a form's action bar) comes after the rest: fields made after it (a
+    // form's own, or chips that arrive with a load) still come first.
     QList<QWidget *> focusables() const
     {
         QList<QWidget *> out;
@@ -77,12 +79,19 @@ public:
             return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
                 && w->isVisibleTo(m_dialog) && !w->focusProxy();
         };
+        auto last = [this](QWidget *w) {
+            for (QWidget *p = w; p && p != m_dialog; p = p->parentWidget())
+                if (p->property("kivoFocusLast").toBool())
+                    return true;
+            return false;
+        };
+        QList<QWidget *> tail;
         if (takes(m_dialog))
             out << m_dialog;
         for (QWidget *w = m_dialog->nextInFocusChain(); w && w != m_dialog; w = w->nextInFocusChain())
             if (m_dialog->isAncestorOf(w) && takes(w))
-                out << w;
-        return out;
+                (last(w) ? tail : out) << w;
+        return out + tail;
     }
 
     // Gives the focus to the dialog's next (or previous) widget after from, going round.

@@ -24,7 +24,8 @@ struct DialogOptions
 
 // Dialogs as overlays inside the window, above everything else in it, awaited with co_await
 // (never a nested event loop). The dialog fills the window when its "kivoFillsWindow" property is
-// true; otherwise it is centred over a dimming scrim at its size hint.
+// true; otherwise it is centred over a dimming scrim at its size hint. It opens on the first widget
+// Tab reaches, and Tab goes round the dialog, parts marked "kivoFocusLast" after the rest.
 //
 //     const QVariant r = co_await DialogHost::of(this)->show(new FormDialog(...));
 //

@@ -170,16 +170,6 @@ bool TaskFormDialog::isSaving() const
     return m_submit->isBusy();
 }
 
-void TaskFormDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    if (!m_focused) {
-        m_focused = true;
-        // After the host has placed its own first focus.
-        QMetaObject::invokeMethod(this, [this] { m_title->lineEdit()->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    }
-}
-
 TaskDraft TaskFormDialog::draft() const
 {
     TaskDraft d;
