@@ -199,10 +199,15 @@ TEST_F(FormTest, TheWarningNamesTheSaturatedAndTheFreestColleague)
         { "two free with equal counts", { "b", "c" },
             QStringLiteral("Bruno Díaz está saturado: 5 pendientes. Dani tiene espacio: 1 pendiente.") },
     };
+    const std::vector<QString> everybody = { "b", "c", "d", "e", "f" };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PeopleChooser::warningFor(c.chosen, loads), c.warning);
+        EXPECT_EQ(PeopleChooser::warningFor(c.chosen, loads, everybody), c.warning);
     }
+    // A free colleague without a chip (deactivated, or not offered to this account) is not named.
+    EXPECT_EQ(PeopleChooser::warningFor({ "b" }, loads, { "b", "c", "e", "f" }),
+        QStringLiteral("Bruno Díaz está saturado: 5 pendientes. Eva tiene espacio: 1 pendiente."));
+    EXPECT_EQ(PeopleChooser::warningFor({ "b" }, loads, { "b", "f" }), QStringLiteral("Bruno Díaz está saturado: 5 pendientes."));
     // A later entry of an id replaces the earlier one in its place.
     const auto byId = PeopleChooser::loadsById({ l("x", "X", 1, LoadLevel::free), l("y", "Y", 1, LoadLevel::free),
         l("x", "X2", 4, LoadLevel::busy) });
@@ -212,7 +217,9 @@ TEST_F(FormTest, TheWarningNamesTheSaturatedAndTheFreestColleague)
 
 TEST_F(FormTest, ChosenSaturatedPeopleWarnInTheFormWithDotsAndSummaries)
 {
-    loads = Json::array({ load("u-bruno", "Bruno Díaz", 5, "saturated"), load("u-luis", "Luis & Co", 0, "free") });
+    // The deactivated member is free too, and listed first, but has no chip to choose.
+    loads = Json::array({ load("u-bruno", "Bruno Díaz", 5, "saturated"), load("u-old", "Antiguo", 0, "free"),
+        load("u-luis", "Luis & Co", 0, "free") });
     auto *form = newTaskForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(spinUntil([&] { return chip(form, "u-bruno")->dot().has_value(); }));
