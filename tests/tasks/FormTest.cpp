@@ -1,6 +1,7 @@
 #include "TasksFixture.h"
 
 #include "core/kit/BusySubmit.h"
+#include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/FilterChip.h"
@@ -456,3 +457,40 @@ TEST_F(FormTest, EditFromTheDetailSendsAPatchOfTheTask)
 }
 
 } // namespace
+
+// The session ends while a dialog of the screen is open: the screen goes, and its dialogs with it
+// (the form with its date picker over it, the detail, the delete question), so none stays over the
+// sign-in view; nothing is sent.
+TEST_F(FormTest, TheScreensDialogsGoWithIt)
+{
+    setList(Json::array({ taskJson("t1", "Hornear") }));
+    Json detail = taskJson("t1", "Hornear");
+    detail["events"] = Json::array();
+    server.on("GET", "/tasks/t1", FakeResponse::json(200, encodeJson(detail)));
+    enum class Open { formWithPicker, detail, confirm };
+    for (const Open open : { Open::formWithPicker, Open::detail, Open::confirm }) {
+        SCOPED_TRACE(int(open));
+        if (open == Open::formWithPicker) {
+            TaskFormDialog *form = newTaskForm();
+            ASSERT_NE(form, nullptr);
+            QTest::mouseClick(form->dueButton(), Qt::LeftButton);
+            drainEvents();
+            ASSERT_NE(topDialog<DatePickerDialog>(), nullptr);
+        } else {
+            openLoaded();
+            clickCard(0);
+            drainEvents();
+            auto *detail = topDialog<TaskDetailDialog>();
+            ASSERT_NE(detail, nullptr);
+            if (open == Open::confirm) {
+                QTest::mouseClick(detail->findChild<QPushButton *>(QStringLiteral("deleteButton")), Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([&] { return topDialog<ConfirmDialog>() != nullptr; }));
+            }
+        }
+        leave();
+        EXPECT_TRUE(spinUntil([&] { return DialogHost::of(root.get())->dialogs().isEmpty(); }));
+        waitQuiet(server.requestCount());
+        EXPECT_TRUE(sent("POST").empty());
+        EXPECT_TRUE(sent("DELETE").empty());
+    }
+}

@@ -243,6 +243,15 @@ QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
         dialog->setFocus(Qt::PopupFocusReason);
         entry.layer->focusWithin(nullptr, true);
     }
+    if (options.owner) {
+        // Queued: the owner's widgets (the focus to give back among them) are gone by then.
+        connect(options.owner, &QObject::destroyed, this, [this, shown = QPointer<QWidget>(dialog)] {
+            QMetaObject::invokeMethod(this, [this, shown] {
+                if (shown)
+                    close(shown);
+            }, Qt::QueuedConnection);
+        });
+    }
     emit opened(dialog);
     // Only the shared state is touched after this point: the host may be gone by then.
     // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.

@@ -20,6 +20,9 @@ struct DialogOptions
 {
     // A tap on the scrim or Escape closes the dialog without a result.
     bool dismissible = true;
+    // When set, the dialog closes without a result once this goes (the screen that opened it, left
+    // because the session ended): it would otherwise stay over whatever the window shows next.
+    QObject *owner = nullptr;
 };
 
 // Dialogs as overlays inside the window, above everything else in it, awaited with co_await
