@@ -464,9 +464,14 @@ TEST(AddActionButtonTest, FollowsWindowResizesAndCanBeDisabled)
     EXPECT_EQ(b->shape(), AddActionButton::Shape::iconOnly);
     int taps = 0;
     QObject::connect(b, &QAbstractButton::clicked, [&] { ++taps; });
+    // A click presses it without taking the focus (no ring after a click); Tab reaches it.
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(b->hasFocus());
+    EXPECT_EQ(b->focusPolicy(), Qt::TabFocus);
     b->setEnabled(false);
     QTest::mouseClick(b, Qt::LeftButton);
-    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST(KivoTextFieldTest, PasswordModeTogglesVisibility)
