@@ -374,6 +374,10 @@ TEST_F(FormAloneTest, WhileSavingBothButtonsAreDisabledAndASecondClickSendsNothi
     EXPECT_FALSE(form->saveButton()->isEnabled());
     EXPECT_FALSE(form->cancelButton()->isEnabled());
     EXPECT_EQ(form->saveButton()->text(), "Guardando…");
+    // The focus left the disabled button for the title, which is not selected whole: a key typed
+    // now adds to it rather than replacing it.
+    EXPECT_EQ(QApplication::focusWidget(), form->titleField()->lineEdit());
+    EXPECT_TRUE(form->titleField()->lineEdit()->selectedText().isEmpty());
     form->saveButton()->click(); // even a click that reaches it
     QTest::keyClick(form->titleField()->lineEdit(), Qt::Key_Return);
     waitQuiet(server.requestCount());

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <optional>
+
 namespace kivo {
 
 namespace {
@@ -94,8 +96,9 @@ public:
         return out + tail;
     }
 
-    // Gives the focus to the dialog's next (or previous) widget after from, going round.
-    void focusWithin(QWidget *from, bool next)
+    // Gives the focus to the dialog's next (or previous) widget after from, going round; for Tab's
+    // reason unless another is given.
+    void focusWithin(QWidget *from, bool next, std::optional<Qt::FocusReason> reason = std::nullopt)
     {
         const QList<QWidget *> chain = focusables();
         if (chain.isEmpty())
@@ -103,7 +106,7 @@ public:
         const qsizetype n = chain.size();
         const qsizetype i = chain.indexOf(from);
         const qsizetype target = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n;
-        chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        chain[target]->setFocus(reason.value_or(next ? Qt::TabFocusReason : Qt::BacktabFocusReason));
     }
 
     // The whole layer at opacity t; no effect left once it is fully shown.
@@ -146,7 +149,10 @@ protected:
     // Tab and Shift+Tab from inside the dialog go round it, never to what lies under the scrim.
     bool focusNextPrevChild(bool next) override
     {
-        focusWithin(QApplication::focusWidget(), next);
+        QWidget *from = QApplication::focusWidget();
+        // A focused button that was just disabled (a form sending) hands the focus on by no key:
+        // the field it lands in is not selected whole, so a key typed then does not replace it.
+        focusWithin(from, next, from && !from->isEnabled() ? Qt::OtherFocusReason : std::optional<Qt::FocusReason>());
         return true;
     }
     void resizeEvent(QResizeEvent *) override { placeDialog(); }
