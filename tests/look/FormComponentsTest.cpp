@@ -258,6 +258,41 @@ TEST(FormDialogTest, OpensOnTheFirstFieldAndTabEndsOnTheActions)
     EXPECT_EQ(QApplication::focusWidget(), save);
 }
 
+// A form that fills its content after the frame was built (as a subclass's constructor does), and
+// a field that arrives once it is shown (chips after a load): the first field still takes the
+// focus and Tab still ends on the actions, in the alert and in the full-window shape.
+TEST(FormDialogTest, FieldsMadeAfterTheFrameStillComeBeforeTheActions)
+{
+    for (const int width : { 900, 500 }) {
+        SCOPED_TRACE(width);
+        Window win(QSize(width, 700));
+        auto *content = new QWidget;
+        auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
+        auto *save = new QPushButton(QStringLiteral("Guardar"));
+        auto *dialog = new FormDialog(QStringLiteral("Nueva tarea"), content, { cancel, save });
+        auto *column = new QVBoxLayout(content);
+        auto *title = new KivoTextField(QStringLiteral("Título"), content);
+        column->addWidget(title);
+        auto task = DialogHost::of(&win.widget)->show(dialog);
+        test::drainEvents();
+        EXPECT_EQ(QApplication::focusWidget(), title->lineEdit());
+        auto *late = new QPushButton(QStringLiteral("Bruno Díaz"), content);
+        column->addWidget(late);
+        late->show();
+        test::drainEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), late);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), save);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), title->lineEdit());
+        DialogHost::done(dialog);
+        test::drainEvents();
+    }
+}
+
 // A wrapped warning in a column keeps all of its lines at every width, the narrow ones included.
 TEST(NoticeBannerTest, WrappedTextIsNeverCutAtAnyWidth)
 {
@@ -429,9 +464,14 @@ TEST(AddActionButtonTest, FollowsWindowResizesAndCanBeDisabled)
     EXPECT_EQ(b->shape(), AddActionButton::Shape::iconOnly);
     int taps = 0;
     QObject::connect(b, &QAbstractButton::clicked, [&] { ++taps; });
+    // A click presses it without taking the focus (no ring after a click); Tab reaches it.
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(b->hasFocus());
+    EXPECT_EQ(b->focusPolicy(), Qt::TabFocus);
     b->setEnabled(false);
     QTest::mouseClick(b, Qt::LeftButton);
-    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST(KivoTextFieldTest, PasswordModeTogglesVisibility)

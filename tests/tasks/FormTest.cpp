@@ -1,6 +1,7 @@
 #include "TasksFixture.h"
 
 #include "core/kit/BusySubmit.h"
+#include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/FilterChip.h"
@@ -199,10 +200,15 @@ TEST_F(FormTest, TheWarningNamesTheSaturatedAndTheFreestColleague)
         { "two free with equal counts", { "b", "c" },
             QStringLiteral("Bruno Díaz está saturado: 5 pendientes. Dani tiene espacio: 1 pendiente.") },
     };
+    const std::vector<QString> everybody = { "b", "c", "d", "e", "f" };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PeopleChooser::warningFor(c.chosen, loads), c.warning);
+        EXPECT_EQ(PeopleChooser::warningFor(c.chosen, loads, everybody), c.warning);
     }
+    // A free colleague without a chip (deactivated, or not offered to this account) is not named.
+    EXPECT_EQ(PeopleChooser::warningFor({ "b" }, loads, { "b", "c", "e", "f" }),
+        QStringLiteral("Bruno Díaz está saturado: 5 pendientes. Eva tiene espacio: 1 pendiente."));
+    EXPECT_EQ(PeopleChooser::warningFor({ "b" }, loads, { "b", "f" }), QStringLiteral("Bruno Díaz está saturado: 5 pendientes."));
     // A later entry of an id replaces the earlier one in its place.
     const auto byId = PeopleChooser::loadsById({ l("x", "X", 1, LoadLevel::free), l("y", "Y", 1, LoadLevel::free),
         l("x", "X2", 4, LoadLevel::busy) });
@@ -212,7 +218,9 @@ TEST_F(FormTest, TheWarningNamesTheSaturatedAndTheFreestColleague)
 
 TEST_F(FormTest, ChosenSaturatedPeopleWarnInTheFormWithDotsAndSummaries)
 {
-    loads = Json::array({ load("u-bruno", "Bruno Díaz", 5, "saturated"), load("u-luis", "Luis & Co", 0, "free") });
+    // The deactivated member is free too, and listed first, but has no chip to choose.
+    loads = Json::array({ load("u-bruno", "Bruno Díaz", 5, "saturated"), load("u-old", "Antiguo", 0, "free"),
+        load("u-luis", "Luis & Co", 0, "free") });
     auto *form = newTaskForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(spinUntil([&] { return chip(form, "u-bruno")->dot().has_value(); }));
@@ -366,6 +374,10 @@ TEST_F(FormAloneTest, WhileSavingBothButtonsAreDisabledAndASecondClickSendsNothi
     EXPECT_FALSE(form->saveButton()->isEnabled());
     EXPECT_FALSE(form->cancelButton()->isEnabled());
     EXPECT_EQ(form->saveButton()->text(), "Guardando…");
+    // The focus left the disabled button for the title, which is not selected whole: a key typed
+    // now adds to it rather than replacing it.
+    EXPECT_EQ(QApplication::focusWidget(), form->titleField()->lineEdit());
+    EXPECT_TRUE(form->titleField()->lineEdit()->selectedText().isEmpty());
     form->saveButton()->click(); // even a click that reaches it
     QTest::keyClick(form->titleField()->lineEdit(), Qt::Key_Return);
     waitQuiet(server.requestCount());
@@ -449,3 +461,40 @@ TEST_F(FormTest, EditFromTheDetailSendsAPatchOfTheTask)
 }
 
 } // namespace
+
+// The session ends while a dialog of the screen is open: the screen goes, and its dialogs with it
+// (the form with its date picker over it, the detail, the delete question), so none stays over the
+// sign-in view; nothing is sent.
+TEST_F(FormTest, TheScreensDialogsGoWithIt)
+{
+    setList(Json::array({ taskJson("t1", "Hornear") }));
+    Json detail = taskJson("t1", "Hornear");
+    detail["events"] = Json::array();
+    server.on("GET", "/tasks/t1", FakeResponse::json(200, encodeJson(detail)));
+    enum class Open { formWithPicker, detail, confirm };
+    for (const Open open : { Open::formWithPicker, Open::detail, Open::confirm }) {
+        SCOPED_TRACE(int(open));
+        if (open == Open::formWithPicker) {
+            TaskFormDialog *form = newTaskForm();
+            ASSERT_NE(form, nullptr);
+            QTest::mouseClick(form->dueButton(), Qt::LeftButton);
+            drainEvents();
+            ASSERT_NE(topDialog<DatePickerDialog>(), nullptr);
+        } else {
+            openLoaded();
+            clickCard(0);
+            drainEvents();
+            auto *detail = topDialog<TaskDetailDialog>();
+            ASSERT_NE(detail, nullptr);
+            if (open == Open::confirm) {
+                QTest::mouseClick(detail->findChild<QPushButton *>(QStringLiteral("deleteButton")), Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([&] { return topDialog<ConfirmDialog>() != nullptr; }));
+            }
+        }
+        leave();
+        EXPECT_TRUE(spinUntil([&] { return DialogHost::of(root.get())->dialogs().isEmpty(); }));
+        waitQuiet(server.requestCount());
+        EXPECT_TRUE(sent("POST").empty());
+        EXPECT_TRUE(sent("DELETE").empty());
+    }
+}

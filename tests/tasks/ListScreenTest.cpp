@@ -371,3 +371,25 @@ TEST_F(MovingListTest, RowsUpdateInPlaceKeepTheScrollAndOnlyNewIdsEnter)
 }
 
 } // namespace
+
+// The focus ring marks where the keyboard stands: after a click no tile is current (so none is
+// ringed, neither the clicked one nor a neighbour once the list changed); the arrows pick a tile,
+// Space ticks it and Return opens it.
+TEST_F(ListScreenTest, OnlyTheKeyboardMakesATileCurrent)
+{
+    setList(Json::array({ taskJson("t1", "Limpiar el horno"), taskJson("t2", "Hornear") }));
+    openLoaded();
+    clickCheck(1);
+    ASSERT_TRUE(spinUntil([&] { return snackText() == "Tarea completada"; }));
+    waitQuiet(server.requestCount());
+    TaskListView *list = screen->list();
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->currentIndex().isValid());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(list->currentIndex().isValid());
+    const int row = list->currentIndex().row();
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_TRUE(spinUntil([&] { return sent("POST").size() == 2; }));
+    EXPECT_EQ(sent("POST")[1].path(), "/tasks/" + screen->model()->row(row).task.id.toUtf8() + "/status");
+    waitQuiet(server.requestCount());
+}

@@ -101,9 +101,10 @@ QString buildStyleSheet(const AppPalette &p)
         "QPushButton[kivoButton=\"text\"][kivoCompact=\"true\"] { min-height: 28px; max-height: 28px;"
         " border-radius: 14px; }\n"
         "QPushButton { outline: none; }\n"
-        "QPushButton[kivoButton=\"text\"]:focus, QPushButton[kivoButton=\"outlined\"]:focus"
-        " { border: 2px solid %6; }\n"
-        "QPushButton[kivoButton=\"filled\"]:focus { border: 2px solid %7; }\n")
+        // The ring's width comes out of the padding, so the label keeps its room and is never cut.
+        "QPushButton[kivoButton=\"text\"]:focus { border: 2px solid %6; padding: 0px 10px; }\n"
+        "QPushButton[kivoButton=\"outlined\"]:focus { border: 2px solid %6; padding: 0px 21px; }\n"
+        "QPushButton[kivoButton=\"filled\"]:focus { border: 2px solid %7; padding: 0px 22px; }\n")
              .arg(css(p.accent), css(withAlpha(p.accent, 0.08)), css(withAlpha(p.accent, 0.14)),
                  css(withAlpha(p.text, 0.38)), css(withAlpha(p.text, 0.12)), css(p.primary),
                  css(withAlpha(QColor(Qt::white), 0.85)));

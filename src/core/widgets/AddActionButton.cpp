@@ -27,7 +27,9 @@ AddActionButton::AddActionButton(const QString &label, const QString &iconName, 
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click does not move the focus into it, so no ring is left after a click
+    // (nor when a dialog it opened gives the focus back).
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     new WindowWidthWatcher(this, [this] { reshape(); });
     reshape();

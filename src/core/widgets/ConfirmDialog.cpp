@@ -59,7 +59,7 @@ ConfirmDialog::ConfirmDialog(Texts texts, QWidget *parent) : QWidget(parent)
 QCoro::Task<bool> ConfirmDialog::ask(QWidget *over, Texts texts)
 {
     auto *dialog = new ConfirmDialog(std::move(texts));
-    const QVariant answer = co_await DialogHost::of(over)->show(dialog);
+    const QVariant answer = co_await DialogHost::of(over)->show(dialog, DialogOptions { .owner = over });
     co_return answer.isValid() && answer.toBool();
 }
 

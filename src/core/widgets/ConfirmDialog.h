@@ -29,7 +29,7 @@ public:
 
     explicit ConfirmDialog(Texts texts, QWidget *parent = nullptr);
 
-    // Shows the dialog over over's window and waits for the answer.
+    // Shows the dialog over over's window and waits for the answer (no, when over goes first).
     static QCoro::Task<bool> ask(QWidget *over, Texts texts);
 
     QPushButton *cancelButton() const { return m_cancel; }

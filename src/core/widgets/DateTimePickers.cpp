@@ -274,12 +274,13 @@ void TimePickerDialog::paintEvent(QPaintEvent *)
 
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *over, QDate initial, QDate first, QDate last)
 {
-    co_return co_await DialogHost::of(over)->showFor<QDate>(new DatePickerDialog(initial, first, last));
+    co_return co_await DialogHost::of(over)->showFor<QDate>(
+        new DatePickerDialog(initial, first, last), DialogOptions { .owner = over });
 }
 
 QCoro::Task<std::optional<QTime>> pickTime(QWidget *over, QTime initial)
 {
-    co_return co_await DialogHost::of(over)->showFor<QTime>(new TimePickerDialog(initial));
+    co_return co_await DialogHost::of(over)->showFor<QTime>(new TimePickerDialog(initial), DialogOptions { .owner = over });
 }
 
 QDateTime pickedMoment(QDate date, QTime time)

@@ -58,7 +58,7 @@ private:
     QPushButton *m_accept;
 };
 
-// Shows the pickers over over's window and waits; nothing when dismissed.
+// Shows the pickers over over's window and waits; nothing when dismissed or when over goes first.
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *over, QDate initial, QDate first, QDate last);
 QCoro::Task<std::optional<QTime>> pickTime(QWidget *over, QTime initial);
 

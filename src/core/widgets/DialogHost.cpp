@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QRegion>
 
+#include <optional>
+
 namespace kivo {
 
 namespace {
@@ -79,7 +81,9 @@ public:
 
     bool fills() const { return m_dialog && m_dialog->property("kivoFillsWindow").toBool(); }
 
-    // The dialog's widgets that Tab can reach, in the window's focus order.
+    // The dialog's widgets that Tab can reach, in the window's focus order, except that a part
+    // marked "kivoFocusLast" (a form's action bar) comes after the rest: fields made after it (a
+    // form's own, or chips that arrive with a load) still come first.
     QList<QWidget *> focusables() const
     {
         QList<QWidget *> out;
@@ -89,16 +93,24 @@ public:
             return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
                 && w->isVisibleTo(m_dialog) && !w->focusProxy();
         };
+        auto last = [this](QWidget *w) {
+            for (QWidget *p = w; p && p != m_dialog; p = p->parentWidget())
+                if (p->property("kivoFocusLast").toBool())
+                    return true;
+            return false;
+        };
+        QList<QWidget *> tail;
         if (takes(m_dialog))
             out << m_dialog;
         for (QWidget *w = m_dialog->nextInFocusChain(); w && w != m_dialog; w = w->nextInFocusChain())
             if (m_dialog->isAncestorOf(w) && takes(w))
-                out << w;
-        return out;
+                (last(w) ? tail : out) << w;
+        return out + tail;
     }
 
-    // Gives the focus to the dialog's next (or previous) widget after from, going round.
-    void focusWithin(QWidget *from, bool next)
+    // Gives the focus to the dialog's next (or previous) widget after from, going round; for Tab's
+    // reason unless another is given.
+    void focusWithin(QWidget *from, bool next, std::optional<Qt::FocusReason> reason = std::nullopt)
     {
         const QList<QWidget *> chain = focusables();
         if (chain.isEmpty())
@@ -106,7 +118,7 @@ public:
         const qsizetype n = chain.size();
         const qsizetype i = chain.indexOf(from);
         const qsizetype target = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n;
-        chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        chain[target]->setFocus(reason.value_or(next ? Qt::TabFocusReason : Qt::BacktabFocusReason));
     }
 
     // The whole layer at opacity t; no effect left once it is fully shown.
@@ -149,7 +161,10 @@ protected:
     // Tab and Shift+Tab from inside the dialog go round it, never to what lies under the scrim.
     bool focusNextPrevChild(bool next) override
     {
-        focusWithin(QApplication::focusWidget(), next);
+        QWidget *from = QApplication::focusWidget();
+        // A focused button that was just disabled (a form sending) hands the focus on by no key:
+        // the field it lands in is not selected whole, so a key typed then does not replace it.
+        focusWithin(from, next, from && !from->isEnabled() ? Qt::OtherFocusReason : std::optional<Qt::FocusReason>());
         return true;
     }
     void resizeEvent(QResizeEvent *) override { placeDialog(); }
@@ -270,6 +285,15 @@ QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
     if (!focused || !dialog->isAncestorOf(focused)) {
         dialog->setFocus(Qt::PopupFocusReason);
         entry.layer->focusWithin(nullptr, true);
+    }
+    if (options.owner) {
+        // Queued: the owner's widgets (the focus to give back among them) are gone by then.
+        connect(options.owner, &QObject::destroyed, this, [this, shown = QPointer<QWidget>(dialog)] {
+            QMetaObject::invokeMethod(this, [this, shown] {
+                if (shown)
+                    close(shown);
+            }, Qt::QueuedConnection);
+        });
     }
     emit opened(dialog);
     // Only the shared state is touched after this point: the host may be gone by then.

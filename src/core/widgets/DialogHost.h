@@ -20,11 +20,15 @@ struct DialogOptions
 {
     // A tap on the scrim or Escape closes the dialog without a result.
     bool dismissible = true;
+    // When set, the dialog closes without a result once this goes (the screen that opened it, left
+    // because the session ended): it would otherwise stay over whatever the window shows next.
+    QObject *owner = nullptr;
 };
 
 // Dialogs as overlays inside the window, above everything else in it, awaited with co_await
 // (never a nested event loop). The dialog fills the window when its "kivoFillsWindow" property is
-// true; otherwise it is centred over a dimming scrim at its size hint.
+// true; otherwise it is centred over a dimming scrim at its size hint. It opens on the first widget
+// Tab reaches, and Tab goes round the dialog, parts marked "kivoFocusLast" after the rest.
 //
 //     const QVariant r = co_await DialogHost::of(this)->show(new FormDialog(...));
 //

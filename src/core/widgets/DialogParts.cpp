@@ -1,10 +1,15 @@
 #include "core/widgets/DialogParts.h"
 
 #include "core/theme/AppPalette.h"
+#include "core/widgets/KivoTextField.h"
+#include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PlainLabel.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -55,6 +60,49 @@ QLabel *fieldCounter(QWidget *owner)
     l->setAlignment(Qt::AlignRight);
     l->setFont(textStyle(TextStyle::bodySmall));
     return l;
+}
+
+QVBoxLayout *formColumn(QWidget *content)
+{
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+TitleField addTitleField(QVBoxLayout *column, const QString &label, int max, const QString &blankMessage)
+{
+    QWidget *owner = column->parentWidget();
+    auto *field = new KivoTextField(label, owner);
+    field->setObjectName(QStringLiteral("titleField"));
+    field->lineEdit()->setMaxLength(max);
+    field->setValidator([blankMessage](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return blankMessage;
+        return std::nullopt;
+    });
+    column->addWidget(field);
+    QLabel *counter = fieldCounter(owner);
+    column->addWidget(counter);
+    column->addSpacing(8);
+    return { field, counter };
+}
+
+QPlainTextEdit *descriptionField(QWidget *owner, const QString &placeholder)
+{
+    auto *edit = new QPlainTextEdit(owner);
+    edit->setObjectName(QStringLiteral("descriptionField"));
+    edit->setPlaceholderText(placeholder);
+    edit->setTabChangesFocus(true);
+    return edit;
+}
+
+NoticeBanner *formBanner(QWidget *owner)
+{
+    auto *banner = new NoticeBanner(QString(), owner);
+    banner->setObjectName(QStringLiteral("formBanner"));
+    banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return banner;
 }
 
 } // namespace kivo

@@ -6,11 +6,15 @@
 #include <QString>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace kivo {
 
+class KivoTextField;
+class NoticeBanner;
 class PlainLabel;
 
 // Pieces the record dialogs (forms and details) are built from, so that they look alike.
@@ -27,5 +31,22 @@ PlainLabel *dialogTitle(const QString &text);
 QLabel *fieldCaption(const QString &text, QWidget *owner, TextStyle style = TextStyle::labelMedium);
 // The counter under a field ("12/200"), at the right.
 QLabel *fieldCounter(QWidget *owner);
+
+// The column a record form's fields stand in, over its content: no spacing of its own.
+QVBoxLayout *formColumn(QWidget *content);
+// A record form's name or title, first in its column: a one-line field ("titleField") labelled
+// label, at most max characters, whose check says blankMessage for a blank text once trimmed, and
+// its counter below; then 8 of space.
+struct TitleField
+{
+    KivoTextField *field;
+    QLabel *counter;
+};
+TitleField addTitleField(QVBoxLayout *column, const QString &label, int max, const QString &blankMessage);
+// A record form's description ("descriptionField"): plain text with placeholder while empty, which
+// Tab leaves for the next field.
+QPlainTextEdit *descriptionField(QWidget *owner, const QString &placeholder);
+// The banner a form's failures show in ("formBanner"), never squeezed below its lines.
+NoticeBanner *formBanner(QWidget *owner);
 
 } // namespace kivo

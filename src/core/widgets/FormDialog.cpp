@@ -119,12 +119,14 @@ void FormDialog::build()
 
     if (!m_actions.isEmpty()) {
         m_actionBar = new QWidget(m_frame);
+        // The form's fields come first for Tab and for the focus the dialog host opens with, then
+        // the actions, also fields made after the frame (a subclass's, chips that arrive later).
+        m_actionBar->setProperty("kivoFocusLast", true);
         auto *flow = new FlowLayout(m_actionBar, 8, 4);
         flow->setAlignEnd(true);
         for (auto *a : m_actions) {
-            // The form's fields come first for Tab and for the focus a dialog opens with, then the
-            // actions, whatever order the caller made them in: a widget that comes back into the
-            // window goes to the end of its focus chain.
+            // The actions in the caller's order, after what the frame holds so far: a widget that
+            // comes back into the window goes to the end of its focus chain.
             a->setParent(nullptr);
             a->setParent(m_actionBar);
             flow->addWidget(a);

@@ -4,12 +4,39 @@
 #include "core/motion/TimedAnimation.h"
 #include "core/theme/AppPalette.h"
 #include "core/widgets/KeyedListModel.h"
+#include "core/widgets/Reveal.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 namespace kivo {
+
+void paintTileHeading(QPainter &painter, const QRect &row, const QString &name, const QFont &font,
+    const AppPalette &colors)
+{
+    painter.fillRect(row, colors.background);
+    painter.setFont(font);
+    painter.setPen(colors.accent);
+    const QRectF box = QRectF(row).adjusted(4, 12, -4, -8);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+        QFontMetricsF(font).elidedText(name, Qt::ElideRight, box.width()));
+}
+
+bool tileEntrance(QPainter &painter, const QRect &row, int index, const QDateTime &start, const QDateTime &now,
+    const QColor &background)
+{
+    if (!start.isValid())
+        return true;
+    const double v = Reveal::valueAt(index, double(start.msecsTo(now)));
+    if (v < 1)
+        painter.fillRect(row, background);
+    if (v <= 0)
+        return false;
+    painter.setOpacity(v);
+    painter.translate(0, 14 * (1 - v));
+    return true;
+}
 
 TileListView::TileListView(KeyedListModel *model, QWidget *parent)
     : QListView(parent), m_keyed(model), m_frames(new TimedAnimation(this))

@@ -2,10 +2,24 @@
 
 #include <QListView>
 
+class QDateTime;
+
 namespace kivo {
 
+struct AppPalette;
 class KeyedListModel;
 class TimedAnimation;
+
+// A heading row of a tile list, painted by its delegate: name in font and the accent colour at the
+// row's bottom left, cut with "…" to the row, over the background.
+void paintTileHeading(QPainter &painter, const QRect &row, const QString &name, const QFont &font,
+    const AppPalette &colors);
+// Sets the painter for a tile's entrance (Reveal's timing, index-th of its list, started at start,
+// rising 14 from below): the row's background is filled under a tile still entering. False while
+// the tile shows nothing yet; true, leaving the painter as it was, without an entrance (an invalid
+// start).
+bool tileEntrance(QPainter &painter, const QRect &row, int index, const QDateTime &start, const QDateTime &now,
+    const QColor &background);
 
 // The scrolling list of painted tiles over a KeyedListModel: no selection, scrolled by pixel, rows
 // measured again when they change or the width does, frames drawn while an entrance or a change

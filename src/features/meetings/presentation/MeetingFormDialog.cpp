@@ -84,28 +84,13 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     }
     std::erase(m_participants, m_organizerId);
 
-    auto *column = new QVBoxLayout(content());
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(0);
+    auto *column = formColumn(content());
+    const TitleField title = addTitleField(column, QStringLiteral("Nombre"), titleMax, QStringLiteral("Escribe un nombre"));
+    m_title = title.field;
+    m_titleCount = title.counter;
 
-    m_title = new KivoTextField(QStringLiteral("Nombre"), content());
-    m_title->setObjectName(QStringLiteral("titleField"));
-    m_title->lineEdit()->setMaxLength(titleMax);
-    m_title->setValidator([](const QString &text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("Escribe un nombre");
-        return std::nullopt;
-    });
-    column->addWidget(m_title);
-    m_titleCount = fieldCounter(content());
-    column->addWidget(m_titleCount);
-    column->addSpacing(8);
-
-    m_description = new QPlainTextEdit(content());
-    m_description->setObjectName(QStringLiteral("descriptionField"));
-    m_description->setPlaceholderText(QStringLiteral("Descripción (opcional)"));
+    m_description = descriptionField(content(), QStringLiteral("Descripción (opcional)"));
     m_description->setAccessibleName(QStringLiteral("Descripción (opcional)"));
-    m_description->setTabChangesFocus(true);
     // Two to three lines high.
     const int lineHeight = m_description->fontMetrics().lineSpacing();
     m_description->setFixedHeight(3 * lineHeight + 26);
@@ -185,9 +170,7 @@ MeetingFormDialog::MeetingFormDialog(ProviderContainer &container, QString organ
     column->addWidget(m_people);
     column->addSpacing(12);
 
-    m_banner = new NoticeBanner(QString(), content());
-    m_banner->setObjectName(QStringLiteral("formBanner"));
-    m_banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_banner = formBanner(content());
     column->addWidget(m_banner);
 
     if (m_meeting) {

@@ -5,7 +5,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
-#include "core/widgets/Reveal.h"
+#include "core/widgets/TileListView.h"
 #include "core/widgets/TextPaint.h"
 #include "features/meetings/presentation/MeetingListModel.h"
 #include "features/meetings/presentation/MeetingListView.h"
@@ -148,27 +148,14 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect &r = option.rect;
     painter->save();
     if (row.heading) {
-        painter->fillRect(r, colors.background);
-        painter->setFont(m_heading);
-        painter->setPen(colors.accent);
-        const QRectF box = QRectF(r).adjusted(4, 12, -4, -8);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-            QFontMetricsF(m_heading).elidedText(row.name, Qt::ElideRight, box.width()));
+        paintTileHeading(*painter, r, row.name, m_heading, colors);
         painter->restore();
         return;
     }
-    if (row.revealStart.isValid() && Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now))) < 1) {
-        // An entrance moves with every frame: the live clock, not the one kept for the texts.
-        const QDateTime live = Scheduler::current().now();
-        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(live)));
-        if (v < 1)
-            painter->fillRect(r, colors.background);
-        if (v <= 0) {
-            painter->restore();
-            return;
-        }
-        painter->setOpacity(v);
-        painter->translate(0, 14 * (1 - v));
+    // An entrance moves with every frame: the live clock, not the one kept for the texts.
+    if (!tileEntrance(*painter, r, row.revealIndex, row.revealStart, Scheduler::current().now(), colors.background)) {
+        painter->restore();
+        return;
     }
     const Meeting &m = row.meeting;
     const bool soon = m.isSoon(now);

@@ -97,8 +97,11 @@ std::vector<MemberLoad> PeopleChooser::loadsById(const std::vector<MemberLoad> &
 }
 
 std::optional<QString> PeopleChooser::warningFor(
-    const std::vector<QString> &chosen, const std::vector<MemberLoad> &loads)
+    const std::vector<QString> &chosen, const std::vector<MemberLoad> &loads, const std::vector<QString> &choosable)
 {
+    auto among = [](const std::vector<QString> &ids, const QString &id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
     auto find = [&](const QString &id) -> const MemberLoad * {
         for (const MemberLoad &l : loads)
             if (l.userId == id)
@@ -113,7 +116,7 @@ std::optional<QString> PeopleChooser::warningFor(
         return std::nullopt;
     std::vector<const MemberLoad *> free;
     for (const MemberLoad &l : loads)
-        if (l.level == LoadLevel::free && std::find(chosen.begin(), chosen.end(), l.userId) == chosen.end())
+        if (l.level == LoadLevel::free && !among(chosen, l.userId) && among(choosable, l.userId))
             free.push_back(&l);
     std::stable_sort(free.begin(), free.end(), [](const MemberLoad *a, const MemberLoad *b) { return a->open < b->open; });
     if (!free.empty())
@@ -220,7 +223,10 @@ void PeopleChooser::refreshLoads()
             chip->setAccessibleDescription(QString());
         }
     }
-    const auto text = m_chipBox->isVisibleTo(this) ? warningFor(m_chosen, m_loads) : std::nullopt;
+    std::vector<QString> choosable;
+    for (const Member &m : m_members)
+        choosable.push_back(m.id);
+    const auto text = m_chipBox->isVisibleTo(this) ? warningFor(m_chosen, m_loads, choosable) : std::nullopt;
     m_warning->setMessage(text.value_or(QString()));
     m_warning->setVisible(text.has_value());
 }

@@ -53,8 +53,10 @@ public:
     // one in its place.
     static std::vector<MemberLoad> loadsById(const std::vector<MemberLoad> &answer);
     // The warning for the chosen ids: a sentence per saturated one, then the free colleague with the
-    // fewest open tasks who is not chosen (the first listed of equals).
-    static std::optional<QString> warningFor(const std::vector<QString> &chosen, const std::vector<MemberLoad> &loads);
+    // fewest open tasks who is not chosen (the first listed of equals) and who has a chip here: the
+    // workload also counts people the account may not choose (a deactivated one, a manager).
+    static std::optional<QString> warningFor(const std::vector<QString> &chosen, const std::vector<MemberLoad> &loads,
+        const std::vector<QString> &choosable);
     static QColor levelColor(LoadLevel level);
     static QString levelText(LoadLevel level);
 

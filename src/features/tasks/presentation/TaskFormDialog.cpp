@@ -57,28 +57,12 @@ TaskFormDialog::TaskFormDialog(
     if (m_account.isPersonal() && std::find(m_assignees.begin(), m_assignees.end(), m_account.id) == m_assignees.end())
         m_assignees.push_back(m_account.id);
 
-    auto *column = new QVBoxLayout(content());
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(0);
+    auto *column = formColumn(content());
+    const TitleField title = addTitleField(column, QStringLiteral("Título"), titleMax, QStringLiteral("Escribe un título"));
+    m_title = title.field;
+    m_titleCount = title.counter;
 
-    m_title = new KivoTextField(QStringLiteral("Título"), content());
-    m_title->setObjectName(QStringLiteral("titleField"));
-    m_title->lineEdit()->setMaxLength(titleMax);
-    m_title->setValidator([](const QString &text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("Escribe un título");
-        return std::nullopt;
-    });
-    column->addWidget(m_title);
-    m_titleCount = fieldCounter(content());
-    column->addWidget(m_titleCount);
-    column->addSpacing(8);
-
-    m_description = new QPlainTextEdit(content());
-    m_description->setObjectName(QStringLiteral("descriptionField"));
-    m_description->setPlaceholderText(QStringLiteral("Descripción e instrucciones (opcional)"));
-    m_description->setTabChangesFocus(true);
-    m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_description = descriptionField(content(), QStringLiteral("Descripción e instrucciones (opcional)"));
     column->addWidget(m_description);
     m_descriptionCount = fieldCounter(content());
     column->addWidget(m_descriptionCount);
@@ -134,9 +118,7 @@ TaskFormDialog::TaskFormDialog(
         column->addWidget(m_people);
     }
     column->addSpacing(12);
-    m_banner = new NoticeBanner(QString(), content());
-    m_banner->setObjectName(QStringLiteral("formBanner"));
-    m_banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_banner = formBanner(content());
     column->addWidget(m_banner);
 
     if (m_task) {
@@ -168,16 +150,6 @@ TaskFormDialog::TaskFormDialog(
 bool TaskFormDialog::isSaving() const
 {
     return m_submit->isBusy();
-}
-
-void TaskFormDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    if (!m_focused) {
-        m_focused = true;
-        // After the host has placed its own first focus.
-        QMetaObject::invokeMethod(this, [this] { m_title->lineEdit()->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    }
 }
 
 TaskDraft TaskFormDialog::draft() const

@@ -62,9 +62,6 @@ public:
     // width would shrink the dialog to a sliver.
     bool hasHeightForWidth() const override { return false; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void save();
     void refresh();
@@ -76,7 +73,6 @@ private:
     std::optional<QDateTime> m_dueAt;
     std::vector<QString> m_assignees;
     std::optional<QString> m_error;
-    bool m_focused = false;
     KivoTextField *m_title;
     QLabel *m_titleCount;
     QPlainTextEdit *m_description;

@@ -32,8 +32,9 @@ void TaskListView::mousePressEvent(QMouseEvent *event)
     m_pull = 0;
     const QModelIndex at = indexAt(m_pressAt);
     m_pressRow = at.isValid() ? at.row() : -1;
-    if (at.isValid())
-        setCurrentIndex(at);
+    // The ring marks where the keyboard stands: a press leaves no current row, so no tile is ringed
+    // after a click, nor the neighbour of one a click removed.
+    setCurrentIndex(QModelIndex());
     setFocus(Qt::MouseFocusReason);
     event->accept();
 }

@@ -5,10 +5,10 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
-#include "core/widgets/Reveal.h"
 #include "core/widgets/RoundedFill.h"
 #include "core/widgets/ShapedText.h"
 #include "core/widgets/TextPaint.h"
+#include "core/widgets/TileListView.h"
 #include "features/tasks/domain/TaskLabels.h"
 #include "features/tasks/presentation/TaskListModel.h"
 #include "features/tasks/presentation/TaskPriorityColor.h"
@@ -218,15 +218,9 @@ void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const AppPalette colors = AppPalette::of(m_view);
     const QDateTime now = Scheduler::current().now();
     painter->save();
-    if (row.heading)
-        painter->fillRect(option.rect, colors.background);
     painter->setRenderHint(QPainter::Antialiasing);
     if (row.heading) {
-        painter->setFont(m_heading);
-        painter->setPen(colors.accent);
-        const QRectF box = QRectF(option.rect).adjusted(4, 12, -4, -8);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-            QFontMetricsF(m_heading).elidedText(PlainLabel::capped(row.name), Qt::ElideRight, box.width()));
+        paintTileHeading(*painter, option.rect, PlainLabel::capped(row.name), m_heading, colors);
         painter->restore();
         return;
     }
@@ -239,16 +233,9 @@ void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
              QRect(r.left(), cardBottom - 14, 15, 15), QRect(r.right() - 14, cardBottom - 14, 15, 15) })
         painter->fillRect(corner, colors.background);
     painter->setRenderHint(QPainter::Antialiasing);
-    if (row.revealStart.isValid()) {
-        const double v = Reveal::valueAt(row.revealIndex, double(row.revealStart.msecsTo(now)));
-        if (v < 1)
-            painter->fillRect(r, colors.background);
-        if (v <= 0) {
-            painter->restore();
-            return;
-        }
-        painter->setOpacity(v);
-        painter->translate(0, 14 * (1 - v));
+    if (!tileEntrance(*painter, r, row.revealIndex, row.revealStart, now, colors.background)) {
+        painter->restore();
+        return;
     }
     double change = 1.0;
     if (row.previous && row.changedAt.isValid())

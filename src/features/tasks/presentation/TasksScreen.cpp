@@ -276,7 +276,7 @@ QCoro::Task<> TasksScreen::create()
     auto *form = new TaskFormDialog(m_link.container(), m_account,
         [controller, reload](TaskDraft draft) { return createRecorded(controller, reload, std::move(draft)); },
         std::nullopt);
-    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false });
+    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false, .owner = this });
     if (self && *reload)
         self->showMessage(failureMessage(*reload, loadFailureText));
 }
@@ -289,7 +289,7 @@ QCoro::Task<> TasksScreen::edit(Task task)
     auto *form = new TaskFormDialog(m_link.container(), m_account,
         [controller, reload, task](TaskDraft draft) { return editRecorded(controller, reload, task, std::move(draft)); },
         task);
-    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false });
+    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false, .owner = this });
     if (self && *reload)
         self->showMessage(failureMessage(*reload, loadFailureText));
 }
@@ -319,7 +319,8 @@ QCoro::Task<> TasksScreen::openDetail(Task task)
 {
     QPointer<TasksScreen> self(this);
     const std::optional<int> action
-        = co_await DialogHost::of(this)->showFor<int>(new TaskDetailDialog(m_link.container(), task));
+        = co_await DialogHost::of(this)->showFor<int>(
+            new TaskDetailDialog(m_link.container(), task), DialogOptions { .owner = this });
     if (!self || !action)
         co_return;
     switch (DetailAction(*action)) {
