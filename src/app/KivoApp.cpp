@@ -8,6 +8,7 @@
 #include "core/theme/SystemAppearance.h"
 #include "core/theme/ThemeModeProvider.h"
 #include "core/theme/ThemeTransition.h"
+#include "core/widgets/DialogHost.h"
 #include "core/window/QuitOnClose.h"
 
 #include <QStackedLayout>
@@ -64,6 +65,11 @@ void KivoApp::applyTheme(bool animated)
 void KivoApp::showRoute(const QString &path)
 {
     m_viewPath = path;
+    // The dialogs of the view that goes go with it (a form left open when the session ended would
+    // stay over the sign-in view).
+    if (auto *host = findChild<DialogHost *>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget *dialog : host->dialogs())
+            host->close(dialog);
     if (m_view)
         m_view->deleteLater();
     m_view = nullptr;

@@ -5,6 +5,7 @@
 #include "SessionFixture.h"
 
 #include "app/KivoApp.h"
+#include "core/widgets/DialogHost.h"
 #include "app/Router.h"
 #include "app/Startup.h"
 #include "core/async/ManualScheduler.h"
@@ -222,6 +223,31 @@ TEST(SessionScenarioTest, Table)
         EXPECT_EQ(world.services.tokens->token(), s.storedToken);
         EXPECT_TRUE(world.services.unhandled.empty());
     }
+}
+
+// A form left open in the workspace goes with it when the session ends: it would otherwise stay over
+// the sign-in island, its answer awaited by a screen that is gone.
+TEST(SessionScenarioTest, TheDialogsOfAViewGoWhenTheRouteChanges)
+{
+    SessionWorld world("t1", false);
+    ordinary(world.services.server);
+    world.settle();
+    ASSERT_EQ(world.app->location(), QStringLiteral("/home"));
+    DialogHost *host = DialogHost::of(world.app.get());
+    bool ended = false;
+    QVariant answer = QStringLiteral("untouched");
+    auto waiting = [](DialogHost *h, bool &ended, QVariant &answer) -> QCoro::Task<> {
+        answer = co_await h->show(new QWidget);
+        ended = true;
+    }(host, ended, answer);
+    test::drainEvents();
+    ASSERT_EQ(host->dialogs().size(), 1);
+    test::settle(world.auth()->signOut());
+    world.settle();
+    EXPECT_EQ(world.app->location(), QStringLiteral("/login"));
+    EXPECT_TRUE(host->dialogs().isEmpty());
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(answer.isValid());
 }
 
 // Started at login with the service away: the check repeats every 20 seconds and the window is
