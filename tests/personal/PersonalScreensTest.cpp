@@ -4,6 +4,8 @@
 
 #include "core/json/ReadError.h"
 #include "core/theme/AppPalette.h"
+#include "core/widgets/DialogHost.h"
+#include "core/theme/AppTheme.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/FilterChip.h"
@@ -640,4 +642,25 @@ TEST_F(ScreensTest, LongTextsStayWithinTwoLinesEach)
     EXPECT_TRUE(r->subtitleText()->isCut(r->subtitleText()->width()));
     EXPECT_LE(r->height(), 140);
     EXPECT_LE(screen->width(), root->width()); // nothing widened
+}
+
+// The dialog is made before it has a window: its captions take the colours of the one it opens in.
+TEST_F(ScreensTest, DialogCaptionsTakeTheThemeOfTheWindowTheyOpenIn)
+{
+    AppTheme::dark().applyTo(root.get());
+    auto *dialog = new EventDialog(false);
+    launch([this, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::of(root.get())->show(dialog); });
+    drainEvents();
+    const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+    int captions = 0;
+    const QString light = AppTheme::light().colors().mutedText.name();
+    const QString dark = AppTheme::dark().colors().mutedText.name();
+    for (QLabel *l : labels)
+        if (l->styleSheet().contains(light) || l->styleSheet().contains(dark)) {
+            ++captions;
+            EXPECT_TRUE(l->styleSheet().contains(dark)) << l->text().toStdString();
+        }
+    EXPECT_GT(captions, 0);
+    DialogHost::done(dialog);
+    drainEvents();
 }

@@ -5,6 +5,7 @@
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PlainLabel.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,13 +45,51 @@ PlainLabel *dialogTitle(const QString &text)
     return title;
 }
 
+namespace {
+
+// Muted in the theme of wherever it shows: forms are made before they have a window, and a colour
+// read then would be the light theme's inside a dark panel.
+class MutedCaption : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        restyle();
+        QLabel::showEvent(event);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) && isVisible())
+            restyle();
+    }
+
+private:
+    void restyle()
+    {
+        const QString sheet = QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name());
+        if (styleSheet() != sheet)
+            setStyleSheet(sheet);
+    }
+};
+
+} // namespace
+
 QLabel *fieldCaption(const QString &text, QWidget *owner, TextStyle style)
 {
-    auto *l = new QLabel(text, owner);
+    QLabel *l = nullptr;
+    if (style == TextStyle::labelMedium) {
+        l = new MutedCaption(text, owner);
+        // Muted from the start too, for a caption never shown (and the first paint).
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
+    } else {
+        l = new QLabel(text, owner);
+    }
     l->setTextFormat(Qt::PlainText);
     l->setFont(textStyle(style));
-    if (style == TextStyle::labelMedium)
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
     return l;
 }
 

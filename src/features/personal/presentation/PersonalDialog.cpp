@@ -1,6 +1,7 @@
 #include "features/personal/presentation/PersonalDialog.h"
 
 #include "core/theme/AppPalette.h"
+#include "core/widgets/DialogParts.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoTextField.h"
@@ -44,11 +45,7 @@ QList<QWidget *> dialogActions()
 
 QLabel *caption(const QString &text, QWidget *owner)
 {
-    auto *l = new QLabel(text, owner);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(textStyle(TextStyle::labelMedium));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
-    return l;
+    return fieldCaption(text, owner);
 }
 
 } // namespace
