@@ -6,7 +6,9 @@
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/theme/AppTheme.h"
+#include "features/assistant/application/AssistantController.h"
 #include "features/home/presentation/HomeScreen.h"
+#include "features/home/presentation/HomeScreens.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/session/application/ClientKind.h"
 #include "features/session/data/MemoryTokenStore.h"
@@ -22,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <valgrind/callgrind.h>
+static bool g_prof = false;
 
 using namespace kivo;
 
@@ -132,12 +136,17 @@ double swapToPhone()
     l->addWidget(new HomeScreen(*c, owner()));
     window->show();
     waitFor(window->painted);
-    // The failed loads and the first entrance frames come and go before the measured step.
-    settle(150);
+    // The assistant's greeting after sign-in comes and goes on its own, long before anyone narrows
+    // the window: it is sent away, as are the failed loads and the first entrance frames, before the
+    // measured step.
+    c->notifier(assistantControllerProvider)->welcomeFinished();
+    settle(600);
     QElapsedTimer timer;
     timer.start();
+    if (g_prof) CALLGRIND_TOGGLE_COLLECT;
     window->resize(600, 800);
     waitFor(window->phonePainted);
+    if (g_prof) CALLGRIND_TOGGLE_COLLECT;
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     window.reset();
     QCoreApplication::processEvents();
@@ -164,9 +173,12 @@ BENCHMARK(BM_PhoneSwapFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmar
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The home tab shows the compact overview, as in the client.
+    installHomeScreens();
     // One warm-up of each, so neither pays for loading fonts and pictures.
     emptyFirstPaint();
     swapToPhone();
+    g_prof = qEnvironmentVariableIsSet("PROF");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
