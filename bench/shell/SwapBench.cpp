@@ -1,4 +1,5 @@
-// bench_shell_swap: the owner's HomeScreen shown at 1200 × 800 in the desktop shell, then the window
+// bench_shell_swap: the owner's HomeScreen shown at 1200 × 800 in the desktop shell (with the home
+// screens installed, as in the client, and the greeting after sign-in gone), then the window
 // narrowed to 600 × 800, timed from the resize until the phone shell's first painted frame; beside
 // an empty 1200 × 800 window shown until its first paint. Run under a real X server (xvfb-run,
 // QT_QPA_PLATFORM=xcb); bench/shell/check-swap compares the medians.
@@ -24,8 +25,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <valgrind/callgrind.h>
-static bool g_prof = false;
 
 using namespace kivo;
 
@@ -143,10 +142,8 @@ double swapToPhone()
     settle(600);
     QElapsedTimer timer;
     timer.start();
-    if (g_prof) CALLGRIND_TOGGLE_COLLECT;
     window->resize(600, 800);
     waitFor(window->phonePainted);
-    if (g_prof) CALLGRIND_TOGGLE_COLLECT;
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     window.reset();
     QCoreApplication::processEvents();
@@ -178,7 +175,6 @@ int main(int argc, char **argv)
     // One warm-up of each, so neither pays for loading fonts and pictures.
     emptyFirstPaint();
     swapToPhone();
-    g_prof = qEnvironmentVariableIsSet("PROF");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
