@@ -54,12 +54,12 @@ void HomeScreen::choose()
     // Built inside the layer: moving a finished tree into a themed parent resolves it all again.
     QWidget *next = desktop ? static_cast<QWidget *>(new AppShell(m_link.container(), m_account, m_layer))
                             : new MobileShell(m_link.container(), m_account, m_layer);
-    // The new shell watches the controller before the old one lets go of it. The old one goes after
-    // the new one's first frame: hidden, it neither paints nor takes input meanwhile.
+    // The new shell watches the controller before the old one lets go of it. The old one is deleted
+    // a moment after the new one's first frame, so that frame does not wait for it (or after a
+    // quarter of a second, should no frame come); hidden, it neither paints nor takes input meanwhile.
     if (QWidget *old = m_layer->replaceChild(next)) {
         old->hide();
         m_retired.emplace_back(old);
-        // Deleted right after the new shell's first frame, or soon in any case.
         next->installEventFilter(this);
         m_sweep = Scheduler::current().after(std::chrono::milliseconds(250), this, [this] { sweep(); });
     }
