@@ -1,14 +1,17 @@
-// bench_home_idle [--seconds N] [--limit RATIO]: the 1200 × 800 signed-in window left alone after its
-// entrance, with the business overview and with the desktop home, against a window of the same size
-// holding only the same MascotActor, in the same run. Prints each one's share of one core and exits 1
-// when a home takes more than RATIO (1.25 by default) times its mascot alone. Offscreen unless
-// QT_QPA_PLATFORM says otherwise.
+// bench_home_idle [--seconds N] [--limit RATIO] [--hour H]: the 1200 × 800 signed-in window left alone
+// after its entrance, with the business overview and with the desktop home, against a window of the
+// same size holding only the same MascotActor, in the same run. Prints each one's share of one core
+// and exits 1 when a home takes more than RATIO (1.25 by default) times its mascot alone. The clock
+// reads hour H (15 by default: the afternoon's face, whose motion loops) so that every run shows the
+// same faces. The assistant's greeting over the window is sent away first: it comes and goes on its
+// own and is no part of the resting page. Offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/async/Scheduler.h"
 #include "core/state/ProviderContainer.h"
 #include "core/theme/AppTheme.h"
+#include "features/assistant/application/AssistantController.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/companion/domain/TimeOfDay.h"
 #include "features/companion/presentation/MascotActor.h"
@@ -37,6 +40,31 @@
 using namespace kivo;
 
 namespace {
+
+// The real timers, with a clock that starts at the given local hour today.
+class ClockAt final : public Scheduler
+{
+public:
+    explicit ClockAt(int hour)
+        : m_start(QDateTime(QDate::currentDate(), QTime(hour, 0))), m_started(m_real.monotonic())
+    {
+    }
+    QDateTime now() const override { return m_start.addMSecs((m_real.monotonic() - m_started).count()); }
+    std::chrono::milliseconds monotonic() const override { return m_real.monotonic(); }
+    TimerHandle after(std::chrono::milliseconds delay, QObject *context, std::function<void()> fn) override
+    {
+        return m_real.after(delay, context, std::move(fn));
+    }
+    std::unique_ptr<RepeatableTimer> createTimer(std::function<void()> fn) override
+    {
+        return m_real.createTimer(std::move(fn));
+    }
+
+private:
+    RealScheduler m_real;
+    QDateTime m_start;
+    std::chrono::milliseconds m_started;
+};
 
 double cpuSeconds()
 {
@@ -95,7 +123,9 @@ double measure(const std::function<void(QWidget *, ProviderContainer &)> &build,
     build(&window, *c);
     window.resize(1200, 800);
     window.show();
-    wait(warmMs);
+    wait(100);
+    c->notifier(assistantControllerProvider)->welcomeFinished();
+    wait(warmMs - 100);
     const double before = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -116,7 +146,11 @@ int main(int argc, char **argv)
         QStringLiteral("N"), QStringLiteral("10") });
     parser.addOption({ QStringLiteral("limit"), QStringLiteral("Highest ratio to the mascot alone."),
         QStringLiteral("RATIO"), QStringLiteral("1.25") });
+    parser.addOption({ QStringLiteral("hour"), QStringLiteral("The local hour the clock reads."),
+        QStringLiteral("H"), QStringLiteral("15") });
     parser.process(app);
+    ClockAt clock(parser.value(QStringLiteral("hour")).toInt());
+    ScopedScheduler scheduled(clock);
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const double limit = parser.value(QStringLiteral("limit")).toDouble();
     installHomeScreens();

@@ -1,4 +1,5 @@
-// bench_shell_swap: the owner's HomeScreen shown at 1200 × 800 in the desktop shell, then the window
+// bench_shell_swap: the owner's HomeScreen shown at 1200 × 800 in the desktop shell (with the home
+// screens installed, as in the client, and the greeting after sign-in gone), then the window
 // narrowed to 600 × 800, timed from the resize until the phone shell's first painted frame; beside
 // an empty 1200 × 800 window shown until its first paint. Run under a real X server (xvfb-run,
 // QT_QPA_PLATFORM=xcb); bench/shell/check-swap compares the medians.
@@ -6,7 +7,9 @@
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/theme/AppTheme.h"
+#include "features/assistant/application/AssistantController.h"
 #include "features/home/presentation/HomeScreen.h"
+#include "features/home/presentation/HomeScreens.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/session/application/ClientKind.h"
 #include "features/session/data/MemoryTokenStore.h"
@@ -132,8 +135,11 @@ double swapToPhone()
     l->addWidget(new HomeScreen(*c, owner()));
     window->show();
     waitFor(window->painted);
-    // The failed loads and the first entrance frames come and go before the measured step.
-    settle(150);
+    // The assistant's greeting after sign-in comes and goes on its own, long before anyone narrows
+    // the window: it is sent away, as are the failed loads and the first entrance frames, before the
+    // measured step.
+    c->notifier(assistantControllerProvider)->welcomeFinished();
+    settle(600);
     QElapsedTimer timer;
     timer.start();
     window->resize(600, 800);
@@ -164,6 +170,8 @@ BENCHMARK(BM_PhoneSwapFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmar
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The home tab shows the compact overview, as in the client.
+    installHomeScreens();
     // One warm-up of each, so neither pays for loading fonts and pictures.
     emptyFirstPaint();
     swapToPhone();

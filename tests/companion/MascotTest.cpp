@@ -376,6 +376,41 @@ TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)
     EXPECT_LT(painted, 75);
 }
 
+// The loop asks for a frame only when its picture would move by a quarter of a pixel, and what it
+// shows never lags the true motion by more than that.
+TEST_F(KivoMascotTest, ALoopingActorWakesOnlyForVisibleStepsAndKeepsUpWithItsMotion)
+{
+    ScopedMotionSettings motion(false);
+    for (const auto &[face, size] : { std::pair { MascotExpression(MascotExpression::thinking), 180.0 },
+             std::pair { MascotExpression(MascotExpression::night), 104.0 } }) {
+        SCOPED_TRACE(face.name().toStdString());
+        MascotActor actor(face, size);
+        actor.show();
+        const auto started = clock.monotonic();
+        const QRectF box(QPointF(0, 0), QSizeF(actor.mascot()->sizeHint()));
+        const QPointF bottom(box.width() / 2, box.height());
+        double worst = 0;
+        int changes = 0;
+        double last = actor.motionValue();
+        for (int step = 0; step < 150; ++step) {
+            run(clock, 16ms);
+            const double elapsed = double((clock.monotonic() - started).count()) / 2400.0;
+            const QTransform truth = mascotMotionTransform(face.motion(), elapsed - std::floor(elapsed), size);
+            const QTransform shown = mascotMotionTransform(face.motion(), actor.motionValue(), size);
+            for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
+                const QPointF d = truth.map(corner - bottom) - shown.map(corner - bottom);
+                worst = std::max({ worst, std::abs(d.x()), std::abs(d.y()) });
+            }
+            changes += actor.motionValue() != last ? 1 : 0;
+            last = actor.motionValue();
+        }
+        EXPECT_TRUE(actor.isLooping());
+        EXPECT_LT(worst, 0.25);
+        EXPECT_GT(changes, 5);
+        EXPECT_LT(changes, 75) << "150 frames of a slow loop: a few dozen visible steps";
+    }
+}
+
 TEST_F(KivoMascotTest, ActorLoopsWhileThinkingThenHopsOnceWhenDone)
 {
     ScopedMotionSettings motion(false);

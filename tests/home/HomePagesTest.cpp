@@ -12,16 +12,20 @@
 #include "features/home/presentation/AppearanceScreen.h"
 #include "features/home/presentation/DesktopHome.h"
 #include "features/home/presentation/HomeOverview.h"
+#include "features/home/presentation/HomeScreens.h"
 #include "features/home/presentation/HomeWidgets.h"
 #include "features/meetings/application/MeetingsController.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/personal/data/PersonalApi.h"
 #include "features/reminders/data/RemindersApi.h"
 #include "features/shell/presentation/DesktopEntrance.h"
+#include "features/shell/presentation/ItemContent.h"
+#include "features/shell/presentation/MobileShell.h"
 #include "features/tasks/application/TasksController.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +87,50 @@ TEST(HomeOverviewPage, CompactOwnerWithoutSettingsGetsFiveTilesInTwoColumns)
     EXPECT_GT(tiles[2]->y(), tiles[1]->y());
     EXPECT_EQ(o->mascot()->mascotSize(), 104);
     EXPECT_GT(o->mascot()->x(), o->greeting()->x()) << "the mascot stands right of the greeting";
+}
+
+// The phone's home tab: the overview is made inside the window, built once for the phone's width
+// (never first for a wider one), and its own scroll area is the tab's only one, where the pull works.
+TEST(HomeOverviewPage, OnThePhoneHomeTabTheOverviewIsBuiltOnceAndScrollsByItself)
+{
+    installHomeScreens();
+    HomeHarness h;
+    answerCounters(h, 2);
+    h.root->resize(420, 800);
+    auto *shell = new MobileShell(*h.container, owner(), h.root.get());
+    ItemContent *content = shell->shownContent();
+    ASSERT_TRUE(content);
+    auto *overview = qobject_cast<HomeOverview *>(content->content());
+    ASSERT_TRUE(overview);
+    EXPECT_EQ(overview->shape(), HomeOverview::Shape::compact);
+    const QPointer<QScrollArea> page = overview->findChild<QScrollArea *>(QStringLiteral("overviewPage"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(int(overview->tileGrid()->findChildren<QuickAccessTile *>().size()), int(overview->tileGrid()->tiles().size()))
+        << "each tile made once";
+    h.show(shell, QSize(420, 800));
+    EXPECT_EQ(page.data(), overview->findChild<QScrollArea *>(QStringLiteral("overviewPage"))) << "not built again";
+    EXPECT_EQ(content->findChildren<QAbstractScrollArea *>().size(), 1) << "no second scrolling page";
+    EXPECT_TRUE(content->hasPull());
+}
+
+// A hidden overview (a shell on its way out) keeps its page when the window's width changes, and
+// takes the new shape once shown again.
+TEST(HomeOverviewPage, AHiddenOverviewChangesShapeOnlyWhenShownAgain)
+{
+    HomeHarness h;
+    answerCounters(h);
+    auto *o = h.show(new HomeOverview(*h.container, businessOwner()), QSize(1200, 800));
+    ASSERT_EQ(o->shape(), HomeOverview::Shape::wide);
+    const QPointer<QScrollArea> wide = o->findChild<QScrollArea *>(QStringLiteral("overviewPage"));
+    o->hide();
+    h.root->resize(420, 800);
+    drainEvents();
+    EXPECT_EQ(o->shape(), HomeOverview::Shape::wide);
+    EXPECT_TRUE(wide);
+    o->show();
+    drainEvents();
+    EXPECT_EQ(o->shape(), HomeOverview::Shape::compact);
+    EXPECT_EQ(o->mascot()->mascotSize(), 104);
 }
 
 TEST(HomeOverviewPage, WideColumnsFollowTheTileCount)

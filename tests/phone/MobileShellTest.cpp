@@ -350,6 +350,21 @@ TEST(PhoneShell, ShrinkingShowsTheHomeTabAndTheStateSurvivesTheSwap)
     EXPECT_EQ(f.h.state().item->id, QStringLiteral("meetings.next"));
 }
 
+// The shell swapped out is hidden at once and deleted once the new one is on screen.
+TEST(PhoneShell, TheOldShellHidesAtOnceAndGoesSoonAfter)
+{
+    Home f;
+    const QPointer<QWidget> desktop = f.home->shell();
+    ASSERT_NE(qobject_cast<AppShell *>(desktop.data()), nullptr);
+    f.width(600);
+    ASSERT_NE(qobject_cast<MobileShell *>(f.home->shell()), nullptr);
+    ASSERT_TRUE(desktop);
+    EXPECT_FALSE(desktop->isVisible());
+    f.h.advance(250ms);
+    PhoneHarness::settle();
+    EXPECT_FALSE(desktop);
+}
+
 TEST(PhoneShell, ResizingAcross640SwapsShellsKeepsTheStateReplaysTheEntranceAndLeaksNothing)
 {
     Home f;

@@ -5,6 +5,8 @@
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotMotionTransform.h"
 
+#include <cmath>
+
 namespace kivo {
 
 namespace {
@@ -20,7 +22,10 @@ MascotActor::MascotActor(MascotExpression expression, double size, QWidget *pare
     setFixedSize(m_mascot->sizeHint());
     m_motion.setDuration(oneShotTime);
     m_motion.setValue(1.0);
-    connect(&m_motion, &TimedAnimation::valueChanged, this, &MascotActor::apply);
+    connect(&m_motion, &TimedAnimation::valueChanged, this, [this] {
+        apply();
+        holdLoop();
+    });
     connect(&MotionSettings::current(), &MotionSettings::reducedMotionChanged, this, [this] {
         if (m_started)
             start();
@@ -82,6 +87,37 @@ void MascotActor::apply()
 {
     m_mascot->setMotionTransform(
         mascotMotionTransform(m_mascot->expression().motion(), m_motion.value(), m_mascot->mascotSize()));
+}
+
+void MascotActor::holdLoop()
+{
+    if (!m_motion.isRunning() || !m_motion.isLooping())
+        return;
+    // A slow loop moves the picture's corners by fractions of a pixel per frame, and the mascot draws
+    // again only once some corner has moved by a quarter of a device pixel: until the frame where
+    // that happens (looked for up to a second ahead) no frame is needed, so none wakes the loop.
+    const MascotMotion motion = m_mascot->expression().motion();
+    const double size = m_mascot->mascotSize();
+    const QTransform shown = mascotMotionTransform(motion, m_motion.value(), size);
+    const QRectF box(QPointF(0, 0), QSizeF(m_mascot->sizeHint()));
+    const QPointF bottom(box.width() / 2, box.height());
+    const double tolerance = 0.25 / devicePixelRatioF();
+    auto apart = [&](const QTransform &t) {
+        for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
+            const QPointF d = t.map(corner - bottom) - shown.map(corner - bottom);
+            if (std::abs(d.x()) >= tolerance || std::abs(d.y()) >= tolerance)
+                return true;
+        }
+        return false;
+    };
+    const auto now = m_motion.clockNow();
+    auto next = now;
+    for (int k = 1; k <= 62; ++k) {
+        next = now + k * TimedAnimation::frameInterval;
+        if (apart(mascotMotionTransform(motion, m_motion.valueAt(next), size)))
+            break;
+    }
+    m_motion.holdFramesUntil(next);
 }
 
 void MascotActor::showEvent(QShowEvent *event)

@@ -40,6 +40,7 @@ protected:
 private:
     void start();
     void apply();
+    void holdLoop();
 
     KivoMascot *m_mascot;
     TimedAnimation m_motion;

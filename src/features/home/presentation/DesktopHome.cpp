@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
@@ -205,9 +206,9 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
     outer->setContentsMargins(0, 0, 0, 0);
 
     const int m = HomeStatCard::margin;
-    auto *column = new QWidget;
+    const CentredScroll page = centredScroll(780 + 2 * m, QMargins(32 - m, 28, 32 - m, 32 - m), this);
+    QWidget *column = page.column;
     column->setObjectName(QStringLiteral("desktopHomeColumn"));
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *v = new QVBoxLayout(column);
     // The cards' shadows reach into these margins.
     v->setContentsMargins(m, 0, m, 0);
@@ -219,7 +220,7 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
         return child;
     };
 
-    auto *greetingColumn = new QWidget;
+    auto *greetingColumn = new QWidget(column);
     auto *g = new QVBoxLayout(greetingColumn);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(0);
@@ -232,7 +233,7 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
     auto *subtitle = new ThemedText(homeSubtitleFor(m_account), textStyle(TextStyle::titleMedium), ThemedText::Tone::muted, greetingColumn);
     subtitle->setObjectName(QStringLiteral("subtitle"));
     g->addWidget(subtitle);
-    m_mascot = new MascotActor(timeOfDayExpression(Scheduler::current().now()), 190);
+    m_mascot = new MascotActor(timeOfDayExpression(Scheduler::current().now()), 190, column);
     auto *header = new QHBoxLayout;
     header->setSpacing(16);
     header->addWidget(stage(0.52, 0.72, QPointF(0, 22), greetingColumn), 1, Qt::AlignVCenter);
@@ -240,7 +241,7 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
     v->addLayout(header);
     v->addSpacing(18);
 
-    m_chat = new ChatPill(20, 15, 12);
+    m_chat = new ChatPill(20, 15, 12, column);
     m_chat->setObjectName(QStringLiteral("chatBar"));
     connect(m_chat, &QAbstractButton::clicked, this, [this] { openChat(); });
     v->addWidget(stage(0.64, 0.82, QPointF(0, 22), m_chat));
@@ -251,7 +252,7 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
     auto *rowLayout = new StatRowLayout(nullptr);
     const std::vector<HomeStat> initial = stats();
     for (std::size_t i = 0; i < initial.size(); ++i) {
-        auto *card = new HomeStatCard(initial[i]);
+        auto *card = new HomeStatCard(initial[i], column);
         card->setObjectName(QStringLiteral("stat%1").arg(i));
         connect(card, &QAbstractButton::clicked, this, [this, card] {
             if (m_onOpen)
@@ -267,7 +268,7 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
     v->addLayout(rowLayout);
     v->addStretch(1);
 
-    outer->addWidget(centredScroll(column, 780 + 2 * m, QMargins(32 - m, 28, 32 - m, 32 - m), this));
+    outer->addWidget(page.scroll);
 
     if (m_account.isPersonal()) {
         m_link.watch(taskSummaryProvider, [this](const auto &) { follow(); });

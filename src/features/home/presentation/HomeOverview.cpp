@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -71,17 +72,18 @@ HomeTileGrid::HomeTileGrid(
     setSizePolicy(policy);
     m_details.resize(m_tiles.size());
     m_widgets.resize(m_tiles.size(), nullptr);
-    for (std::size_t i = 0; i < m_tiles.size(); ++i)
-        setDetail(i, std::nullopt);
-    // Only a tile that shows a counter asks for it.
+    // Only a tile that shows a counter asks for it. Each tile is made once, with the count known now.
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+        std::optional<QString> detail;
         if (m_tiles[i].id == QLatin1String("tasks.all")) {
             m_link.watch(taskSummaryProvider, [this, i](const AsyncValue<TaskSummary> &s) { setDetail(i, pendingDetail(s)); });
-            setDetail(i, pendingDetail(m_link.read(taskSummaryProvider)));
+            detail = pendingDetail(m_link.read(taskSummaryProvider));
         } else if (m_tiles[i].id == QLatin1String("messages.inbox")) {
             m_link.watch(unreadMessagesProvider, [this, i](const AsyncValue<qint64> &s) { setDetail(i, unreadDetail(s)); });
-            setDetail(i, unreadDetail(m_link.read(unreadMessagesProvider)));
+            detail = unreadDetail(m_link.read(unreadMessagesProvider));
         }
+        if (!m_widgets[i])
+            setDetail(i, detail);
     }
 }
 
@@ -228,6 +230,10 @@ HomeOverview::HomeOverview(ProviderContainer &container, Account account, QWidge
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_watcher = std::make_unique<WindowWidthWatcher>(this, [this] { choose(); });
+    // Made inside its window, the page is built now for the width it is shown at; the screen around
+    // it then sees the page's own scroll area and adds none.
+    if (parent)
+        choose();
 }
 
 HomeOverview::~HomeOverview() = default;
@@ -256,7 +262,8 @@ HomeOverview::Shape HomeOverview::shapeFor(int windowWidth) const
 void HomeOverview::choose()
 {
     const Shape shape = shapeFor(WindowWidthWatcher::windowWidth(this));
-    if (m_built && shape == m_shape)
+    // A hidden page waits until it is shown again (a shell on its way out never rebuilds).
+    if (m_built && (shape == m_shape || !isVisible()))
         return;
     m_built = true;
     m_shape = shape;
@@ -281,9 +288,11 @@ void HomeOverview::choose()
 
 QWidget *HomeOverview::buildPage(bool compact)
 {
-    auto *column = new QWidget;
+    // Built where it is shown: a tree moved into the window afterwards is styled all over again.
+    const CentredScroll page = centredScroll(760, QMargins(16, 16, 16, 16), this);
+    page.scroll->setObjectName(QStringLiteral("overviewPage"));
+    QWidget *column = page.column;
     column->setObjectName(QStringLiteral("overviewColumn"));
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -357,9 +366,7 @@ QWidget *HomeOverview::buildPage(bool compact)
         v->addWidget(m_grid);
     }
     v->addStretch(1);
-    auto *page = centredScroll(column, 760, QMargins(16, 16, 16, 16), nullptr);
-    page->setObjectName(QStringLiteral("overviewPage"));
-    return page;
+    return page.scroll;
 }
 
 void HomeOverview::openItem(const QString &id)

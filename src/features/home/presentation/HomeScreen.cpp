@@ -1,5 +1,6 @@
 #include "features/home/presentation/HomeScreen.h"
 
+#include "core/async/Scheduler.h"
 #include "core/widgets/WindowWidthWatcher.h"
 #include "features/assistant/presentation/NoticeLayer.h"
 #include "features/shell/application/ShellController.h"
@@ -8,6 +9,8 @@
 #include "features/shell/presentation/ScreenPlaceholder.h"
 
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kivo {
 
@@ -51,8 +54,30 @@ void HomeScreen::choose()
     // Built inside the layer: moving a finished tree into a themed parent resolves it all again.
     QWidget *next = desktop ? static_cast<QWidget *>(new AppShell(m_link.container(), m_account, m_layer))
                             : new MobileShell(m_link.container(), m_account, m_layer);
-    // The new shell watches the controller before the old one lets go of it.
-    delete m_layer->replaceChild(next);
+    // The new shell watches the controller before the old one lets go of it. The old one is deleted
+    // a moment after the new one's first frame, so that frame does not wait for it (or after a
+    // quarter of a second, should no frame come); hidden, it neither paints nor takes input meanwhile.
+    if (QWidget *old = m_layer->replaceChild(next)) {
+        old->hide();
+        m_retired.emplace_back(old);
+        next->installEventFilter(this);
+        m_sweep = Scheduler::current().after(std::chrono::milliseconds(250), this, [this] { sweep(); });
+    }
+}
+
+bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == shell()) {
+        watched->removeEventFilter(this);
+        m_sweep = Scheduler::current().after(std::chrono::milliseconds(100), this, [this] { sweep(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeScreen::sweep()
+{
+    for (const QPointer<QWidget> &old : std::exchange(m_retired, {}))
+        delete old.data();
 }
 
 } // namespace kivo

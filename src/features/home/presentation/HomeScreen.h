@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/Scheduler.h"
 #include "core/kit/ContainerLink.h"
 #include "features/auth/domain/Account.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace kivo {
 
@@ -30,11 +32,13 @@ public:
     bool isDesktop() const { return m_desktop; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void choose();
+    void sweep();
 
     ContainerLink m_link;
     Account m_account;
@@ -42,6 +46,9 @@ private:
     std::unique_ptr<WindowWidthWatcher> m_watcher;
     bool m_built = false;
     bool m_desktop = false;
+    // Shells swapped out, deleted once the new one is on screen.
+    std::vector<QPointer<QWidget>> m_retired;
+    TimerHandle m_sweep;
 };
 
 } // namespace kivo

@@ -104,24 +104,26 @@ void ChatPill::paintEvent(QPaintEvent *)
         QFontMetricsF(font).elidedText(this->text(), Qt::ElideRight, text.width()));
 }
 
-QWidget *centredScroll(QWidget *column, int maxWidth, QMargins margins, QWidget *parent)
+CentredScroll centredScroll(int maxWidth, QMargins margins, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
+    auto *content = new QWidget(scroll->viewport());
     content->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(margins);
     row->setSpacing(0);
     row->addStretch(1);
+    auto *column = new QWidget(content);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->setMaximumWidth(maxWidth);
     row->addWidget(column, 10000);
     row->addStretch(1);
     scroll->setWidget(content);
-    return scroll;
+    return { scroll, column };
 }
 
 QFont extraBold(QFont font)

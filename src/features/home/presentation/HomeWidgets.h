@@ -6,6 +6,8 @@
 #include <QMargins>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace kivo {
 
 // Our own text in a text style and one of the palette's colours, following the theme.
@@ -47,8 +49,14 @@ private:
     bool m_hovered = false;
 };
 
-// A vertical scroll whose content is centred and at most maxWidth wide, inside margins.
-QWidget *centredScroll(QWidget *column, int maxWidth, QMargins margins, QWidget *parent);
+// A vertical scroll whose column is centred and at most maxWidth wide, inside margins. The column
+// is made inside the scroll, so what is built in it is styled once, where it stays.
+struct CentredScroll
+{
+    QScrollArea *scroll;
+    QWidget *column;
+};
+CentredScroll centredScroll(int maxWidth, QMargins margins, QWidget *parent);
 
 // The font's pixel size scaled (text scale aside) and weighted.
 QFont extraBold(QFont font);

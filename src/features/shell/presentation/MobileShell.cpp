@@ -238,7 +238,8 @@ void MobileTabRoot::setRoot(const ShellItem &item)
     followChips(item);
     if (!m_fade || m_fade->currentKey() == item.id)
         return;
-    m_fade->showView(item.id, new ItemContent(m_shell.container(), item, m_shell.account()));
+    // Made inside the stack, so it is styled once and built for the width it is shown at.
+    m_fade->showView(item.id, new ItemContent(m_shell.container(), item, m_shell.account(), m_fade));
 }
 
 ItemContent *MobileTabRoot::content() const
