@@ -106,6 +106,11 @@ void IslandLogin::showEvent(QShowEvent *event)
     m_reduced = MotionSettings::current().reducedMotion();
     m_entering = true;
     m_time.start();
+    // The card waits out of sight from the first frame on: nothing of it shows before the content
+    // fades in, so its parts are not painted for a frame that shows only the pill.
+    frame();
+    // Its mascot's pictures are decoded meanwhile, off this thread.
+    m_card->preparePictures();
 }
 
 void IslandLogin::resizeEvent(QResizeEvent *)
