@@ -8,6 +8,8 @@
 //   KIVO_CLOCK_SLOWDOWN=K         the monotonic clocks run K times slower and waits last K times
 //                                 longer, so that a program slowed down by a profiler meets its
 //                                 time-outs and animation frames as it does at full speed
+#include "PaintedWindow.h"
+
 #include <valgrind/callgrind.h>
 #include <xcb/xcb.h>
 
@@ -48,24 +50,7 @@ bool shows(QWidget *window)
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         return true;
-    xcb_connection_t *x = x11->connection();
-    const auto id = xcb_window_t(window->winId());
-    const int w = window->width(), h = window->height();
-    for (const int row : { h / 4, h / 2, 3 * h / 4 }) {
-        xcb_get_image_reply_t *img = xcb_get_image_reply(
-            x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, int16_t(row), uint16_t(w), 1, ~0u), nullptr);
-        if (!img)
-            continue;
-        const uint8_t *data = xcb_get_image_data(img);
-        const int length = xcb_get_image_data_length(img);
-        bool any = false;
-        for (int i = 0; i + 3 < length && !any; i += 4)
-            any = data[i] || data[i + 1] || data[i + 2];
-        free(img);
-        if (any)
-            return true;
-    }
-    return false;
+    return kivo::bench::paintedOnDisplay(x11->connection(), xcb_window_t(window->winId()), window->width(), window->height());
 }
 
 class FirstFrame : public QObject
