@@ -14,8 +14,10 @@
 #include "features/session/application/ClientKind.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <memory>
@@ -64,6 +66,10 @@ int main(int argc, char *argv[])
         });
         return app.exec();
     }
+
+    // The system's font list is read on another core while the stored token is read and the first
+    // view is built: the first text laid out would read it otherwise, on the way to the first frame.
+    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
 
     QLocale::setDefault(QLocale(QLocale::Spanish));
     QTranslator qtTexts;

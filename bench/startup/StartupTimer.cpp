@@ -15,6 +15,8 @@
 //       server's CPU in that time counted in.
 // --baseline-where X,Y,WxH waits for the baseline's window there too (comparing two builds).
 // Exits 2 when there is no display or a run shows no window within 20 s.
+#include "PaintedWindow.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -108,24 +110,9 @@ bool viewable(xcb_window_t w)
     return v;
 }
 
-// Painted: some pixel of three rows across the window is not black.
 bool painted(xcb_window_t w, const Geometry &g)
 {
-    for (const int row : { g.h / 4, g.h / 2, 3 * g.h / 4 }) {
-        xcb_get_image_reply_t *img = xcb_get_image_reply(
-            x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, int16_t(row), uint16_t(g.w), 1, ~0u), nullptr);
-        if (!img)
-            continue;
-        const uint8_t *data = xcb_get_image_data(img);
-        const int length = xcb_get_image_data_length(img);
-        bool any = false;
-        for (int i = 0; i + 3 < length && !any; i += 4)
-            any = data[i] || data[i + 1] || data[i + 2];
-        free(img);
-        if (any)
-            return true;
-    }
-    return false;
+    return kivo::bench::paintedOnDisplay(x, w, g.w, g.h);
 }
 
 // Milliseconds from the fork to the first painted top-level window (at `where`, if given); -1 when

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPixmapCache>
 #include <QSet>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,23 @@ TEST_F(KivoMascotTest, OnlyTheFaceOnScreenIsDecodedThenItsLikelyNextOne)
             EXPECT_FALSE(MascotPictures::isCached(face, pixels)) << face.name().toStdString();
         }
     }
+}
+
+// A face decoded ahead on the pool is the very picture the UI thread would decode; the pixmap is
+// made on the UI thread, when it is asked for.
+TEST_F(KivoMascotTest, AFacePreparedOffTheUiThreadIsTheOneDecodedOnIt)
+{
+    QPixmapCache::clear();
+    const QSize pixels(124, 114);
+    MascotPictures::prepare(MascotExpression::attentive, pixels);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(MascotPictures::isCached(MascotExpression::attentive, pixels));
+    const QImage prepared = MascotPictures::scaled(MascotExpression::attentive, pixels).toImage();
+    QPixmapCache::clear();
+    const QImage direct = MascotPictures::scaled(MascotExpression::attentive, pixels).toImage();
+    ASSERT_FALSE(prepared.isNull());
+    EXPECT_EQ(prepared.size(), QSize(124, 114));
+    EXPECT_EQ(prepared, direct);
 }
 
 TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)

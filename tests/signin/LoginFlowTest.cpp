@@ -20,6 +20,8 @@
 
 #include "core/theme/AppPalette.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/ShadowPainter.h"
+#include "features/companion/presentation/KivoMascot.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -76,6 +78,24 @@ struct IslandFixture : ::testing::Test
         QTest::mouseClick(w, Qt::LeftButton);
     }
 };
+
+// The island's first frame shows only the pill at nothing: the card waits out of sight from it on,
+// so none of its parts (the mascot, the button's glow) is painted or blurred for it.
+TEST(IslandEntrance, TheFirstFramePaintsNothingOfTheCard)
+{
+    ScopedMotionSettings motion(false);
+    ShadowPainter::clearCache();
+    SignInHarness h;
+    auto *screen = h.show(new LoginScreen(*h.container), QSize(480, 372));
+    auto *island = find<IslandLogin>(screen, QStringLiteral("islandLogin"));
+    ASSERT_TRUE(island->isEntering());
+    const int blurs = ShadowPainter::blurCount();
+    (void)h.root->grab();
+    LoginCard *card = island->card();
+    EXPECT_FALSE(card->parentWidget()->rect().intersects(card->geometry()));
+    EXPECT_EQ(card->findChild<KivoMascot *>()->paintCount(), 0);
+    EXPECT_EQ(ShadowPainter::blurCount(), blurs);
+}
 
 TEST_F(IslandFixture, AWrongPasswordShowsTheServiceMessageAndLeavesTheWindowAlone)
 {

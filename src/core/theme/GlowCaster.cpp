@@ -146,7 +146,14 @@ void GlowCaster::paintOn(QPainter &painter, const QWidget *surface) const
 {
     if (!m_target->isVisible() || m_strength <= 0 || m_shadows.isEmpty())
         return;
-    ShadowPainter::paint(painter, shapeIn(surface), m_radius * m_scale, m_shadows, m_strength);
+    const QRectF shape = shapeIn(surface);
+    // A target whose glow falls outside what is painted (a card waiting out of sight) costs no blur.
+    const qreal e = ShadowPainter::extent(m_shadows) + 2;
+    const QRectF reach = shape.adjusted(-e, -e, e, e);
+    if (!reach.intersects(QRectF(surface->rect()))
+        || (painter.hasClipping() && !painter.clipBoundingRect().intersects(reach)))
+        return;
+    ShadowPainter::paint(painter, shape, m_radius * m_scale, m_shadows, m_strength);
 }
 
 bool GlowCaster::eventFilter(QObject *watched, QEvent *event)

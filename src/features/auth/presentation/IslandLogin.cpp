@@ -106,6 +106,9 @@ void IslandLogin::showEvent(QShowEvent *event)
     m_reduced = MotionSettings::current().reducedMotion();
     m_entering = true;
     m_time.start();
+    // The card waits out of sight from the first frame on: nothing of it shows before the content
+    // fades in, so its parts are not painted for a frame that shows only the pill.
+    frame();
 }
 
 void IslandLogin::resizeEvent(QResizeEvent *)
@@ -115,6 +118,12 @@ void IslandLogin::resizeEvent(QResizeEvent *)
 
 void IslandLogin::frame()
 {
+    // Once the pill is on screen, the card's mascot is decoded off this thread, well before the
+    // content fades in; not sooner, so that the first frames have the cores to themselves.
+    if (m_entering && !m_prepared && m_time.value() >= 0.1) {
+        m_prepared = true;
+        m_card->preparePictures();
+    }
     const QRect r = cardRect();
     m_frame->setGeometry(r);
     // The content is laid out at full size and anchored to the card's bottom-right corner. The card

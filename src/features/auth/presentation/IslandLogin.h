@@ -45,6 +45,7 @@ private:
     TimedAnimation m_time;
     bool m_started = false;
     bool m_entering = false;
+    bool m_prepared = false;
     bool m_reduced = false;
 };
 

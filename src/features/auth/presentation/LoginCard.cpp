@@ -373,6 +373,11 @@ LoginMood LoginCard::mood() const
     return LoginMood::of(f);
 }
 
+void LoginCard::preparePictures() const
+{
+    m_mascot->preparePictures();
+}
+
 void LoginCard::refresh()
 {
     const LoginMood m = mood();

@@ -57,6 +57,8 @@ public:
     bool isDialogOpen() const { return m_dialogOpen; }
     std::optional<QString> notice() const { return m_notice; }
     LoginMood mood() const;
+    // Starts decoding the mascot's pictures ahead of the card's first frame.
+    void preparePictures() const;
 
     // Opens the registration dialog, at its code step when an e-mail is given.
     QCoro::Task<> openRegister(std::optional<QString> pendingEmail = std::nullopt);

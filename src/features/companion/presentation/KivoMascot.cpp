@@ -315,6 +315,12 @@ MascotExpression KivoMascot::likelyNext(MascotExpression shown)
     return shown == MascotExpression::happy ? MascotExpression::attentive : MascotExpression::happy;
 }
 
+void KivoMascot::preparePictures() const
+{
+    MascotPictures::prepare(m_expression, pixelSize());
+    MascotPictures::prepare(likelyNext(m_expression), pixelSize());
+}
+
 void KivoMascot::precacheNext()
 {
     m_precachedFace = m_expression;

@@ -48,6 +48,9 @@ public:
     int leanRenderCount() const { return m_leanRenders; }
     // The face whose picture is loaded ahead, after a face is first drawn.
     static MascotExpression likelyNext(MascotExpression shown);
+    // Starts decoding the face shown and its likely next one off the UI thread, for a view that
+    // draws the mascot a while after it is built (the island's entrance).
+    void preparePictures() const;
 
     QSize sizeHint() const override;
 

@@ -2,8 +2,12 @@
 
 #include "core/platform/AssetPaths.h"
 
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPixmapCache>
+#include <QSet>
+#include <QThreadPool>
 
 namespace kivo {
 
@@ -17,11 +21,42 @@ QString keyOf(MascotExpression expression, QSize pixels)
         .arg(pixels.height());
 }
 
+// Decoded straight to the size it is drawn at, never kept at its own size. Safe off the UI thread.
+QImage decode(const QString &path, QSize pixels)
+{
+    // The format named, so that no other image plugin is loaded to guess it.
+    QImageReader reader(path, "png");
+    const QSize own = reader.size();
+    if (own.isEmpty())
+        return {};
+    const QSize fitted = own.scaled(pixels, Qt::KeepAspectRatio);
+    if (fitted.isEmpty())
+        return {};
+    reader.setScaledSize(fitted);
+    return reader.read();
+}
+
+// Pictures decoded by the thread pool, waiting to be taken by the UI thread (pixmaps and their cache
+// belong to it). A key in `pending` is being decoded; one the UI thread decoded itself meanwhile is
+// dropped from it, and the late result with it.
+struct Prepared
+{
+    QMutex mutex;
+    QSet<QString> pending;
+    QHash<QString, QImage> ready;
+};
+
+Prepared &prepared()
+{
+    // Never destroyed: a decode may still finish while the program ends.
+    static Prepared *p = new Prepared;
+    return *p;
+}
+
 } // namespace
 
 QImage MascotPictures::original(MascotExpression expression)
 {
-    // The format named, so that no other image plugin is loaded to guess it.
     QImageReader reader(AssetPaths::resolve(expression.asset()), "png");
     return reader.read();
 }
@@ -34,16 +69,15 @@ QPixmap MascotPictures::scaled(MascotExpression expression, QSize pixels)
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    // Decoded straight to the size it is drawn at, never kept at its own size.
-    QImageReader reader(AssetPaths::resolve(expression.asset()), "png");
-    const QSize own = reader.size();
-    if (own.isEmpty())
-        return {};
-    const QSize fitted = own.scaled(pixels, Qt::KeepAspectRatio);
-    if (fitted.isEmpty())
-        return {};
-    reader.setScaledSize(fitted);
-    const QImage image = reader.read();
+    QImage image;
+    {
+        Prepared &p = prepared();
+        const QMutexLocker lock(&p.mutex);
+        image = p.ready.take(key);
+        p.pending.remove(key);
+    }
+    if (image.isNull())
+        image = decode(AssetPaths::resolve(expression.asset()), pixels);
     if (image.isNull())
         return {};
     cached = QPixmap::fromImage(image);
@@ -54,6 +88,27 @@ QPixmap MascotPictures::scaled(MascotExpression expression, QSize pixels)
 void MascotPictures::precache(MascotExpression face, QSize pixels)
 {
     (void)scaled(face, pixels);
+}
+
+void MascotPictures::prepare(MascotExpression face, QSize pixels)
+{
+    if (pixels.isEmpty() || isCached(face, pixels))
+        return;
+    const QString key = keyOf(face, pixels);
+    {
+        Prepared &p = prepared();
+        const QMutexLocker lock(&p.mutex);
+        if (p.pending.contains(key) || p.ready.contains(key))
+            return;
+        p.pending.insert(key);
+    }
+    QThreadPool::globalInstance()->start([key, path = AssetPaths::resolve(face.asset()), pixels] {
+        const QImage image = decode(path, pixels);
+        Prepared &p = prepared();
+        const QMutexLocker lock(&p.mutex);
+        if (p.pending.remove(key) && !image.isNull())
+            p.ready.insert(key, image);
+    });
 }
 
 bool MascotPictures::isCached(MascotExpression face, QSize pixels)

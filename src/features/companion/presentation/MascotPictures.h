@@ -17,6 +17,9 @@ public:
     static QPixmap scaled(MascotExpression expression, QSize pixels);
     // Loads the picture of a face at that size ahead of use.
     static void precache(MascotExpression face, QSize pixels);
+    // Starts decoding the picture of a face at that size on the thread pool, so that a later
+    // `scaled` only takes it; `scaled` decodes it itself when it is not there yet.
+    static void prepare(MascotExpression face, QSize pixels);
     static bool isCached(MascotExpression face, QSize pixels);
     // The picture at its own size, read from the file each time (tests, the gallery).
     static QImage original(MascotExpression expression);
