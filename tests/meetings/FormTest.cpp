@@ -123,6 +123,8 @@ TEST_F(FormTest, ANewMeetingInPersonWithoutEndOrPlaceSendsTheDefaults)
     auto *form = fromScreen();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->titleWidget()->property("text").toString(), "Programar reunión");
+    // It opens in its first field (the dialog's rule, not a focus of the form's own).
+    EXPECT_EQ(QApplication::focusWidget(), form->titleField()->lineEdit());
     EXPECT_EQ(form->startButton()->text(), "Inicio");
     EXPECT_EQ(form->endButton()->text(), "Fin (opcional)");
     EXPECT_EQ(form->locationField()->label(), "Lugar (opcional)");

@@ -195,6 +195,7 @@ TEST_F(CompaniesScreenTest, ACreationShowsTheOwnersPasswordOnceThenItsPage)
     settle();
     auto *form = top<CompanyFormDialog>();
     ASSERT_TRUE(form);
+    EXPECT_EQ(QApplication::focusWidget(), form->nameField()->lineEdit()) << "it opens in its first field";
     // Neither a click outside nor Escape closes it.
     tryToDismiss();
     ASSERT_EQ(top<CompanyFormDialog>(), form);

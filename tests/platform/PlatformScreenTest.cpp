@@ -307,6 +307,8 @@ TEST_F(PlatformScreenTest, TheEditorSavesInOrderAndTheOverviewLoadsAgain)
     open();
     PlanEditorDialog *editor = openEditor(0);
     ASSERT_TRUE(editor);
+    EXPECT_EQ(QApplication::focusWidget(), editor->labelField()->lineEdit()) << "it opens in its first field";
+    ASSERT_TRUE(editor);
     ASSERT_EQ(editor->fields().size(), 13u);
     EXPECT_EQ(editor->labelField()->text(), QStringLiteral("Básico"));
     EXPECT_EQ(editor->fields()[0]->text(), QStringLiteral("9.90"));

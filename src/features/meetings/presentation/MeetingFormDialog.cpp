@@ -222,12 +222,6 @@ void MeetingFormDialog::showEvent(QShowEvent *event)
 {
     restyle();
     FormDialog::showEvent(event);
-    if (!m_focused) {
-        m_focused = true;
-        // After the host has placed its own first focus.
-        QMetaObject::invokeMethod(
-            this, [this] { m_title->lineEdit()->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    }
 }
 
 void MeetingFormDialog::setVirtual(bool isVirtual)

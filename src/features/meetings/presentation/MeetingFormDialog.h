@@ -97,7 +97,6 @@ private:
     qint64 m_reminder = 15;
     std::vector<QString> m_participants;
     std::optional<QString> m_error;
-    bool m_focused = false;
     KivoTextField *m_title;
     QLabel *m_titleCount;
     QPlainTextEdit *m_description;

@@ -113,12 +113,6 @@ std::optional<QString> CompanyFormDialog::error() const
     return m_submit->failure();
 }
 
-void CompanyFormDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    m_name->lineEdit()->setFocus();
-}
-
 void CompanyFormDialog::refresh()
 {
     m_create->setText(isSaving() ? QStringLiteral("Creando…") : QStringLiteral("Crear"));

@@ -50,7 +50,6 @@ public:
     QPushButton *createButton() const { return m_create; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Parts;

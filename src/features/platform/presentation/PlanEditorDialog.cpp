@@ -155,12 +155,6 @@ PlanEditorDialog::PlanEditorDialog(ProviderContainer &container, PlatformPlan pl
     refresh();
 }
 
-void PlanEditorDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    m_label->lineEdit()->setFocus();
-}
-
 bool PlanEditorDialog::isSaving() const
 {
     return m_submit->isBusy();

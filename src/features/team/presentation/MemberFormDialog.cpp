@@ -132,12 +132,6 @@ std::optional<QString> MemberFormDialog::error() const
     return m_submit->failure();
 }
 
-void MemberFormDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    m_name->lineEdit()->setFocus();
-}
-
 void MemberFormDialog::refresh()
 {
     m_save->setText(isSaving() ? QStringLiteral("Guardando…") : QStringLiteral("Guardar"));

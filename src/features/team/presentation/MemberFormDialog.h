@@ -65,7 +65,6 @@ public:
     QPushButton *saveButton() const { return m_save; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Parts;
