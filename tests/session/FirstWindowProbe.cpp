@@ -2,6 +2,9 @@
 // top-level window to be mapped, then prints "X,Y WxH painted N ms after the map" once some pixel
 // of it is not black, or "X,Y WxH unpainted" when it stays black for 2 s. Prints "ready" once it
 // watches. Exits 2 when nothing is mapped within TIMEOUT_S (20) seconds or there is no display.
+// The same look at the display as the start-up benchmark's timer.
+#include "../../bench/startup/PaintedWindow.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -12,25 +15,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool painted(xcb_connection_t *x, xcb_window_t w, int width, int height)
-{
-    for (const int row : { height / 4, height / 2, 3 * height / 4 }) {
-        xcb_get_image_reply_t *img = xcb_get_image_reply(
-            x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, int16_t(row), uint16_t(width), 1, ~0u), nullptr);
-        if (!img)
-            continue;
-        const uint8_t *data = xcb_get_image_data(img);
-        const int length = xcb_get_image_data_length(img);
-        bool any = false;
-        for (int i = 0; i + 3 < length && !any; i += 4)
-            any = data[i] || data[i + 1] || data[i + 2];
-        free(img);
-        if (any)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -73,7 +57,7 @@ int main(int argc, char **argv)
     const int gx = g->x, gy = g->y, gw = g->width, gh = g->height;
     free(g);
     while (Clock::now() - mappedAt < std::chrono::seconds(2)) {
-        if (painted(x, window, gw, gh)) {
+        if (kivo::bench::paintedOnDisplay(x, window, gw, gh)) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - mappedAt).count();
             std::printf("%d,%d %dx%d painted %.0f ms after the map\n", gx, gy, gw, gh, ms);
             return 0;
