@@ -284,6 +284,69 @@ const QPixmap &KivoMascot::leanedPicture(const Frame &frame)
     return m_leaned;
 }
 
+void KivoMascot::setCoversBackdrop(bool on)
+{
+    if (on == m_coversBackdrop)
+        return;
+    m_coversBackdrop = on;
+    m_backdrop = QPixmap();
+    // Opaque, it is the only widget Qt paints for its own frames; see-through, every ancestor under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
+    update();
+}
+
+bool KivoMascot::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        m_backdrop = QPixmap();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void KivoMascot::paintBackdrop(QPainter &painter)
+{
+    // What Qt would paint under a see-through mascot: its ancestors, down from the nearest one that
+    // paints all of itself (or the window), each without its children.
+    QList<QWidget *> chain;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        chain.prepend(w);
+        if (w->isWindow() || w->testAttribute(Qt::WA_OpaquePaintEvent))
+            break;
+    }
+    if (chain.isEmpty())
+        return;
+    QWidget *base = chain.front();
+    const QPoint at = mapTo(base, QPoint(0, 0));
+    const double ratio = devicePixelRatioF();
+    if (m_backdrop.isNull() || at != m_backdropAt || base->size() != m_backdropBaseSize
+        || m_backdrop.devicePixelRatio() != ratio || m_backdrop.size() != size() * ratio) {
+        m_backdrop = QPixmap(size() * ratio);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter p(&m_backdrop);
+        for (QWidget *w : chain) {
+            const QPoint offset = mapTo(w, QPoint(0, 0));
+            const QRect source = QRect(offset, size()).intersected(w->rect());
+            if (source.isEmpty())
+                continue;
+            const bool root = w == base && w->isWindow() && !w->testAttribute(Qt::WA_OpaquePaintEvent);
+            w->render(&p, source.topLeft() - offset, QRegion(source),
+                root ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        }
+        m_backdropAt = at;
+        m_backdropBaseSize = base->size();
+        ++m_backdropTakes;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_backdrop);
+}
+
 void KivoMascot::paintEvent(QPaintEvent *)
 {
     const Frame frame = computeFrame();
@@ -291,6 +354,8 @@ void KivoMascot::paintEvent(QPaintEvent *)
     m_hasPainted = true;
     ++m_paints;
     QPainter painter(this);
+    if (m_coversBackdrop)
+        paintBackdrop(painter);
     if (frame.baked) {
         painter.setTransform(frame.transform);
         painter.drawPixmap(QPointF(0, 0), leanedPicture(frame));
