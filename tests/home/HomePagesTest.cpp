@@ -167,8 +167,15 @@ TEST(HomeOverviewPage, AMascotFramePaintsOnlyTheMascotOverTheRightBackground)
     h.container->notifier(assistantControllerProvider)->welcomeFinished();
     h.advance(4s); // after the entrance
     h.root->grab(); // the first frame, as on screen
-    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
-        theme->applyTo(h.root.get());
+    struct Row
+    {
+        const AppTheme *theme;
+        QSize window; // wider, the centred column moves the mascot
+    };
+    for (const Row &r : { Row { &AppTheme::light(), QSize(1200, 800) }, Row { &AppTheme::dark(), QSize(1200, 800) },
+             Row { &AppTheme::dark(), QSize(1500, 800) } }) {
+        r.theme->applyTo(h.root.get());
+        h.root->resize(r.window);
         drainEvents();
         const QImage before = h.root->grab().toImage();
         PaintCounter counter;
@@ -180,6 +187,9 @@ TEST(HomeOverviewPage, AMascotFramePaintsOnlyTheMascotOverTheRightBackground)
                 under << w->metaObject()->className() + QStringLiteral(":") + w->objectName();
         EXPECT_TRUE(under.isEmpty()) << under.join(' ').toStdString();
         EXPECT_TRUE(counter.painted.contains(mascot));
+        const int takes = mascot->backdropTakes();
+        mascot->repaint();
+        EXPECT_EQ(mascot->backdropTakes(), takes) << "the page under it is taken once, not for every frame";
         // The picture's corner is see-through: it shows the page as it is just beside the mascot.
         const QImage shown = h.root->grab().toImage();
         const QPoint corner = mascot->mapTo(h.root.get(), QPoint(1, 1));

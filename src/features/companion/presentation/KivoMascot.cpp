@@ -315,10 +315,11 @@ void KivoMascot::paintBackdrop(QPainter &painter)
     // What Qt would paint under a see-through mascot: its ancestors, down from the nearest one that
     // paints all of itself (or the window), each without its children.
     QList<QWidget *> chain;
+    bool moving = false;
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        chain.prepend(w);
-        if (w->isWindow() || w->testAttribute(Qt::WA_OpaquePaintEvent))
-            break;
+        moving = moving || w->graphicsEffect();
+        if (chain.isEmpty() || !(chain.front()->isWindow() || chain.front()->testAttribute(Qt::WA_OpaquePaintEvent)))
+            chain.prepend(w);
     }
     if (chain.isEmpty())
         return;
@@ -330,6 +331,8 @@ void KivoMascot::paintBackdrop(QPainter &painter)
         m_backdrop = QPixmap(size() * ratio);
         m_backdrop.setDevicePixelRatio(ratio);
         m_backdrop.fill(Qt::transparent);
+        // An ancestor's effect can draw the mascot again from inside: that drawing shows nothing.
+        m_takingBackdrop = true;
         QPainter p(&m_backdrop);
         for (QWidget *w : chain) {
             const QPoint offset = mapTo(w, QPoint(0, 0));
@@ -340,15 +343,22 @@ void KivoMascot::paintBackdrop(QPainter &painter)
             w->render(&p, source.topLeft() - offset, QRegion(source),
                 root ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
         }
+        p.end();
+        m_takingBackdrop = false;
         m_backdropAt = at;
         m_backdropBaseSize = base->size();
         ++m_backdropTakes;
     }
     painter.drawPixmap(QPointF(0, 0), m_backdrop);
+    // A page moving under an effect (a transition) is taken afresh for every frame.
+    if (moving)
+        m_backdrop = QPixmap();
 }
 
 void KivoMascot::paintEvent(QPaintEvent *)
 {
+    if (m_takingBackdrop)
+        return;
     const Frame frame = computeFrame();
     m_painted = frame;
     m_hasPainted = true;

@@ -119,6 +119,7 @@ private:
     QPoint m_backdropAt;
     QSize m_backdropBaseSize;
     int m_backdropTakes = 0;
+    bool m_takingBackdrop = false;
 };
 
 } // namespace kivo
