@@ -202,6 +202,30 @@ TEST(HomeOverviewPage, AMascotFramePaintsOnlyTheMascotOverTheRightBackground)
     }
 }
 
+// While the page moves under an effect (the shell's transition), the mascot shows what a see-through
+// one would: no patch of the page travels with it.
+TEST(HomeOverviewPage, UnderAMovingPageTheMascotShowsWhatASeeThroughOneWould)
+{
+    installHomeScreens();
+    HomeHarness h;
+    answerCounters(h);
+    AppTheme::light().applyTo(h.root.get());
+    auto *home = h.show(new HomeScreen(*h.container, businessOwner()), QSize(1200, 800));
+    h.container->notifier(assistantControllerProvider)->welcomeFinished();
+    h.advance(4s);
+    auto *o = home->findChild<HomeOverview *>();
+    ASSERT_TRUE(o);
+    KivoMascot *mascot = o->mascot()->mascot();
+    ASSERT_TRUE(mascot->coversBackdrop());
+    h.root->grab();
+    MotionEffect::apply(o, MotionLook { QPointF(0, 12), 0.6 });
+    const QImage covered = h.root->grab().toImage();
+    mascot->setCoversBackdrop(false);
+    const QImage seeThrough = h.root->grab().toImage();
+    EXPECT_EQ(covered, seeThrough);
+    MotionEffect::apply(o, MotionLook {});
+}
+
 TEST(HomeOverviewPage, WideColumnsFollowTheTileCount)
 {
     struct Row

@@ -321,7 +321,9 @@ void KivoMascot::paintBackdrop(QPainter &painter)
         if (chain.isEmpty() || !(chain.front()->isWindow() || chain.front()->testAttribute(Qt::WA_OpaquePaintEvent)))
             chain.prepend(w);
     }
-    if (chain.isEmpty())
+    // Drawn through an ancestor's effect (a transition), a patch would travel and fade with the page:
+    // under a moving page the mascot draws only itself, as a see-through one does.
+    if (chain.isEmpty() || moving)
         return;
     QWidget *base = chain.front();
     const QPoint at = mapTo(base, QPoint(0, 0));
@@ -350,9 +352,6 @@ void KivoMascot::paintBackdrop(QPainter &painter)
         ++m_backdropTakes;
     }
     painter.drawPixmap(QPointF(0, 0), m_backdrop);
-    // A page moving under an effect (a transition) is taken afresh for every frame.
-    if (moving)
-        m_backdrop = QPixmap();
 }
 
 void KivoMascot::paintEvent(QPaintEvent *)
