@@ -155,50 +155,53 @@ struct PaintCounter : QObject
 // under it, also after the window's look changes.
 TEST(HomeOverviewPage, AMascotFramePaintsOnlyTheMascotOverTheRightBackground)
 {
-    installHomeScreens();
-    HomeHarness h;
-    answerCounters(h);
-    AppTheme::light().applyTo(h.root.get());
-    auto *home = h.show(new HomeScreen(*h.container, businessOwner()), QSize(1200, 800));
-    auto *o = home->findChild<HomeOverview *>();
-    ASSERT_TRUE(o);
-    ASSERT_EQ(o->shape(), HomeOverview::Shape::wide);
-    KivoMascot *mascot = o->mascot()->mascot();
-    h.container->notifier(assistantControllerProvider)->welcomeFinished();
-    h.advance(4s); // after the entrance
-    h.root->grab(); // the first frame, as on screen
-    struct Row
-    {
-        const AppTheme *theme;
-        QSize window; // wider, the centred column moves the mascot
-    };
-    for (const Row &r : { Row { &AppTheme::light(), QSize(1200, 800) }, Row { &AppTheme::dark(), QSize(1200, 800) },
-             Row { &AppTheme::dark(), QSize(1500, 800) } }) {
-        r.theme->applyTo(h.root.get());
-        h.root->resize(r.window);
-        drainEvents();
-        const QImage before = h.root->grab().toImage();
-        PaintCounter counter;
-        ASSERT_TRUE(mascot->isVisible());
-        mascot->repaint();
-        QStringList under;
-        for (QWidget *w = mascot->parentWidget(); w; w = w->parentWidget())
-            if (counter.painted.contains(w))
-                under << w->metaObject()->className() + QStringLiteral(":") + w->objectName();
-        EXPECT_TRUE(under.isEmpty()) << under.join(' ').toStdString();
-        EXPECT_TRUE(counter.painted.contains(mascot));
-        const int takes = mascot->backdropTakes();
-        mascot->repaint();
-        EXPECT_EQ(mascot->backdropTakes(), takes) << "the page under it is taken once, not for every frame";
-        // The picture's corner is see-through: it shows the page as it is just beside the mascot.
-        const QImage shown = h.root->grab().toImage();
-        const QPoint corner = mascot->mapTo(h.root.get(), QPoint(1, 1));
-        const QColor inside = shown.pixelColor(corner);
-        const QColor beside = shown.pixelColor(corner - QPoint(3, 0));
-        EXPECT_LE(std::abs(inside.red() - beside.red()) + std::abs(inside.green() - beside.green())
-                + std::abs(inside.blue() - beside.blue()), 6)
-            << inside.name().toStdString() << " against " << beside.name().toStdString();
-        EXPECT_EQ(shown, before) << "a frame at rest changes nothing";
+    for (const Account &account : { businessOwner(), owner() }) {
+        SCOPED_TRACE(account.displayName.toStdString());
+        installHomeScreens();
+        HomeHarness h;
+        answerCounters(h);
+        AppTheme::light().applyTo(h.root.get());
+        auto *home = h.show(new HomeScreen(*h.container, account), QSize(1200, 800));
+        auto *o = home->findChild<HomeOverview *>();
+        ASSERT_TRUE(o);
+        // The business overview, or the desktop home after its entrance.
+        KivoMascot *mascot = o->desktopHome() ? o->desktopHome()->mascot()->mascot() : o->mascot()->mascot();
+        h.container->notifier(assistantControllerProvider)->welcomeFinished();
+        h.advance(4s); // after the entrance
+        h.root->grab(); // the first frame, as on screen
+        struct Row
+        {
+            const AppTheme *theme;
+            QSize window; // wider, the centred column moves the mascot
+        };
+        for (const Row &r : { Row { &AppTheme::light(), QSize(1200, 800) }, Row { &AppTheme::dark(), QSize(1200, 800) },
+                 Row { &AppTheme::dark(), QSize(1500, 800) } }) {
+            r.theme->applyTo(h.root.get());
+            h.root->resize(r.window);
+            drainEvents();
+            const QImage before = h.root->grab().toImage();
+            ASSERT_TRUE(mascot->isVisible());
+            mascot->repaint(); // also paints what the window had left to paint
+            const int takes = mascot->backdropTakes();
+            PaintCounter counter;
+            mascot->repaint();
+            QStringList under;
+            for (QWidget *w = mascot->parentWidget(); w; w = w->parentWidget())
+                if (counter.painted.contains(w))
+                    under << w->metaObject()->className() + QStringLiteral(":") + w->objectName();
+            EXPECT_TRUE(under.isEmpty()) << under.join(' ').toStdString();
+            EXPECT_TRUE(counter.painted.contains(mascot));
+            EXPECT_EQ(mascot->backdropTakes(), takes) << "the page under it is taken once, not for every frame";
+            // The picture's corner is see-through: it shows the page as it is just beside the mascot.
+            const QImage shown = h.root->grab().toImage();
+            const QPoint corner = mascot->mapTo(h.root.get(), QPoint(1, 1));
+            const QColor inside = shown.pixelColor(corner);
+            const QColor beside = shown.pixelColor(corner - QPoint(3, 0));
+            EXPECT_LE(std::abs(inside.red() - beside.red()) + std::abs(inside.green() - beside.green())
+                    + std::abs(inside.blue() - beside.blue()), 6)
+                << inside.name().toStdString() << " against " << beside.name().toStdString();
+            EXPECT_EQ(shown, before) << "a frame at rest changes nothing";
+        }
     }
 }
 
@@ -219,6 +222,7 @@ TEST(HomeOverviewPage, UnderAMovingPageTheMascotShowsWhatASeeThroughOneWould)
     ASSERT_TRUE(mascot->coversBackdrop());
     h.root->grab();
     MotionEffect::apply(o, MotionLook { QPointF(0, 12), 0.6 });
+    h.root->grab(); // the frame where the mascot finds the effect
     const QImage covered = h.root->grab().toImage();
     mascot->setCoversBackdrop(false);
     const QImage seeThrough = h.root->grab().toImage();

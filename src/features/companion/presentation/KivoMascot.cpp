@@ -290,8 +290,7 @@ void KivoMascot::setCoversBackdrop(bool on)
         return;
     m_coversBackdrop = on;
     m_backdrop = QPixmap();
-    // Opaque, it is the only widget Qt paints for its own frames; see-through, every ancestor under it.
-    setAttribute(Qt::WA_OpaquePaintEvent, on);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 
@@ -321,10 +320,20 @@ void KivoMascot::paintBackdrop(QPainter &painter)
         if (chain.isEmpty() || !(chain.front()->isWindow() || chain.front()->testAttribute(Qt::WA_OpaquePaintEvent)))
             chain.prepend(w);
     }
-    // Drawn through an ancestor's effect (a transition), a patch would travel and fade with the page:
-    // under a moving page the mascot draws only itself, as a see-through one does.
-    if (chain.isEmpty() || moving)
+    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+    // Opaque, the mascot is the only widget Qt paints for its own frames; see-through, every ancestor
+    // under it. A page moving through an effect (a transition) is drawn see-through: a patch would
+    // travel and fade with it. Either way the next frame is drawn the other way only.
+    if (chain.isEmpty() || moving) {
+        if (opaque && !m_backdrop.isNull())
+            painter.drawPixmap(QPointF(0, 0), m_backdrop);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
+    }
+    if (!opaque) {
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        return; // Qt has painted the page under this frame
+    }
     QWidget *base = chain.front();
     const QPoint at = mapTo(base, QPoint(0, 0));
     const double ratio = devicePixelRatioF();
@@ -333,7 +342,6 @@ void KivoMascot::paintBackdrop(QPainter &painter)
         m_backdrop = QPixmap(size() * ratio);
         m_backdrop.setDevicePixelRatio(ratio);
         m_backdrop.fill(Qt::transparent);
-        // An ancestor's effect can draw the mascot again from inside: that drawing shows nothing.
         m_takingBackdrop = true;
         QPainter p(&m_backdrop);
         for (QWidget *w : chain) {
@@ -341,7 +349,7 @@ void KivoMascot::paintBackdrop(QPainter &painter)
             const QRect source = QRect(offset, size()).intersected(w->rect());
             if (source.isEmpty())
                 continue;
-            const bool root = w == base && w->isWindow() && !w->testAttribute(Qt::WA_OpaquePaintEvent);
+            const bool root = w == base && w->isWindow();
             w->render(&p, source.topLeft() - offset, QRegion(source),
                 root ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
         }
