@@ -12,6 +12,9 @@
 #include "features/home/presentation/AppearanceScreen.h"
 #include "features/home/presentation/DesktopHome.h"
 #include "features/home/presentation/HomeOverview.h"
+#include "features/home/presentation/HomeScreen.h"
+#include "features/companion/presentation/KivoMascot.h"
+#include "features/assistant/application/AssistantController.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/home/presentation/HomeWidgets.h"
 #include "features/meetings/application/MeetingsController.h"
@@ -131,6 +134,100 @@ TEST(HomeOverviewPage, AHiddenOverviewChangesShapeOnlyWhenShownAgain)
     drainEvents();
     EXPECT_EQ(o->shape(), HomeOverview::Shape::compact);
     EXPECT_EQ(o->mascot()->mascotSize(), 104);
+}
+
+// Counts the widgets that paint while it lives.
+struct PaintCounter : QObject
+{
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << watched;
+        return false;
+    }
+    QList<QObject *> painted;
+};
+
+// The looping mascot draws about sixteen frames a second at rest: a frame paints the mascot alone,
+// not every widget of the window under it, and what it shows around the picture is still the page
+// under it, also after the window's look changes.
+TEST(HomeOverviewPage, AMascotFramePaintsOnlyTheMascotOverTheRightBackground)
+{
+    for (const Account &account : { businessOwner(), owner() }) {
+        SCOPED_TRACE(account.displayName.toStdString());
+        installHomeScreens();
+        HomeHarness h;
+        answerCounters(h);
+        AppTheme::light().applyTo(h.root.get());
+        auto *home = h.show(new HomeScreen(*h.container, account), QSize(1200, 800));
+        auto *o = home->findChild<HomeOverview *>();
+        ASSERT_TRUE(o);
+        // The business overview, or the desktop home after its entrance.
+        KivoMascot *mascot = o->desktopHome() ? o->desktopHome()->mascot()->mascot() : o->mascot()->mascot();
+        h.container->notifier(assistantControllerProvider)->welcomeFinished();
+        h.advance(4s); // after the entrance
+        h.root->grab(); // the first frame, as on screen
+        struct Row
+        {
+            const AppTheme *theme;
+            QSize window; // wider, the centred column moves the mascot
+        };
+        for (const Row &r : { Row { &AppTheme::light(), QSize(1200, 800) }, Row { &AppTheme::dark(), QSize(1200, 800) },
+                 Row { &AppTheme::dark(), QSize(1500, 800) } }) {
+            r.theme->applyTo(h.root.get());
+            h.root->resize(r.window);
+            drainEvents();
+            const QImage before = h.root->grab().toImage();
+            ASSERT_TRUE(mascot->isVisible());
+            mascot->repaint(); // also paints what the window had left to paint
+            const int takes = mascot->backdropTakes();
+            PaintCounter counter;
+            mascot->repaint();
+            QStringList under;
+            for (QWidget *w = mascot->parentWidget(); w; w = w->parentWidget())
+                if (counter.painted.contains(w))
+                    under << w->metaObject()->className() + QStringLiteral(":") + w->objectName();
+            EXPECT_TRUE(under.isEmpty()) << under.join(' ').toStdString();
+            EXPECT_TRUE(counter.painted.contains(mascot));
+            EXPECT_EQ(mascot->backdropTakes(), takes) << "the page under it is taken once, not for every frame";
+            // The picture's corner is see-through: it shows the page as it is just beside the mascot.
+            const QImage shown = h.root->grab().toImage();
+            const QPoint corner = mascot->mapTo(h.root.get(), QPoint(1, 1));
+            const QColor inside = shown.pixelColor(corner);
+            const QColor beside = shown.pixelColor(corner - QPoint(3, 0));
+            EXPECT_LE(std::abs(inside.red() - beside.red()) + std::abs(inside.green() - beside.green())
+                    + std::abs(inside.blue() - beside.blue()), 6)
+                << inside.name().toStdString() << " against " << beside.name().toStdString();
+            EXPECT_EQ(shown, before) << "a frame at rest changes nothing";
+        }
+    }
+}
+
+// While the page moves under an effect (the shell's transition), the mascot shows what a see-through
+// one would: no patch of the page travels with it.
+TEST(HomeOverviewPage, UnderAMovingPageTheMascotShowsWhatASeeThroughOneWould)
+{
+    installHomeScreens();
+    HomeHarness h;
+    answerCounters(h);
+    AppTheme::light().applyTo(h.root.get());
+    auto *home = h.show(new HomeScreen(*h.container, businessOwner()), QSize(1200, 800));
+    h.container->notifier(assistantControllerProvider)->welcomeFinished();
+    h.advance(4s);
+    auto *o = home->findChild<HomeOverview *>();
+    ASSERT_TRUE(o);
+    KivoMascot *mascot = o->mascot()->mascot();
+    ASSERT_TRUE(mascot->coversBackdrop());
+    h.root->grab();
+    MotionEffect::apply(o, MotionLook { QPointF(0, 12), 0.6 });
+    h.root->grab(); // the frame where the mascot finds the effect
+    const QImage covered = h.root->grab().toImage();
+    mascot->setCoversBackdrop(false);
+    const QImage seeThrough = h.root->grab().toImage();
+    EXPECT_EQ(covered, seeThrough);
+    MotionEffect::apply(o, MotionLook {});
 }
 
 TEST(HomeOverviewPage, WideColumnsFollowTheTileCount)

@@ -284,13 +284,95 @@ const QPixmap &KivoMascot::leanedPicture(const Frame &frame)
     return m_leaned;
 }
 
+void KivoMascot::setCoversBackdrop(bool on)
+{
+    if (on == m_coversBackdrop)
+        return;
+    m_coversBackdrop = on;
+    m_backdrop = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+bool KivoMascot::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        m_backdrop = QPixmap();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void KivoMascot::paintBackdrop(QPainter &painter)
+{
+    // What Qt would paint under a see-through mascot: its ancestors, down from the nearest one that
+    // paints all of itself (or the window), each without its children.
+    QList<QWidget *> chain;
+    bool moving = false;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        moving = moving || w->graphicsEffect();
+        if (chain.isEmpty() || !(chain.front()->isWindow() || chain.front()->testAttribute(Qt::WA_OpaquePaintEvent)))
+            chain.prepend(w);
+    }
+    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+    // Opaque, the mascot is the only widget Qt paints for its own frames; see-through, every ancestor
+    // under it. A page moving through an effect (a transition) is drawn see-through: a patch would
+    // travel and fade with it. Either way the next frame is drawn the other way only.
+    if (chain.isEmpty() || moving) {
+        if (opaque && !m_backdrop.isNull())
+            painter.drawPixmap(QPointF(0, 0), m_backdrop);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        return;
+    }
+    if (!opaque) {
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        return; // Qt has painted the page under this frame
+    }
+    QWidget *base = chain.front();
+    const QPoint at = mapTo(base, QPoint(0, 0));
+    const double ratio = devicePixelRatioF();
+    if (m_backdrop.isNull() || at != m_backdropAt || base->size() != m_backdropBaseSize
+        || m_backdrop.devicePixelRatio() != ratio || m_backdrop.size() != size() * ratio) {
+        m_backdrop = QPixmap(size() * ratio);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        m_takingBackdrop = true;
+        QPainter p(&m_backdrop);
+        for (QWidget *w : chain) {
+            const QPoint offset = mapTo(w, QPoint(0, 0));
+            const QRect source = QRect(offset, size()).intersected(w->rect());
+            if (source.isEmpty())
+                continue;
+            const bool root = w == base && w->isWindow();
+            w->render(&p, source.topLeft() - offset, QRegion(source),
+                root ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        }
+        p.end();
+        m_takingBackdrop = false;
+        m_backdropAt = at;
+        m_backdropBaseSize = base->size();
+        ++m_backdropTakes;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_backdrop);
+}
+
 void KivoMascot::paintEvent(QPaintEvent *)
 {
+    if (m_takingBackdrop)
+        return;
     const Frame frame = computeFrame();
     m_painted = frame;
     m_hasPainted = true;
     ++m_paints;
     QPainter painter(this);
+    if (m_coversBackdrop)
+        paintBackdrop(painter);
     if (frame.baked) {
         painter.setTransform(frame.transform);
         painter.drawPixmap(QPointF(0, 0), leanedPicture(frame));

@@ -34,6 +34,14 @@ public:
     // An extra transform about the mascot's bottom centre (MascotActor's motion).
     void setMotionTransform(const QTransform &transform);
 
+    // Over a page that stands still under it, the mascot paints that page's patch itself, from a
+    // picture taken again only when its place, its size or the look changes: its frames then repaint
+    // none of the widgets under it. Off by default.
+    void setCoversBackdrop(bool on);
+    bool coversBackdrop() const { return m_coversBackdrop; }
+    // Times the patch under it was taken (tests).
+    int backdropTakes() const { return m_backdropTakes; }
+
     // The transform that places the picture box now (tests).
     QTransform pictureTransform() const;
     bool isFloating() const { return m_float.isRunning(); }
@@ -55,6 +63,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -84,6 +93,7 @@ private:
     QTransform motionTransform(double floatValue) const;
     const QPixmap &leanedPicture(const Frame &frame);
     void precacheNext();
+    void paintBackdrop(QPainter &painter);
 
     double m_size;
     MascotExpression m_expression;
@@ -104,6 +114,12 @@ private:
     Frame m_painted;
     bool m_hasPainted = false;
     int m_paints = 0;
+    bool m_coversBackdrop = false;
+    QPixmap m_backdrop;
+    QPoint m_backdropAt;
+    QSize m_backdropBaseSize;
+    int m_backdropTakes = 0;
+    bool m_takingBackdrop = false;
 };
 
 } // namespace kivo

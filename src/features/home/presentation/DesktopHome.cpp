@@ -11,6 +11,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/companion/domain/TimeOfDay.h"
+#include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
 #include "features/home/domain/HomeTiles.h"
 #include "features/home/presentation/HomeWidgets.h"
@@ -234,6 +235,8 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
     subtitle->setObjectName(QStringLiteral("subtitle"));
     g->addWidget(subtitle);
     m_mascot = new MascotActor(timeOfDayExpression(Scheduler::current().now()), 190, column);
+    // At rest after its entrance, the page under the looping mascot stands still.
+    m_mascot->mascot()->setCoversBackdrop(true);
     auto *header = new QHBoxLayout;
     header->setSpacing(16);
     header->addWidget(stage(0.52, 0.72, QPointF(0, 22), greetingColumn), 1, Qt::AlignVCenter);

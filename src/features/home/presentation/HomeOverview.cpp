@@ -11,6 +11,7 @@
 #include "features/business/data/BusinessProviders.h"
 #include "features/business/domain/Money.h"
 #include "features/companion/domain/TimeOfDay.h"
+#include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
 #include "features/home/presentation/DesktopHome.h"
 #include "features/home/presentation/HomeWidgets.h"
@@ -312,6 +313,8 @@ QWidget *HomeOverview::buildPage(bool compact)
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     g->addWidget(m_subtitle);
     m_mascot = new MascotActor(timeOfDayExpression(Scheduler::current().now()), compact ? 104 : 180, column);
+    // The page under it stands still while it loops: its frames need not repaint the page.
+    m_mascot->mascot()->setCoversBackdrop(true);
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
     if (compact) {
