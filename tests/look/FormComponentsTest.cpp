@@ -98,6 +98,23 @@ TEST(FormDialogTest, ShapeFollowsTheWindowWidth)
     }
 }
 
+// In the full-window shape a title too long for one line wraps, and its bar keeps every line.
+TEST(FormDialogTest, AFullWindowTitleKeepsAllItsLines)
+{
+    Window win(QSize(360, 700));
+    auto *dialog = new FormDialog(QStringLiteral("Reunión trimestral de revisión de precios con los proveedores de la zona norte"),
+        form(), { new QPushButton(QStringLiteral("Cancelar")) });
+    auto task = DialogHost::of(&win.widget)->show(dialog);
+    test::drainEvents();
+    ASSERT_EQ(dialog->shape(), FormDialog::Shape::fullScreen);
+    auto *title = dialog->findChild<QLabel *>(QStringLiteral("kivoDialogTitle"));
+    ASSERT_TRUE(title);
+    const int needed = title->heightForWidth(title->width());
+    ASSERT_GT(needed, 2 * title->fontMetrics().height()) << "the case needs a title of several lines";
+    EXPECT_GE(title->height(), needed);
+    EXPECT_TRUE(title->parentWidget()->rect().contains(title->geometry()));
+}
+
 TEST(FormDialogTest, ReshapesWhenTheWindowCrossesTheLimit)
 {
     Window win(QSize(800, 700));

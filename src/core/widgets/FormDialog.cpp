@@ -150,9 +150,11 @@ void FormDialog::build()
     } else {
         column->setContentsMargins(0, 0, 0, 0);
         auto *appBar = new QWidget(m_frame);
-        appBar->setFixedHeight(appBarHeight);
+        // A long title wraps and the bar grows with it rather than cutting its last line.
+        appBar->setMinimumHeight(appBarHeight);
+        appBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto *barRow = new QHBoxLayout(appBar);
-        barRow->setContentsMargins(16, 0, 16, 0);
+        barRow->setContentsMargins(16, 8, 16, 8);
         m_title->setParent(appBar);
         barRow->addWidget(m_title, 1, Qt::AlignVCenter);
         column->addWidget(appBar);
