@@ -4,6 +4,8 @@
 // an empty 1200 × 800 window shown until its first paint. Run under a real X server (xvfb-run,
 // QT_QPA_PLATFORM=xcb); bench/shell/check-swap compares the medians.
 
+#include "ShellBenchWorld.h"
+
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/theme/AppTheme.h"
@@ -64,32 +66,8 @@ private:
     } m_watch { this };
 };
 
-Account owner()
-{
-    Account a;
-    a.id = QStringLiteral("u-ana");
-    a.displayName = QStringLiteral("Ana Torres");
-    a.role = QStringLiteral("owner");
-    a.experience = QStringLiteral("owner");
-    a.sections = { "home", "chat", "tasks", "calendar", "business", "team", "more", "settings" };
-    a.permissions = { "work.assigned", "tasks.team", "tasks.manage", "business.manage", "team.view",
-        "reports.view", "team.settings", "plan.manage" };
-    return a;
-}
-
-std::unique_ptr<ProviderContainer> container()
-{
-    // Nothing listens there: every load fails at once, as an unreachable service would.
-    auto api = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
-    return std::make_unique<ProviderContainer>(std::vector<Override> {
-        overrideWithValue(apiClientProvider, api),
-        overrideWithValue(tokenStoreProvider,
-            std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(QStringLiteral("token")))),
-        overrideWithValue(clientKindProvider, QStringLiteral("desktop")),
-        overrideWithValue(taskSummaryProvider, TaskSummary { 12, 7, 5, 3, 4 }),
-        overrideWithValue(unreadMessagesProvider, qint64(3)),
-    });
-}
+using bench::container;
+using bench::owner;
 
 void waitFor(const bool &flag)
 {
