@@ -2,6 +2,7 @@
 // painted frame, beside an empty window of the same size shown until its first paint. Run under a
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb); bench/shell/check compares the medians.
 
+#include "FrameClock.h"
 #include "ShellBenchWorld.h"
 
 #include "core/network/ApiClient.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QVBoxLayout>
 
@@ -28,39 +28,16 @@ using namespace kivo;
 
 namespace {
 
-// A top-level window that notes its first paint: of itself or of anything in it (an opaque child
-// spares the window its own); the whole window paints in the same pass.
-class Window : public QWidget
-{
-public:
-    bool painted = false;
-    Window() { qApp->installEventFilter(&m_watch); }
-    ~Window() override { qApp->removeEventFilter(&m_watch); }
-
-private:
-    struct Watch : QObject
-    {
-        Window *window;
-        explicit Watch(Window *w) : window(w) { }
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == window)
-                window->painted = true;
-            return false;
-        }
-    } m_watch { this };
-};
-
 using bench::container;
+using bench::FrameClock;
 using bench::owner;
 
-// Shows a window (with a HomeScreen when asked) and returns the seconds until its first paint.
+// Shows a window (with a HomeScreen when asked) and returns the seconds until its first frame.
 double firstFrame(bool home)
 {
     auto c = container();
-    QElapsedTimer timer;
-    timer.start();
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<FrameClock>();
+    window->start();
     AppTheme::light().applyTo(window.get());
     window->resize(1200, 800);
     if (home) {
@@ -70,9 +47,7 @@ double firstFrame(bool home)
         l->addWidget(new HomeScreen(*c, owner()));
     }
     window->show();
-    while (!window->painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = window->wait();
     window.reset();
     QCoreApplication::processEvents();
     return seconds;

@@ -1,9 +1,10 @@
 // bench_shell_swap: the owner's HomeScreen shown at 1200 × 800 in the desktop shell (with the home
 // screens installed, as in the client, and the greeting after sign-in gone), then the window
-// narrowed to 600 × 800, timed from the resize until the phone shell's first painted frame; beside
-// an empty 1200 × 800 window shown until its first paint. Run under a real X server (xvfb-run,
-// QT_QPA_PLATFORM=xcb); bench/shell/check-swap compares the medians.
+// narrowed to 600 × 800, timed from the resize until the phone shell's first frame is painted and
+// flushed; beside an empty 1200 × 800 window shown until its first frame. Run under a real X
+// server (xvfb-run, QT_QPA_PLATFORM=xcb); bench/shell/check-swap compares the medians.
 
+#include "FrameClock.h"
 #include "ShellBenchWorld.h"
 
 #include "core/network/ApiClient.h"
@@ -32,48 +33,9 @@ using namespace kivo;
 
 namespace {
 
-// A top-level window that notes paints inside it: any paint at all, and a paint of the phone shell
-// or of anything in it.
-class Window : public QWidget
-{
-public:
-    bool painted = false;
-    bool phonePainted = false;
-    Window() { qApp->installEventFilter(&m_watch); }
-    ~Window() override { qApp->removeEventFilter(&m_watch); }
-
-private:
-    struct Watch : QObject
-    {
-        Window *window;
-        explicit Watch(Window *w) : window(w) { }
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() != QEvent::Paint || !o->isWidgetType())
-                return false;
-            auto *w = static_cast<QWidget *>(o);
-            if (w->window() != window)
-                return false;
-            window->painted = true;
-            for (QWidget *p = w; p; p = p->parentWidget()) {
-                if (qobject_cast<MobileShell *>(p)) {
-                    window->phonePainted = true;
-                    break;
-                }
-            }
-            return false;
-        }
-    } m_watch { this };
-};
-
 using bench::container;
+using bench::FrameClock;
 using bench::owner;
-
-void waitFor(const bool &flag)
-{
-    while (!flag)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void settle(int ms)
 {
@@ -83,46 +45,50 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// An empty window shown until its first paint, in seconds.
+// An empty window shown until its first frame, in seconds.
 double emptyFirstPaint()
 {
-    QElapsedTimer timer;
-    timer.start();
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<FrameClock>();
+    window->start();
     AppTheme::light().applyTo(window.get());
     window->resize(1200, 800);
     window->show();
-    waitFor(window->painted);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = window->wait();
     window.reset();
     QCoreApplication::processEvents();
     return seconds;
 }
 
 // The owner's desktop shell shown and painted, then the window narrowed: seconds from the resize
-// until the phone shell's first paint.
+// until the end of the phone shell's first frame.
 double swapToPhone()
 {
     auto c = container();
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<FrameClock>();
     AppTheme::light().applyTo(window.get());
     window->resize(1200, 800);
     c->attachTo(window.get());
     auto *l = new QVBoxLayout(window.get());
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new HomeScreen(*c, owner()));
+    window->start();
     window->show();
-    waitFor(window->painted);
+    window->wait();
     // The assistant's greeting after sign-in comes and goes on its own, long before anyone narrows
     // the window: it is sent away, as are the failed loads and the first entrance frames, before the
     // measured step.
     c->notifier(assistantControllerProvider)->welcomeFinished();
     settle(600);
-    QElapsedTimer timer;
-    timer.start();
+    window->start([](const QWidget *w) {
+        for (const QWidget *p = w; p; p = p->parentWidget()) {
+            if (qobject_cast<const MobileShell *>(p))
+                return true;
+        }
+        return false;
+    });
     window->resize(600, 800);
-    waitFor(window->phonePainted);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = window->wait();
+
     window.reset();
     QCoreApplication::processEvents();
     return seconds;

@@ -6,6 +6,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -49,8 +51,34 @@ QSize KivoLogo::sizeHint() const
 
 void KivoLogo::paintEvent(QPaintEvent *)
 {
+    // The logo is the same picture wherever it stands: drawn once per size, colours and pixel
+    // ratio (its heart's strokes and words cost far more than a blit).
     const AppPalette c = AppPalette::of(this);
-    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    const QFont f = wordsFont();
+    const QString key = QStringLiteral("kivo-logo/%1x%2/%3/%4/%5/%6/%7")
+                            .arg(width())
+                            .arg(height())
+                            .arg(m_size)
+                            .arg(f.key())
+                            .arg(c.text.rgba(), 0, 16)
+                            .arg(c.accent.rgba(), 0, 16)
+                            .arg(dpr);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(size() * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter q(&picture);
+        paintLogo(q, c);
+        q.end();
+        QPixmapCache::insert(key, picture);
+    }
+    QPainter(this).drawPixmap(0, 0, picture);
+}
+
+void KivoLogo::paintLogo(QPainter &p, const AppPalette &c) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     KivoLogoMark::paint(p, markRect());

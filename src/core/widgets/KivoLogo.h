@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace kivo {
+
+struct AppPalette;
 
 // The product's logo: the mark, a gap of a quarter of its size, and "KIVO " with "BOT" in the accent
 // colour.
@@ -27,6 +31,7 @@ protected:
 
 private:
     QFont wordsFont() const;
+    void paintLogo(QPainter &painter, const AppPalette &colors) const;
     int m_size;
     int m_fontSize;
 };

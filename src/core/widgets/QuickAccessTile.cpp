@@ -7,6 +7,7 @@
 #include "core/theme/GlowCaster.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/RoundedFill.h"
 #include "core/widgets/TextPaint.h"
 
 #include <QFontMetricsF>
@@ -85,26 +86,36 @@ void QuickAccessTile::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
-QFont QuickAccessTile::shownLabelFont() const
+const QuickAccessTile::LabelLayout &QuickAccessTile::labelLayout() const
 {
+    // Measured once per width and text: the paint, the layout and the tests all ask for it.
+    const QFont base = labelFont();
+    if (m_label.width == width() && m_label.text == text() && m_label.base == base)
+        return m_label;
     // A word wider than the tile would be broken inside it ("herramien…"): the label shrinks a
     // little first, so that its longest word stands whole.
     constexpr int leastPixels = 10;
     const qreal room = width() - 8;
     const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QFont f = labelFont();
+    QFont f = base;
     auto fits = [&](const QFont &font) {
         const QFontMetricsF fm(font);
         return std::all_of(words.begin(), words.end(), [&](const QString &w) { return fm.horizontalAdvance(w) <= room; });
     };
     while (!fits(f) && f.pixelSize() > leastPixels)
         f.setPixelSize(f.pixelSize() - 1);
-    return f;
+    m_label = { width(), text(), base, f, wrapLines(text(), f, room, 2) };
+    return m_label;
+}
+
+QFont QuickAccessTile::shownLabelFont() const
+{
+    return labelLayout().font;
 }
 
 QStringList QuickAccessTile::labelLines() const
 {
-    return wrapLines(text(), shownLabelFont(), width() - 8, 2);
+    return labelLayout().lines;
 }
 
 void QuickAccessTile::paintEvent(QPaintEvent *)
@@ -115,9 +126,8 @@ void QuickAccessTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double light = m_light->value();
-    p.setPen(QPen(lerpColor(c.border, c.accent, light), 1));
-    p.setBrush(isDown() ? lerpColor(c.surface, c.surfaceAlt, 0.6) : c.surface);
-    p.drawRoundedRect(box, radius, radius);
+    paintOutlinedBox(p, rect(), isDown() ? lerpColor(c.surface, c.surfaceAlt, 0.6) : c.surface,
+        lerpColor(c.border, c.accent, light), int(radius));
     if (hasFocus()) {
         QColor ring = c.primary;
         ring.setAlphaF(0.5f);
@@ -128,11 +138,12 @@ void QuickAccessTile::paintEvent(QPaintEvent *)
 
     // Column centred vertically inside padding 4 left and right, 8 top and bottom.
     const QRectF inner = QRectF(rect()).adjusted(4, 8, -4, -8);
-    const QFont lf = shownLabelFont();
+    const LabelLayout &label = labelLayout();
+    const QFont &lf = label.font;
     const QFont sf = subtitleFont();
     const QFontMetricsF lfm(lf);
     const QFontMetricsF sfm(sf);
-    QStringList lines = labelLines();
+    QStringList lines = label.lines;
     const bool withSubtitle = !m_subtitle.isEmpty();
     // Shrinks rather than overflowing: the second line goes first when the tile is short.
     qreal contentHeight = 28 + 4 + lfm.height() * lines.size() + (withSubtitle ? sfm.height() : 0);

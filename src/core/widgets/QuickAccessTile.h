@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QStringList>
 
 namespace kivo {
 
@@ -42,6 +44,16 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    struct LabelLayout
+    {
+        int width = -1;
+        QString text;
+        QFont base;
+        QFont font;
+        QStringList lines;
+    };
+    const LabelLayout &labelLayout() const;
+    mutable LabelLayout m_label;
     QString m_iconName;
     QString m_subtitle;
     qreal m_width;

@@ -93,6 +93,68 @@ void paintOutlinedBox(QPainter &p, const QRect &target, const QColor &fill, cons
     p.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
+void paintOutlinedPill(QPainter &p, const QRect &target, const QColor &fill, const QColor &border)
+{
+    const int h = target.height();
+    const qreal radius = (h - 1) / 2.0;
+    const QTransform &t = p.transform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+    const int cap = h / 2 + 1;
+    auto outline = [&](QPainter &q, const QRectF &r) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(border.alpha() ? QPen(border, 1) : QPen(Qt::NoPen));
+        q.setBrush(fill);
+        q.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    };
+    if (!whole || h < 2 || target.width() < 2 * cap + 1) {
+        p.save();
+        outline(p, QRectF(target));
+        p.restore();
+        return;
+    }
+    struct Key
+    {
+        QRgb fill, border;
+        int height;
+        qreal dpr;
+        bool operator<(const Key &o) const
+        {
+            return std::tie(fill, border, height, dpr) < std::tie(o.fill, o.border, o.height, o.dpr);
+        }
+    };
+    static std::map<Key, QPixmap> cache;
+    const Key key { fill.rgba(), border.rgba(), h, dpr };
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        // Both ends with a pixel of straight part between them.
+        const int side = 2 * cap + 1;
+        QPixmap pm(QSize(side, h) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        outline(q, QRectF(0, 0, side, h));
+        q.end();
+        it = cache.emplace(key, std::move(pm)).first;
+    }
+    const int x = target.left(), y = target.top(), w = target.width();
+    const int side = 2 * cap + 1;
+    p.drawPixmap(QRectF(x, y, cap, h), it->second, QRectF(0, 0, cap * dpr, h * dpr));
+    p.drawPixmap(QRectF(x + w - cap, y, cap, h), it->second, QRectF((side - cap) * dpr, 0, cap * dpr, h * dpr));
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const bool outlined = border.alpha() > 0;
+    const int b = outlined ? 1 : 0;
+    p.fillRect(QRect(x + cap, y + b, w - 2 * cap, h - 2 * b), fill);
+    if (outlined) {
+        p.fillRect(QRect(x + cap, y, w - 2 * cap, 1), border);
+        p.fillRect(QRect(x + cap, y + h - 1, w - 2 * cap, 1), border);
+    }
+    p.setRenderHint(QPainter::Antialiasing, smooth);
+}
+
 void fillRounded(QPainter &p, const QRect &target, const QColor &color, int radius)
 {
     const QTransform &t = p.transform();

@@ -15,5 +15,8 @@ void fillRounded(QPainter &painter, const QRect &rect, const QColor &color, int 
 // A card: rect filled and outlined by a 1-pixel border (none where border is transparent) with
 // rounded corners, the border's centre half a pixel inside rect, the same way.
 void paintOutlinedBox(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border, int radius);
+// The same for a pill: ends as round as rect is high, as drawRoundedRect with half the outline's
+// height for radius would draw them.
+void paintOutlinedPill(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border);
 
 } // namespace kivo

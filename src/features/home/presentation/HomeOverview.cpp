@@ -7,6 +7,7 @@
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/QuickAccessTile.h"
+#include "core/widgets/RoundedFill.h"
 #include "core/widgets/WindowWidthWatcher.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/business/domain/Money.h"
@@ -213,13 +214,8 @@ QString HomeBusinessCard::amountText() const
 void HomeBusinessCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const AppPalette colors = AppPalette::of(this);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    p.fillPath(shape, colors.surface);
-    p.setPen(QPen(colors.border, 1));
-    p.drawPath(shape);
+    paintOutlinedBox(p, rect(), colors.surface, colors.border, 18);
 }
 
 // --- Overview -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/RoundedFill.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -82,9 +83,7 @@ void ChatPill::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const AppPalette colors = AppPalette::of(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(m_hovered || hasFocus() ? colors.accent : colors.border, 1));
-    p.setBrush(colors.surface);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    paintOutlinedPill(p, rect(), colors.surface, m_hovered || hasFocus() ? colors.accent : colors.border);
     if (isDown()) {
         QColor ink = colors.text;
         ink.setAlphaF(0.08);
