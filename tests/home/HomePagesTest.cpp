@@ -4,6 +4,7 @@
 
 #include "core/theme/AppPalette.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/TextStyles.h"
 #include "core/theme/ThemeModeProvider.h"
 #include "core/widgets/MotionEffect.h"
 #include "core/widgets/QuickAccessTile.h"
@@ -71,6 +72,35 @@ QCoro::Task<T> afterOneSecond(T value)
 {
     co_await Scheduler::current().sleep(1s);
     co_return value;
+}
+
+// --- Themed text -----------------------------------------------------------------------------------
+
+bool paintsColour(QWidget *w, const QColor &want)
+{
+    const QImage shot = w->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (QColor(shot.pixel(x, y)).rgb() == want.rgb())
+                return true;
+    return false;
+}
+
+TEST(ThemedTextLabel, PaintsItsToneInTheThemeItIsShownInAndMeasuresAgainAfterAChange)
+{
+    QWidget root;
+    AppTheme::dark().applyTo(&root);
+    auto *text = new ThemedText(QStringLiteral("██ Ventas"), textStyle(TextStyle::headlineMedium), ThemedText::Tone::muted, &root);
+    text->resize(300, 60);
+    EXPECT_TRUE(paintsColour(text, AppPalette::dark().mutedText));
+    EXPECT_FALSE(paintsColour(text, AppPalette::light().mutedText));
+    AppTheme::light().applyTo(&root);
+    EXPECT_TRUE(paintsColour(text, AppPalette::light().mutedText));
+
+    const int one = text->heightForWidth(120);
+    EXPECT_EQ(text->heightForWidth(120), one);
+    text->setText(QStringLiteral("██ Ventas del mes y de todo el año anterior"));
+    EXPECT_GT(text->heightForWidth(120), one) << "a longer text is measured again";
 }
 
 // --- Overview -------------------------------------------------------------------------------------

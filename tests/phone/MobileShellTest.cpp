@@ -412,5 +412,5 @@ TEST(PhoneShell, AScreenWithItsOwnPullKeepsIt)
     EXPECT_EQ(content->findChildren<QAbstractScrollArea *>().size(), 1) << "no second scrolling page";
     drag(pullTarget(content), QPoint(100, 20), QPoint(100, 220));
     EXPECT_FALSE(content->isRefreshing());
-    EXPECT_FALSE(content->indicator()->isVisible());
+    EXPECT_TRUE(!content->indicator() || !content->indicator()->isVisible());
 }

@@ -87,9 +87,19 @@ QPixmap MaterialIcons::pixmap(QStringView name, const QColor &color, int pixelSi
 
 QIcon MaterialIcons::icon(QStringView name, const QColor &color, int pixelSize)
 {
+    // Buttons ask for the same few icons again and again: each is drawn once, at both ratios.
+    // Never destroyed: pixmaps must not outlive the application object.
+    static auto &made = *new QHash<QString, QIcon>;
+    const QString key = name.toString() + QLatin1Char('/') + QString::number(color.rgba(), 16) + QLatin1Char('/')
+        + QString::number(pixelSize);
+    if (auto it = made.constFind(key); it != made.cend())
+        return *it;
+    if (made.size() > 256)
+        made.clear();
     QIcon icon;
     icon.addPixmap(pixmap(name, color, pixelSize, 1.0));
     icon.addPixmap(pixmap(name, color, pixelSize, 2.0));
+    made.insert(key, icon);
     return icon;
 }
 

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <array>
+
 namespace kivo {
 
 // The label for text that comes from the service (messages, names): always plain text, never rich
@@ -65,8 +67,17 @@ private:
     int m_maxLines = 0;
     QString m_built; // the text setPieces made, whose pieces are isolated already
     mutable Shown m_shown;
-    mutable int m_heightWidth = -1;
-    mutable int m_height = 0;
+    struct Height
+    {
+        int width = -1;
+        int height = 0;
+    };
+    struct Heights
+    {
+        std::array<Height, 4> entries;
+        int next = 0;
+    };
+    mutable Heights m_heights;
     mutable int m_natural = -1;
 };
 

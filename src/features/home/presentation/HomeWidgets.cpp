@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <cmath>
 
@@ -21,25 +22,40 @@ ThemedText::ThemedText(const QString &text, QFont font, Tone tone, QWidget *pare
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFont(font);
-    recolour();
 }
 
-void ThemedText::changeEvent(QEvent *event)
+QColor ThemedText::toneColour() const
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
-        || event->type() == QEvent::ParentChange)
-        recolour();
-}
-
-void ThemedText::recolour()
-{
-    // The application's style sheet colours labels; a sheet of the label's own wins over it.
     const AppPalette colors = AppPalette::of(this);
-    const QColor c = m_tone == Tone::muted ? colors.mutedText : m_tone == Tone::accent ? colors.accent : colors.text;
-    const QString sheet = QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb));
-    if (styleSheet() != sheet)
-        setStyleSheet(sheet);
+    return m_tone == Tone::muted ? colors.mutedText : m_tone == Tone::accent ? colors.accent : colors.text;
+}
+
+int ThemedText::heightForWidth(int width) const
+{
+    // A layout asks for a few widths over and over; the text is measured once for each.
+    if (m_heights.text != text() || m_heights.font != font() || m_heights.wrap != wordWrap())
+        m_heights = { text(), font(), wordWrap(), {}, 0 };
+    for (const auto &[w, h] : m_heights.entries) {
+        if (w == width)
+            return h;
+    }
+    const int height = QLabel::heightForWidth(width);
+    m_heights.entries[std::size_t(m_heights.next)] = { width, height };
+    m_heights.next = (m_heights.next + 1) % int(m_heights.entries.size());
+    return height;
+}
+
+void ThemedText::paintEvent(QPaintEvent *)
+{
+    // Drawn as the label draws plain text, in the tone's colour of the theme it is shown in: a style
+    // sheet of its own would cost every label a style of its own.
+    if (text().isEmpty())
+        return;
+    QPainter p(this);
+    p.setPen(toneColour());
+    p.setFont(font());
+    const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | (wordWrap() ? Qt::TextWordWrap : 0);
+    p.drawText(contentsRect(), flags, text());
 }
 
 ChatPill::ChatPill(int sidePadding, int verticalPadding, int gap, QWidget *parent)

@@ -6,6 +6,9 @@
 #include <QMargins>
 #include <QWidget>
 
+#include <array>
+#include <utility>
+
 class QScrollArea;
 
 namespace kivo {
@@ -17,13 +20,23 @@ class ThemedText : public QLabel
 public:
     enum class Tone { text, muted, accent };
     ThemedText(const QString &text, QFont font, Tone tone, QWidget *parent = nullptr);
+    QColor toneColour() const;
+    int heightForWidth(int width) const override;
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void recolour();
     Tone m_tone;
+    struct Heights
+    {
+        QString text;
+        QFont font;
+        bool wrap = true;
+        std::array<std::pair<int, int>, 4> entries {};
+        int next = 0;
+    };
+    mutable Heights m_heights;
 };
 
 // The pill into the assistant's chat: search icon, "Chatea con KIVO…", send icon. For assistive

@@ -108,10 +108,9 @@ ItemContent::ItemContent(ProviderContainer &container, const ShellItem &item, co
         page = scroll;
     }
     column->addWidget(page);
-    if (m_action) {
-        m_indicator = new PullIndicator(this);
+    // The indicator itself is made at the first pull: most pages are never pulled.
+    if (m_action)
         watchTree(page);
-    }
 }
 
 void ItemContent::watchTree(QObject *object)
@@ -230,10 +229,17 @@ bool ItemContent::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+PullIndicator *ItemContent::ensureIndicator()
+{
+    if (!m_indicator && m_action)
+        m_indicator = new PullIndicator(this);
+    return m_indicator;
+}
+
 void ItemContent::setPullOffset(double offset)
 {
     m_offset = offset;
-    if (!m_indicator)
+    if (!m_indicator && (offset <= 0 || !ensureIndicator()))
         return;
     m_indicator->setPull(offset / (triggerDistance / 2.0));
     m_indicator->setVisible(offset > 0 || m_refreshing);
@@ -263,7 +269,7 @@ void ItemContent::refresh()
     if (!m_action || m_refreshing)
         return;
     m_refreshing = true;
-    m_indicator->setSpinning(true);
+    ensureIndicator()->setSpinning(true);
     setPullOffset(triggerDistance / 2.0);
     QPointer<ItemContent> self(this);
     ReloadAction action = *m_action;

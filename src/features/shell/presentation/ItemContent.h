@@ -74,6 +74,7 @@ private:
     void setPullOffset(double offset);
     void endRefresh();
     void placeIndicator();
+    PullIndicator *ensureIndicator();
 
     const ShellItem &m_item;
     std::optional<ReloadAction> m_action;

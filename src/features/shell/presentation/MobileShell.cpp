@@ -307,11 +307,8 @@ MobileShell::MobileShell(ProviderContainer &container, Account account, QWidget 
     column->setSpacing(0);
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("mobileBody"));
-    // An empty box per tab until it is first shown.
-    for (int i = 0; i < m_model.tabCount(); ++i) {
-        m_body->addWidget(new QWidget(m_body));
-        m_layers.push_back(nullptr);
-    }
+    // A tab has no layer until it is first shown.
+    m_layers.assign(std::size_t(m_model.tabCount()), nullptr);
     column->addWidget(m_body, 1);
     m_bar = new MobileBottomBar(m_model.quick(), this);
     column->addWidget(m_bar);
@@ -366,12 +363,10 @@ QStackedWidget *MobileShell::ensureLayer(int tab)
         return l;
     auto *l = new QStackedWidget(m_body);
     l->setObjectName(QStringLiteral("tab-layer-%1").arg(tab));
-    QWidget *empty = m_body->widget(tab);
-    m_body->insertWidget(tab, l);
-    m_body->removeWidget(empty);
-    delete empty;
     m_layers[std::size_t(tab)] = l;
     l->addWidget(new MobileTabRoot(*this, tab, l));
+    // Filled before it joins the body, so the body lays it out once.
+    m_body->addWidget(l);
     return l;
 }
 
@@ -409,8 +404,7 @@ void MobileShell::apply(const std::vector<MobileNavCommand> &commands)
                 root->setRoot(*c.item);
             break;
         case Kind::showTab:
-            ensureLayer(c.tab);
-            showPage(m_body, c.tab);
+            showPage(m_body, m_body->indexOf(ensureLayer(c.tab)));
             m_bar->setSelected(c.tab);
             break;
         case Kind::requestClose: {
