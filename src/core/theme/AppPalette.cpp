@@ -1,5 +1,6 @@
 #include "core/theme/AppPalette.h"
 
+#include <QHash>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
@@ -82,12 +83,33 @@ AppPalette AppPalette::lerp(const AppPalette &o, double t) const
     };
 }
 
+namespace {
+
+// The roots that carry a palette. Every paint asks for its colours, walking up the parents: a
+// lookup here costs a fraction of reading a property of each parent.
+QHash<const QWidget *, AppPalette> &themedRoots()
+{
+    static QHash<const QWidget *, AppPalette> roots;
+    return roots;
+}
+
+} // namespace
+
+void AppPalette::setFor(QWidget *root, const AppPalette &colors)
+{
+    auto &roots = themedRoots();
+    if (!roots.contains(root))
+        QObject::connect(root, &QObject::destroyed, [root] { themedRoots().remove(root); });
+    roots.insert(root, colors);
+    root->setProperty("kivoPalette", QVariant::fromValue(colors));
+}
+
 AppPalette AppPalette::of(const QWidget *widget)
 {
+    const auto &roots = themedRoots();
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        const QVariant v = w->property("kivoPalette");
-        if (v.isValid())
-            return v.value<AppPalette>();
+        if (auto it = roots.constFind(w); it != roots.cend())
+            return *it;
     }
     if (widget && widget->palette().color(QPalette::Window).lightnessF() < 0.5)
         return dark();

@@ -34,6 +34,8 @@ struct AppPalette
     // AppTheme::applyTo; where none was put, the dark palette when the widget's Qt palette is dark,
     // else the light one. Cheap enough for every paint.
     static AppPalette of(const QWidget *widget);
+    // Gives root the palette `of` finds for it and everything inside it (AppTheme::applyTo does).
+    static void setFor(QWidget *root, const AppPalette &colors);
 
     bool operator==(const AppPalette &) const = default;
 };

@@ -191,7 +191,7 @@ void AppTheme::applyTo(QWidget *root, bool fillBackground) const
 {
     if (!root)
         return;
-    root->setProperty("kivoPalette", QVariant::fromValue(m_colors));
+    AppPalette::setFor(root, m_colors);
     // Under its own style sheet a widget keeps no palette of its own, so the sheet paints the fill.
     root->setProperty("kivoThemeRoot", fillBackground ? "fill" : "clear");
     if (fillBackground)

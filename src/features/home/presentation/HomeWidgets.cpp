@@ -121,11 +121,14 @@ void ChatPill::paintEvent(QPaintEvent *)
 
 CentredScroll centredScroll(int maxWidth, QMargins margins, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
+    // The bare frame is set up before it joins the window: under the window's style sheet every
+    // step of its set-up would lay out its bars again. Its content is made inside it afterwards.
+    auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setParent(parent);
     auto *content = new QWidget(scroll->viewport());
     content->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(content);
