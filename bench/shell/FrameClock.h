@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <functional>
 
 namespace kivo::bench {
@@ -38,6 +39,12 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             // Painted outside an expose or update request (a synchronous repaint): done by now.
             if (m_seen && !m_done) {
+                m_end = m_clock.nsecsElapsed();
+                m_done = true;
+            }
+            // Never waits for ever: a frame that does not come is reported and timed as it stands.
+            if (!m_done && m_clock.elapsed() > 5000) {
+                std::fprintf(stderr, "no wanted frame within 5 s (painted: %s)\n", m_seen ? "yes" : "no");
                 m_end = m_clock.nsecsElapsed();
                 m_done = true;
             }
