@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QVariant>
+#include <QSet>
 #include <QWidget>
 
 namespace kivo {
@@ -73,15 +73,31 @@ void GlowCaster::detach()
     m_surface = nullptr;
 }
 
+namespace {
+
+// The marked surfaces: a caster looks for the nearest one among its parents whenever it moves, and a
+// set is far cheaper to ask than a property of every parent.
+QSet<const QWidget *> &surfaces()
+{
+    static QSet<const QWidget *> marked;
+    return marked;
+}
+
+} // namespace
+
 void GlowCaster::markSurface(QWidget *widget)
 {
-    widget->setProperty("kivoSurface", true);
+    if (surfaces().contains(widget))
+        return;
+    surfaces().insert(widget);
+    QObject::connect(widget, &QObject::destroyed, [widget] { surfaces().remove(widget); });
 }
 
 void GlowCaster::attach()
 {
+    const auto &marked = surfaces();
     QWidget *next = m_target->parentWidget();
-    while (next && !next->isWindow() && !next->property("kivoSurface").toBool())
+    while (next && !next->isWindow() && !marked.contains(next))
         next = next->parentWidget();
     if (next == m_surface)
         return;

@@ -14,7 +14,7 @@ class QWidget;
 namespace kivo {
 
 // Casts box shadows under a widget's rounded shape onto the surface behind it: the nearest ancestor
-// marked as a surface (property "kivoSurface" true; cards, panels, dialogs) or else the window.
+// marked as a surface (by markSurface: cards, panels, dialogs) or else the window.
 // The shadows are painted right after that surface paints itself, so they spread past the
 // widget's own rectangle and past any plain container in between, and stay inside the surface.
 class GlowCaster : public QObject
