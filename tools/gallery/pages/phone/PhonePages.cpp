@@ -161,6 +161,5 @@ KIVO_GALLERY_PAGE("phone_welcome")
 {
     Scene s(true);
     QWidget *w = s.phone(g, owner());
-    g.advance(900ms);
     g.capture(QStringLiteral("welcome"), w);
 }
