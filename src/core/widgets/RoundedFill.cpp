@@ -1,6 +1,5 @@
 #include "core/widgets/RoundedFill.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -25,41 +24,72 @@ void drawCorners(QPainter &p, const QPixmap &pm, int side, int m, qreal dpr, con
     corner(x + w - m, y + h - m, side - m, side - m);
 }
 
+// The painter draws on whole device pixels: no scale, no rotation, no fractional offset.
+bool onWholePixels(const QPainter &p)
+{
+    const QTransform &t = p.transform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
+qreal ratioOf(const QPainter &p)
+{
+    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
+}
+
+enum class Piece { box, pill, corners };
+
+struct PieceKey
+{
+    Piece piece;
+    QRgb fill, border;
+    int size;
+    qreal dpr;
+    bool operator<(const PieceKey &o) const
+    {
+        return std::tie(piece, fill, border, size, dpr) < std::tie(o.piece, o.fill, o.border, o.size, o.dpr);
+    }
+};
+
+std::map<PieceKey, QPixmap> &pieceCache()
+{
+    static std::map<PieceKey, QPixmap> cache;
+    return cache;
+}
+
+// A piece of logical size `logical` rendered once per key by draw(painter).
+template <class Draw>
+const QPixmap &cachedPiece(const PieceKey &key, QSize logical, Draw draw)
+{
+    auto &cache = pieceCache();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256) // colours in passing (a change's blend) would pile up
+            cache.clear();
+        QPixmap pm(logical * key.dpr);
+        pm.setDevicePixelRatio(key.dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        draw(q);
+        q.end();
+        it = cache.emplace(key, std::move(pm)).first;
+    }
+    return it->second;
+}
+
 } // namespace
 
 // A rounded box (fill and a 1-pixel outline) rendered once per colours, radius and pixel ratio,
 // then drawn in nine pieces: antialiased round corners cost far more to draw than pixmaps.
 void paintOutlinedBox(QPainter &p, const QRect &target, const QColor &fill, const QColor &border, int radius)
 {
-    struct Key
-    {
-        QRgb fill, border;
-        int radius;
-        qreal dpr;
-        bool operator<(const Key &o) const
-        {
-            return std::tie(fill, border, radius, dpr) < std::tie(o.fill, o.border, o.radius, o.dpr);
-        }
-    };
-    static std::map<Key, QPixmap> cache;
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const Key key { fill.rgba(), border.rgba(), radius, dpr };
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 256) // colours in passing (a change's blend) would pile up
-            cache.clear();
-        const int side = 2 * radius + 4;
-        QPixmap pm(QSize(side, side) * dpr);
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
-        QPainter q(&pm);
+    const qreal dpr = ratioOf(p);
+    const int side = 2 * radius + 4;
+    const QPixmap &pm = cachedPiece({ Piece::box, fill.rgba(), border.rgba(), radius, dpr }, QSize(side, side), [&](QPainter &q) {
         q.setRenderHint(QPainter::Antialiasing);
         q.setPen(border.alpha() ? QPen(border, 1) : QPen(Qt::NoPen));
         q.setBrush(fill);
         q.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius, radius);
-        q.end();
-        it = cache.emplace(key, std::move(pm)).first;
-    }
+    });
     const int m = radius + 1;
     if (target.width() < 2 * m + 1 || target.height() < 2 * m + 1) {
         p.save();
@@ -70,14 +100,12 @@ void paintOutlinedBox(QPainter &p, const QRect &target, const QColor &fill, cons
         return;
     }
     // The four corners from the pixmap, the straight parts as plain rectangles.
-    const int side = 2 * radius + 4;
     const int x = target.left(), y = target.top(), w = target.width(), h = target.height();
-    drawCorners(p, it->second, side, m, dpr, target);
+    drawCorners(p, pm, side, m, dpr, target);
     const bool outlined = border.alpha() > 0;
     const int b = outlined ? 1 : 0;
     // On whole pixels an antialiased fill covers the same pixels as a plain one, at many times the cost.
-    const QTransform &t = p.transform();
-    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+    const bool whole = onWholePixels(p);
     const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     if (whole)
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -97,9 +125,8 @@ void paintOutlinedPill(QPainter &p, const QRect &target, const QColor &fill, con
 {
     const int h = target.height();
     const qreal radius = (h - 1) / 2.0;
-    const QTransform &t = p.transform();
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+    const qreal dpr = ratioOf(p);
+    const bool whole = onWholePixels(p);
     const int cap = h / 2 + 1;
     auto outline = [&](QPainter &q, const QRectF &r) {
         q.setRenderHint(QPainter::Antialiasing);
@@ -113,36 +140,13 @@ void paintOutlinedPill(QPainter &p, const QRect &target, const QColor &fill, con
         p.restore();
         return;
     }
-    struct Key
-    {
-        QRgb fill, border;
-        int height;
-        qreal dpr;
-        bool operator<(const Key &o) const
-        {
-            return std::tie(fill, border, height, dpr) < std::tie(o.fill, o.border, o.height, o.dpr);
-        }
-    };
-    static std::map<Key, QPixmap> cache;
-    const Key key { fill.rgba(), border.rgba(), h, dpr };
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 256)
-            cache.clear();
-        // Both ends with a pixel of straight part between them.
-        const int side = 2 * cap + 1;
-        QPixmap pm(QSize(side, h) * dpr);
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
-        QPainter q(&pm);
-        outline(q, QRectF(0, 0, side, h));
-        q.end();
-        it = cache.emplace(key, std::move(pm)).first;
-    }
-    const int x = target.left(), y = target.top(), w = target.width();
+    // Both ends with a pixel of straight part between them.
     const int side = 2 * cap + 1;
-    p.drawPixmap(QRectF(x, y, cap, h), it->second, QRectF(0, 0, cap * dpr, h * dpr));
-    p.drawPixmap(QRectF(x + w - cap, y, cap, h), it->second, QRectF((side - cap) * dpr, 0, cap * dpr, h * dpr));
+    const QPixmap &pm = cachedPiece({ Piece::pill, fill.rgba(), border.rgba(), h, dpr }, QSize(side, h),
+        [&](QPainter &q) { outline(q, QRectF(0, 0, side, h)); });
+    const int x = target.left(), y = target.top(), w = target.width();
+    p.drawPixmap(QRectF(x, y, cap, h), pm, QRectF(0, 0, cap * dpr, h * dpr));
+    p.drawPixmap(QRectF(x + w - cap, y, cap, h), pm, QRectF((side - cap) * dpr, 0, cap * dpr, h * dpr));
     const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing, false);
     const bool outlined = border.alpha() > 0;
@@ -157,10 +161,8 @@ void paintOutlinedPill(QPainter &p, const QRect &target, const QColor &fill, con
 
 void fillRounded(QPainter &p, const QRect &target, const QColor &color, int radius)
 {
-    const QTransform &t = p.transform();
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy())
-        && dpr == std::round(dpr);
+    const qreal dpr = ratioOf(p);
+    const bool whole = onWholePixels(p) && dpr == std::round(dpr);
     if (!whole || radius <= 0 || target.width() < 2 * radius + 2 || target.height() < 2 * radius + 2) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
@@ -170,28 +172,16 @@ void fillRounded(QPainter &p, const QRect &target, const QColor &color, int radi
         p.restore();
         return;
     }
-    static QHash<QString, QPixmap> corners;
-    const QString key = QString::number(color.rgba(), 16) + QLatin1Char('/') + QString::number(radius) + QLatin1Char('/')
-        + QString::number(dpr);
-    auto it = corners.constFind(key);
-    if (it == corners.cend()) {
-        if (corners.size() > 64)
-            corners.clear();
-        const int side = 2 * radius + 2;
-        QPixmap pm(QSize(side, side) * dpr);
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
-        QPainter q(&pm);
+    const int side = 2 * radius + 2;
+    const QPixmap &pm = cachedPiece({ Piece::corners, color.rgba(), 0, radius, dpr }, QSize(side, side), [&](QPainter &q) {
         q.setRenderHint(QPainter::Antialiasing);
         q.setPen(Qt::NoPen);
         q.setBrush(color);
         q.drawRoundedRect(QRectF(0, 0, side, side), radius, radius);
-        q.end();
-        it = corners.insert(key, pm);
-    }
+    });
     const int m = radius;
     const int x = target.left(), y = target.top(), w = target.width(), h = target.height();
-    drawCorners(p, *it, 2 * radius + 2, m, dpr, target);
+    drawCorners(p, pm, side, m, dpr, target);
     const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(x + m, y, w - 2 * m, h), color);
