@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QPalette>
-#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -101,7 +100,11 @@ void AppPalette::setFor(QWidget *root, const AppPalette &colors)
     if (!roots.contains(root))
         QObject::connect(root, &QObject::destroyed, [root] { themedRoots().remove(root); });
     roots.insert(root, colors);
-    root->setProperty("kivoPalette", QVariant::fromValue(colors));
+}
+
+bool AppPalette::isSetOn(const QWidget *root)
+{
+    return themedRoots().contains(root);
 }
 
 AppPalette AppPalette::of(const QWidget *widget)

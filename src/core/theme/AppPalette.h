@@ -36,6 +36,8 @@ struct AppPalette
     static AppPalette of(const QWidget *widget);
     // Gives root the palette `of` finds for it and everything inside it (AppTheme::applyTo does).
     static void setFor(QWidget *root, const AppPalette &colors);
+    // Whether setFor gave this very widget a palette.
+    static bool isSetOn(const QWidget *root);
 
     bool operator==(const AppPalette &) const = default;
 };

@@ -31,7 +31,7 @@ void ThemeTransition::change(QWidget *root, const AppTheme &theme)
     if (!root)
         return;
     const bool animate = root->isVisible() && AppMotion::of(std::chrono::milliseconds(durationMs)).count() > 0
-        && root->property("kivoPalette").isValid() && !(AppPalette::of(root) == theme.colors());
+        && AppPalette::isSetOn(root) && !(AppPalette::of(root) == theme.colors());
     if (!animate) {
         theme.applyTo(root);
         return;

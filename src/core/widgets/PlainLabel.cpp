@@ -121,7 +121,7 @@ const QString &PlainLabel::shown() const
         if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             c = lineBreak;
     m_shown = { source, t };
-    m_heights = {};
+    m_heights.clear();
     m_natural = -1;
     return m_shown.text;
 }
@@ -161,11 +161,8 @@ int PlainLabel::layoutHeight(int width) const
     shown();
     if (m_lines == Lines::single)
         return singleLineHeight();
-    // A layout asks for a few widths in turn, over and over: the last few answers are kept.
-    for (const Height &h : m_heights.entries) {
-        if (h.width == width)
-            return h.height;
-    }
+    if (const auto kept = m_heights.find(width))
+        return *kept;
     QTextLayout layout(m_shown.text, font());
     int count = 0;
     qreal kept = 0;
@@ -174,8 +171,7 @@ int PlainLabel::layoutHeight(int width) const
             kept = line.y() + line.height();
     });
     const int height = int(std::ceil(m_maxLines > 0 ? kept : all));
-    m_heights.entries[m_heights.next] = { width, height };
-    m_heights.next = (m_heights.next + 1) % int(m_heights.entries.size());
+    m_heights.keep(width, height);
     return height;
 }
 
@@ -203,7 +199,7 @@ void PlainLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
         || event->type() == QEvent::LayoutDirectionChange) {
-        m_heights = {};
+        m_heights.clear();
         m_natural = -1;
     }
     QLabel::changeEvent(event);
@@ -257,7 +253,7 @@ void PlainLabel::setMaxLines(int lines)
     if (lines == m_maxLines)
         return;
     m_maxLines = std::max(lines, 0);
-    m_heights = {};
+    m_heights.clear();
     updateGeometry();
     update();
 }

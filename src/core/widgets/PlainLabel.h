@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QStringList>
 
-#include <array>
+#include "core/widgets/RecentHeights.h"
 
 namespace kivo {
 
@@ -67,17 +67,7 @@ private:
     int m_maxLines = 0;
     QString m_built; // the text setPieces made, whose pieces are isolated already
     mutable Shown m_shown;
-    struct Height
-    {
-        int width = -1;
-        int height = 0;
-    };
-    struct Heights
-    {
-        std::array<Height, 4> entries;
-        int next = 0;
-    };
-    mutable Heights m_heights;
+    mutable RecentHeights m_heights;
     mutable int m_natural = -1;
 };
 

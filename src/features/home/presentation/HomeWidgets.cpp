@@ -33,15 +33,14 @@ QColor ThemedText::toneColour() const
 int ThemedText::heightForWidth(int width) const
 {
     // A layout asks for a few widths over and over; the text is measured once for each.
-    if (m_heights.text != text() || m_heights.font != font() || m_heights.wrap != wordWrap())
-        m_heights = { text(), font(), wordWrap(), {}, 0 };
-    for (const auto &[w, h] : m_heights.entries) {
-        if (w == width)
-            return h;
+    if (m_measured.text != text() || m_measured.font != font() || m_measured.wrap != wordWrap()) {
+        m_measured = { text(), font(), wordWrap() };
+        m_heights.clear();
     }
+    if (const auto kept = m_heights.find(width))
+        return *kept;
     const int height = QLabel::heightForWidth(width);
-    m_heights.entries[std::size_t(m_heights.next)] = { width, height };
-    m_heights.next = (m_heights.next + 1) % int(m_heights.entries.size());
+    m_heights.keep(width, height);
     return height;
 }
 

@@ -6,8 +6,7 @@
 #include <QMargins>
 #include <QWidget>
 
-#include <array>
-#include <utility>
+#include "core/widgets/RecentHeights.h"
 
 class QScrollArea;
 
@@ -28,15 +27,15 @@ protected:
 
 private:
     Tone m_tone;
-    struct Heights
+    // What the kept heights were measured for.
+    struct Measured
     {
         QString text;
         QFont font;
         bool wrap = true;
-        std::array<std::pair<int, int>, 4> entries {};
-        int next = 0;
     };
-    mutable Heights m_heights;
+    mutable Measured m_measured;
+    mutable RecentHeights m_heights;
 };
 
 // The pill into the assistant's chat: search icon, "Chatea con KIVO…", send icon. For assistive
