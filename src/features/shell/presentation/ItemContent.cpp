@@ -239,7 +239,9 @@ PullIndicator *ItemContent::ensureIndicator()
 void ItemContent::setPullOffset(double offset)
 {
     m_offset = offset;
-    if (!m_indicator && (offset <= 0 || !ensureIndicator()))
+    if (offset > 0)
+        ensureIndicator();
+    if (!m_indicator)
         return;
     m_indicator->setPull(offset / (triggerDistance / 2.0));
     m_indicator->setVisible(offset > 0 || m_refreshing);
