@@ -1,6 +1,7 @@
 // The notice and sound pages over the real assistant controller with its preferences file in a
 // temporary folder: what each switch writes, the master switch, "Escuchar", and the run's notices.
 #include "SettingsHarness.h"
+#include "TextLines.h"
 
 #include "core/widgets/IconButton.h"
 #include "features/assistant/application/AssistantController.h"
@@ -131,6 +132,28 @@ TEST_F(NoticePagesTest, TheNewestThirtyNotices)
     EXPECT_EQ(screen->noticeRows()->titleAt(0), QStringLiteral("Mensaje nuevo"));
     EXPECT_EQ(screen->noticeRows()->messageAt(0), QStringLiteral("Bruno: ¿vienes?"));
     EXPECT_EQ(screen->noticeRows()->messageAt(1), QStringLiteral("Tarea 44"));
+}
+
+// Letters with tails keep them in the notices' rows and their heading: every line painted on the
+// page takes its font's whole height, with nothing clipped off above or below.
+TEST_F(NoticePagesTest, TheNoticeRowsPaintEveryLineWhole)
+{
+    auto *screen = open(false);
+    controller()->notify(makeNotice(MascotEvent::task, QStringLiteral("Pagar, según lo pactado, la grúa"),
+                             QStringLiteral("Tarea pequeña: jugos y quesos")),
+        KivoSound::task);
+    controller()->notify(makeNotice(MascotEvent::message, QStringLiteral("Pepa: ¿quedamos el jueves?")), KivoSound::message);
+    drainEvents();
+    ASSERT_EQ(screen->noticeRows()->count(), 2);
+    const TextLines text(screen);
+    int rowLines = 0;
+    for (const TextLines::Line &l : text.lines()) {
+        if (l.text.contains(QStringLiteral("Pepa")) || l.text.contains(QStringLiteral("grúa")))
+            ++rowLines;
+        EXPECT_EQ(l.cut(), 0) << l.text.toStdString() << " line " << l.line.top() << ".." << l.line.bottom()
+                              << " clip " << l.clip.top() << ".." << l.clip.bottom();
+    }
+    EXPECT_EQ(rowLines, 2);
 }
 
 // None of the settings pages offers the start-at-login switch: it lives in the floating panels.

@@ -1,5 +1,6 @@
 // The ledger's screens and dialogs, driven with real keys and clicks against the fake service.
 #include "LedgerScreensHarness.h"
+#include "TextLines.h"
 
 #include "core/async/Launch.h"
 #include "core/theme/AppPalette.h"
@@ -137,6 +138,38 @@ QByteArray lastBody(LedgerHarness &h, const QByteArray &method, const QByteArray
 }
 
 } // namespace
+
+// Letters with tails keep them in the ledger's rows: a sale's, an expense's and a low-stock
+// product's title and subtitle each take their font's whole height, nothing clipped off.
+TEST(LedgerScreensTest, TheRowsPaintEveryLineWhole)
+{
+    struct Case
+    {
+        const char *title;
+        const char *subtitle;
+        bool warn;
+    };
+    for (const Case c : { Case { "Pedido para cumpleaños", "12/3/2026 · 3 u.", false },
+             Case { "Transporte y gasolina", "5/3/2026 · Viaje a Segovia, ida y vuelta", false },
+             Case { "Galletas de jengibre", "Stock bajo: quedan 2", true } }) {
+        ledger::RowCard card;
+        card.resize(600, ledger::RowList::cardHeight);
+        ledger::Row row;
+        row.title = QString::fromUtf8(c.title);
+        row.subtitle = QString::fromUtf8(c.subtitle);
+        row.amount = QStringLiteral("12,50");
+        row.warn = c.warn;
+        card.show(0, row);
+        const TextLines text(&card);
+        int shown = 0;
+        for (const TextLines::Line &l : text.lines()) {
+            shown += l.text.contains(row.title) || l.text.contains(row.subtitle);
+            EXPECT_EQ(l.cut(), 0) << l.text.toStdString() << " line " << l.line.top() << ".." << l.line.bottom()
+                                  << " clip " << l.clip.top() << ".." << l.clip.bottom();
+        }
+        EXPECT_EQ(shown, 2) << c.title;
+    }
+}
 
 TEST(LedgerScreensTest, TheSaleDialogChecksItsFieldsAndSendsOnlyWhatWasGiven)
 {

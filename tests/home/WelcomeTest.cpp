@@ -447,6 +447,43 @@ TEST(WelcomeCardText, ALongNameTakesTwoLinesAtMost)
     EXPECT_TRUE(last.endsWith(QStringLiteral("…"))) << last.toStdString();
 }
 
+TEST(WelcomeCardText, TheMeetingTimeStaysWholeAndALongTitleGivesWay)
+{
+    HomeHarness h(false, {}, QDateTime(QDate(2026, 3, 2), QTime(16, 0)));
+    const QDateTime tomorrow(QDate(2026, 3, 3), QTime(11, 0));
+    struct Row
+    {
+        const char *name;
+        std::optional<WelcomeSummary> summary;
+        QString shown; // the whole line, or only its end when the title is cut
+        bool cut;
+    };
+    const std::vector<Row> rows {
+        { "short title", WelcomeSummary { 1, true, QStringLiteral("Cata"), tomorrow },
+            QStringLiteral("Cata · mañana 11:00"), false },
+        { "long title", WelcomeSummary { 1, true, QStringLiteral("Cata de los panes nuevos"), tomorrow },
+            QStringLiteral("… · mañana 11:00"), true },
+        { "later today", WelcomeSummary { 1, true, QStringLiteral("Videollamada con la gestoría del barrio"),
+                            QDateTime(QDate(2026, 3, 2), QTime(18, 30)) },
+            QStringLiteral("… · hoy 18:30"), true },
+        { "no meeting", WelcomeSummary { 1, true, std::nullopt, std::nullopt },
+            QStringLiteral("Sin reuniones próximas"), false },
+        { "loading", std::nullopt, QStringLiteral("Cargando…"), false },
+    };
+    for (const Row &r : rows) {
+        Calls calls;
+        KivoWelcomeOverlay *o = overlay(h, calls, r.summary);
+        const QString shown = o->card()->shownMeetingLine();
+        if (r.cut) {
+            EXPECT_TRUE(shown.endsWith(r.shown)) << r.name << ": " << shown.toStdString();
+            EXPECT_TRUE(o->card()->meetingLine().startsWith(shown.left(8))) << r.name;
+        } else {
+            EXPECT_EQ(shown, r.shown) << r.name;
+        }
+        delete o;
+    }
+}
+
 TEST(WelcomeCardText, ANarrowOverlayLaysTheCardOutAtItsScale)
 {
     HomeHarness h;

@@ -1,6 +1,8 @@
 #include "MeetingsFixture.h"
+#include "GradientPage.h"
 
 #include "core/theme/AppPalette.h"
+#include "core/theme/AppTheme.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "features/calendar/MonthCalendar.h"
@@ -181,27 +183,55 @@ TEST_F(ScreenTest, TheAgendaMarksMeetingsAndRemindersAndKeepsTheServiceOrder)
     EXPECT_GE(screen->list()->height(), screen->list()->contentHeight(screen->list()->width()));
 }
 
-TEST_F(ScreenTest, TheCalendarAndTheRowsStandOnOneBackground)
+TEST_F(ScreenTest, TheListAndTheAgendaLetThePageShowAroundTheirRows)
 {
-    // Whatever the screen stands on (the shell's glow) shows neither beside the calendar nor
-    // between the rows: the agenda's page is one flat colour.
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, QColor(0x20, 0xC0, 0x40));
-    root->setPalette(palette);
-    root->setAutoFillBackground(true);
+    // Whatever the screen stands on (the shell's glow) shows beside the calendar, beside the
+    // headings, between the rows and below the last one, as it does around the screen.
     setList(twoDays());
-    openLoaded(true);
-    MeetingListView *list = screen->list();
-    ASSERT_NE(list, nullptr);
-    const QColor flat = AppPalette::of(list).background;
-    const QImage shot = root->grab().toImage();
-    const QRect heading = list->visualRect(screen->model()->index(0));
-    const QPoint besideHeading = list->viewport()->mapTo(root.get(), QPoint(heading.right() - 4, heading.center().y()));
-    MonthCalendar *calendar = screen->calendar();
-    const QPoint belowCalendar = calendar->mapTo(root.get(), QPoint(calendar->width() / 2, calendar->height() + 4));
-    ASSERT_LT(belowCalendar.y(), list->mapTo(root.get(), QPoint(0, 0)).y()) << "in the gap above the rows";
-    EXPECT_EQ(shot.pixelColor(besideHeading), flat);
-    EXPECT_EQ(shot.pixelColor(belowCalendar), flat);
+    for (const bool agenda : { false, true }) {
+        for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
+            SCOPED_TRACE(testing::Message() << (agenda ? "agenda " : "list ") << (mode == ThemeMode::dark ? "dark" : "light"));
+            auto *page = new GradientPage(root.get());
+            page->setGeometry(root->rect());
+            page->show();
+            AppTheme::forMode(mode).applyTo(root.get(), false);
+            openLoaded(agenda);
+            screen->setParent(page);
+            screen->setGeometry(page->rect());
+            screen->show();
+            settle();
+            MeetingListView *list = screen->list();
+            ASSERT_NE(list, nullptr);
+            const QImage shown = page->shown();
+            const QImage bare = page->bare();
+            const QPoint origin = list->viewport()->mapTo(page, QPoint(0, 0));
+            if (screen->model()->row(0).heading) {
+                const QRect heading = list->visualRect(screen->model()->index(0)).translated(origin);
+                EXPECT_EQ(coveredPoints(shown, bare, QRect(heading.right() - 40, heading.top(), 30, 6)), QList<QPoint>())
+                    << "beside the first heading";
+            }
+            const QRect card = list->visualRect(screen->model()->index(1)).translated(origin);
+            EXPECT_EQ(coveredPoints(shown, bare, QRect(card.left(), card.bottom() - MeetingTileDelegate::gap + 2,
+                          card.width(), MeetingTileDelegate::gap - 3)),
+                QList<QPoint>())
+                << "between the rows";
+            const QRect last = list->visualRect(screen->model()->index(screen->model()->rowCount() - 1)).translated(origin);
+            const QRect below(last.left(), last.bottom() + 4, last.width(), std::min(120, page->height() - last.bottom() - 8));
+            if (below.height() > 0) {
+                EXPECT_EQ(coveredPoints(shown, bare, below), QList<QPoint>()) << "below the last row";
+            }
+            if (agenda) {
+                MonthCalendar *calendar = screen->calendar();
+                const QPoint belowCalendar = calendar->mapTo(page, QPoint(calendar->width() / 2, calendar->height() + 4));
+                ASSERT_LT(belowCalendar.y(), list->mapTo(page, QPoint(0, 0)).y()) << "in the gap above the rows";
+                EXPECT_EQ(coveredPoints(shown, bare, QRect(belowCalendar, QSize(40, 4))), QList<QPoint>())
+                    << "below the calendar";
+            }
+            delete page;
+            screen = nullptr;
+            settle();
+        }
+    }
 }
 
 TEST_F(ScreenTest, AnEmptyAgendaShowsTheRemindersAndAPlainText)

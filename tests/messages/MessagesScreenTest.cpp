@@ -1,9 +1,13 @@
 #include "../teamwork/TeamworkFixture.h"
 #include "FakeFileDialogs.h"
+#include "GradientPage.h"
+#include "TextLines.h"
 
 #include "core/motion/MotionSettings.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/SystemFileAccess.h"
+#include "core/theme/TextStyles.h"
+#include "core/theme/AppTheme.h"
 #include "core/widgets/CrossFadeStack.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/companion/presentation/ClampedText.h"
@@ -325,6 +329,49 @@ TEST_F(MessagesTest, TimeLinesBadgesAndEmptyLists)
     EXPECT_EQ(filtered.emptyState()->messageText()->text(), "Aún no hay compañeros");
 }
 
+// Letters with tails ("g", "p", "q", "j", commas) keep them: every line of text that the rows and
+// the bubbles paint takes its font's whole height, with nothing clipped off above or below.
+TEST_F(MessagesTest, RowsAndBubblesPaintEveryLineWhole)
+{
+    setConversations(Json::array({ conversationJson("u-carla", "Carla Gómez", 2, "¿Te paso la foto del escaparate?"),
+        conversationJson("u-pepa", "Pepa Quiroga", 0), conversationJson("u-jorge", "Jorge", 1, "Mañana, a las ocho.") }));
+    Json list = Json::array({ messageJson("m1", "¿Pagaste la harina, Jorge?", false, true) });
+    list.push_back(messageJson("m2", "Sí; y pagué, ya ves, el pedido grande de galletas de jengibre que"
+        " llegó ayer por la tarde junto con las bolsas de papel para la tienda, y pagué también"
+        " la leña, el queso, las guindillas y un paquete de grageas para la tarta de Paquita.", true, false));
+    setHistory(list);
+    openScreen(1000);
+    clickRow(0);
+    quiet();
+    struct Row
+    {
+        const char *name;
+        QWidget *painted;
+    };
+    ASSERT_NE(screen->sideThread(), nullptr);
+    ASSERT_NE(screen->sideThread()->list(), nullptr);
+    const std::vector<Row> rows { { "conversation rows", screen->list()->view()->viewport() },
+        { "bubbles", screen->sideThread()->list()->viewport() } };
+    for (const Row &r : rows) {
+        const TextLines text(r.painted);
+        EXPECT_GE(text.lines().size(), 4u) << r.name;
+        for (const TextLines::Line &l : text.lines())
+            EXPECT_EQ(l.cut(), 0) << r.name << ": " << l.text.toStdString() << " line " << l.line.top() << ".."
+                                  << l.line.bottom() << " clip " << l.clip.top() << ".." << l.clip.bottom();
+    }
+    // A body of many lines is as tall as its lines: the time line stands below the last one.
+    ThreadListView *view = screen->sideThread()->list();
+    const QRect body = view->bodyRect(1);
+    const QFontMetricsF fm(textStyle(TextStyle::bodyMedium));
+    EXPECT_GE(body.height(), 4 * fm.height());
+    const TextLines text(view->viewport());
+    qreal lowest = 0;
+    for (const TextLines::Line &l : text.lines())
+        if (body.contains(l.line.center().toPoint()))
+            lowest = std::max(lowest, l.line.bottom());
+    EXPECT_LE(lowest, body.bottom() + 1) << "the last line of the body stays inside it";
+}
+
 TEST_F(MessagesTest, PhotosThatCannotBeShownSayWhy)
 {
     setHistory(Json::array({ messageJson("m1", "", false, true, true) }));
@@ -422,6 +469,58 @@ TEST_F(MessagesTest, APollWithTheSameThousandMessagesRebuildsNoRowAndKeepsTheScr
     quiet();
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(bar->value(), kept);
+}
+
+// A short thread stands at the bottom, next to the composer, over the page it is shown on, and
+// grows upward as messages arrive.
+TEST_F(MessagesTest, AShortThreadStandsAtTheBottomOverThePageAndGrowsUpward)
+{
+    Json list = Json::array({ messageJson("m1", "¿Pagaste la harina?", false, true),
+        messageJson("m2", "Sí, ayer por la tarde.", true, true) });
+    setHistory(list);
+    for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
+        SCOPED_TRACE(mode == ThemeMode::dark ? "dark" : "light");
+        auto *page = new GradientPage(root.get());
+        page->setGeometry(root->rect());
+        page->show();
+        AppTheme::forMode(mode).applyTo(root.get(), false);
+        openThread();
+        thread->setParent(page);
+        thread->setGeometry(0, 0, 600, 700);
+        thread->show();
+        quiet();
+        ThreadListView *view = thread->list();
+        const int bottom = view->viewport()->mapTo(view, QPoint(0, view->viewport()->height())).y();
+        auto bubbleIn = [&](int row) { return view->bubbleRect(row).translated(view->viewport()->mapTo(view, QPoint(0, 0))); };
+        EXPECT_GE(bubbleIn(1).bottom(), view->height() - 8 - 2) << "the newest sits on the composer";
+        EXPECT_EQ(bottom, view->height());
+        EXPECT_GT(bubbleIn(0).top(), view->height() / 2) << "the room left is above the thread";
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+
+        const QImage shown = page->shown();
+        const QImage bare = page->bare();
+        const QPoint origin = view->mapTo(page, QPoint(0, 0));
+        EXPECT_EQ(coveredPoints(shown, bare, QRect(origin + QPoint(0, 4), QSize(view->width() - 12, bubbleIn(0).top() - 8))),
+            QList<QPoint>())
+            << "the page shows above the thread";
+
+        if (mode == ThemeMode::dark) {
+            const int secondTop = bubbleIn(1).top();
+            Json longer = list;
+            longer.push_back(messageJson("m3", "Perfecto, gracias.", false, true));
+            setHistory(longer);
+            ASSERT_TRUE(spinUntil([&] {
+                scheduler.advance(ThreadController::pollInterval);
+                return thread->model()->rowCount() == 3;
+            }));
+            quiet();
+            EXPECT_GE(bubbleIn(2).bottom(), view->height() - 8 - 2) << "the new message takes the bottom";
+            EXPECT_LT(bubbleIn(1).top(), secondTop) << "the earlier ones move up";
+        }
+        delete page;
+        thread = nullptr;
+        settle();
+    }
 }
 
 TEST_F(MessagesTest, InUnreadOnlyTheOpenedConversationLeavesTheListWhileItsThreadStays)

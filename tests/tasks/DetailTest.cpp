@@ -5,6 +5,8 @@
 #include "features/tasks/presentation/TaskDetailDialog.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -103,6 +105,55 @@ TEST_F(DetailTest, EveryOpeningLoadsTheHistoryAnewAndAFailedOneLeavesTheActionsW
     EXPECT_EQ(sent("POST")[0].path(), "/tasks/t2/status");
     EXPECT_EQ(bodyOf(sent("POST")[0]), Json({ { "status", "in_progress" } }));
     waitQuiet(server.requestCount());
+}
+
+// The history arrives after the dialog is shown: the content box grows to the room the window
+// gives it, and scrolls only past that.
+TEST_F(DetailTest, TheContentTakesTheRoomTheWindowGivesItOnceTheHistoryArrives)
+{
+    struct Case
+    {
+        int events;
+        bool scrolls;
+    };
+    for (const Case c : { Case { 3, false }, Case { 8, false }, Case { 80, true } }) {
+        SCOPED_TRACE(testing::Message() << c.events << " events");
+        server.on("GET", "/tasks/t1", [c](const RecordedRequest &) {
+            Json detail = taskJson("t1", "Hornear");
+            detail["description"] = "Encender el horno a las seis y revisar la temperatura.";
+            Json events = Json::array();
+            for (int i = 0; i < c.events; ++i)
+                events.push_back({ { "kind", "status_changed" }, { "detail", "En progreso" },
+                    { "actor_name", "Bruno" }, { "created_at", "2026-03-01T17:05:00" } });
+            detail["events"] = events;
+            FakeResponse answer = FakeResponse::json(200, encodeJson(detail));
+            answer.after(std::chrono::milliseconds(50));
+            return answer;
+        });
+        setList(Json::array({ taskJson("t1", "Hornear") }));
+        openLoaded();
+        clickCard(0);
+        auto *detail = topDialog<TaskDetailDialog>();
+        ASSERT_NE(detail, nullptr);
+        settle();
+        const int loadingHeight = detail->height();
+        ASSERT_TRUE(spinUntil([&] { return int(detail->historyLines().size()) == c.events; }));
+        settle();
+        QScrollBar *bar = detail->contentArea()->verticalScrollBar();
+        EXPECT_LE(detail->height(), root->height());
+        if (c.scrolls) {
+            EXPECT_GT(bar->maximum(), 0);
+            EXPECT_GE(detail->height(), root->height() - 2 * 48) << "as tall as the window lets it be";
+        } else {
+            EXPECT_EQ(bar->maximum(), 0) << "the dialog is " << detail->height() << " tall";
+            EXPECT_GT(detail->height(), loadingHeight);
+        }
+        clickScrim();
+        settle();
+        delete screen;
+        screen = nullptr;
+        settle();
+    }
 }
 
 TEST_F(DetailTest, ADisabledCheckBoxOpensTheDetailInstead)

@@ -1,5 +1,7 @@
 #include "TasksFixture.h"
+#include "GradientPage.h"
 
+#include "core/theme/AppTheme.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "features/companion/presentation/ClampedText.h"
 #include "features/companion/presentation/MascotEmptyState.h"
@@ -392,4 +394,36 @@ TEST_F(ListScreenTest, OnlyTheKeyboardMakesATileCurrent)
     ASSERT_TRUE(spinUntil([&] { return sent("POST").size() == 2; }));
     EXPECT_EQ(sent("POST")[1].path(), "/tasks/" + screen->model()->row(row).task.id.toUtf8() + "/status");
     waitQuiet(server.requestCount());
+}
+
+// A short list over a page with a background of its own: the page shows between the tiles, around
+// their corners and below the last one, in both themes, as it does around the list.
+TEST_F(ListScreenTest, AShortListLetsThePageShowBetweenAndBelowItsTiles)
+{
+    setList(Json::array({ taskJson("t1", "Limpiar el horno"), taskJson("t2", "Hornear") }));
+    for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
+        SCOPED_TRACE(mode == ThemeMode::light ? "light" : "dark");
+        auto *page = new GradientPage(root.get());
+        page->setGeometry(root->rect());
+        page->show();
+        AppTheme::forMode(mode).applyTo(root.get(), false);
+        openLoaded();
+        screen->setParent(page);
+        screen->setGeometry(page->rect());
+        screen->show();
+        settle();
+        QWidget *viewport = screen->list()->viewport();
+        const QRect first = rowRect(0).translated(viewport->mapTo(page, QPoint(0, 0)));
+        const QRect last = rowRect(1).translated(viewport->mapTo(page, QPoint(0, 0)));
+        const QImage shown = page->shown();
+        const QImage bare = page->bare();
+        const QRect gap(first.left(), first.bottom() - TaskTileDelegate::gap + 2, first.width(), TaskTileDelegate::gap - 3);
+        EXPECT_EQ(coveredPoints(shown, bare, gap), QList<QPoint>()) << "between the tiles";
+        EXPECT_EQ(coveredPoints(shown, bare, QRect(first.topLeft(), QSize(2, 2))), QList<QPoint>()) << "the corner";
+        const QRect below(last.left(), last.bottom() + 4, last.width(), 200);
+        EXPECT_EQ(coveredPoints(shown, bare, below), QList<QPoint>()) << "below the last tile";
+        delete page;
+        screen = nullptr;
+        settle();
+    }
 }

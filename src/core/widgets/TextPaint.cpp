@@ -4,7 +4,24 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace kivo {
+
+int lineHeightOf(const QFont &font)
+{
+    return std::max(QFontMetrics(font).height(), int(std::ceil(QFontMetricsF(font).height())));
+}
+
+void paintElidedLine(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+    Qt::Alignment horizontal)
+{
+    const qreal height = lineHeightOf(font);
+    painter.setFont(font);
+    painter.drawText(QRectF(box.left(), box.top() + (box.height() - height) / 2, box.width(), height),
+        int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip,
+        QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+}
 
 QStringList wrapLines(const QString &text, const QFont &font, qreal width, int maxLines)
 {
@@ -45,8 +62,8 @@ void paintLines(QPainter &painter, const QRectF &rect, const QStringList &lines,
     painter.setFont(font);
     qreal y = rect.top();
     for (const QString &line : lines) {
-        painter.drawText(
-            QRectF(rect.left(), y, rect.width(), fm.height()), horizontal | Qt::AlignVCenter, line);
+        painter.drawText(QRectF(rect.left(), y, rect.width(), fm.height()),
+            int(horizontal | Qt::AlignVCenter) | Qt::TextDontClip, line);
         y += fm.height();
     }
 }

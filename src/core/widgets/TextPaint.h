@@ -9,6 +9,14 @@ class QPainter;
 
 namespace kivo {
 
+// The height one line of text in font takes: the font's whole line, ascent and descent, rounded up
+// (the rounded metrics can be a pixel short of it and cut the descenders).
+int lineHeightOf(const QFont &font);
+// Draws text on one line, cut with "…" to box's width, centred down box and aligned across it by
+// horizontal. The line keeps its whole height, also where box is shorter: tails are never cut.
+void paintElidedLine(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+    Qt::Alignment horizontal = Qt::AlignLeft);
+
 // Breaks text into at most maxLines lines of width, the last one ending in an ellipsis when text is
 // cut.
 QStringList wrapLines(const QString &text, const QFont &font, qreal width, int maxLines);

@@ -15,7 +15,6 @@ namespace kivo {
 void paintTileHeading(QPainter &painter, const QRect &row, const QString &name, const QFont &font,
     const AppPalette &colors)
 {
-    painter.fillRect(row, colors.background);
     painter.setFont(font);
     painter.setPen(colors.accent);
     const QRectF box = QRectF(row).adjusted(4, 12, -4, -8);
@@ -23,14 +22,11 @@ void paintTileHeading(QPainter &painter, const QRect &row, const QString &name, 
         QFontMetricsF(font).elidedText(name, Qt::ElideRight, box.width()));
 }
 
-bool tileEntrance(QPainter &painter, const QRect &row, int index, const QDateTime &start, const QDateTime &now,
-    const QColor &background)
+bool tileEntrance(QPainter &painter, int index, const QDateTime &start, const QDateTime &now)
 {
     if (!start.isValid())
         return true;
     const double v = Reveal::valueAt(index, double(start.msecsTo(now)));
-    if (v < 1)
-        painter.fillRect(row, background);
     if (v <= 0)
         return false;
     painter.setOpacity(v);
@@ -48,8 +44,7 @@ TileListView::TileListView(KeyedListModel *model, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setModel(model);
-    // The list paints its own background, so a scroll repaints only the list, not what lies below.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // See-through: the page's own background shows between and below the rows.
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     verticalScrollBar()->setSingleStep(24);
 
@@ -72,30 +67,6 @@ void TileListView::animateUntilSettled()
 void TileListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
-}
-
-void TileListView::paintEvent(QPaintEvent *event)
-{
-    {
-        // Only the room above the first row and below the last one is filled here.
-        QRegion free(event->rect());
-        const int last = model()->rowCount() - 1;
-        if (last >= 0) {
-            const QRect bottom = visualRect(model()->index(last, 0));
-            if (bottom.bottom() < event->rect().bottom())
-                free = QRegion(QRect(event->rect().left(), bottom.bottom() + 1, event->rect().width(),
-                    event->rect().bottom() - bottom.bottom()));
-            else
-                free = QRegion();
-            const QRect top = visualRect(model()->index(0, 0));
-            if (top.top() > event->rect().top())
-                free += QRect(event->rect().left(), event->rect().top(), event->rect().width(), top.top() - event->rect().top());
-        }
-        QPainter back(viewport());
-        for (const QRect &r : free)
-            back.fillRect(r, AppPalette::of(this).background);
-    }
-    QListView::paintEvent(event);
 }
 
 void TileListView::resizeEvent(QResizeEvent *event)

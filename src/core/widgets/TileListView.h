@@ -11,20 +11,18 @@ class KeyedListModel;
 class TimedAnimation;
 
 // A heading row of a tile list, painted by its delegate: name in font and the accent colour at the
-// row's bottom left, cut with "…" to the row, over the background.
+// row's bottom left, cut with "…" to the row, over what lies under the list.
 void paintTileHeading(QPainter &painter, const QRect &row, const QString &name, const QFont &font,
     const AppPalette &colors);
 // Sets the painter for a tile's entrance (Reveal's timing, index-th of its list, started at start,
-// rising 14 from below): the row's background is filled under a tile still entering. False while
-// the tile shows nothing yet; true, leaving the painter as it was, without an entrance (an invalid
-// start).
-bool tileEntrance(QPainter &painter, const QRect &row, int index, const QDateTime &start, const QDateTime &now,
-    const QColor &background);
+// rising 14 from below). False while the tile shows nothing yet; true, leaving the painter as it
+// was, without an entrance (an invalid start).
+bool tileEntrance(QPainter &painter, int index, const QDateTime &start, const QDateTime &now);
 
 // The scrolling list of painted tiles over a KeyedListModel: no selection, scrolled by pixel, rows
 // measured again when they change or the width does, frames drawn while an entrance or a change
-// moves, and the list's background filled only where no row lies (rows paint their own), so each
-// pixel is written once. A second press is a press of its own, not an edit.
+// moves. The list is see-through: the page's background shows between, around and below the
+// rows. A second press is a press of its own, not an edit.
 class TileListView : public QListView
 {
     Q_OBJECT
@@ -38,7 +36,6 @@ protected:
     virtual void widthChanged() { }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoSwitch.h"
+#include "core/widgets/TextPaint.h"
 #include "features/assistant/application/AssistantController.h"
 #include "features/assistant/application/SoundPlayer.h"
 #include "features/assistant/presentation/SettingsParts.h"
@@ -222,10 +223,10 @@ void NoticeRows::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QFont titleFont = textStyle(TextStyle::bodyMedium, 600);
     const QFont bodyFont = textStyle(TextStyle::bodySmall);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF bodyMetrics(bodyFont);
+    const qreal titleHeight = lineHeightOf(titleFont);
+    const qreal bodyHeight = lineHeightOf(bodyFont);
     const qreal inner = width();
-    const qreal lines = titleMetrics.height() + 2 + bodyMetrics.height();
+    const qreal lines = titleHeight + 2 + bodyHeight;
     // Only the rows in the exposed area are laid out.
     const int first = std::max(0, event->rect().top() / rowHeight);
     const int last = std::min(int(m_notices.size()) - 1, event->rect().bottom() / rowHeight);
@@ -233,17 +234,12 @@ void NoticeRows::paintEvent(QPaintEvent *event)
         const AssistantNotice &n = *m_notices[std::size_t(i)];
         const qreal top = i * rowHeight + (rowHeight - lines) / 2;
         // Service text: capped, isolated and cut with "…" on its line.
-        p.setFont(titleFont);
         p.setPen(c.text);
-        p.drawText(QRectF(0, top, inner, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            titleMetrics.elidedText(PlainLabel::isolate(n.shownTitle()), Qt::ElideRight, inner));
-        p.setFont(bodyFont);
+        paintElidedLine(p, QRectF(0, top, inner, titleHeight), PlainLabel::isolate(n.shownTitle()), titleFont);
         p.setPen(c.mutedText);
         QString message = PlainLabel::capped(n.message);
         message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        p.drawText(QRectF(0, top + titleMetrics.height() + 2, inner, bodyMetrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            bodyMetrics.elidedText(PlainLabel::isolate(message), Qt::ElideRight, inner));
+        paintElidedLine(p, QRectF(0, top + titleHeight + 2, inner, bodyHeight), PlainLabel::isolate(message), bodyFont);
         if (i + 1 < int(m_notices.size())) {
             p.setPen(QPen(c.border, 1));
             p.drawLine(QPointF(0, (i + 1) * rowHeight - 0.5), QPointF(inner, (i + 1) * rowHeight - 0.5));

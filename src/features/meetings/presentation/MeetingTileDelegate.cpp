@@ -87,12 +87,11 @@ void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) c
 
 QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPalette &colors, qreal dpr) const
 {
-    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7")
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6")
                             .arg(width)
                             .arg(height)
                             .arg(soon)
                             .arg(colors.surface.rgba())
-                            .arg(colors.background.rgba())
                             .arg((soon ? colors.primary : colors.border).rgba())
                             .arg(dpr);
     if (auto it = m_frames.constFind(key); it != m_frames.cend())
@@ -101,7 +100,7 @@ QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPa
         m_frames.clear();
     QPixmap pix(QSize(width, height) * dpr);
     pix.setDevicePixelRatio(dpr);
-    pix.fill(colors.background);
+    pix.fill(Qt::transparent); // the page shows around the card's corners and in its gap
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -gap - 0.5);
@@ -153,7 +152,7 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     }
     // An entrance moves with every frame: the live clock, not the one kept for the texts.
-    if (!tileEntrance(*painter, r, row.revealIndex, row.revealStart, Scheduler::current().now(), colors.background)) {
+    if (!tileEntrance(*painter, row.revealIndex, row.revealStart, Scheduler::current().now())) {
         painter->restore();
         return;
     }

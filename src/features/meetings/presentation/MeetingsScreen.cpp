@@ -24,7 +24,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,20 +33,6 @@ namespace kivo {
 const QString MeetingsScreen::loadFailureText = QStringLiteral("No se pudieron cargar las reuniones.");
 
 namespace {
-
-// The agenda's scrolling page, on the same flat background as the rows it holds, so the calendar
-// and the list under it stand on one colour (and the page scrolls by copying what it shows).
-class AgendaPage final : public QWidget
-{
-public:
-    AgendaPage() { setAttribute(Qt::WA_OpaquePaintEvent); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter(this).fillRect(event->rect(), AppPalette::of(this).background);
-    }
-};
 
 constexpr int errorBoxHeight = 340;
 constexpr int loadingBoxHeight = 120;
@@ -91,7 +76,8 @@ MeetingsScreen::MeetingsScreen(ProviderContainer &container, Account account, Me
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *page = new AgendaPage;
+        // See-through, as the page around it: the calendar and the rows stand on its background.
+        auto *page = new QWidget;
         page->setObjectName(QStringLiteral("agendaPage"));
         auto *pageColumn = new QVBoxLayout(page);
         pageColumn->setContentsMargins(0, 0, 0, 16);

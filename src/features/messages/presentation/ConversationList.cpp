@@ -5,6 +5,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/CrossFadeStack.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/TextPaint.h"
 #include "features/companion/presentation/MascotEmptyState.h"
 #include "features/companion/presentation/ScreenError.h"
 #include "features/companion/presentation/ScreenLoading.h"
@@ -80,18 +81,15 @@ public:
         const int width = std::max(0, right - left);
         const QFont nameFont = textStyle(TextStyle::titleSmall, 600);
         const QFont lastFont = textStyle(TextStyle::bodySmall);
-        const QFontMetrics nm(nameFont), lm(lastFont);
-        const int top = r.top() + (r.height() - nm.height() - lm.height() - 2) / 2;
-        p->setFont(nameFont);
+        const int nameHeight = lineHeightOf(nameFont);
+        const int lastHeight = lineHeightOf(lastFont);
+        const int top = r.top() + (r.height() - nameHeight - lastHeight - 2) / 2;
         p->setPen(pal.text);
-        p->drawText(QRect(left, top, width, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            nm.elidedText(PlainLabel::isolate(name), Qt::ElideRight, width));
+        paintElidedLine(*p, QRect(left, top, width, nameHeight), PlainLabel::isolate(name), nameFont);
         const QVariant last = index.data(ConversationListModel::lastMessageRole);
         const QString lastText = last.isValid() ? PlainLabel::isolate(last.toString().simplified()) : QStringLiteral("Sin mensajes");
-        p->setFont(lastFont);
         p->setPen(pal.mutedText);
-        p->drawText(QRect(left, top + nm.height() + 2, width, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            lm.elidedText(lastText, Qt::ElideRight, width));
+        paintElidedLine(*p, QRect(left, top + nameHeight + 2, width, lastHeight), lastText, lastFont);
         p->restore();
     }
 };

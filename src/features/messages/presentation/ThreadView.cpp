@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
@@ -104,7 +105,8 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
         for (const QString &line : g.lines)
             w = std::max(w, fm.horizontalAdvance(line));
         w = std::min(inner, w + 1);
-        const int h = int(g.lines.size()) * fm.lineSpacing();
+        // As tall as the lines are painted: each takes the font's whole line.
+        const int h = int(std::ceil(qreal(g.lines.size()) * QFontMetricsF(font).height()));
         g.body = QRect(0, y, w, h);
         contentWidth = std::max(contentWidth, w);
         y += h;
@@ -115,9 +117,10 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
     const int tw = std::min(inner, tm.horizontalAdvance(time) + 1);
     g.timeText = tm.elidedText(time, Qt::ElideRight, tw);
     g.shapedTime = ShapedLine::of(g.timeText, timeFont(), 1e9);
-    g.time = QRect(0, y, tw, tm.height());
+    const int timeHeight = lineHeightOf(timeFont());
+    g.time = QRect(0, y, tw, timeHeight);
     contentWidth = std::max(contentWidth, tw);
-    y += tm.height() + padding;
+    y += timeHeight + padding;
     const int bubbleWidth = contentWidth + 2 * padding;
     const int left = m.mine ? width - sideMargin - bubbleWidth : sideMargin;
     g.bubble = QRect(left, 0, bubbleWidth, y);
@@ -326,9 +329,8 @@ ThreadListView::ThreadListView(ThreadListModel *model, MessagePhotos *photos, QW
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
+    // See-through, as the page around it.
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    // The list paints its own background, so a scroll repaints only the list, not what lies below.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(24);
     connect(m_frames, &TimedAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -417,13 +419,17 @@ void ThreadListView::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ThreadListView::paintEvent(QPaintEvent *event)
+void ThreadListView::updateGeometries()
 {
-    {
-        QPainter p(viewport());
-        p.fillRect(event->rect(), AppPalette::of(this).background);
+    QListView::updateGeometries();
+    // A short thread stands at the bottom: the room it does not fill stays free above it.
+    const int rows = m_model->rowCount();
+    const int content = rows > 0 ? rectForIndex(m_model->index(rows - 1)).bottom() + 1 : 0;
+    const int room = std::max(0, contentsRect().height() - content);
+    if (room != m_roomAbove) {
+        m_roomAbove = room;
+        setViewportMargins(0, room, 0, 0);
     }
-    QListView::paintEvent(event);
 }
 
 void ThreadListView::resizeEvent(QResizeEvent *event)

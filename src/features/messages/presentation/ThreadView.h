@@ -21,8 +21,9 @@ class MessagePhotos;
 class ThreadListModel;
 class TimedAnimation;
 
-// The painted bubbles of a thread. Starts at the bottom and follows new messages only while the
-// reader is at the bottom.
+// The painted bubbles of a thread. Stands at the bottom, next to the composer, and grows upward; a
+// longer thread starts scrolled to the bottom and follows new messages only while the reader is
+// there.
 class ThreadListView : public QListView
 {
     Q_OBJECT
@@ -42,7 +43,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
 
 private:
     void animateFades();
@@ -51,6 +52,7 @@ private:
     MessagePhotos *m_photos;
     TimedAnimation *m_frames;
     bool m_followBottom = true;
+    int m_roomAbove = 0; // left free above the first message while the thread is shorter than the list
     QString m_pressedPhoto;
     QPersistentModelIndex m_selecting;
 };

@@ -224,16 +224,8 @@ void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->restore();
         return;
     }
-    // Under the card only its gap and its corners show the background.
-    const QRect &r = option.rect;
-    const int cardBottom = r.bottom() - gap;
-    painter->setRenderHint(QPainter::Antialiasing, false); // whole pixels: the same fill, far cheaper
-    painter->fillRect(QRect(r.left(), cardBottom + 1, r.width(), gap), colors.background);
-    for (const QRect &corner : { QRect(r.left(), r.top(), 15, 15), QRect(r.right() - 14, r.top(), 15, 15),
-             QRect(r.left(), cardBottom - 14, 15, 15), QRect(r.right() - 14, cardBottom - 14, 15, 15) })
-        painter->fillRect(corner, colors.background);
-    painter->setRenderHint(QPainter::Antialiasing);
-    if (!tileEntrance(*painter, r, row.revealIndex, row.revealStart, now, colors.background)) {
+    // The gap under the card and its corners show the page under the list.
+    if (!tileEntrance(*painter, row.revealIndex, row.revealStart, now)) {
         painter->restore();
         return;
     }

@@ -27,6 +27,8 @@ constexpr qreal bodyLeft = insetLeft + 128; // the mascot stands on the left
 constexpr qreal bodyRight = WelcomeCard::cardWidth - insetRight - 6;
 constexpr qreal bodyWidth = bodyRight - bodyLeft;
 constexpr qreal pillHeight = 34;
+constexpr qreal lineTextLeft = bodyLeft + 15 + 6; // after a line's icon
+constexpr qreal lineTextRoom = bodyRight - lineTextLeft;
 
 QFont brandFont()
 {
@@ -251,6 +253,18 @@ QString WelcomeCard::meetingLine() const
     return nextMeetingLabel(m_summary, m_now);
 }
 
+QString WelcomeCard::shownMeetingLine() const
+{
+    const QFontMetricsF fm(lineFont());
+    if (m_summary && m_summary->meetingsLoaded && m_summary->nextMeetingTitle && m_summary->nextMeetingAt) {
+        const QString time = QStringLiteral(" · ") + meetingTimeLabel(*m_summary->nextMeetingAt, m_now);
+        const qreal titleRoom = lineTextRoom - fm.horizontalAdvance(time);
+        if (titleRoom >= fm.horizontalAdvance(QStringLiteral("Ab…")))
+            return fm.elidedText(PlainLabel::capped(*m_summary->nextMeetingTitle), Qt::ElideRight, titleRoom) + time;
+    }
+    return fm.elidedText(PlainLabel::capped(meetingLine()), Qt::ElideRight, lineTextRoom);
+}
+
 int WelcomeCard::naturalHeight() const
 {
     const qreal greeting = std::ceil(QFontMetricsF(greetingFont()).height()) * qreal(layOutGreeting().size());
@@ -333,18 +347,16 @@ void WelcomeCard::paintEvent(QPaintEvent *)
     const QFont body = lineFont();
     const QFontMetricsF bm(body);
     const qreal lh = lineHeight();
-    auto drawLine = [&](qreal top, const char *icon, const QString &text) {
+    auto drawLine = [&](qreal top, const char *icon, const QString &shown) {
         MaterialIcons::paint(p, QRectF(bodyLeft, top, 15, lh), QString::fromLatin1(icon), colors.accent, 15);
         p.setFont(body);
         p.setPen(colors.text);
-        const qreal x = bodyLeft + 15 + 6;
-        p.drawText(QRectF(x, top, bodyRight - x, lh), Qt::AlignLeft | Qt::AlignVCenter,
-            bm.elidedText(PlainLabel::capped(text), Qt::ElideRight, bodyRight - x));
+        p.drawText(QRectF(lineTextLeft, top, lineTextRoom, lh), Qt::AlignLeft | Qt::AlignVCenter, shown);
     };
     y += 8;
-    drawLine(y, "task_alt", tasksLine());
+    drawLine(y, "task_alt", bm.elidedText(PlainLabel::capped(tasksLine()), Qt::ElideRight, lineTextRoom));
     y += lh + 4;
-    drawLine(y, "event", meetingLine());
+    drawLine(y, "event", shownMeetingLine());
 }
 
 } // namespace kivo

@@ -69,6 +69,9 @@ public:
     QStringList greetingLines() const;
     QString tasksLine() const;
     QString meetingLine() const;
+    // The meeting line as it is drawn on its line: a title too long for it is cut with "…" before
+    // its time, which stays whole.
+    QString shownMeetingLine() const;
 
     WelcomeButton *pinButton() const { return m_pin; }
     WelcomeButton *closeButton() const { return m_close; }
