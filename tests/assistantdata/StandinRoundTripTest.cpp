@@ -13,18 +13,13 @@ using namespace kivo::test;
 
 namespace {
 
-class Standin : public ::testing::Test
+class Standin : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        standin.start();
-        client = standin.client();
-    }
     void TearDown() override
     {
         containers.clear();
-        standin.stop();
+        StandinFixture::TearDown();
     }
 
     // Signs the sample account in and gives a container that uses its token.
@@ -46,8 +41,6 @@ protected:
         return await(c.read(remindersApiProvider)->list());
     }
 
-    StandinService standin;
-    std::shared_ptr<ApiClient> client;
     std::vector<std::unique_ptr<ProviderContainer>> containers;
 };
 

@@ -37,20 +37,9 @@ using namespace kivo::test;
 
 namespace {
 
-class Standin : public ::testing::Test
+class Standin : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        standin.start();
-        client = standin.client();
-    }
-    void TearDown() override
-    {
-        container.reset();
-        standin.stop();
-    }
-
     // Signs the sample account in and builds a container that uses its token.
     void signIn(const char *user, const char *password)
     {
@@ -79,11 +68,8 @@ protected:
         return ApiFailure(QString(), QString());
     }
 
-    StandinService standin;
-    std::shared_ptr<ApiClient> client;
     QString token;
     std::shared_ptr<MemoryTokenStore> tokens;
-    std::unique_ptr<ProviderContainer> container;
     std::shared_ptr<BusinessApi> api;
 };
 

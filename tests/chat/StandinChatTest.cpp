@@ -28,16 +28,14 @@ using namespace kivo::test;
 
 namespace {
 
-class StandinChat : public ::testing::Test
+class StandinChat : public StandinFixture
 {
 protected:
-    void SetUp() override { standin.start(); }
     void TearDown() override
     {
         home.reset();
         drainEvents();
-        container.reset();
-        standin.stop();
+        StandinFixture::TearDown();
     }
 
     // Signs the sample account in and shows its assistant page.
@@ -60,8 +58,6 @@ protected:
 
     ManualScheduler clock;
     ScopedScheduler scoped { clock };
-    StandinService standin;
-    std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<AssistantHome> home;
 };
 

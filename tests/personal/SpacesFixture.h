@@ -155,20 +155,9 @@ protected:
 
 #ifdef KIVO_STANDIN_PATH
 // The stand-in service as a child process on a free port.
-class StandinTest : public ::testing::Test
+class StandinTest : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        standin.start();
-        client = standin.client();
-    }
-    void TearDown() override
-    {
-        container.reset();
-        standin.stop();
-    }
-
     // Signs the sample account in (and into its linked space when asked) and builds a container
     // that uses its token.
     void signIn(const char *user, const char *password, bool linkedSpace = false)
@@ -198,10 +187,7 @@ protected:
         return QString();
     }
 
-    StandinService standin;
-    std::shared_ptr<ApiClient> client;
     QString bearer; // the signed-in token
-    std::unique_ptr<ProviderContainer> container;
 };
 #endif
 

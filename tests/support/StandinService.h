@@ -89,6 +89,26 @@ private:
     std::shared_ptr<ApiClient> m_client;
 };
 
+// A test against the stand-in: started before each test and stopped after it, its container first.
+class StandinFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standin.start();
+        client = standin.client();
+    }
+    void TearDown() override
+    {
+        container.reset();
+        standin.stop();
+    }
+
+    StandinService standin;
+    std::shared_ptr<ApiClient> client;
+    std::unique_ptr<ProviderContainer> container;
+};
+
 // The token of a sign-in answer.
 inline QString tokenOf(const Json &answer)
 {

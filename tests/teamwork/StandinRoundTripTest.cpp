@@ -18,29 +18,14 @@ using namespace kivo::test;
 
 namespace {
 
-class Standin : public ::testing::Test
+class Standin : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        standin.start();
-        client = standin.client();
-    }
-    void TearDown() override
-    {
-        container.reset();
-        standin.stop();
-    }
-
     // Signs the sample account in and builds a container that uses its token.
     void signIn(const char *user, const char *password)
     {
         container = standin.containerFor(std::make_shared<TestTokenStore>(tokenOf(standin.login(user, password))));
     }
-
-    StandinService standin;
-    std::shared_ptr<ApiClient> client;
-    std::unique_ptr<ProviderContainer> container;
 };
 
 TEST_F(Standin, EverySampleAnswerReadsStrictlyForTheOwner)
