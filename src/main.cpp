@@ -10,6 +10,8 @@
 #include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/data/PreferencesStore.h"
 #include "features/auth/application/AuthController.h"
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "app/ItemScreens.h"
 #include "features/session/application/ClientKind.h"
 
@@ -78,6 +80,8 @@ int main(int argc, char *argv[])
         app.installTranslator(&qtTexts);
 
     kivo::installItemScreens();
+    kivo::installItemReloads();
+    kivo::installItemCounts();
     const bool background = kivo::startedInBackground(app.arguments().mid(1));
     Client client;
     // "bare" changes nothing here; "open" brings the window up unless the assistant listens itself.

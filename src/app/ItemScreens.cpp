@@ -1,6 +1,5 @@
 #include "app/ItemScreens.h"
 
-#include "core/state/RefreshAndWait.h"
 #include "features/assistant/presentation/AssistantActionsScreen.h"
 #include "features/assistant/presentation/AssistantHome.h"
 #include "features/assistant/presentation/AssistantHost.h"
@@ -11,7 +10,6 @@
 #include "features/business/presentation/ExpensesScreen.h"
 #include "features/business/presentation/ProductsScreen.h"
 #include "features/business/presentation/SalesScreen.h"
-#include "features/documents/data/DocumentsApi.h"
 #include "features/documents/presentation/DocumentsScreen.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/home/presentation/HomeScreens.h"
@@ -25,7 +23,6 @@
 #include "features/personal/presentation/RoutinesScreen.h"
 #include "features/platform/presentation/CompaniesScreen.h"
 #include "features/platform/presentation/PlatformScreen.h"
-#include "features/shell/application/ShellReload.h"
 #include "features/shell/presentation/ShellScreens.h"
 #include "features/tasks/presentation/TasksScreen.h"
 #include "features/team/presentation/CompanyScreen.h"
@@ -57,12 +54,12 @@ void installItemScreens()
     ShellScreens::install<AssistantHomeArgs>([](ProviderContainer &c, const AssistantHomeArgs &a, QWidget *parent)
                                                  -> QWidget * { return new AssistantHome(c, a.account, parent); });
     ShellScreens::install<TasksScreenArgs>([](ProviderContainer &c, const TasksScreenArgs &a, QWidget *parent) -> QWidget * {
-        return new TasksScreen(c, a.account, a.view, a.title, a.grouped, a.openForm, parent);
+        return new TasksScreen(c, a.account, taskViewOf(a.view), a.title, a.grouped, a.openForm, parent);
     });
     ShellScreens::install<CalendarScreenArgs>([](ProviderContainer &c, const CalendarScreenArgs &a, QWidget *parent)
                                                   -> QWidget * { return new CalendarScreen(c, a.study, parent); });
     ShellScreens::install<MeetingsScreenArgs>([](ProviderContainer &c, const MeetingsScreenArgs &a, QWidget *parent) -> QWidget * {
-        return new MeetingsScreen(c, a.account, a.view, a.title, a.agenda, a.openForm, parent);
+        return new MeetingsScreen(c, a.account, meetingViewOf(a.view), a.title, a.agenda, a.openForm, parent);
     });
     ShellScreens::install<TeamScreenArgs>([](ProviderContainer &c, const TeamScreenArgs &a, QWidget *parent)
                                               -> QWidget * { return new TeamScreen(c, a.account, parent); });
@@ -88,8 +85,29 @@ void installItemScreens()
     installPlain<DocumentsScreenArgs, DocumentsScreen>();
     installPlain<CompaniesScreenArgs, CompaniesScreen>();
     installPlain<PlatformScreenArgs, PlatformScreen>();
+}
 
-    setDocumentsReload([](ProviderContainer &c) { return refreshAndWait(c, documentsProvider); });
+TaskView taskViewOf(TasksScreenArgs::View view)
+{
+    using View = TasksScreenArgs::View;
+    switch (view) {
+    case View::all:
+        return TaskView::all;
+    case View::pending:
+        return TaskView::pending;
+    case View::completed:
+        return TaskView::completed;
+    case View::priority:
+        return TaskView::priority;
+    case View::mine:
+        return TaskView::mine;
+    }
+    return TaskView::all;
+}
+
+MeetingView meetingViewOf(MeetingsScreenArgs::View view)
+{
+    return view == MeetingsScreenArgs::View::past ? MeetingView::past : MeetingView::upcoming;
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../shell/ClientShellParts.h"
 #include "AssistantFixture.h"
 #include "FakeNativeWindow.h"
 

@@ -1,11 +1,9 @@
 // The stand-in's control route against the real kivo-standin: each kind of new work it makes reaches
 // the assistant as a notice through the watcher.
 #include "AssistantFixture.h"
+#include "StandinService.h"
 
 #include "features/assistant/application/NoticeWatcher.h"
-
-#include <QProcess>
-#include <QRegularExpression>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -18,33 +16,16 @@ class StandinNotices : public AssistantTest
 protected:
     void SetUp() override
     {
-        process.setProgram(QStringLiteral(KIVO_STANDIN_PATH));
-        process.setArguments({ QStringLiteral("0") });
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
-        QByteArray out;
-        const QRegularExpression listening(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        ASSERT_TRUE(spinUntil([&] {
-            out += process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(out)).hasMatch();
-        }));
-        baseUrl = QStringLiteral("http://127.0.0.1:") + listening.match(QString::fromUtf8(out)).captured(1);
-        client = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), baseUrl);
-        Json body { { "identifier", "ana" }, { "password", "ana-demo-2026" }, { "device_name", "prueba" },
-            { "client", "desktop" } };
-        PostOptions options;
-        options.body = body;
-        const auto answer = await(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        ASSERT_TRUE(answer);
-        tokens->setToken(QString::fromStdString(answer->at("token").get<std::string>()));
+        standin.start();
+        client = standin.client();
+        tokens->setToken(tokenOf(standin.login("ana", "ana-demo-2026")));
         AssistantTest::SetUp();
     }
     void TearDown() override
     {
         watcherKeep.reset();
         AssistantTest::TearDown();
-        process.kill();
-        process.waitForFinished(5000);
+        standin.stop();
     }
     std::vector<Override> overrides() override
     {
@@ -66,8 +47,7 @@ protected:
         }
     }
 
-    QProcess process;
-    QString baseUrl;
+    StandinService standin;
     std::shared_ptr<ApiClient> client;
     std::optional<Subscription> watcherKeep;
 };

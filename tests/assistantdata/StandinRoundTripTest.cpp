@@ -3,61 +3,30 @@
 // request id is answered once, every refusal of a turn reaches the client with its code, and the
 // settings, notices and deletions take effect.
 #include "AssistantDataFixture.h"
+#include "StandinService.h"
 
 #include "core/network/ApiFailure.h"
 #include "features/reminders/data/RemindersApi.h"
-
-#include <QProcess>
-#include <QRegularExpression>
 
 using namespace kivo;
 using namespace kivo::test;
 
 namespace {
 
-class Standin : public ::testing::Test
+class Standin : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        process.setProgram(QStringLiteral(KIVO_STANDIN_PATH));
-        process.setArguments({ QStringLiteral("0") });
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
-        QByteArray out;
-        const QRegularExpression listening(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        ASSERT_TRUE(spinUntil([&] {
-            out += process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(out)).hasMatch();
-        }));
-        const QString baseUrl
-            = QStringLiteral("http://127.0.0.1:") + listening.match(QString::fromUtf8(out)).captured(1);
-        client = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), baseUrl);
-    }
     void TearDown() override
     {
         containers.clear();
-        process.kill();
-        process.waitForFinished(5000);
+        StandinFixture::TearDown();
     }
 
     // Signs the sample account in and gives a container that uses its token.
     ProviderContainer &signIn(const char *user, const char *password)
     {
-        Json body = Json::object();
-        body["identifier"] = user;
-        body["password"] = password;
-        body["device_name"] = "prueba";
-        body["client"] = "desktop";
-        PostOptions options;
-        options.body = body;
-        const auto answer = await(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        auto tokens = std::make_shared<MemoryTokenStore>(
-            QString::fromStdString(answer->at("token").get<std::string>()));
-        containers.push_back(std::make_unique<ProviderContainer>(std::vector<Override> {
-            overrideWithValue(apiClientProvider, client),
-            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
-        }));
+        const Json answer = standin.login(user, password);
+        containers.push_back(standin.containerFor(std::make_shared<MemoryTokenStore>(tokenOf(answer))));
         return *containers.back();
     }
     ProviderContainer &owner() { return signIn("ana", "ana-demo-2026"); }
@@ -72,8 +41,6 @@ protected:
         return await(c.read(remindersApiProvider)->list());
     }
 
-    QProcess process;
-    std::shared_ptr<ApiClient> client;
     std::vector<std::unique_ptr<ProviderContainer>> containers;
 };
 

@@ -2,14 +2,13 @@
 // amounts come in every form, the changes the screens send are accepted and show, and bad bodies
 // are refused with a reason in Spanish.
 #include "Await.h"
+#include "StandinService.h"
 
 #include "core/json/Json.h"
 #include "core/network/ApiClient.h"
-#include "core/network/ApiClientProvider.h"
 #include "core/network/ApiFailure.h"
 #include "core/state/ProviderContainer.h"
 #include "features/session/data/MemoryTokenStore.h"
-#include "features/session/data/TokenStoreProvider.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/business/domain/Money.h"
 #include "core/motion/MotionSettings.h"
@@ -23,15 +22,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <set>
@@ -41,50 +37,15 @@ using namespace kivo::test;
 
 namespace {
 
-class Standin : public ::testing::Test
+class Standin : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        process.setProgram(QStringLiteral(KIVO_STANDIN_PATH));
-        process.setArguments({ QStringLiteral("0") });
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
-        QByteArray out;
-        const QRegularExpression listening(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        ASSERT_TRUE(spinUntil([&] {
-            out += process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(out)).hasMatch();
-        }));
-        const QString baseUrl
-            = QStringLiteral("http://127.0.0.1:") + listening.match(QString::fromUtf8(out)).captured(1);
-        client = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), baseUrl);
-    }
-    void TearDown() override
-    {
-        container.reset();
-        process.kill();
-        process.waitForFinished(5000);
-    }
-
     // Signs the sample account in and builds a container that uses its token.
     void signIn(const char *user, const char *password)
     {
-        Json body = Json::object();
-        body["identifier"] = user;
-        body["password"] = password;
-        body["device_name"] = "prueba";
-        body["client"] = "desktop";
-        PostOptions options;
-        options.body = body;
-        const auto answer = await(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        ASSERT_TRUE(answer);
-        token = QString::fromStdString(answer->at("token").get<std::string>());
+        token = tokenOf(standin.login(user, password));
         tokens = std::make_shared<MemoryTokenStore>(token);
-        container = std::make_unique<ProviderContainer>(std::vector<Override> {
-            overrideWithValue(apiClientProvider, client),
-            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
-        });
+        container = standin.containerFor(tokens);
         api = container->read(businessApiProvider);
     }
 
@@ -107,11 +68,8 @@ protected:
         return ApiFailure(QString(), QString());
     }
 
-    QProcess process;
-    std::shared_ptr<ApiClient> client;
     QString token;
     std::shared_ptr<MemoryTokenStore> tokens;
-    std::unique_ptr<ProviderContainer> container;
     std::shared_ptr<BusinessApi> api;
 };
 

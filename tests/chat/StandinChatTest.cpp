@@ -2,11 +2,11 @@
 // from her own work, a proposal creates its reminder only once confirmed, her 1,000-message
 // conversation opens whole, and the personal account's refusal is a critical notice, not a bubble.
 #include "Await.h"
+#include "StandinService.h"
 
 #include "core/async/ManualScheduler.h"
 #include "core/json/Json.h"
 #include "core/network/ApiClient.h"
-#include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
 #include "core/widgets/NoticeBanner.h"
 #include "features/assistant/data/AssistantSettingsApi.h"
@@ -17,14 +17,10 @@
 #include "features/auth/domain/Account.h"
 #include "features/reminders/data/RemindersApi.h"
 #include "features/session/data/MemoryTokenStore.h"
-#include "features/session/data/TokenStoreProvider.h"
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace kivo;
@@ -32,51 +28,22 @@ using namespace kivo::test;
 
 namespace {
 
-class StandinChat : public ::testing::Test
+class StandinChat : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        process.setProgram(QStringLiteral(KIVO_STANDIN_PATH));
-        process.setArguments({ QStringLiteral("0") });
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
-        QByteArray out;
-        const QRegularExpression listening(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        ASSERT_TRUE(spinUntil([&] {
-            out += process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(out)).hasMatch();
-        }));
-        client = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(),
-            QStringLiteral("http://127.0.0.1:") + listening.match(QString::fromUtf8(out)).captured(1));
-    }
     void TearDown() override
     {
         home.reset();
         drainEvents();
-        container.reset();
-        process.kill();
-        process.waitForFinished(5000);
+        StandinFixture::TearDown();
     }
 
     // Signs the sample account in and shows its assistant page.
     AssistantHome *open(const char *user, const char *password)
     {
-        Json body = Json::object();
-        body["identifier"] = user;
-        body["password"] = password;
-        body["device_name"] = "prueba";
-        body["client"] = "desktop";
-        PostOptions options;
-        options.body = body;
-        const auto answer = await(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        auto tokens = std::make_shared<MemoryTokenStore>(
-            QString::fromStdString(answer->at("token").get<std::string>()));
-        container = std::make_unique<ProviderContainer>(std::vector<Override> {
-            overrideWithValue(apiClientProvider, client),
-            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
-        });
-        home = std::make_unique<AssistantHome>(*container, Account::fromJson(answer->at("account")));
+        const Json answer = standin.login(user, password);
+        container = standin.containerFor(std::make_shared<MemoryTokenStore>(tokenOf(answer)));
+        home = std::make_unique<AssistantHome>(*container, Account::fromJson(answer.at("account")));
         home->resize(900, 700);
         home->show();
         spinUntil([&] { return !container->read(assistantStatusProvider).isLoading(); });
@@ -91,9 +58,6 @@ protected:
 
     ManualScheduler clock;
     ScopedScheduler scoped { clock };
-    QProcess process;
-    std::shared_ptr<ApiClient> client;
-    std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<AssistantHome> home;
 };
 

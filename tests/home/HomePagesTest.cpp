@@ -1,6 +1,7 @@
 // The home pages: the overview's shapes, tiles, counters and buttons; the desktop home's statistics,
 // chat bar and entrance; the appearance page and what it stores.
 #include "HomeHarness.h"
+#include "../shell/ClientShellParts.h"
 
 #include "core/theme/AppPalette.h"
 #include "core/theme/AppTheme.h"

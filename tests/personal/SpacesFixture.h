@@ -5,6 +5,9 @@
 
 #include "Await.h"
 #include "FakeHttpServer.h"
+#ifdef KIVO_STANDIN_PATH
+#include "StandinService.h"
+#endif
 
 #include "core/async/ManualScheduler.h"
 #include "core/json/Json.h"
@@ -18,8 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
@@ -154,58 +155,24 @@ protected:
 
 #ifdef KIVO_STANDIN_PATH
 // The stand-in service as a child process on a free port.
-class StandinTest : public ::testing::Test
+class StandinTest : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        process.setProgram(QStringLiteral(KIVO_STANDIN_PATH));
-        process.setArguments({ QStringLiteral("0") });
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
-        QByteArray out;
-        const QRegularExpression listening(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        ASSERT_TRUE(spinUntil([&] {
-            out += process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(out)).hasMatch();
-        }));
-        baseUrl = QStringLiteral("http://127.0.0.1:") + listening.match(QString::fromUtf8(out)).captured(1);
-        client = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), baseUrl);
-    }
-    void TearDown() override
-    {
-        container.reset();
-        process.kill();
-        process.waitForFinished(5000);
-    }
-
     // Signs the sample account in (and into its linked space when asked) and builds a container
     // that uses its token.
     void signIn(const char *user, const char *password, bool linkedSpace = false)
     {
-        Json body = Json::object();
-        body["identifier"] = user;
-        body["password"] = password;
-        body["device_name"] = "prueba";
-        body["client"] = "desktop";
-        PostOptions options;
-        options.body = body;
-        auto answer = await(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        ASSERT_TRUE(answer);
-        QString token = QString::fromStdString(answer->at("token").get<std::string>());
+        QString token = tokenOf(standin.login(user, password));
         if (linkedSpace) {
             PostOptions sw;
             sw.body = Json::object();
             sw.token = token;
-            answer = await(client->post(QStringLiteral("/auth/switch-space"), std::move(sw)));
+            const auto answer = await(client->post(QStringLiteral("/auth/switch-space"), std::move(sw)));
             ASSERT_TRUE(answer);
-            token = QString::fromStdString(answer->at("token").get<std::string>());
+            token = tokenOf(*answer);
         }
         bearer = token;
-        container = std::make_unique<ProviderContainer>(std::vector<Override> {
-            overrideWithValue(apiClientProvider, client),
-            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<TestTokenStore>(token))),
-        });
+        container = standin.containerFor(std::make_shared<TestTokenStore>(token));
     }
 
     // The failure code of a call, or "" when it succeeded.
@@ -220,11 +187,7 @@ protected:
         return QString();
     }
 
-    QProcess process;
-    QString baseUrl;
-    std::shared_ptr<ApiClient> client;
     QString bearer; // the signed-in token
-    std::unique_ptr<ProviderContainer> container;
 };
 #endif
 

@@ -1,5 +1,6 @@
 #include "PhoneHarness.h"
 
+#include "app/ItemScreens.h"
 #include "core/widgets/FilterChip.h"
 #include "features/assistant/application/AssistantController.h"
 #include "features/home/presentation/HomeScreen.h"
@@ -45,7 +46,7 @@ struct Screens
     {
         ShellScreens::install<TasksScreenArgs>([this](ProviderContainer &c, const TasksScreenArgs &a, QWidget *p) {
             ++tasksBuilt;
-            auto *w = new TasksProbe(c, a.view, p);
+            auto *w = new TasksProbe(c, taskViewOf(a.view), p);
             w->setObjectName(QStringLiteral("tasks ") + a.title);
             return w;
         });

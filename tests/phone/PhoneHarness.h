@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../shell/ClientShellParts.h"
 #include "../shell/ShellHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "../shell/ClientShellParts.h"
 #include "FakeLaunchService.h"
 #include "FakeNativeWindow.h"
 #include "FakeSoundPlayer.h"

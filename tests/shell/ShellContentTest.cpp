@@ -1,8 +1,6 @@
-// Which screen each shell item opens, with what, and which providers a pull reloads.
+// Which screen each shell item opens, with what, and how a pull runs the rows of the refresh map.
 #include "ShellHarness.h"
 
-#include "core/state/RefreshAndWait.h"
-#include "features/briefing/data/BriefingApi.h"
 #include "features/shell/application/ShellReload.h"
 #include "features/shell/presentation/PendingSection.h"
 #include "features/shell/presentation/ScreenPlaceholder.h"
@@ -149,108 +147,23 @@ TEST(ShellContentTest, AScreenNotInstalledIsAPlaceholderThatSendsNothing)
     EXPECT_EQ(h.server.requestCount(), 0);
 }
 
-TEST(ShellReloadTest, EachItemReloadsItsProvidersInOrder)
-{
-    const Account platformNone = shellAccount("P", "superadmin", "company", "platform", { "home" }, {});
-    const Account homeAll = shellAccount("A", "owner", "company", "owner", { "home" },
-        { "work.assigned", "business.manage" });
-    struct Case
-    {
-        const char16_t *id;
-        Account account;
-        std::optional<QStringList> steps;
-    };
-    const Case cases[] = {
-        { u"home.overview", ana(), QStringList { "taskSummaryProvider", "unreadMessagesProvider", "businessSummaryProvider" } },
-        { u"home.overview", homeAll, QStringList { "taskSummaryProvider", "unreadMessagesProvider", "businessSummaryProvider" } },
-        { u"home.overview", elena(), QStringList { "taskSummaryProvider", "businessSummaryProvider" } },
-        { u"home.overview", platformNone, QStringList {} },
-        { u"home.briefing", ana(), QStringList { "briefingProvider" } },
-        { u"tasks.all", ana(), QStringList { "tasksControllerProvider(all)" } },
-        { u"tasks.team", ana(), QStringList { "tasksControllerProvider(all)" } },
-        { u"tasks.new", ana(), QStringList { "tasksControllerProvider(all)" } },
-        { u"tasks.pending", ana(), QStringList { "tasksControllerProvider(pending)" } },
-        { u"tasks.done", ana(), QStringList { "tasksControllerProvider(completed)" } },
-        { u"tasks.priority", ana(), QStringList { "tasksControllerProvider(priority)" } },
-        { u"tasks.mine", ana(), QStringList { "tasksControllerProvider(mine)" } },
-        { u"meetings.calendar", ana(), QStringList { "meetingsControllerProvider(upcoming)" } },
-        { u"meetings.next", ana(), QStringList { "meetingsControllerProvider(upcoming)" } },
-        { u"meetings.new", ana(), QStringList { "meetingsControllerProvider(upcoming)" } },
-        { u"meetings.history", ana(), QStringList { "meetingsControllerProvider(past)" } },
-        { u"messages.inbox", ana(), QStringList { "conversationsProvider" } },
-        { u"messages.unread", ana(), QStringList { "conversationsProvider" } },
-        { u"team.members", ana(), QStringList { "teamControllerProvider" } },
-        { u"reports.team", ana(), QStringList { "teamReportProvider" } },
-        { u"company.profile", ana(), QStringList { "companyProvider" } },
-        { u"business.summary", ana(), QStringList { "businessSummaryProvider" } },
-        { u"business.sales", ana(), QStringList { "salesProvider" } },
-        { u"business.expenses", ana(), QStringList { "expensesProvider" } },
-        { u"business.products", ana(), QStringList { "productsProvider" } },
-        { u"documents.all", ana(), QStringList { "documentsProvider" } },
-        { u"personal.calendar", ana(), QStringList { "eventsProvider" } },
-        { u"personal.study", ana(), QStringList { "eventsProvider" } },
-        { u"personal.reminders", ana(), QStringList { "remindersProvider" } },
-        { u"personal.notes", ana(), QStringList { "notesProvider" } },
-        { u"personal.habits", ana(), QStringList { "habitsProvider" } },
-        { u"personal.goals", ana(), QStringList { "goalsProvider" } },
-        { u"personal.routines", ana(), QStringList { "routinesProvider" } },
-        { u"platform.companies", ana(), QStringList { "platformCompaniesProvider" } },
-        { u"chat.main", ana(), std::nullopt },
-        { u"platform.ai", ana(), std::nullopt },
-        { u"team.departments", ana(), std::nullopt },
-        { u"projects.all", ana(), std::nullopt },
-        { u"settings.profile", ana(), std::nullopt },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.id).toStdString() + " " + c.account.displayName.toStdString());
-        const auto steps = reloadSteps(requireShellItem(c.id), c.account);
-        ASSERT_EQ(steps.has_value(), c.steps.has_value());
-        if (!steps)
-            continue;
-        QStringList names;
-        for (const ReloadStep &s : *steps)
-            names << s.name;
-        EXPECT_EQ(names, *c.steps);
-    }
-    // No item of the settings section has a pull.
-    ProviderContainer container;
-    for (const ShellItem *item : sectionItems(ShellSection::settings))
-        EXPECT_FALSE(reloadFor(container, *item, ana())) << item->id.toStdString();
-}
-
-TEST(ShellReloadTest, APullEndsAtOnceWithNothingToReloadAndCompletesWhenALoadFails)
-{
-    ShellHarness h;
-    const Account platformNone = shellAccount("P", "superadmin", "company", "platform", { "home" }, {});
-    auto empty = reloadFor(*h.container, requireShellItem(u"home.overview"), platformNone);
-    ASSERT_TRUE(empty);
-    EXPECT_TRUE((*empty)().isReady()) << "nothing to refresh ends at once";
-
-    // A briefing that is shown, then fails on the pull: the pull still completes normally.
-    h.server.on("GET", "/briefing*", FakeResponse::error(500, "server_error", "Fallo"));
-    auto sub = h.container->watch(briefingProvider, [](const auto &) {});
-    ASSERT_TRUE(spinUntil([&] { return !h.container->read(briefingProvider).isLoading(); }));
-    const int before = h.server.requestCount();
-    auto pull = reloadFor(*h.container, requireShellItem(u"home.briefing"), ana());
-    ASSERT_TRUE(pull);
-    EXPECT_NO_THROW(await((*pull)()));
-    EXPECT_EQ(h.server.requestCount(), before + 1) << "the pull loaded the briefing again";
-    EXPECT_TRUE(h.container->read(briefingProvider).hasError()) << "the screen shows the provider's failure";
-}
-
-TEST(ShellReloadTest, TheDocumentsRowRunsTheHookHandedIn)
+TEST(ShellReloadTest, ARowRunsTheStepsInstalledForIt)
 {
     ProviderContainer container;
     int runs = 0;
-    setDocumentsReload([&runs](ProviderContainer &) -> QCoro::Task<> {
-        ++runs;
-        co_return;
+    EXPECT_FALSE(reloadFor(container, requireShellItem(u"documents.all"), ana())) << "no row, no pull";
+    ShellReloads::install(QStringLiteral("documents.all"), [&runs](const Account &) {
+        return std::vector<ReloadStep> { { QStringLiteral("documentsProvider"),
+            [&runs](ProviderContainer &) -> QCoro::Task<> {
+                ++runs;
+                co_return;
+            } } };
     });
     auto pull = reloadFor(container, requireShellItem(u"documents.all"), ana());
     ASSERT_TRUE(pull);
     await((*pull)());
     EXPECT_EQ(runs, 1);
-    setDocumentsReload(nullptr);
+    ShellReloads::clear();
     await((*pull)());
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 1) << "each run reads the rows as they stand";
 }

@@ -1,5 +1,6 @@
 // The signed-in desktop frame: which shell a width gives, the title bar, the panels and their
 // barrier, the counters behind the badges and the entrance.
+#include "ClientShellParts.h"
 #include "ShellHarness.h"
 
 #include "core/widgets/AnimatedSwitcher.h"

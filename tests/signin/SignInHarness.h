@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../shell/ClientShellParts.h"
 #include "FakeHttpServer.h"
 #include "FakeNativeWindow.h"
 

@@ -1,5 +1,6 @@
 // The client's API objects against the stand-in service: every sample answer of the team-work
 // areas reads strictly, and the changes the screens send are accepted.
+#include "StandinService.h"
 #include "TeamworkFixture.h"
 
 #include "features/meetings/application/MeetingsController.h"
@@ -10,8 +11,6 @@
 #include "features/team/application/TeamController.h"
 #include "features/team/data/TeamReportProvider.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QImage>
 
 using namespace kivo;
@@ -19,56 +18,14 @@ using namespace kivo::test;
 
 namespace {
 
-class Standin : public ::testing::Test
+class Standin : public StandinFixture
 {
 protected:
-    void SetUp() override
-    {
-        process.setProgram(QStringLiteral(KIVO_STANDIN_PATH));
-        process.setArguments({ QStringLiteral("0") });
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
-        QByteArray out;
-        const QRegularExpression listening(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        ASSERT_TRUE(spinUntil([&] {
-            out += process.readAllStandardOutput();
-            return listening.match(QString::fromUtf8(out)).hasMatch();
-        }));
-        baseUrl = QStringLiteral("http://127.0.0.1:") + listening.match(QString::fromUtf8(out)).captured(1);
-        client = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), baseUrl);
-    }
-    void TearDown() override
-    {
-        container.reset();
-        process.kill();
-        process.waitForFinished(5000);
-    }
-
     // Signs the sample account in and builds a container that uses its token.
     void signIn(const char *user, const char *password)
     {
-        Json body = Json::object();
-        body["identifier"] = user;
-        body["password"] = password;
-        body["device_name"] = "prueba";
-        body["client"] = "desktop";
-        PostOptions options;
-        options.body = body;
-        const auto answer = finish(client->post(QStringLiteral("/auth/login"), std::move(options)));
-        ASSERT_TRUE(answer);
-        tokens = std::make_shared<TestTokenStore>(
-            QString::fromStdString(answer->at("token").get<std::string>()));
-        container = std::make_unique<ProviderContainer>(std::vector<Override> {
-            overrideWithValue(apiClientProvider, client),
-            overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(tokens)),
-        });
+        container = standin.containerFor(std::make_shared<TestTokenStore>(tokenOf(standin.login(user, password))));
     }
-
-    QProcess process;
-    QString baseUrl;
-    std::shared_ptr<ApiClient> client;
-    std::shared_ptr<TestTokenStore> tokens;
-    std::unique_ptr<ProviderContainer> container;
 };
 
 TEST_F(Standin, EverySampleAnswerReadsStrictlyForTheOwner)

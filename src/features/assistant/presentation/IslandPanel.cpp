@@ -518,7 +518,7 @@ QWidget *IslandPanel::buildBody()
         ScreenArgs args = d->account.can(QStringLiteral("personal.tools"))
             ? ScreenArgs(CalendarScreenArgs { false })
             : ScreenArgs(MeetingsScreenArgs {
-                d->account, MeetingView::upcoming, QStringLiteral("Agenda"), true, false });
+                d->account, MeetingsScreenArgs::View::upcoming, QStringLiteral("Agenda"), true, false });
         view = ShellScreens::build(c, args, frame);
         if (!view) {
             auto *placeholder = new PlainLabel(PlainLabel::Lines::wrap, frame);

@@ -9,13 +9,12 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
 #include "core/widgets/MotionEffect.h"
-#include "features/messages/application/ThreadController.h"
 #include "features/session/application/ClientKind.h"
 #include "features/shell/presentation/DesktopEntrance.h"
 #include "features/shell/presentation/FloatingPanelHost.h"
 #include "features/shell/presentation/NavRail.h"
+#include "features/shell/presentation/ShellCounters.h"
 #include "features/shell/presentation/ShellScreens.h"
-#include "features/tasks/application/TasksController.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -150,11 +149,12 @@ AppShell::AppShell(ProviderContainer &container, Account account, QWidget *paren
 
     // The badges depend on the role and the first-release flag only.
     const bool superadmin = m_account.role == QLatin1String("superadmin");
+    const ShellCounters &counters = ShellCounters::bound();
     if (!superadmin) {
-        m_link.watch(taskSummaryProvider, [this](const AsyncValue<TaskSummary> &) { followBadges(); });
+        counters.tasks.watch(m_link, [this](const AsyncValue<TaskCounts> &) { followBadges(); });
     }
     if (!superadmin && !m_account.firstRelease) {
-        m_link.watch(unreadMessagesProvider, [this](const AsyncValue<qint64> &) { followBadges(); });
+        counters.unread.watch(m_link, [this](const AsyncValue<qint64> &) { followBadges(); });
     }
     connect(m_entrance, &DesktopEntrance::valueChanged, this, [this](double v) { applyEntrance(v); });
 
@@ -254,16 +254,17 @@ void AppShell::ensurePanels()
 void AppShell::followBadges()
 {
     auto count = [](const auto &s) -> std::optional<qint64> {
-        if (!s.hasValue() || s.hasError())
+        if (!present(s))
             return std::nullopt;
-        if constexpr (std::is_same_v<std::decay_t<decltype(s.value())>, TaskSummary>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(s.value())>, TaskCounts>)
             return s.value().pending;
         else
             return s.value();
     };
+    const ShellCounters &counters = ShellCounters::bound();
     const bool superadmin = m_account.role == QLatin1String("superadmin");
-    m_tasksBadge = superadmin ? std::nullopt : count(m_link.read(taskSummaryProvider));
-    m_unreadBadge = superadmin || m_account.firstRelease ? std::nullopt : count(m_link.read(unreadMessagesProvider));
+    m_tasksBadge = superadmin ? std::nullopt : count(counters.tasks.read(m_link));
+    m_unreadBadge = superadmin || m_account.firstRelease ? std::nullopt : count(counters.unread.read(m_link));
     if (m_rail)
         m_rail->follow(m_state, m_tasksBadge, m_unreadBadge);
 }

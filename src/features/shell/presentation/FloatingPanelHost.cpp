@@ -13,9 +13,7 @@
 #include "core/widgets/Reveal.h"
 #include "features/auth/presentation/ProfileMenu.h"
 #include "features/companion/domain/TimeOfDay.h"
-#include "features/meetings/application/MeetingsController.h"
-#include "features/messages/application/ThreadController.h"
-#include "features/tasks/application/TasksController.h"
+#include "features/shell/presentation/ShellCounters.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -29,13 +27,6 @@ namespace kivo {
 namespace {
 
 const QColor avatarColor = QColor::fromRgba(0xFF9333EA);
-
-// A counter has a number to show: loaded (a reload keeps showing the last one) and not failed.
-template<typename T>
-bool present(const AsyncValue<T> &s)
-{
-    return s.hasValue() && !s.hasError();
-}
 
 class PanelAvatar : public QWidget
 {
@@ -100,11 +91,11 @@ private:
     bool m_muted;
 };
 
-std::optional<qint64> taskCount(const AsyncValue<TaskSummary> &s, const QString &id)
+std::optional<qint64> taskCount(const AsyncValue<TaskCounts> &s, const QString &id)
 {
     if (!present(s))
         return std::nullopt;
-    const TaskSummary &t = s.value();
+    const TaskCounts &t = s.value();
     if (id == QLatin1String("tasks.all"))
         return t.all;
     if (id == QLatin1String("tasks.pending"))
@@ -352,26 +343,27 @@ SectionItems::SectionItems(ProviderContainer &container, ShellSection section, s
     setShown(shown);
 
     // Only the counter this section needs; a loading or failed counter gives no counts.
+    const ShellCounters &counters = ShellCounters::bound();
     switch (section) {
     case ShellSection::tasks:
-        m_link.watch(taskSummaryProvider, [this](const AsyncValue<TaskSummary> &s) {
+        counters.tasks.watch(m_link, [this](const AsyncValue<TaskCounts> &s) {
             showCounts([&s](const QString &id) { return taskCount(s, id); });
         });
         {
-            const auto s = m_link.read(taskSummaryProvider);
+            const auto s = counters.tasks.read(m_link);
             showCounts([&s](const QString &id) { return taskCount(s, id); });
         }
         break;
     case ShellSection::calendar: {
-        auto counts = [](const AsyncValue<MeetingSummary> &s) {
+        auto counts = [](const AsyncValue<MeetingCounts> &s) {
             return [&s](const QString &id) -> std::optional<qint64> {
                 if (id == QLatin1String("meetings.next") && present(s))
                     return s.value().upcoming;
                 return std::nullopt;
             };
         };
-        m_link.watch(meetingSummaryProvider, [this, counts](const AsyncValue<MeetingSummary> &s) { showCounts(counts(s)); });
-        const auto s = m_link.read(meetingSummaryProvider);
+        counters.meetings.watch(m_link, [this, counts](const AsyncValue<MeetingCounts> &s) { showCounts(counts(s)); });
+        const auto s = counters.meetings.read(m_link);
         showCounts(counts(s));
         break;
     }
@@ -383,8 +375,8 @@ SectionItems::SectionItems(ProviderContainer &container, ShellSection section, s
                 return std::nullopt;
             };
         };
-        m_link.watch(unreadMessagesProvider, [this, counts](const AsyncValue<qint64> &s) { showCounts(counts(s)); });
-        const auto s = m_link.read(unreadMessagesProvider);
+        counters.unread.watch(m_link, [this, counts](const AsyncValue<qint64> &s) { showCounts(counts(s)); });
+        const auto s = counters.unread.read(m_link);
         showCounts(counts(s));
         break;
     }

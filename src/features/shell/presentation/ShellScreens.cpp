@@ -15,6 +15,8 @@ const std::map<QString, Build, std::less<>> &screenTable()
 {
     static const std::map<QString, Build, std::less<>> table = [] {
         std::map<QString, Build, std::less<>> t;
+        using TaskView = TasksScreenArgs::View;
+        using MeetingView = MeetingsScreenArgs::View;
         auto tasks = [&t](const char *id, TaskView view, bool grouped, bool openForm) {
             t[QString::fromLatin1(id)] = [=](const ShellItem &i, const Account &a) -> ScreenArgs {
                 return TasksScreenArgs { a, view, i.label, grouped, openForm };
@@ -98,6 +100,17 @@ std::optional<ScreenArgs> screenArgsFor(const ShellItem &item, const Account &ac
     if (it == screenTable().end())
         return AssistantHomeArgs { account };
     return it->second(item, account);
+}
+
+QString wire(TasksScreenArgs::View view)
+{
+    static constexpr std::array names { "all", "pending", "completed", "priority", "mine" };
+    return QString::fromLatin1(names[std::size_t(view)]);
+}
+
+QString wire(MeetingsScreenArgs::View view)
+{
+    return view == MeetingsScreenArgs::View::past ? QStringLiteral("past") : QStringLiteral("upcoming");
 }
 
 QString screenName(const ScreenArgs &args)

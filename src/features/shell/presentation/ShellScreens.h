@@ -2,9 +2,7 @@
 
 #include "core/state/ProviderContainer.h"
 #include "features/auth/domain/Account.h"
-#include "features/meetings/domain/MeetingView.h"
 #include "features/shell/domain/ShellCatalogue.h"
-#include "features/tasks/domain/TaskView.h"
 
 #include <QString>
 #include <QWidget>
@@ -36,11 +34,13 @@ struct AssistantHomeArgs
     static constexpr const char *screen = "AssistantHome";
     Account account;
 };
+// The list views are the shell's own words for them; the app turns them into the feature's.
 struct TasksScreenArgs
 {
     static constexpr const char *screen = "TasksScreen";
+    enum class View { all, pending, completed, priority, mine };
     Account account;
-    TaskView view = TaskView::all;
+    View view = View::all;
     QString title;
     bool grouped = false;
     bool openForm = false;
@@ -53,8 +53,9 @@ struct CalendarScreenArgs
 struct MeetingsScreenArgs
 {
     static constexpr const char *screen = "MeetingsScreen";
+    enum class View { upcoming, past };
     Account account;
-    MeetingView view = MeetingView::upcoming;
+    View view = View::upcoming;
     QString title;
     bool agenda = false;
     bool openForm = false;
@@ -106,6 +107,10 @@ using ScreenArgs = std::variant<HomeOverviewArgs, BriefingScreenArgs, AssistantH
     NotesScreenArgs, HabitsScreenArgs, GoalsScreenArgs, RoutinesScreenArgs, DocumentsScreenArgs,
     TeamReportScreenArgs, CompanyScreenArgs, CompaniesScreenArgs, PlatformScreenArgs, AssistantActionsScreenArgs,
     MyPlanScreenArgs, AppearanceScreenArgs>;
+
+// The view's name, as the list request says it: "all", "pending", ..., "upcoming", "past".
+QString wire(TasksScreenArgs::View view);
+QString wire(MeetingsScreenArgs::View view);
 
 // The screen of an item and its arguments; nothing for an item that is not available yet (it opens
 // the pending page). An id the table does not know falls back to the assistant's home.

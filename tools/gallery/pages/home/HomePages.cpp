@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "core/motion/MotionSettings.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
@@ -92,6 +94,8 @@ struct Scene
     explicit Scene(bool loading = false)
     {
         installHomeScreens();
+        installItemCounts();
+        installItemReloads();
         auto api = std::make_shared<ApiClient>(
             std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
         std::vector<Override> o {

@@ -1,6 +1,7 @@
 // The floating assistant's island look: the greeting, the notice card and the panel. The frame is
 // dark in both themes; the glow around it follows the theme.
 #include "SceneKit.h"
+#include "app/ItemScreens.h"
 #include "core/async/Launch.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/DialogHost.h"
@@ -196,7 +197,7 @@ void installScreens()
     ShellScreens::install<CalendarScreenArgs>([](ProviderContainer &c, const CalendarScreenArgs &a, QWidget *parent)
                                                   -> QWidget * { return new CalendarScreen(c, a.study, parent); });
     ShellScreens::install<MeetingsScreenArgs>([](ProviderContainer &c, const MeetingsScreenArgs &a, QWidget *parent) -> QWidget * {
-        return new MeetingsScreen(c, a.account, a.view, a.title, a.agenda, a.openForm, parent);
+        return new MeetingsScreen(c, a.account, meetingViewOf(a.view), a.title, a.agenda, a.openForm, parent);
     });
 }
 

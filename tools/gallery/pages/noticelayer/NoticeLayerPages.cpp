@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/platform/PresenceProbe.h"
@@ -112,6 +114,9 @@ std::vector<Sample> samples()
 
 QWidget *homeWindow(gallery::Context &g, ProviderContainer &container, QSize size)
 {
+    // The badges, counts and pulls the client has.
+    installItemCounts();
+    installItemReloads();
     QWidget *w = g.window(size);
     container.attachTo(w);
     auto *l = new QVBoxLayout(w);

@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
@@ -63,6 +65,9 @@ struct Scene
 {
     explicit Scene(bool welcome = false)
     {
+        // The badges, counts and pulls the client has.
+        installItemCounts();
+        installItemReloads();
         auto api = std::make_shared<ApiClient>(
             std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
         std::vector<Override> overrides {

@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "core/motion/MotionSettings.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
@@ -68,6 +70,9 @@ struct Scene
 {
     Scene()
     {
+        // The badges, counts and pulls the client has.
+        installItemCounts();
+        installItemReloads();
         auto api = std::make_shared<ApiClient>(
             std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"));
         container = std::make_unique<ProviderContainer>(std::vector<Override> {
