@@ -314,7 +314,8 @@ TEST(ShellFrameTest, ACloseRequestWhileClosingIsPreventedOnlyTellsTheListeners)
     EXPECT_EQ(listener.heard, 1);
 }
 
-// Kept as specified.
+// A second click on the section only shuts its panel: the shell state keeps that section until
+// closePanel (Escape) goes back to the shown item's own section.
 TEST(ShellFrameTest, TogglingAnOpenCardClosedLeavesTheRailOnThatSection)
 {
     Frame f;
