@@ -615,8 +615,8 @@ TEST(AppearancePage, StoredSystemChecksAutomatic)
     EXPECT_EQ(s->option(ThemeMode::system)->markIcon(), QStringLiteral("check_circle"));
     EXPECT_EQ(s->option(ThemeMode::system)->title(), QStringLiteral("Automático"));
     EXPECT_EQ(s->option(ThemeMode::system)->subtitle(), QStringLiteral("Según el sistema"));
-    EXPECT_EQ(s->option(ThemeMode::light)->markIcon(), QStringLiteral("radio_button_unchecked"));
-    EXPECT_EQ(s->option(ThemeMode::dark)->markIcon(), QStringLiteral("radio_button_unchecked"));
+    EXPECT_EQ(s->option(ThemeMode::light)->markIcon(), QStringLiteral("circle_outlined"));
+    EXPECT_EQ(s->option(ThemeMode::dark)->markIcon(), QStringLiteral("circle_outlined"));
 }
 
 TEST(AppearancePage, DarkIsStoredAndDarkensTheWindowAndTheCheckedRowSavesAgain)

@@ -280,12 +280,20 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_EQ(f.h.windows->calls, (QStringList { "minimize", "requestClose", "startDragging" }));
+    // A double click maximises and restores.
+    f.h.windows->calls.clear();
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_EQ(f.h.windows->calls.filter(QStringLiteral("toggleMaximized")), QStringList { "toggleMaximized" });
+    EXPECT_TRUE(f.h.windows->maximized);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_FALSE(f.h.windows->maximized);
 
     f.h.windows->calls.clear();
     f.h.windows->setHasWindow(false);
     f.click(QStringLiteral("title-minimize"));
     f.click(QStringLiteral("title-close"));
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_TRUE(f.h.windows->calls.isEmpty());
 }
 
