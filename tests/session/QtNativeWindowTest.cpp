@@ -109,7 +109,7 @@ TEST(QtNativeWindowTest, TheGripResizesByTheEdgesDownToTheMinimumAndOnlyWhileOff
 
     w.setUserResizable(QSize(360, 560));
     EXPECT_EQ(widget.minimumSize(), QSize(360, 560));
-    QTest::mouseMove(handle, QPoint(697, 300));
+    QTest::mouseMove(handle, QPoint(696, 300));
     EXPECT_EQ(shownCursor(), Qt::SizeHorCursor);
     QTest::mouseMove(handle, QPoint(2, 597));
     EXPECT_EQ(shownCursor(), Qt::SizeBDiagCursor);

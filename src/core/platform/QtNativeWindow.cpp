@@ -243,7 +243,6 @@ void QtNativeWindow::setUserResizable(std::optional<QSize> minimum)
         if (m_minimumSet) {
             // Back to no minimum of ours: the window's layout decides again.
             m_window->setMinimumSize(0, 0);
-            m_window->setAttribute(Qt::WA_SetMinimumSize, false);
             m_minimumSet = false;
         }
     }
