@@ -250,9 +250,10 @@ TEST_F(Controller, QueuedNoticesShowOneAfterAnother)
     EXPECT_TRUE(state().queue.empty());
 }
 
-// Kept as the behaviour is specified: hide leaves the queue, so the waiting notices show first with
-// the next one; close and snooze drop the first queued notice whatever notice they are handed.
-TEST_F(Controller, KeptAsSpecified)
+// Hide only puts the notice away and leaves the queue, so the waiting notices show first with the
+// next one; close and snooze act on the front of the queue, the notice on screen, whatever notice
+// they are handed.
+TEST_F(Controller, HideKeepsTheQueueWhileCloseAndSnoozeTakeItsFront)
 {
     auto c = controller();
     c->welcomeFinished();

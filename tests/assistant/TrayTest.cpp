@@ -87,7 +87,8 @@ TEST_F(Tray, BothMenus)
         QStringList({ "Abrir KIVO", "---", "Silenciar notificaciones [ ]", "---", "Cerrar KIVO" }));
 }
 
-// Kept as specified: the box follows only its own clicks.
+// The menu is made once at start: its box turns with its own clicks and reports them, and does not
+// follow a mute changed elsewhere.
 TEST_F(Tray, TheMuteBoxFollowsItsOwnClicks)
 {
     TrayActions a = full();

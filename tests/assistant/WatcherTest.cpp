@@ -208,7 +208,8 @@ TEST_F(Watcher, BadNotificationAnswersAreSilent)
 }
 
 // A notification that leaves the pending list (snoozed) and comes back is announced again; so is
-// every pending one for a new watcher (kept as specified).
+// every pending one for a new watcher: a watcher remembers only what is pending now, and a new one
+// starts having seen nothing.
 TEST_F(Watcher, NotificationsThatReturnAreAnnouncedAgain)
 {
     service.notices = { Service::notice("n1", "meeting", "Reunión", "Pronto") };

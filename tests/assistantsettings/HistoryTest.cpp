@@ -194,6 +194,28 @@ TEST_F(SheetTest, DeletingTheOpenOneStartsAnEmptyChat)
     EXPECT_NE(sheet(), nullptr);
 }
 
+// The sheet closed while the deletion was on its way: the list and the home still hear of it.
+TEST_F(SheetTest, ADeletionThatEndsAfterTheSheetClosedStillReachesTheHome)
+{
+    server.on("DELETE", "/assistant/conversations/*", FakeResponse::empty(204).after(std::chrono::milliseconds(1000)));
+    openSheet(QStringLiteral("c2"));
+    tapBin(1);
+    answer(true);
+    ASSERT_TRUE(spinUntil([&] { return !server.requestsTo("DELETE", "/assistant/conversations/c2").empty(); }));
+    DialogHost::done(sheet(), QVariant());
+    settle();
+    ASSERT_EQ(sheet(), nullptr);
+    EXPECT_EQ(chatConversation(), QStringLiteral("c2"));
+    server.on("GET", "/assistant/conversations",
+        FakeResponse::json(200, R"([{"id":"c1","title":"Presupuesto","last_message_at":"2026-12-15T10:00:00"}])"));
+    ASSERT_TRUE(spinUntil([&] { return !home->chat()->conversationId().has_value(); }));
+    click(home->historyButton());
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return history() && !container->read(conversationsListProvider).isLoading(); }));
+    drainEvents();
+    EXPECT_EQ(history()->model()->rowCount(), 1) << "the list was loaded again";
+}
+
 TEST_F(SheetTest, CancelSendsNothing)
 {
     openSheet();

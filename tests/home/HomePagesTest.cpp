@@ -376,7 +376,7 @@ TEST(HomeOverviewPage, GreetsTheFirstWordAsPlainText)
 {
     const std::pair<const char *, const char *> rows[] = {
         { "Ana María Torres", "¡Hola, Ana!" },
-        { " Ana", "¡Hola, !" }, // kept as specified: a leading blank leaves the name empty
+        { " Ana", "¡Hola, !" }, // the first word is taken before trimming: a leading blank leaves the name empty
         { "<b>Ana</b>", "¡Hola, <b>Ana</b>!" },
     };
     for (const auto &[name, greeting] : rows) {
@@ -482,7 +482,8 @@ TEST(DesktopHomePage, DashWhileLoading)
 
 TEST(DesktopHomePage, AnEmployeeWithoutAssignedWorkHasATasksCardThatOpensNothing)
 {
-    // Kept as specified: the card stays and points at an item the account cannot see.
+    // An employee's cards are the same for every employee: this one stays, and a click on it opens
+    // nothing, as its item is not one the account can see.
     HomeHarness h(false, statValues());
     Account a = employee();
     a.permissions.remove(QStringLiteral("work.assigned"));
@@ -615,8 +616,8 @@ TEST(AppearancePage, StoredSystemChecksAutomatic)
     EXPECT_EQ(s->option(ThemeMode::system)->markIcon(), QStringLiteral("check_circle"));
     EXPECT_EQ(s->option(ThemeMode::system)->title(), QStringLiteral("Automático"));
     EXPECT_EQ(s->option(ThemeMode::system)->subtitle(), QStringLiteral("Según el sistema"));
-    EXPECT_EQ(s->option(ThemeMode::light)->markIcon(), QStringLiteral("radio_button_unchecked"));
-    EXPECT_EQ(s->option(ThemeMode::dark)->markIcon(), QStringLiteral("radio_button_unchecked"));
+    EXPECT_EQ(s->option(ThemeMode::light)->markIcon(), QStringLiteral("circle_outlined"));
+    EXPECT_EQ(s->option(ThemeMode::dark)->markIcon(), QStringLiteral("circle_outlined"));
 }
 
 TEST(AppearancePage, DarkIsStoredAndDarkensTheWindowAndTheCheckedRowSavesAgain)

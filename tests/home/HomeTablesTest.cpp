@@ -78,7 +78,7 @@ TEST(HomeTiles, GreetingNameIsTheFirstWord)
         { "Ana Torres", "Ana" },
         { "Ana", "Ana" },
         { "", "" },
-        { " Ana", "" }, // kept as specified: a leading blank greets "¡Hola, !"
+        { " Ana", "" }, // the first word is taken before trimming: a leading blank greets "¡Hola, !"
         { "María José  López", "María" },
     };
     for (const auto &[name, first] : rows)

@@ -337,6 +337,9 @@ TEST(MaterialIconsTest, NamesOfTheComponentsResolve)
     }
     EXPECT_EQ(MaterialIcons::codepoint(u"add"), char32_t(0xe145));
     EXPECT_EQ(MaterialIcons::codepoint(u"no_such_icon"), 0u);
+    // The empty circle the font has no name for is its unchecked radio ring.
+    EXPECT_NE(MaterialIcons::codepoint(u"circle_outlined"), 0u);
+    EXPECT_EQ(MaterialIcons::codepoint(u"circle_outlined"), MaterialIcons::codepoint(u"radio_button_unchecked"));
     const QPixmap pm = MaterialIcons::pixmap(u"add", Qt::black, 24);
     const QImage img = pm.toImage();
     int inked = 0;

@@ -10,6 +10,7 @@
 #include "core/theme/AppTheme.h"
 #include "core/widgets/CrossFadeStack.h"
 #include "core/widgets/SnackBarHost.h"
+#include "core/widgets/SystemBack.h"
 #include "features/companion/presentation/ClampedText.h"
 #include "features/companion/presentation/MascotEmptyState.h"
 #include "features/companion/presentation/ScreenError.h"
@@ -195,6 +196,29 @@ TEST_F(MessagesTest, SevenHundredIsSideBySideNarrowerPushesAPageThatVolverPops)
     settle();
     EXPECT_EQ(screen->pushedThread(), nullptr);
     EXPECT_TRUE(screen->list()->isVisible());
+}
+
+// The system Back leaves a pushed thread first; beside the list there is nothing of the screen's to leave.
+TEST_F(MessagesTest, TheSystemBackLeavesAPushedThreadOnly)
+{
+    setConversations(Json::array({ conversationJson("u-carla", "Carla Gómez", 2, "Hola") }));
+    openScreen(699);
+    EXPECT_FALSE(offerSystemBack(screen->parentWidget())) << "the list alone has nothing to leave";
+    clickRow(0);
+    ASSERT_NE(screen->pushedThread(), nullptr);
+    EXPECT_TRUE(offerSystemBack(screen->parentWidget()));
+    settle();
+    EXPECT_EQ(screen->pushedThread(), nullptr);
+    EXPECT_TRUE(screen->list()->isVisible());
+    EXPECT_FALSE(offerSystemBack(screen->parentWidget()));
+    delete screen;
+    settle();
+
+    openScreen(700);
+    clickRow(0);
+    ASSERT_NE(screen->sideThread(), nullptr);
+    EXPECT_FALSE(offerSystemBack(screen->parentWidget()));
+    EXPECT_NE(screen->sideThread(), nullptr);
 }
 
 TEST_F(MessagesTest, TheComposerSendsTrimmedTextOnceAndClearsOnlyWhatWentThrough)

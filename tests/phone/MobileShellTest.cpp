@@ -2,6 +2,7 @@
 
 #include "app/ItemScreens.h"
 #include "core/widgets/FilterChip.h"
+#include "core/widgets/SystemBack.h"
 #include "features/assistant/application/AssistantController.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/messages/application/ThreadController.h"
@@ -275,6 +276,36 @@ TEST(PhoneShell, TheMouseBackButtonDrivesBack)
     EXPECT_TRUE(p.h.windows->calls.isEmpty());
     QTest::keyClick(shell->shownContent(), Qt::Key_Back);
     EXPECT_EQ(p.h.windows->calls, QStringList { "requestClose" });
+}
+
+// A screen with a page of its own open (a thread over its list).
+struct BackTakerProbe : QWidget, SystemBackTaker
+{
+    using QWidget::QWidget;
+    bool takeSystemBack() override { return std::exchange(open, false); }
+    bool open = true;
+};
+
+TEST(PhoneShell, TheSystemBackLeavesAScreensOwnPageFirst)
+{
+    PhoneHarness p;
+    BackTakerProbe *probe = nullptr;
+    ShellScreens::install<TasksScreenArgs>([&probe](ProviderContainer &, const TasksScreenArgs &, QWidget *parent) {
+        probe = new BackTakerProbe(parent);
+        return probe;
+    });
+    auto *shell = p.show(homeAndTasks());
+    p.click(shell->bottomBar()->destination(1));
+    ASSERT_NE(probe, nullptr);
+    QTest::keyClick(shell->shownContent(), Qt::Key_Back);
+    EXPECT_FALSE(probe->open);
+    EXPECT_EQ(shell->model().shownTab(), 1) << "the screen took the Back";
+    probe->open = true;
+    p.click(shell->shownContent(), Qt::BackButton);
+    EXPECT_FALSE(probe->open);
+    EXPECT_EQ(shell->model().shownTab(), 1);
+    p.click(shell->shownContent(), Qt::BackButton);
+    EXPECT_EQ(shell->model().shownTab(), 0) << "nothing of the screen's open: the shell goes back";
 }
 
 TEST(PhoneShell, BackOnTheRootOfHomeAsksTheWindowToClose)

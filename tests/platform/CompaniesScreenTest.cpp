@@ -305,6 +305,18 @@ TEST_F(CompaniesScreenTest, TheDialogsRulesRunWhenCreatingAndARefusalKeepsEveryt
     // The 201st character is refused.
     type(form->nameField(), QString(CompanyFormDialog::nameLimit + 5, QLatin1Char('x')));
     EXPECT_EQ(form->nameField()->text().size(), CompanyFormDialog::nameLimit);
+    EXPECT_EQ(form->nameField()->counterText(), QStringLiteral("200/200"));
+    // Counted as typed: an emoji or an accented letter is one character, in the limit and the counter.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    form->nameField()->lineEdit()->clear();
+    for (int i = 0; i < CompanyFormDialog::nameLimit + 5; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, emoji);
+        QApplication::sendEvent(form->nameField()->lineEdit(), &press);
+    }
+    EXPECT_EQ(form->nameField()->text(), emoji.repeated(CompanyFormDialog::nameLimit));
+    EXPECT_EQ(form->nameField()->counterText(), QStringLiteral("200/200"));
+    type(form->nameField(), QStringLiteral("Ferretería"));
+    EXPECT_EQ(form->nameField()->counterText(), QStringLiteral("10/200"));
     type(form->nameField(), QStringLiteral("Empresa"));
 
     // A refusal: the dialog stays with its texts and the message.

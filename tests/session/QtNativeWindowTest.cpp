@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QWindow>
 #include <QWidget>
 
@@ -71,6 +73,77 @@ TEST(QtNativeWindowTest, FloatingAndFramedFlagsSwitchOnTheSameWidget)
     w.setFrameless(false);
     w.setShownInTaskbar(true);
     EXPECT_EQ(widget.winId(), id);
+}
+
+Qt::CursorShape shownCursor()
+{
+    const QCursor *c = QGuiApplication::overrideCursor();
+    return c ? c->shape() : Qt::ArrowCursor;
+}
+
+// The grip band takes the presses at the window's edges and resizes it; the offscreen platform runs
+// no system resize, so the window follows the pointer itself, as under X11 with no window manager.
+TEST(QtNativeWindowTest, TheGripResizesByTheEdgesDownToTheMinimumAndOnlyWhileOffered)
+{
+    QWidget widget;
+    auto *button = new QPushButton(&widget);
+    button->setGeometry(0, 0, 700, 600);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QtNativeWindow w(&widget);
+    {
+        const FlagBatch batch(w);
+        w.setFrameless(true);
+        w.setBounds(QRect(50, 40, 700, 600));
+    }
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QWindow *handle = widget.windowHandle();
+    ASSERT_NE(handle, nullptr);
+
+    // Not offered: the edge is the button's, with no resize cursor.
+    QTest::mouseMove(handle, QPoint(697, 300));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(697, 300));
+    EXPECT_EQ(clicks, 1);
+
+    w.setUserResizable(QSize(360, 560));
+    EXPECT_EQ(widget.minimumSize(), QSize(360, 560));
+    QTest::mouseMove(handle, QPoint(696, 300));
+    EXPECT_EQ(shownCursor(), Qt::SizeHorCursor);
+    QTest::mouseMove(handle, QPoint(2, 597));
+    EXPECT_EQ(shownCursor(), Qt::SizeBDiagCursor);
+    QTest::mouseMove(handle, QPoint(350, 300));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "inside, the widgets' own cursors";
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(697, 300));
+    QTest::mouseMove(handle, QPoint(547, 300));
+    EXPECT_EQ(widget.geometry(), QRect(50, 40, 550, 600));
+    QTest::mouseMove(handle, QPoint(397, 300));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(397, 300));
+    EXPECT_EQ(widget.geometry(), QRect(50, 40, 400, 600));
+    EXPECT_EQ(clicks, 1) << "a press in the band is the grip's";
+    QTest::qWait(600);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(398, 300));
+    QTest::mouseMove(handle, QPoint(10, 300));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(10, 300));
+    EXPECT_EQ(widget.geometry(), QRect(50, 40, 360, 600)) << "never below the minimum";
+
+    // Maximised, and back to a size of the program's own.
+    w.toggleMaximized();
+    EXPECT_TRUE(widget.isMaximized());
+    w.setSize(QSize(700, 600));
+    EXPECT_FALSE(widget.isMaximized());
+    EXPECT_EQ(widget.size(), QSize(700, 600));
+
+    // Taken back: no minimum, and the edge is the button's again.
+    w.setUserResizable(std::nullopt);
+    EXPECT_EQ(widget.minimumSize(), QSize(0, 0));
+    QTest::mouseMove(handle, QPoint(697, 300));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QTest::qWait(600);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(697, 300));
+    EXPECT_EQ(clicks, 2);
 }
 
 // Counts the times the widget was hidden and where it stood each time it was shown.

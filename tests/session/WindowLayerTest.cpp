@@ -1,6 +1,7 @@
 #include "FakeNativeWindow.h"
 
 #include "Await.h"
+#include "core/platform/WindowGrip.h"
 #include "core/window/FloatingWindow.h"
 #include "core/window/QuitOnClose.h"
 #include "core/window/RunnerChannel.h"
@@ -124,6 +125,118 @@ TEST_F(WindowLayerTest, FromTheFormIslandToCompactTheFrameComesBack)
     EXPECT_TRUE(fake->inTaskbar);
     EXPECT_FALSE(fake->onTop);
     EXPECT_EQ(runner, (QStringList { "bare true", "bare false" }));
+}
+
+// Only the workspace window takes the grip, down to the phone shell's smallest form but never
+// above the size its display allows; framed or floating, the other layouts keep their size.
+TEST_F(WindowLayerTest, OnlyTheWorkspaceIsResizableByTheUser)
+{
+    struct Case
+    {
+        QSize display;
+        WindowLayout layout;
+        std::optional<QSize> minimum;
+    };
+    const std::vector<Case> cases {
+        { { 1920, 1080 }, WindowLayout::workspace, QSize(360, 560) },
+        { { 1280, 720 }, WindowLayout::workspace, QSize(360, 560) },
+        { { 800, 500 }, WindowLayout::workspace, QSize(360, 475) },
+        { { 1920, 1080 }, WindowLayout::compact, std::nullopt },
+        { { 1920, 1080 }, WindowLayout::islandLogin, std::nullopt },
+        { { 1920, 1080 }, WindowLayout::islandForm, std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(layoutName(c.layout).toStdString());
+        auto fake = std::make_shared<FakeNativeWindow>(c.display, QRect(QPoint(0, 0), c.display));
+        DesktopWindowSizer sizer(fake);
+        test::await(sizer.apply(WindowLayout::workspace));
+        test::await(sizer.apply(c.layout));
+        EXPECT_EQ(fake->resizableMinimum, c.minimum);
+    }
+    auto fake = std::make_shared<FakeNativeWindow>();
+    DesktopWindowSizer sizer(fake);
+    test::await(sizer.apply(WindowLayout::workspace));
+    FloatingWindow::dockBottomRight(*fake, QSize(430, 620));
+    EXPECT_EQ(fake->resizableMinimum, std::nullopt) << "the assistant's own floating sizes keep theirs";
+}
+
+// A window the user maximised gets its layout's size at the next session change.
+TEST_F(WindowLayerTest, AMaximisedWorkspaceGetsItsLayoutsSizeAgain)
+{
+    auto fake = std::make_shared<FakeNativeWindow>();
+    DesktopWindowSizer sizer(fake);
+    test::await(sizer.apply(WindowLayout::workspace));
+    fake->toggleMaximized();
+    fake->rect = QRect(0, 0, 1920, 1040);
+    test::await(sizer.apply(WindowLayout::workspace));
+    EXPECT_FALSE(fake->maximized);
+    EXPECT_EQ(fake->rect, QRect(360, 120, 1200, 800));
+}
+
+TEST(WindowGripTest, TheBandMapsToTheEdgesAndTheirCursors)
+{
+    const QSize window(1200, 800);
+    struct Case
+    {
+        QPointF at;
+        Qt::Edges edges;
+        Qt::CursorShape cursor;
+    };
+    const std::vector<Case> cases {
+        { { 600, 400 }, {}, Qt::ArrowCursor },
+        { { 6, 400 }, {}, Qt::ArrowCursor },
+        { { 5, 400 }, Qt::LeftEdge, Qt::SizeHorCursor },
+        { { 0, 400 }, Qt::LeftEdge, Qt::SizeHorCursor },
+        { { 1194, 400 }, Qt::RightEdge, Qt::SizeHorCursor },
+        { { 1199.5, 400 }, Qt::RightEdge, Qt::SizeHorCursor },
+        { { 1193, 400 }, {}, Qt::ArrowCursor },
+        { { 600, 0 }, Qt::TopEdge, Qt::SizeVerCursor },
+        { { 600, 794 }, Qt::BottomEdge, Qt::SizeVerCursor },
+        { { 600, 793 }, {}, Qt::ArrowCursor },
+        { { 2, 2 }, Qt::LeftEdge | Qt::TopEdge, Qt::SizeFDiagCursor },
+        { { 1198, 798 }, Qt::RightEdge | Qt::BottomEdge, Qt::SizeFDiagCursor },
+        { { 1198, 1 }, Qt::RightEdge | Qt::TopEdge, Qt::SizeBDiagCursor },
+        { { 1, 798 }, Qt::LeftEdge | Qt::BottomEdge, Qt::SizeBDiagCursor },
+        // The corner reaches 12 along each edge.
+        { { 1198, 11 }, Qt::RightEdge | Qt::TopEdge, Qt::SizeBDiagCursor },
+        { { 1198, 12 }, Qt::RightEdge, Qt::SizeHorCursor },
+        { { 11, 797 }, Qt::LeftEdge | Qt::BottomEdge, Qt::SizeBDiagCursor },
+        { { 12, 797 }, Qt::BottomEdge, Qt::SizeVerCursor },
+        { { -1, 400 }, {}, Qt::ArrowCursor },
+        { { 1200, 400 }, {}, Qt::ArrowCursor },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        EXPECT_EQ(windowGrip::edgesAt(window, c.at), c.edges);
+        EXPECT_EQ(windowGrip::cursorFor(c.edges), c.cursor);
+    }
+}
+
+TEST(WindowGripTest, ADragMovesOnlyItsEdgesAndStopsAtTheMinimum)
+{
+    const QRect start(360, 140, 1200, 800);
+    const QSize minimum(360, 560);
+    struct Case
+    {
+        Qt::Edges edges;
+        QPoint delta;
+        QRect expected;
+    };
+    const std::vector<Case> cases {
+        { Qt::RightEdge, { -600, 30 }, QRect(360, 140, 600, 800) },
+        { Qt::RightEdge, { -1000, 0 }, QRect(360, 140, 360, 800) },
+        { Qt::RightEdge, { 100, 0 }, QRect(360, 140, 1300, 800) },
+        { Qt::LeftEdge, { 200, 0 }, QRect(560, 140, 1000, 800) },
+        { Qt::LeftEdge, { 1000, 0 }, QRect(1200, 140, 360, 800) },
+        { Qt::TopEdge, { 0, 500 }, QRect(360, 380, 1200, 560) },
+        { Qt::BottomEdge, { 0, -100 }, QRect(360, 140, 1200, 700) },
+        { Qt::LeftEdge | Qt::TopEdge, { -60, -40 }, QRect(300, 100, 1260, 840) },
+        { Qt::RightEdge | Qt::BottomEdge, { -2000, -2000 }, QRect(360, 140, 360, 560) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.edges) << " by " << c.delta.x() << "," << c.delta.y());
+        EXPECT_EQ(windowGrip::resized(start, c.edges, c.delta, minimum), c.expected);
+    }
 }
 
 TEST_F(WindowLayerTest, WithoutWindowOrDisplayNothingHappens)

@@ -281,12 +281,20 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_EQ(f.h.windows->calls, (QStringList { "minimize", "requestClose", "startDragging" }));
+    // A double click maximises and restores.
+    f.h.windows->calls.clear();
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_EQ(f.h.windows->calls.filter(QStringLiteral("toggleMaximized")), QStringList { "toggleMaximized" });
+    EXPECT_TRUE(f.h.windows->maximized);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_FALSE(f.h.windows->maximized);
 
     f.h.windows->calls.clear();
     f.h.windows->setHasWindow(false);
     f.click(QStringLiteral("title-minimize"));
     f.click(QStringLiteral("title-close"));
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_TRUE(f.h.windows->calls.isEmpty());
 }
 
@@ -315,7 +323,8 @@ TEST(ShellFrameTest, ACloseRequestWhileClosingIsPreventedOnlyTellsTheListeners)
     EXPECT_EQ(listener.heard, 1);
 }
 
-// Kept as specified.
+// A second click on the section only shuts its panel: the shell state keeps that section until
+// closePanel (Escape) goes back to the shown item's own section.
 TEST(ShellFrameTest, TogglingAnOpenCardClosedLeavesTheRailOnThatSection)
 {
     Frame f;

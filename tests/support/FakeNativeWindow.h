@@ -36,6 +36,8 @@ public:
     bool preventClose = false;
     QColor background = Qt::white;
     QRect rect { 0, 0, 800, 600 };
+    std::optional<QSize> resizableMinimum;
+    bool maximized = false;
     std::vector<WindowListener *> listeners;
 
     // NativeWindowService
@@ -61,11 +63,13 @@ public:
     void setBounds(const QRect &b) override
     {
         rect = b;
+        maximized = false;
         calls << QStringLiteral("setBounds ") + text(b);
     }
     void setSize(const QSize &s) override
     {
         rect.setSize(s);
+        maximized = false;
         calls << QStringLiteral("setSize %1x%2").arg(s.width()).arg(s.height());
     }
     void center() override
@@ -100,7 +104,14 @@ public:
     // Runs after each hide (a test's toolkit that deactivates the window there).
     std::function<void()> onHide;
     void startDragging() override { calls << QStringLiteral("startDragging"); }
+    // Kept apart from the calls: every framed layout sets it.
+    void setUserResizable(std::optional<QSize> minimum) override { resizableMinimum = minimum; }
     void minimize() override { calls << QStringLiteral("minimize"); }
+    void toggleMaximized() override
+    {
+        maximized = !maximized;
+        calls << QStringLiteral("toggleMaximized");
+    }
     // The close a user asks for: while closing is prevented only the listeners hear it; otherwise the
     // window closes for good, as a system close would.
     void requestClose() override

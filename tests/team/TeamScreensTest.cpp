@@ -192,6 +192,26 @@ TEST_F(TeamScreensTest, RowsTagsAndMenus)
     EXPECT_EQ(TeamScreen::initialOf(QStringLiteral(" ñandú")), "Ñ");
 }
 
+// "Nueva persona" is a filled button with its label, 44 high, also where other add buttons shrink.
+TEST_F(TeamScreensTest, NuevaPersonaKeepsItsLabelOnANarrowWindow)
+{
+    for (const int width : { 1000, 340 }) {
+        SCOPED_TRACE(width);
+        root->resize(width, 700);
+        ASSERT_EQ(AddActionButton::shapeFor(width, 1.0),
+            width < 360 ? AddActionButton::Shape::iconOnly : AddActionButton::Shape::labelled);
+        openTeam();
+        auto *add = team->findChild<AddActionButton *>(QStringLiteral("addMember"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->shape(), AddActionButton::Shape::labelled);
+        EXPECT_EQ(add->text(), QStringLiteral("Nueva persona"));
+        EXPECT_GE(add->height(), 44);
+        EXPECT_GE(add->width(), add->fontMetrics().horizontalAdvance(add->text()));
+        delete team;
+        settle();
+    }
+}
+
 TEST_F(TeamScreensTest, AConfirmationClosedAnyOtherWaySendsNothing)
 {
     openTeam();

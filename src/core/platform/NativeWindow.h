@@ -65,7 +65,14 @@ public:
     virtual void focus() = 0;
     virtual void hide() = 0;
     virtual void startDragging() = 0;
+    // With a minimum, the user may resize the window by any edge or corner (a grip band inside each
+    // edge, with the resize cursors), through the window system where it can, else by following the
+    // pointer itself; without, the window keeps the size it is given.
+    virtual void setUserResizable(std::optional<QSize> minimum) = 0;
     virtual void minimize() = 0;
+    // Maximises the window, or gives a maximised one its size back. A size or bounds set afterwards
+    // leave the maximised state first.
+    virtual void toggleMaximized() = 0;
     // The close a user asks for (the title bar's "Cerrar"): while closing is prevented only the
     // listeners hear it, otherwise the window closes.
     virtual void requestClose() = 0;

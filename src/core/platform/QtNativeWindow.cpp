@@ -1,7 +1,11 @@
 #include "core/platform/QtNativeWindow.h"
 
+#include "core/platform/WindowGrip.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -20,10 +24,14 @@ QtNativeWindow::QtNativeWindow(QWidget *window) : m_window(window)
     m_inTaskbar = (f & Qt::WindowType_Mask) != Qt::Tool;
     m_shadow = !f.testFlag(Qt::NoDropShadowWindowHint);
     window->installEventFilter(this);
+    watchHandle();
 }
 
 QtNativeWindow::~QtNativeWindow()
 {
+    showGripCursor({});
+    if (m_handle)
+        m_handle->removeEventFilter(this);
     if (m_window)
         m_window->removeEventFilter(this);
 }
@@ -108,10 +116,18 @@ void QtNativeWindow::setBackgroundColor(const QColor &color)
     m_window->setAutoFillBackground(color.alpha() == 255);
 }
 
+void QtNativeWindow::leaveMaximized()
+{
+    const Qt::WindowStates state = m_window->windowState();
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        m_window->setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 void QtNativeWindow::setBounds(const QRect &bounds)
 {
     if (!m_window)
         return;
+    leaveMaximized();
     if (m_batch > 0)
         m_pending = bounds;
     else
@@ -122,6 +138,7 @@ void QtNativeWindow::setSize(const QSize &size)
 {
     if (!m_window)
         return;
+    leaveMaximized();
     if (m_batch > 0)
         m_pending = QRect(geometry().topLeft(), size);
     else
@@ -202,6 +219,120 @@ void QtNativeWindow::minimize()
         m_window->showMinimized();
 }
 
+void QtNativeWindow::toggleMaximized()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMaximized())
+        m_window->showNormal();
+    else
+        m_window->showMaximized();
+}
+
+void QtNativeWindow::setUserResizable(std::optional<QSize> minimum)
+{
+    if (!m_window)
+        return;
+    m_resizeMinimum = minimum;
+    if (minimum) {
+        m_window->setMinimumSize(*minimum);
+        m_minimumSet = true;
+    } else {
+        m_drag.reset();
+        showGripCursor({});
+        if (m_minimumSet) {
+            // Back to no minimum of ours: the window's layout decides again.
+            m_window->setMinimumSize(0, 0);
+            m_minimumSet = false;
+        }
+    }
+    watchHandle();
+}
+
+void QtNativeWindow::watchHandle()
+{
+    QWindow *handle = m_window ? m_window->windowHandle() : nullptr;
+    if (handle == m_handle)
+        return;
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = handle;
+    if (m_handle)
+        m_handle->installEventFilter(this);
+}
+
+Qt::Edges QtNativeWindow::gripEdges(QPointF pos) const
+{
+    if (!m_resizeMinimum || !m_window
+        || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return {};
+    return windowGrip::edgesAt(m_window->size(), pos);
+}
+
+void QtNativeWindow::showGripCursor(Qt::Edges edges)
+{
+    // Over the whole application while the pointer is in the band: the widgets below keep their own.
+    const std::optional<Qt::CursorShape> shape
+        = edges ? std::optional<Qt::CursorShape>(windowGrip::cursorFor(edges)) : std::nullopt;
+    if (shape == m_gripCursor)
+        return;
+    if (!shape)
+        QGuiApplication::restoreOverrideCursor();
+    else if (m_gripCursor)
+        QGuiApplication::changeOverrideCursor(QCursor(*shape));
+    else
+        QGuiApplication::setOverrideCursor(QCursor(*shape));
+    m_gripCursor = shape;
+}
+
+bool QtNativeWindow::gripEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (m_drag) {
+            if (m_window && m_resizeMinimum) {
+                const QPoint delta = (e->globalPosition() - m_drag->pressedAt).toPoint();
+                m_window->setGeometry(windowGrip::resized(m_drag->start, m_drag->edges, delta, *m_resizeMinimum));
+            }
+            return true;
+        }
+        showGripCursor(gripEdges(e->position()));
+        return false;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        const Qt::Edges edges = e->button() == Qt::LeftButton ? gripEdges(e->position()) : Qt::Edges();
+        if (!edges)
+            return false;
+        // The window system resizes where it can (X11 with a window manager, Wayland); elsewhere
+        // the window follows the pointer itself.
+        if (m_handle && m_handle->startSystemResize(edges))
+            m_systemResize = true;
+        else
+            m_drag = GripDrag { edges, e->globalPosition(), m_window->geometry() };
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton || (!m_drag && !m_systemResize))
+            return false;
+        m_drag.reset();
+        m_systemResize = false;
+        showGripCursor(gripEdges(e->position()));
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return bool(gripEdges(static_cast<QMouseEvent *>(event)->position()));
+    case QEvent::Leave:
+        if (!m_drag)
+            showGripCursor({});
+        return false;
+    default:
+        return false;
+    }
+}
+
 void QtNativeWindow::requestClose()
 {
     // The same close event a system close sends: the filter hands it to the listeners while prevented.
@@ -246,8 +377,18 @@ void QtNativeWindow::removeListener(WindowListener *listener)
 
 bool QtNativeWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched && watched == m_handle)
+        return gripEvent(event);
     if (watched != m_window)
         return false;
+    // A re-created native window may come with a new handle.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+        watchHandle();
+    if (event->type() == QEvent::Hide) {
+        m_drag.reset();
+        m_systemResize = false;
+        showGripCursor({});
+    }
     if (event->type() == QEvent::Close && m_preventClose && !m_closing) {
         event->ignore();
         const auto listeners = m_listeners;

@@ -3,6 +3,7 @@
 #include "core/platform/NativeWindow.h"
 
 #include <QObject>
+#include <QWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,7 +39,9 @@ public:
     void focus() override;
     void hide() override;
     void startDragging() override;
+    void setUserResizable(std::optional<QSize> minimum) override;
     void minimize() override;
+    void toggleMaximized() override;
     void requestClose() override;
     void close() override;
     QRect bounds() const override;
@@ -57,6 +60,12 @@ private:
     void applyFlags();
     void syncActivation();
     QRect geometry() const;
+    void leaveMaximized();
+    // The grip: events of the native window, before its widgets see them.
+    void watchHandle();
+    bool gripEvent(QEvent *event);
+    Qt::Edges gripEdges(QPointF pos) const;
+    void showGripCursor(Qt::Edges edges);
 
     int m_batch = 0;
     std::optional<QRect> m_pending;
@@ -68,6 +77,20 @@ private:
     bool m_preventClose = false;
     bool m_closing = false;
     std::vector<WindowListener *> m_listeners;
+    std::optional<QSize> m_resizeMinimum;
+    bool m_minimumSet = false;
+    QPointer<QWindow> m_handle;
+    // A resize this layer follows itself, where the window system refused to run one.
+    struct GripDrag
+    {
+        Qt::Edges edges;
+        QPointF pressedAt; // global
+        QRect start;
+    };
+    std::optional<GripDrag> m_drag;
+    // The window system runs a resize: its closing release is not a widget's.
+    bool m_systemResize = false;
+    std::optional<Qt::CursorShape> m_gripCursor;
 };
 
 // Hands out the QtNativeWindow of the widget marked with QtNativeWindow::mainWindowProperty.

@@ -41,9 +41,16 @@ AddActionButton::Shape AddActionButton::shapeFor(double windowWidth, double text
     return w < 360 ? Shape::iconOnly : Shape::labelled;
 }
 
+void AddActionButton::setShrinks(bool shrinks)
+{
+    m_shrinks = shrinks;
+    reshape();
+}
+
 void AddActionButton::reshape()
 {
-    const Shape next = shapeFor(WindowWidthWatcher::windowWidth(this), textScaleFactor(this));
+    const Shape next = m_shrinks ? shapeFor(WindowWidthWatcher::windowWidth(this), textScaleFactor(this))
+                                 : Shape::labelled;
     setToolTip(next == Shape::iconOnly ? text() : QString());
     if (next == m_shape)
         return;

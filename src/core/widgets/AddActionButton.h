@@ -19,6 +19,9 @@ public:
         const QString &label, const QString &iconName = QStringLiteral("add"), QWidget *parent = nullptr);
 
     Shape shape() const { return m_shape; }
+    // Whether a narrow window turns it into the round icon button (so by default); when not, it
+    // keeps its label at every width.
+    void setShrinks(bool shrinks);
     // The shape for a window width and text scale factor.
     static Shape shapeFor(double windowWidth, double textScale);
     const QString &iconName() const { return m_iconName; }
@@ -36,6 +39,7 @@ private:
     QString m_iconName;
     Shape m_shape = Shape::labelled;
     bool m_hovered = false;
+    bool m_shrinks = true;
 };
 
 } // namespace kivo

@@ -7,6 +7,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/TypedLimit.h"
 
 #include <QAction>
 #include <QEvent>
@@ -123,10 +124,20 @@ void KivoTextField::applyEchoMode()
 void KivoTextField::setMaxLength(int length)
 {
     m_maxLength = std::max(length, 0);
-    m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    // Counted as typed: the line edit's own limit would count an emoji twice.
+    delete m_limit.data();
+    if (m_maxLength > 0)
+        m_limit = new TypedLimit(m_edit, m_maxLength, nullptr);
     connect(m_edit, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update), Qt::UniqueConnection);
     updateGeometry();
     update();
+}
+
+QString KivoTextField::counterText() const
+{
+    if (m_maxLength <= 0)
+        return {};
+    return QStringLiteral("%1/%2").arg(typedLength(m_edit->text())).arg(m_maxLength);
 }
 
 void KivoTextField::setLeadingIcon(const QString &materialIcon)
@@ -370,7 +381,7 @@ void KivoTextField::paintEvent(QPaintEvent *)
     p.setFont(ef);
     qreal counterWidth = 0;
     if (m_maxLength > 0) {
-        const QString counter = QStringLiteral("%1/%2").arg(m_edit->text().size()).arg(m_maxLength);
+        const QString counter = counterText();
         counterWidth = efm.horizontalAdvance(counter) + 8;
         p.setPen(c.mutedText);
         p.drawText(helper, Qt::AlignRight | Qt::AlignVCenter, counter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@ namespace kivo {
 
 class AnimatedValue;
 class IconButton;
+class TypedLimit;
 
 // The form field, the one of every form: a text, a validator and the validator's message under it.
 // One look: filled, with a rounded outline that turns into the primary ring when focused and red
@@ -52,6 +54,8 @@ public:
     void setValidator(Validator validator) { m_validator = std::move(validator); }
     // At most length characters as typed, with the counter "n/length" under the field.
     void setMaxLength(int length);
+    // The counter under the field, "n/length", or nothing without a limit.
+    QString counterText() const;
     void setLeadingIcon(const QString &materialIcon);
     void setDense(bool dense);
     bool isDense() const { return m_dense; }
@@ -101,6 +105,7 @@ private:
     QString m_leadingIcon;
     bool m_dense = false;
     int m_maxLength = 0; // 0: no limit and no counter
+    QPointer<TypedLimit> m_limit;
     bool m_obscure = false;
     bool m_obscured = true;
     Validator m_validator;

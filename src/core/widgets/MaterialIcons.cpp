@@ -37,6 +37,10 @@ const IconFont &iconFont()
                     r.codepoints.insert(m.captured(1), char32_t(cp));
             }
         }
+        // Names the regular font lacks whose glyph it carries under another: the empty circle is the
+        // ring of the unchecked radio button.
+        if (const char32_t ring = r.codepoints.value(QStringLiteral("radio_button_unchecked")))
+            r.codepoints.insert(QStringLiteral("circle_outlined"), ring);
         return r;
     }();
     return f;

@@ -12,7 +12,7 @@ class QPainter;
 namespace kivo {
 
 // The Material icon font, embedded as a resource. Icons are named as in the font's own table
-// ("add", "visibility_off", "auto_awesome", ...).
+// ("add", "visibility_off", "auto_awesome", ...), and "circle_outlined" for the empty circle.
 class MaterialIcons
 {
 public:

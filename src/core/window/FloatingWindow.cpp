@@ -11,6 +11,7 @@ void FloatingWindow::dockBottomRight(NativeWindowService &windows, QSize size, b
     if (!window || !display)
         return;
     RunnerChannel::setBare(true);
+    window->setUserResizable(std::nullopt);
     // One re-creation of the native window at most, already at its place.
     const FlagBatch batch(*window);
     window->setFrameless(true);

@@ -22,6 +22,13 @@ bool layoutFloating(WindowLayout layout)
     return layout == WindowLayout::islandLogin || layout == WindowLayout::islandForm;
 }
 
+std::optional<QSize> layoutUserMinimum(WindowLayout layout)
+{
+    if (layout == WindowLayout::workspace)
+        return QSize(360, 560);
+    return std::nullopt;
+}
+
 QString layoutName(WindowLayout layout)
 {
     switch (layout) {

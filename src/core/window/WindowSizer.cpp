@@ -43,6 +43,9 @@ QCoro::Task<> DesktopWindowSizer::apply(WindowLayout layout)
         window->setSize(capped);
         window->center();
     }
+    // Once at its size: a minimum above it would grow the window on the way.
+    const std::optional<QSize> minimum = layoutUserMinimum(layout);
+    window->setUserResizable(minimum ? std::optional<QSize>(minimum->boundedTo(window->bounds().size())) : std::nullopt);
     window->show();
 }
 

@@ -266,7 +266,10 @@ void ConversationHistory::remove(std::optional<QString> id)
     WeakContainer container = m_link.container().weak();
     auto chat = m_link.read(assistantChatProvider);
     DialogHost *host = DialogHost::of(this);
-    launch([self, host, container, chat, id]() -> QCoro::Task<> {
+    // Held apart from the content: a deletion that went through must reach the home also when the
+    // sheet was closed on the way.
+    Callback deleted = m_deleted;
+    launch([self, host, container, chat, id, deleted]() -> QCoro::Task<> {
         auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
         cancel->setObjectName(QStringLiteral("confirmCancel"));
         cancel->setProperty("kivoButton", QStringLiteral("text"));
@@ -296,16 +299,17 @@ void ConversationHistory::remove(std::optional<QString> id)
         } catch (...) {
             failure = BusySubmit::fallbackText;
         }
+        if (!failure) {
+            container.invalidate(conversationsListProvider);
+            // The callback may replace the chat; the sheet and this content stay.
+            if (deleted)
+                deleted(id);
+        }
         if (!self)
             co_return;
         self->m_deleting = false;
-        if (failure) {
+        if (failure)
             SnackBarHost::of(self)->show(*failure);
-            co_return;
-        }
-        container.invalidate(conversationsListProvider);
-        // The callback may replace the chat; the sheet and this content stay.
-        self->m_deleted(id);
     });
 }
 

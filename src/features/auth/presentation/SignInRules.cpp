@@ -1,18 +1,12 @@
 #include "features/auth/presentation/SignInRules.h"
 
-#include <QTextBoundaryFinder>
+#include "core/widgets/TypedLimit.h"
 
 namespace kivo::signInRules {
 
 int typedLength(const QString &value)
 {
-    if (value.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, value);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return kivo::typedLength(value);
 }
 
 std::optional<QString> required(const QString &value, const QString &message)

@@ -70,7 +70,7 @@ void AppearanceOption::setChecked(bool checked)
 
 QString AppearanceOption::markIcon() const
 {
-    return m_current ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked");
+    return m_current ? QStringLiteral("check_circle") : QStringLiteral("circle_outlined");
 }
 
 QSize AppearanceOption::sizeHint() const

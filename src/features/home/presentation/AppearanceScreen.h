@@ -22,7 +22,7 @@ public:
     const QString &subtitle() const { return m_subtitle; }
     void setChecked(bool checked);
     bool isCurrent() const { return m_current; }
-    // "check_circle" on the current mode, "radio_button_unchecked" otherwise.
+    // "check_circle" on the current mode, the empty "circle_outlined" otherwise.
     QString markIcon() const;
 
     QSize sizeHint() const override;

@@ -93,6 +93,14 @@ void MessagesScreen::open(const Conversation &conversation)
     m_pages->setCurrentWidget(page);
 }
 
+bool MessagesScreen::takeSystemBack()
+{
+    if (!m_pushed)
+        return false;
+    popThread();
+    return true;
+}
+
 void MessagesScreen::popThread()
 {
     if (!m_pushed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/ContainerLink.h"
+#include "core/widgets/SystemBack.h"
 #include "features/messages/domain/Conversation.h"
 #include "features/messages/presentation/ConversationList.h"
 #include "features/messages/presentation/ThreadView.h"
@@ -18,8 +19,9 @@ class ConversationList;
 class ThreadView;
 
 // The inbox page: from 700 px of its own width the list and the selected thread side by side,
-// narrower the list alone, a tap pushing the thread as a page of its own with "Volver".
-class MessagesScreen : public QWidget
+// narrower the list alone, a tap pushing the thread as a page of its own with "Volver", which the
+// system Back leaves too.
+class MessagesScreen : public QWidget, public SystemBackTaker
 {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ public:
 
     void open(const Conversation &conversation);
     void popThread();
+    bool takeSystemBack() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -56,7 +56,7 @@ CompanyFormDialog::Parts CompanyFormDialog::build()
     column->setSpacing(12);
     p.name = new KivoTextField(QStringLiteral("Nombre de la empresa"), p.content);
     p.name->setObjectName(QStringLiteral("companyName"));
-    p.name->lineEdit()->setMaxLength(nameLimit);
+    p.name->setMaxLength(nameLimit);
     p.name->setValidator(required);
     p.ownerName = new KivoTextField(QStringLiteral("Nombre del dueño"), p.content);
     p.ownerName->setObjectName(QStringLiteral("ownerName"));

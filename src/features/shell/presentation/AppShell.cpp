@@ -109,6 +109,16 @@ void TitleBar::mousePressEvent(QMouseEvent *event)
     withWindow([](NativeWindow &w) { w.startDragging(); });
 }
 
+void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    withWindow([](NativeWindow &w) { w.toggleMaximized(); });
+}
+
 void TitleBar::paintEvent(QPaintEvent *)
 {
     const AppPalette colors = AppPalette::of(this);

@@ -23,7 +23,7 @@ class NativeWindow;
 class NavRail;
 
 // The desktop frame's bar in place of the system's: the logo, minimise and close; a drag anywhere on
-// it moves the window. Each action asks for the current native window first and does nothing without.
+// it moves the window, a double click maximises it or gives it its size back. Each action asks for the current native window first and does nothing without.
 class TitleBar : public QWidget
 {
     Q_OBJECT
@@ -34,6 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void withWindow(const std::function<void(NativeWindow &)> &action);

@@ -2,6 +2,7 @@
 
 #include "core/platform/NativeWindow.h"
 #include "core/theme/AppPalette.h"
+#include "core/widgets/SystemBack.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/CrossFadeStack.h"
 #include "core/widgets/FilterChip.h"
@@ -488,7 +489,9 @@ bool MobileShell::eventFilter(QObject *watched, QEvent *event)
         : static_cast<QKeyEvent *>(event)->key() == Qt::Key_Back;
     if (!isBack)
         return QWidget::eventFilter(watched, event);
-    back();
+    // A screen's own page (an open thread) goes before the shell's.
+    if (!offerSystemBack(this))
+        back();
     return true;
 }
 

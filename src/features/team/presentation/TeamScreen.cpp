@@ -356,6 +356,8 @@ void TeamScreen::showTeam(const TeamData &data)
         if (data.canManage) {
             m_add = new AddActionButton(QStringLiteral("Nueva persona"), QStringLiteral("person_add"), page);
             m_add->setObjectName(QStringLiteral("addMember"));
+            // The team's one way in for a new member: its label stays on a narrow window too.
+            m_add->setShrinks(false);
             m_add->setMinimumHeight(44);
             connect(m_add, &AddActionButton::clicked, this, [this] { start([this] { return create(); }); });
             header->addWidget(m_add, 0, Qt::AlignVCenter);
