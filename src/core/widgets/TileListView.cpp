@@ -39,7 +39,7 @@ bool tileEntrance(QPainter &painter, const QRect &row, int index, const QDateTim
 }
 
 TileListView::TileListView(KeyedListModel *model, QWidget *parent)
-    : QListView(parent), m_keyed(model), m_frames(new TimedAnimation(this))
+    : LazyListView(parent), m_keyed(model), m_frames(new TimedAnimation(this))
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);

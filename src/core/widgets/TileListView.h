@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "core/widgets/LazyListView.h"
 
 class QDateTime;
 
@@ -25,7 +25,7 @@ bool tileEntrance(QPainter &painter, const QRect &row, int index, const QDateTim
 // measured again when they change or the width does, frames drawn while an entrance or a change
 // moves, and the list's background filled only where no row lies (rows paint their own), so each
 // pixel is written once. A second press is a press of its own, not an edit.
-class TileListView : public QListView
+class TileListView : public LazyListView
 {
     Q_OBJECT
 public:

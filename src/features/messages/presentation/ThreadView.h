@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/ContainerLink.h"
+#include "core/widgets/LazyListView.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/domain/Conversation.h"
 
@@ -23,7 +24,7 @@ class TimedAnimation;
 
 // The painted bubbles of a thread. Starts at the bottom and follows new messages only while the
 // reader is at the bottom.
-class ThreadListView : public QListView
+class ThreadListView : public LazyListView
 {
     Q_OBJECT
 public:
