@@ -22,12 +22,13 @@ constexpr int saleCount = 2000;
 const std::vector<Sale> &sales()
 {
     static const std::vector<Sale> list = [] {
-        const char *names[] = { "Tarta de queso", "Galletas de avena", "Pedido para cumpleaños", "Pan de masa madre",
-            "Caja de regalo variada con alfajores y brownies" };
+        const char *names[] = { "Tarta de queso", "Galletas de avena", "Pedido para cumpleaños",
+            "Pan de masa madre", "Caja de regalo variada con alfajores y brownies" };
         std::vector<Sale> out;
         for (int i = 0; i < saleCount; ++i)
-            out.push_back({ QStringLiteral("s-%1").arg(i), QStringLiteral("%1 (%2)").arg(QString::fromUtf8(names[i % 5])).arg(i),
-                qint64(1 + i % 4), 12.5 * (1 + i % 5) + (i % 3) * 0.35, QDate(2026, 3, 28 - i % 27) });
+            out.push_back({ QStringLiteral("s-%1").arg(i),
+                QStringLiteral("%1 (%2)").arg(QString::fromUtf8(names[i % 5])).arg(i), qint64(1 + i % 4),
+                12.5 * (1 + i % 5) + (i % 3) * 0.35, QDate(2026, 3, 28 - i % 27) });
         return out;
     }();
     return list;
@@ -41,7 +42,8 @@ ListScene salesScene()
     scene.area = screen->page()->scrollArea();
     scene.rowHeights = [] { return std::vector<int>(saleCount, ledger::RowList::pitch); };
     scene.shown = [screen] {
-        return screen->page()->rowList()->rowCount() == saleCount && screen->page()->scrollArea()->verticalScrollBar()->maximum() > 0;
+        return screen->page()->rowList()->rowCount() == saleCount
+            && screen->page()->scrollArea()->verticalScrollBar()->maximum() > 0;
     };
     return scene;
 }
@@ -50,10 +52,6 @@ ListScene salesScene()
 
 int main(int argc, char **argv)
 {
-    return runWidgetBenchmarks(argc, argv, [] {
-        QStringList texts;
-        for (const Sale &s : sales())
-            texts << s.description;
-        registerListBenchmarks("Sales", salesScene, texts);
-    });
+    return runWidgetBenchmarks(argc, argv,
+        [] { registerListBenchmarks("Sales", salesScene, textsOf(sales(), &Sale::description)); });
 }

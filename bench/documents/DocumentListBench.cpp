@@ -21,11 +21,13 @@ const std::vector<DocumentItem> &documents()
 {
     static const std::vector<DocumentItem> list = [] {
         const char *titles[] = { "Informe de ventas de marzo", "Inventario", "Proveedores",
-            "Notas de la reunión con el equipo de ventas y los proveedores de harina", "Propuesta comercial" };
+            "Notas de la reunión con el equipo de ventas y los proveedores de harina",
+            "Propuesta comercial" };
         const char *formats[] = { "pdf", "xlsx", "csv", "md", "docx" };
         std::vector<DocumentItem> out;
         for (int i = 0; i < documentCount; ++i)
-            out.push_back({ QStringLiteral("d-%1").arg(i), QStringLiteral("%1 (%2)").arg(QString::fromUtf8(titles[i % 5])).arg(i),
+            out.push_back({ QStringLiteral("d-%1").arg(i),
+                QStringLiteral("%1 (%2)").arg(QString::fromUtf8(titles[i % 5])).arg(i),
                 QStringLiteral("documento-%1.%2").arg(i).arg(QString::fromLatin1(formats[i % 5])),
                 QString::fromLatin1(formats[i % 5]), i % 4 == 0, 812 + qint64(i) * 7919 });
         return out;
@@ -39,7 +41,9 @@ ListScene documentsScene()
     ListScene scene = screenScene(QSize(1200, 800), { overrideWithValue(documentsProvider, documents()) },
         [&](ProviderContainer &container) { return screen = new DocumentsScreen(container); });
     scene.area = screen->list();
-    scene.shown = [list = screen->list()] { return list->rowCount() == documentCount && list->verticalScrollBar()->maximum() > 0; };
+    scene.shown = [list = screen->list()] {
+        return list->rowCount() == documentCount && list->verticalScrollBar()->maximum() > 0;
+    };
     return scene;
 }
 
@@ -48,9 +52,6 @@ ListScene documentsScene()
 int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, [] {
-        QStringList titles;
-        for (const DocumentItem &d : documents())
-            titles << d.title;
-        registerListBenchmarks("Documents", documentsScene, titles);
+        registerListBenchmarks("Documents", documentsScene, textsOf(documents(), &DocumentItem::title));
     });
 }

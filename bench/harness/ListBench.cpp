@@ -192,22 +192,21 @@ void registerListBenchmarks(const std::string &name, std::function<ListScene()> 
     auto bare = [shape, texts](bool sameHeights) {
         return [shape, texts, sameHeights] { return bareScene(**shape, texts, sameHeights); };
     };
-    const Kind kinds[] = { { "", [] { }, make }, { "Bare", prepare, bare(true) }, { "OneLine", prepare, bare(false) } };
+    const Kind kinds[]
+        = { { "", [] {}, make }, { "Bare", prepare, bare(true) }, { "OneLine", prepare, bare(false) } };
+    using Timing = void (*)(benchmark::State &, const std::function<ListScene()> &);
+    const std::pair<const char *, Timing> timings[]
+        = { { "FirstPaint", timeFirstPaint }, { "Scroll", timeScroll } };
     for (const Kind &kind : kinds) {
-        benchmark::RegisterBenchmark(("BM_" + name + kind.name + "FirstPaint").c_str(),
-            [kind](benchmark::State &state) {
-                kind.prepare();
-                timeFirstPaint(state, kind.make);
-            })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_" + name + kind.name + "Scroll").c_str(),
-            [kind](benchmark::State &state) {
-                kind.prepare();
-                timeScroll(state, kind.make);
-            })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        for (const auto &[figure, time] : timings) {
+            benchmark::RegisterBenchmark(("BM_" + name + kind.name + figure).c_str(),
+                [kind, time = time](benchmark::State &state) {
+                    kind.prepare();
+                    time(state, kind.make);
+                })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 }
 

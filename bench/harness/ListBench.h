@@ -58,4 +58,14 @@ struct ListScene
 // texts are the rows' main texts, one a row.
 void registerListBenchmarks(const std::string &name, std::function<ListScene()> make, QStringList texts);
 
+// The texts of a list's rows: member of each item.
+template<typename Items, typename Member>
+QStringList textsOf(const Items &items, Member member)
+{
+    QStringList texts;
+    for (const auto &item : items)
+        texts << std::invoke(member, item);
+    return texts;
+}
+
 } // namespace kivo::bench

@@ -18,9 +18,10 @@ namespace kivo::bench {
 inline std::vector<Override> sessionWith(std::vector<Override> overrides)
 {
     overrides.push_back(overrideWithValue(apiClientProvider,
-        std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"))));
-    overrides.push_back(overrideWithValue(
-        tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(QStringLiteral("tok")))));
+        std::make_shared<ApiClient>(
+            std::make_shared<QNetworkAccessManager>(), QStringLiteral("http://127.0.0.1:9"))));
+    overrides.push_back(overrideWithValue(tokenStoreProvider,
+        std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>(QStringLiteral("tok")))));
     return overrides;
 }
 

@@ -24,7 +24,8 @@ const std::vector<Meeting> &meetings()
 {
     static const std::vector<Meeting> list = [] {
         const char *titles[] = { "Reunión semanal del equipo", "Cata de los panes nuevos",
-            "Videollamada con el proveedor de café y revisión de las condiciones del contrato del año que viene",
+            "Videollamada con el proveedor de café y revisión de las condiciones del contrato del año que "
+            "viene",
             "Revisión del horario de verano", "Formación de seguridad alimentaria" };
         const char *people[] = { "Ana Pérez", "Bruno Díaz", "Carla Méndez" };
         std::vector<Meeting> out;
@@ -38,7 +39,8 @@ const std::vector<Meeting> &meetings()
             m.isVirtual = i % 3 == 0;
             m.location = m.isVirtual ? QStringLiteral("https://meet.example/x") : QStringLiteral("Obrador");
             m.cancelled = i % 11 == 0;
-            m.organizer = { QStringLiteral("u%1").arg(i % 3), QString::fromUtf8(people[i % 3]), std::nullopt };
+            m.organizer
+                = { QStringLiteral("u%1").arg(i % 3), QString::fromUtf8(people[i % 3]), std::nullopt };
             m.participants = { { QStringLiteral("u9"), QStringLiteral("Fabio Ruiz"), std::nullopt } };
             m.canEdit = i % 2 == 0;
             out.push_back(std::move(m));
@@ -56,9 +58,11 @@ ListScene meetingsScene(bool agenda)
     MeetingsScreen *screen = nullptr;
     ListScene scene = screenScene(QSize(1200, 800),
         { overrideFamily(meetingsControllerProvider,
-              std::function<std::shared_ptr<MeetingsController>(Ref &, const MeetingView &)>([](Ref &ref, const MeetingView &view) {
-                  return std::make_shared<MeetingsController>(ref, view, MeetingsController::Value::data(meetings()));
-              })),
+              std::function<std::shared_ptr<MeetingsController>(Ref &, const MeetingView &)>(
+                  [](Ref &ref, const MeetingView &view) {
+                      return std::make_shared<MeetingsController>(
+                          ref, view, MeetingsController::Value::data(meetings()));
+                  })),
             overrideWithValue(remindersProvider, std::vector<Reminder> {}) },
         [&](ProviderContainer &container) {
             return screen = new MeetingsScreen(container, account, MeetingView::upcoming,
@@ -85,10 +89,9 @@ ListScene meetingsScene(bool agenda)
 int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, [] {
-        QStringList titles;
-        for (const Meeting &m : meetings())
-            titles << m.title;
-        registerListBenchmarks("Agenda", [] { return meetingsScene(true); }, titles);
-        registerListBenchmarks("Meetings", [] { return meetingsScene(false); }, titles);
+        registerListBenchmarks(
+            "Agenda", [] { return meetingsScene(true); }, textsOf(meetings(), &Meeting::title));
+        registerListBenchmarks(
+            "Meetings", [] { return meetingsScene(false); }, textsOf(meetings(), &Meeting::title));
     });
 }

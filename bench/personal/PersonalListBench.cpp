@@ -23,11 +23,13 @@ const std::vector<Note> &notes()
     static const std::vector<Note> list = [] {
         const char *titles[] = { "Ideas para la carta de otoño", "Lista de la compra", "Pedidos de la semana",
             "Cosas que revisar con el gestor antes de presentar el trimestre", "Recetas" };
-        const char *bodies[] = { "Calabaza asada, crema de castañas y un bizcocho de manzana.", "", "Harina, azúcar, mantequilla.",
+        const char *bodies[] = { "Calabaza asada, crema de castañas y un bizcocho de manzana.", "",
+            "Harina, azúcar, mantequilla.",
             "Facturas de proveedores, gastos del local y el alta del nuevo empleado.", "Pan de centeno" };
         std::vector<Note> out;
         for (int i = 0; i < noteCount; ++i)
-            out.push_back({ QStringLiteral("n-%1").arg(i), QStringLiteral("%1 (%2)").arg(QString::fromUtf8(titles[i % 5])).arg(i),
+            out.push_back({ QStringLiteral("n-%1").arg(i),
+                QStringLiteral("%1 (%2)").arg(QString::fromUtf8(titles[i % 5])).arg(i),
                 QString::fromUtf8(bodies[i % 5]) });
         return out;
     }();
@@ -46,7 +48,8 @@ ListScene notesScene()
         const int content = list->verticalScrollBar()->maximum() + list->viewport()->height();
         return std::vector<int>(noteCount, content / noteCount);
     };
-    scene.shown = [list] { return list->rowCount() == noteCount && list->verticalScrollBar()->maximum() > 0; };
+    scene.shown
+        = [list] { return list->rowCount() == noteCount && list->verticalScrollBar()->maximum() > 0; };
     return scene;
 }
 
@@ -54,10 +57,6 @@ ListScene notesScene()
 
 int main(int argc, char **argv)
 {
-    return runWidgetBenchmarks(argc, argv, [] {
-        QStringList titles;
-        for (const Note &n : notes())
-            titles << n.title;
-        registerListBenchmarks("Notes", notesScene, titles);
-    });
+    return runWidgetBenchmarks(
+        argc, argv, [] { registerListBenchmarks("Notes", notesScene, textsOf(notes(), &Note::title)); });
 }

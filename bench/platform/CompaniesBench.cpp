@@ -20,13 +20,15 @@ constexpr int companyCount = 2000;
 const std::vector<PlatformCompany> &companies()
 {
     static const std::vector<PlatformCompany> list = [] {
-        const char *trades[] = { "Panadería", "Taller", "Floristería", "Ferretería y Suministros Industriales del Valle",
-            "Librería" };
+        const char *trades[] = { "Panadería", "Taller", "Floristería",
+            "Ferretería y Suministros Industriales del Valle", "Librería" };
         const char *surnames[] = { "Torres", "Río", "Luna", "Norte", "Sanz", "Vidal", "Gómez" };
         std::vector<PlatformCompany> out;
         for (int i = 0; i < companyCount; ++i)
             out.push_back({ QStringLiteral("co-%1").arg(100000 + i),
-                QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(trades[i % 5]), QString::fromUtf8(surnames[i % 7])).arg(i),
+                QStringLiteral("%1 %2 %3")
+                    .arg(QString::fromUtf8(trades[i % 5]), QString::fromUtf8(surnames[i % 7]))
+                    .arg(i),
                 QStringLiteral("CO-%1").arg(100000 + i), qint64(i % 30), false });
         return out;
     }();
@@ -40,7 +42,9 @@ ListScene companiesScene()
         { overrideWithValue(platformCompaniesProvider, companies()),
             overrideFamily(platformCompanyLogoProvider,
                 std::function<QCoro::Task<std::optional<QByteArray>>(Ref, QString)>(
-                    [](Ref, QString) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; })) },
+                    [](Ref, QString) -> QCoro::Task<std::optional<QByteArray>> {
+                        co_return std::nullopt;
+                    })) },
         [&](ProviderContainer &container) { return screen = new CompaniesScreen(container); });
     scene.area = screen->tiles();
     scene.shown = [screen] {
@@ -54,9 +58,6 @@ ListScene companiesScene()
 int main(int argc, char **argv)
 {
     return runWidgetBenchmarks(argc, argv, [] {
-        QStringList names;
-        for (const PlatformCompany &c : companies())
-            names << c.name;
-        registerListBenchmarks("Companies", companiesScene, names);
+        registerListBenchmarks("Companies", companiesScene, textsOf(companies(), &PlatformCompany::name));
     });
 }

@@ -18,7 +18,8 @@ namespace {
 const std::vector<Task> &tasks()
 {
     static const std::vector<Task> list = [] {
-        const char *people[] = { "Lucía Fernández", "Mateo García", "Sofía Martín", "Hugo López", "Carmen Ruiz" };
+        const char *people[]
+            = { "Lucía Fernández", "Mateo García", "Sofía Martín", "Hugo López", "Carmen Ruiz" };
         const char *titles[] = { "Revisar el presupuesto del trimestre", "Llamar al proveedor de harina",
             "Preparar el inventario del almacén y dejar la lista de pedidos lista para el lunes",
             "Actualizar la carta de temporada", "Enviar las facturas pendientes" };
@@ -33,7 +34,8 @@ const std::vector<Task> &tasks()
             if (i % 5 != 0)
                 t.dueAt = base.addSecs(3600LL * ((i % 97) - 30));
             for (int k = 0; k < i % 3 + 1; ++k)
-                t.assignees.push_back({ QStringLiteral("u%1").arg((i + k) % 5), QString::fromUtf8(people[(i + k) % 5]) });
+                t.assignees.push_back(
+                    { QStringLiteral("u%1").arg((i + k) % 5), QString::fromUtf8(people[(i + k) % 5]) });
             t.canEdit = i % 2 == 0;
             t.canChangeStatus = true;
             out.push_back(std::move(t));
@@ -50,14 +52,19 @@ ListScene tasksScene()
     TasksScreen *screen = nullptr;
     ListScene scene = screenScene(QSize(1200, 800),
         { overrideFamily(tasksControllerProvider,
-            std::function<std::shared_ptr<TasksController>(Ref &, const TaskView &)>([](Ref &ref, const TaskView &view) {
-                return std::make_shared<TasksController>(ref, view, TasksController::Value::data(tasks()));
-            })) },
+            std::function<std::shared_ptr<TasksController>(Ref &, const TaskView &)>(
+                [](Ref &ref, const TaskView &view) {
+                    return std::make_shared<TasksController>(
+                        ref, view, TasksController::Value::data(tasks()));
+                })) },
         [&](ProviderContainer &container) {
-            return screen = new TasksScreen(container, account, TaskView::all, QStringLiteral("Todas las tareas"), false, false);
+            return screen = new TasksScreen(
+                       container, account, TaskView::all, QStringLiteral("Todas las tareas"), false, false);
         });
     scene.area = screen->list();
-    scene.shown = [list = screen->list()] { return list->model()->rowCount() == 2000 && list->verticalScrollBar()->maximum() > 0; };
+    scene.shown = [list = screen->list()] {
+        return list->model()->rowCount() == 2000 && list->verticalScrollBar()->maximum() > 0;
+    };
     return scene;
 }
 
@@ -65,10 +72,6 @@ ListScene tasksScene()
 
 int main(int argc, char **argv)
 {
-    return runWidgetBenchmarks(argc, argv, [] {
-        QStringList titles;
-        for (const Task &t : tasks())
-            titles << t.title;
-        registerListBenchmarks("Tasks", tasksScene, titles);
-    });
+    return runWidgetBenchmarks(
+        argc, argv, [] { registerListBenchmarks("Tasks", tasksScene, textsOf(tasks(), &Task::title)); });
 }

@@ -19,7 +19,8 @@ constexpr int memberCount = 2000;
 const TeamData &team()
 {
     static const TeamData data = [] {
-        const char *names[] = { "Lucía Fernández", "Mateo García", "Sofía Martín de la Vega", "Hugo López", "Carmen Ruiz" };
+        const char *names[]
+            = { "Lucía Fernández", "Mateo García", "Sofía Martín de la Vega", "Hugo López", "Carmen Ruiz" };
         const char *roles[] = { "manager", "employee", "employee", "employee", "owner" };
         TeamData d;
         for (int i = 0; i < memberCount; ++i) {
@@ -61,10 +62,6 @@ ListScene teamScene()
 
 int main(int argc, char **argv)
 {
-    return runWidgetBenchmarks(argc, argv, [] {
-        QStringList names;
-        for (const Member &m : team().members)
-            names << m.displayName;
-        registerListBenchmarks("Team", teamScene, names);
-    });
+    return runWidgetBenchmarks(argc, argv,
+        [] { registerListBenchmarks("Team", teamScene, textsOf(team().members, &Member::displayName)); });
 }

@@ -21,8 +21,9 @@ namespace {
 const std::vector<ChatMessage> &messages()
 {
     static const std::vector<ChatMessage> list = [] {
-        const char *bodies[] = { "¿Has visto el pedido de harina?", "Sí, llegó a las ocho y lo dejé en el almacén, al fondo.",
-            "Perfecto, gracias", "Mañana abro yo a las siete; si necesitas algo del obrador avísame antes de las seis y media.",
+        const char *bodies[] = { "¿Has visto el pedido de harina?",
+            "Sí, llegó a las ocho y lo dejé en el almacén, al fondo.", "Perfecto, gracias",
+            "Mañana abro yo a las siete; si necesitas algo del obrador avísame antes de las seis y media.",
             "Vale 👍" };
         std::vector<ChatMessage> out;
         const QDateTime base(QDate(2026, 3, 2), QTime(9, 0));
@@ -68,11 +69,14 @@ ListScene threadScene()
     ThreadView *view = nullptr;
     ListScene scene = screenScene(QSize(900, 800),
         { overrideFamily(threadControllerProvider,
-              std::function<std::shared_ptr<ThreadController>(Ref &, const QString &)>([](Ref &ref, const QString &id) {
-                  return std::make_shared<ThreadController>(ref, id, ThreadController::Value::data(messages()));
-              })),
+              std::function<std::shared_ptr<ThreadController>(Ref &, const QString &)>(
+                  [](Ref &ref, const QString &id) {
+                      return std::make_shared<ThreadController>(
+                          ref, id, ThreadController::Value::data(messages()));
+                  })),
             overrideFamily(messagePhotoProvider,
-                std::function<QCoro::Task<QByteArray>(Ref, QString)>([](Ref, QString) -> QCoro::Task<QByteArray> { co_return photo(); })) },
+                std::function<QCoro::Task<QByteArray>(Ref, QString)>(
+                    [](Ref, QString) -> QCoro::Task<QByteArray> { co_return photo(); })) },
         [&](ProviderContainer &container) { return view = new ThreadView(container, carla); });
     QListView *list = view->list();
     scene.area = list;
@@ -85,7 +89,8 @@ ListScene threadScene()
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         list->viewport()->repaint();
     };
-    scene.shown = [list] { return list->model()->rowCount() == 2000 && list->verticalScrollBar()->maximum() > 0; };
+    scene.shown
+        = [list] { return list->model()->rowCount() == 2000 && list->verticalScrollBar()->maximum() > 0; };
     return scene;
 }
 
@@ -93,10 +98,6 @@ ListScene threadScene()
 
 int main(int argc, char **argv)
 {
-    return runWidgetBenchmarks(argc, argv, [] {
-        QStringList bodies;
-        for (const ChatMessage &m : messages())
-            bodies << m.body;
-        registerListBenchmarks("Thread", threadScene, bodies);
-    });
+    return runWidgetBenchmarks(argc, argv,
+        [] { registerListBenchmarks("Thread", threadScene, textsOf(messages(), &ChatMessage::body)); });
 }
