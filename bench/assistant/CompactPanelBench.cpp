@@ -1,6 +1,8 @@
 // The compact panel opened on its tasks tab with 200 open tasks (built, laid out in its 430 × 620
 // window and painted once), against a bare column of 200 labelled rows in a scroll area of the same
 // window. bench/ratio bench_compact_panel BM_CompactPanel BM_BareRowColumn 2
+#include "bench/harness/BenchMain.h"
+#include "bench/harness/ListBench.h"
 #include "core/motion/MotionSettings.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
@@ -21,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 using namespace kivo;
+using namespace kivo::bench;
 
 namespace {
 
@@ -76,13 +78,6 @@ public:
     void setEnabled(bool) override { }
 };
 
-void open(QWidget &window)
-{
-    window.show();
-    QCoreApplication::sendPostedEvents();
-    window.repaint();
-}
-
 void BM_CompactPanel(benchmark::State &state)
 {
     ScopedMotionSettings still(true);
@@ -107,15 +102,11 @@ void BM_CompactPanel(benchmark::State &state)
             overrideWithValue(unreadMessagesProvider, qint64(3)),
             overrideWithValue(remindersProvider, std::vector<Reminder> {}),
         });
-        QWidget window;
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.resize(windowSize);
-        container.attachTo(&window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        const auto window = benchWindow(windowSize, false);
+        container.attachTo(window.get());
         auto *panel = new CompactPanel(container, account);
-        layout->addWidget(panel);
-        open(window);
+        columnOf(*window)->addWidget(panel);
+        showAndPaint(*window);
         auto *rows = panel->findChild<CompactTaskRows *>();
         if (!rows || rows->count() != taskCount)
             state.SkipWithError("the tasks are not shown");
@@ -125,11 +116,7 @@ void BM_CompactPanel(benchmark::State &state)
 void BM_BareRowColumn(benchmark::State &state)
 {
     for (auto _ : state) {
-        QWidget window;
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.resize(windowSize);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        const auto window = benchWindow(windowSize, false);
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         auto *column = new QWidget;
@@ -144,8 +131,8 @@ void BM_BareRowColumn(benchmark::State &state)
             rows->addWidget(row);
         }
         scroll->setWidget(column);
-        layout->addWidget(scroll);
-        open(window);
+        columnOf(*window)->addWidget(scroll);
+        showAndPaint(*window);
     }
 }
 
@@ -156,13 +143,5 @@ BENCHMARK(BM_BareRowColumn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -1,14 +1,14 @@
 // A month of 5,000 sales read into Sale records, summed and the total formatted, against nlohmann's
 // bare parse of the same bytes. bench/ratio bench_business BM_SaleRecords BM_BareParse 1.5
+#include "bench/harness/BenchMain.h"
+#include "bench/harness/ParseBench.h"
 #include "core/json/JsonReader.h"
 #include "features/business/domain/Money.h"
 #include "features/business/domain/Sale.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 
 using namespace kivo;
+using namespace kivo::bench;
 
 namespace {
 
@@ -40,26 +40,17 @@ QByteArray answer()
 
 void BM_BareParse(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
-        Json j = parseJson(bytes);
-        benchmark::DoNotOptimize(j);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeBareParse(state, answer());
 }
 
 void BM_SaleRecords(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
-        const auto sales = Sale::listFromJson(parseJson(bytes));
+    timeRead(state, answer(), [](const QByteArray &bytes) {
         double total = 0;
-        for (const Sale &s : sales)
+        for (const Sale &s : Sale::listFromJson(parseJson(bytes)))
             total += s.amount;
-        QString shown = formatMoney(total);
-        benchmark::DoNotOptimize(shown);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+        return formatMoney(total);
+    });
 }
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
@@ -69,11 +60,5 @@ BENCHMARK(BM_SaleRecords)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (Sale::listFromJson(parseJson(answer())).size() != 5000)
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv, [] { return Sale::listFromJson(parseJson(answer())).size() == 5000; });
 }

@@ -1,12 +1,11 @@
 // Reading a 5,000-element list answer into records through the strict readers, against the bare
 // parse of the same bytes.
+#include "bench/harness/BenchMain.h"
+#include "bench/harness/ParseBench.h"
 #include "core/json/JsonReader.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-
 using namespace kivo;
+using namespace kivo::bench;
 
 namespace {
 
@@ -62,23 +61,15 @@ QByteArray answer()
 
 void BM_BareParse(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
-        Json j = parseJson(bytes);
-        benchmark::DoNotOptimize(j);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeBareParse(state, answer());
 }
 
 void BM_StrictRecords(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
+    timeRead(state, answer(), [](const QByteArray &bytes) {
         const Json j = parseJson(bytes);
-        auto rows = JsonReader(j).asList([](const JsonReader &r) { return Row::fromJson(r); });
-        benchmark::DoNotOptimize(rows);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+        return JsonReader(j).asList([](const JsonReader &r) { return Row::fromJson(r); });
+    });
 }
 
 void BM_ReadOnly(benchmark::State &state)
@@ -98,13 +89,5 @@ BENCHMARK(BM_StrictRecords)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // As the client does at start: without TZ, glibc checks /etc/localtime on every local-time
-    // conversion, which would measure the file system instead of the readers.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

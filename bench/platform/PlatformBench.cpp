@@ -1,15 +1,14 @@
 // Reading an AI overview of 2,000 companies, 50 plans, 20 models and 200 usage rows into
 // PlatformOverview, against nlohmann's bare parse of the same bytes.
 // bench/ratio bench_platform BM_PlatformOverview BM_BareParse 1.5
+#include "bench/harness/BenchMain.h"
+#include "bench/harness/ParseBench.h"
 #include "features/platform/data/PlatformOverview.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 
 #include <string>
 
 using namespace kivo;
+using namespace kivo::bench;
 
 namespace {
 
@@ -98,22 +97,12 @@ QByteArray answer()
 
 void BM_BareParse(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
-        Json j = parseJson(bytes);
-        benchmark::DoNotOptimize(j);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeBareParse(state, answer());
 }
 
 void BM_PlatformOverview(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
-        PlatformOverview o = PlatformOverview::fromJson(parseJson(bytes));
-        benchmark::DoNotOptimize(o);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeRead(state, answer(), [](const QByteArray &bytes) { return PlatformOverview::fromJson(parseJson(bytes)); });
 }
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
@@ -123,11 +112,8 @@ BENCHMARK(BM_PlatformOverview)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const PlatformOverview o = PlatformOverview::fromJson(parseJson(answer()));
-    if (o.companies.size() != 2000 || o.plans.size() != 50 || o.models.size() != 20 || o.usageByModel.size() != 200)
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return runCoreBenchmarks(argc, argv, [] {
+        const PlatformOverview o = PlatformOverview::fromJson(parseJson(answer()));
+        return o.companies.size() == 2000 && o.plans.size() == 50 && o.models.size() == 20 && o.usageByModel.size() == 200;
+    });
 }

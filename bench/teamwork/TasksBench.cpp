@@ -1,13 +1,13 @@
 // Reading a realistic 2,000-task list answer into Task records, against nlohmann's bare parse of the
 // same bytes. bench/ratio bench_tasks BM_TaskRecords BM_BareParse 1.5
+#include "bench/harness/BenchMain.h"
+#include "bench/harness/ParseBench.h"
 #include "core/json/JsonReader.h"
 #include "features/tasks/domain/Task.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 
 using namespace kivo;
+using namespace kivo::bench;
 
 namespace {
 
@@ -55,22 +55,12 @@ QByteArray answer()
 
 void BM_BareParse(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
-        Json j = parseJson(bytes);
-        benchmark::DoNotOptimize(j);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeBareParse(state, answer());
 }
 
 void BM_TaskRecords(benchmark::State &state)
 {
-    const QByteArray bytes = answer();
-    for (auto _ : state) {
-        auto tasks = Task::listFromJson(parseJson(bytes));
-        benchmark::DoNotOptimize(tasks);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeRead(state, answer(), [](const QByteArray &bytes) { return Task::listFromJson(parseJson(bytes)); });
 }
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
@@ -80,15 +70,5 @@ BENCHMARK(BM_TaskRecords)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // As the client does at start: without TZ, glibc checks /etc/localtime on every local-time
-    // conversion, which would measure the file system instead of the readers.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
-    QCoreApplication app(argc, argv);
-    if (Task::listFromJson(parseJson(answer())).size() != 2000)
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv, [] { return Task::listFromJson(parseJson(answer())).size() == 2000; });
 }

@@ -1,41 +1,33 @@
-// A thread of 1,000 messages, one in ten with a loaded photo: the first paint at the bottom and a
-// scroll to the top, page by page, against a bare QListView of the same texts in the same window,
-// one line each (BM_BareListViewTall: its rows as tall as the bubbles, for reference).
-// bench/ratio bench_thread BM_Thread BM_BareListView 2
-#include "core/motion/MotionSettings.h"
-#include "core/state/ProviderContainer.h"
-#include "core/theme/AppTheme.h"
+// A thread of 2,000 messages, one in ten with a photo: build + first paint at the newest message, and
+// the scroll to the oldest page by page (every photo decoded first, as while the thread lives), each
+// against a bare QListView of the same texts and row heights in the same place (and one of one line a
+// row). bench/teamwork/check
+#include "bench/harness/BenchMain.h"
+#include "bench/harness/ListBench.h"
+#include "bench/harness/ScreenScene.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/presentation/ThreadView.h"
-#include "features/session/data/MemoryTokenStore.h"
-#include "features/session/data/TokenStoreProvider.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStandardItemModel>
-#include <QVBoxLayout>
 
 using namespace kivo;
+using namespace kivo::bench;
 
 namespace {
-
-const QSize windowSize(900, 800);
 
 const std::vector<ChatMessage> &messages()
 {
     static const std::vector<ChatMessage> list = [] {
-        const char *bodies[] = { "¿Has visto el pedido de harina?", "Sí, llegó a las ocho y lo dejé en el almacén, al fondo.",
-            "Perfecto, gracias", "Mañana abro yo a las siete; si necesitas algo del obrador avísame antes de las seis y media.",
+        const char *bodies[] = { "¿Has visto el pedido de harina?",
+            "Sí, llegó a las ocho y lo dejé en el almacén, al fondo.", "Perfecto, gracias",
+            "Mañana abro yo a las siete; si necesitas algo del obrador avísame antes de las seis y media.",
             "Vale 👍" };
         std::vector<ChatMessage> out;
         const QDateTime base(QDate(2026, 3, 2), QTime(9, 0));
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             ChatMessage m;
             m.id = QStringLiteral("m-%1").arg(i);
             m.hasPhoto = i % 10 == 0;
@@ -69,128 +61,43 @@ QByteArray photo()
     return bytes;
 }
 
-// Paints the list as shown (at the bottom), then page by page to its top.
-void paintAndScrollUp(QWidget *window, QAbstractScrollArea *list)
+ListScene threadScene()
 {
-    window->show();
-    QCoreApplication::sendPostedEvents();
-    window->repaint();
-    QScrollBar *bar = list->verticalScrollBar();
-    while (bar->value() > bar->minimum()) {
-        bar->setValue(bar->value() - bar->pageStep());
-        list->viewport()->repaint();
-    }
-}
-
-struct ThreadScene
-{
-    ScopedMotionSettings still { true }; // bubbles in place, as after their fade
-    ProviderContainer container { {
-        overrideWithValue(tokenStoreProvider, std::shared_ptr<TokenStore>(std::make_shared<MemoryTokenStore>())),
-        overrideFamily(threadControllerProvider,
-            std::function<std::shared_ptr<ThreadController>(Ref &, const QString &)>([](Ref &ref, const QString &id) {
-                return std::make_shared<ThreadController>(ref, id, ThreadController::Value::data(messages()));
-            })),
-        overrideFamily(messagePhotoProvider,
-            std::function<QCoro::Task<QByteArray>(Ref, QString)>([](Ref, QString) -> QCoro::Task<QByteArray> { co_return photo(); })),
-    } };
-    QWidget window;
+    Conversation carla;
+    carla.personId = QStringLiteral("u-carla");
+    carla.displayName = QStringLiteral("Carla Gómez");
     ThreadView *view = nullptr;
-
-    ThreadScene()
-    {
-        Conversation carla;
-        carla.personId = QStringLiteral("u-carla");
-        carla.displayName = QStringLiteral("Carla Gómez");
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        // In the product's theme, as the thread always shows (its scroll bar is the theme's).
-        if (!qEnvironmentVariableIsSet("KIVO_BENCH_UNTHEMED"))
-            AppTheme::light().applyTo(&window);
-        window.resize(windowSize);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new ThreadView(container, carla);
-        layout->addWidget(view);
-        // Every photo requested and decoded first, as while the thread view lives.
-        paintAndScrollUp(&window, view->list());
+    ListScene scene = screenScene(QSize(900, 800),
+        { overrideFamily(threadControllerProvider,
+              std::function<std::shared_ptr<ThreadController>(Ref &, const QString &)>(
+                  [](Ref &ref, const QString &id) {
+                      return std::make_shared<ThreadController>(
+                          ref, id, ThreadController::Value::data(messages()));
+                  })),
+            overrideFamily(messagePhotoProvider,
+                std::function<QCoro::Task<QByteArray>(Ref, QString)>(
+                    [](Ref, QString) -> QCoro::Task<QByteArray> { co_return photo(); })) },
+        [&](ProviderContainer &container) { return view = new ThreadView(container, carla); });
+    QListView *list = view->list();
+    scene.area = list;
+    scene.toward = Toward::top;
+    scene.settle = [list] {
+        // Every photo requested and decoded, then back at the newest message.
+        scrollThrough(list, Toward::top);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::sendPostedEvents();
-    }
-};
-
-void BM_Thread(benchmark::State &state)
-{
-    ThreadScene scene;
-    QScrollBar *bar = scene.view->list()->verticalScrollBar();
-    for (auto _ : state) {
-        bar->setValue(bar->maximum());
-        paintAndScrollUp(&scene.window, scene.view->list());
-        if (bar->maximum() == 0)
-            state.SkipWithError("the thread did not scroll");
-    }
-}
-
-// The same texts in a bare list. With sameHeights, its rows are as tall as the bubbles, so that both
-// scroll the same distance page by page and only the painting differs.
-void bareList(benchmark::State &state, bool sameHeights)
-{
-    std::vector<int> heights;
-    if (sameHeights) {
-        ThreadScene scene;
-        QListView *list = scene.view->list();
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            heights.push_back(list->visualRect(list->model()->index(i, 0)).height());
-    }
-    QStandardItemModel model;
-    for (size_t i = 0; i < messages().size(); ++i) {
-        auto *item = new QStandardItem(messages()[i].body);
-        if (sameHeights)
-            item->setSizeHint(QSize(-1, heights[i]));
-        model.appendRow(item);
-    }
-    QWidget window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.resize(windowSize);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 57, 0, 60);
-    auto *list = new QListView;
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setModel(&model);
-    layout->addWidget(list);
-    paintAndScrollUp(&window, list);
-    for (auto _ : state) {
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        paintAndScrollUp(&window, list);
-    }
+        list->viewport()->repaint();
+    };
+    scene.shown
+        = [list] { return list->model()->rowCount() == 2000 && list->verticalScrollBar()->maximum() > 0; };
+    return scene;
 }
-
-// The plainest baseline: rows as tall as one line of text.
-void BM_BareListView(benchmark::State &state)
-{
-    bareList(state, false);
-}
-
-// Rows as tall as the bubbles: the same distance scrolled, only the painting differs.
-void BM_BareListViewTall(benchmark::State &state)
-{
-    bareList(state, true);
-}
-
-BENCHMARK(BM_Thread)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareListView)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareListViewTall)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv,
+        [] { registerListBenchmarks("Thread", threadScene, textsOf(messages(), &ChatMessage::body)); });
 }

@@ -60,7 +60,7 @@ private:
 
 PaintedRows::PaintedRows(QWidget *parent) : PaintedRows(nullptr, parent) { }
 
-PaintedRows::PaintedRows(QAbstractItemModel *rows, QWidget *parent) : QListView(parent)
+PaintedRows::PaintedRows(QAbstractItemModel *rows, QWidget *parent) : LazyListView(parent)
 {
     if (!rows)
         rows = m_model = new Model(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListView>
+#include "core/widgets/LazyListView.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace kivo {
 // A list whose rows are painted by the subclass, with clickable zones inside each row: thousands of
 // rows cost no widgets. The subclass holds the data; the view only knows how many rows there are
 // (or reads them from the subclass's model).
-class PaintedRows : public QListView
+class PaintedRows : public LazyListView
 {
     Q_OBJECT
 public:

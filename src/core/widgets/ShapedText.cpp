@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
@@ -28,7 +30,56 @@ bool plainLine(const QString &text)
     return true;
 }
 
+// The advances of the characters below U+0300 (Latin, no combining marks) in a font, each measured
+// the first time it is asked for; a handful of fonts are kept.
+qreal advanceOf(const QFont &font, char16_t c)
+{
+    struct Advances
+    {
+        QFont font;
+        std::vector<qreal> of = std::vector<qreal>(0x300, -1);
+    };
+    static std::vector<Advances> fonts;
+    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const Advances &a) { return a.font == font; });
+    if (it == fonts.end()) {
+        if (fonts.size() >= 8)
+            fonts.erase(fonts.begin());
+        fonts.push_back({ font });
+        it = fonts.end() - 1;
+    }
+    qreal &advance = it->of[c];
+    if (advance < 0)
+        advance = QFontMetricsF(font).horizontalAdvance(QString(QChar(c)));
+    return advance;
+}
+
+// The width of a plain line of Latin text as the sum of its characters' advances (kerning and
+// ligatures move it by a few per cent at most); 0 for any other text.
+qreal estimatedWidth(const QString &text, const QFont &font)
+{
+    if (!plainLine(text))
+        return 0;
+    qreal sum = 0;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return 0;
+        sum += advanceOf(font, c.unicode());
+    }
+    return sum;
+}
+
+// Within these of the width an estimate does not decide.
+bool clearlyUnder(qreal estimate, qreal width)
+{
+    return estimate > 0 && estimate * 1.06 + 2 < width;
+}
+
 } // namespace
+
+bool plainlyFits(const QString &text, const QFont &font, qreal width)
+{
+    return clearlyUnder(estimatedWidth(text, font), width);
+}
 
 ShapedLine ShapedLine::of(const QString &text, const QFont &font, qreal maxWidth)
 {
@@ -96,6 +147,24 @@ const std::vector<ShapedLine> &WrappedText::lines(const QFont &font, qreal width
         m_hasSingle = true;
     }
     return m_lines;
+}
+
+int WrappedText::lineCount(const QFont &font, qreal width, int maxLines)
+{
+    if (m_measured && width == m_width)
+        return int(m_lines.size());
+    if (m_hasSingle && m_single.width() <= width && maxLines > 0)
+        return 1;
+    if (maxLines > 0 && width > 0) {
+        if (m_estimate < 0)
+            m_estimate = estimatedWidth(m_text, font);
+        if (clearlyUnder(m_estimate, width))
+            return 1;
+        // Wider than the line: it wraps, and is cut at the second line.
+        if (m_estimate > 0 && maxLines == 2 && m_estimate * 0.94 - 2 > width)
+            return 2;
+    }
+    return int(lines(font, width, maxLines).size());
 }
 
 const ShapedLine &ShapedLineCache::line(const QString &text, qreal maxWidth)

@@ -37,6 +37,11 @@ private:
     qreal m_width = 0;
 };
 
+// Whether text, shown on one line of font, plainly fits in width without being laid out: a plain
+// line of Latin script whose characters' advances add up to well under the width. False where it
+// may not (then only laying it out tells).
+bool plainlyFits(const QString &text, const QFont &font, qreal width);
+
 // A text wrapped to a width and laid out, kept for the next width asked: a text that fits on one
 // line serves every column at least as wide without being shaped again, so a list measured at a
 // few widths (a scroll bar that comes, a layout that asks around) shapes each text once.
@@ -47,6 +52,10 @@ public:
     void setText(const QString &text);
     const QString &text() const { return m_text; }
     const std::vector<ShapedLine> &lines(const QFont &font, qreal width, int maxLines);
+    // How many lines gives at width, for measuring a row that may never be painted: a plain text
+    // (Latin script, no breaks) plainly narrower or, with two lines at most, plainly wider than the
+    // width is not laid out; its width is estimated from the advances of its characters.
+    int lineCount(const QFont &font, qreal width, int maxLines);
 
 private:
     QString m_text;
@@ -55,6 +64,7 @@ private:
     bool m_hasSingle = false;
     std::vector<ShapedLine> m_lines;
     qreal m_width = -1;
+    qreal m_estimate = -1; // 0 where the text is not plain enough to estimate
 };
 
 // Lines laid out once per text and width: the labels a long list repeats on many rows (dates,

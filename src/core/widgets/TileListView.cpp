@@ -35,7 +35,7 @@ bool tileEntrance(QPainter &painter, int index, const QDateTime &start, const QD
 }
 
 TileListView::TileListView(KeyedListModel *model, QWidget *parent)
-    : QListView(parent), m_keyed(model), m_frames(new TimedAnimation(this))
+    : LazyListView(parent), m_keyed(model), m_frames(new TimedAnimation(this))
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "core/widgets/LazyListView.h"
 
 class QDateTime;
 
@@ -23,7 +23,7 @@ bool tileEntrance(QPainter &painter, int index, const QDateTime &start, const QD
 // measured again when they change or the width does, frames drawn while an entrance or a change
 // moves. The list is see-through: the page's background shows between, around and below the
 // rows. A second press is a press of its own, not an edit.
-class TileListView : public QListView
+class TileListView : public LazyListView
 {
     Q_OBJECT
 public:

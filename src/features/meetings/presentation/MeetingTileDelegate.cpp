@@ -77,12 +77,16 @@ void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) c
         row.subtitle.setText(subtitle(row.meeting, now));
         row.subtitleMinute = m_minute;
     }
-    const auto titleLines = qreal(row.title.lines(m_title, column, 2).size());
-    const auto subtitleLines = qreal(row.subtitle.lines(m_small, column, 2).size());
-    const qreal h = QFontMetricsF(m_title).lineSpacing() * titleLines + 4 + QFontMetricsF(m_small).lineSpacing() * subtitleLines;
-    row.cachedHeight = int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
+    // Counted, not laid out: most rows measured are never painted.
+    row.cachedHeight = heightOf(row.title.lineCount(m_title, column, 2), row.subtitle.lineCount(m_small, column, 2));
     row.cachedWidth = width;
     row.cachedMinute = m_minute;
+}
+
+int MeetingTileDelegate::heightOf(int titleLines, int subtitleLines) const
+{
+    const qreal h = QFontMetricsF(m_title).lineSpacing() * titleLines + 4 + QFontMetricsF(m_small).lineSpacing() * subtitleLines;
+    return int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
 }
 
 QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPalette &colors, qreal dpr) const
@@ -172,13 +176,19 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawPixmap(iconAt, icon(m.isVirtual ? QStringLiteral("videocam") : QStringLiteral("place"), colors.accent, dpr));
 
     measure(row, r.width());
+    const qreal column = textWidth(r.width());
+    const int painted = heightOf(int(row.title.lines(m_title, column, 2).size()), int(row.subtitle.lines(m_small, column, 2).size()));
+    if (painted != row.cachedHeight) {
+        // The lines were counted off when the row was measured: measured again.
+        row.cachedHeight = painted;
+        QMetaObject::invokeMethod(m_view, &QAbstractItemView::doItemsLayout, Qt::QueuedConnection);
+    }
     const qreal x = iconAt.x() + iconSize + iconGap;
     qreal y = card.top() + padding;
     painter->setFont(m_title);
     painter->setPen(colors.text);
     const QFontMetricsF titleMetrics(m_title);
     const qreal titleLine = titleMetrics.lineSpacing();
-    const qreal column = textWidth(r.width());
     for (const ShapedLine &line : row.title.lines(m_title, column, 2)) {
         line.draw(*painter, QPointF(x, y));
         if (m.cancelled) {

@@ -36,8 +36,10 @@ public:
 
 private:
     int widthFor(const QStyleOptionViewItem &option) const;
-    // Wraps the card's texts and takes its height, once per width and minute of the clock.
+    // Counts the lines of the card's texts and takes its height, once per width and minute of the clock.
     void measure(const MeetingListModel::Row &row, int width) const;
+    // A row's height for its title's and subtitle's numbers of lines.
+    int heightOf(int titleLines, int subtitleLines) const;
     // The clock read at most once a second of the animation clock: a layout measures every row.
     const QDateTime &now() const;
     qreal textWidth(int width) const;

@@ -73,7 +73,9 @@ struct Geometry
     int height = 0;
 };
 
-Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int width)
+// Without full, only the height is sure (enough for a row that is measured, not painted): a body
+// that plainly fits on one line is not laid out, nor is the time line.
+Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int width, bool full = true)
 {
     Geometry g;
     const int maxWidth = std::max(80, std::min(bubbleMax, width - 2 * sideMargin));
@@ -96,13 +98,14 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
         if (m.hasPhoto)
             y += 6;
         const QString body = m.body.size() > bodyCap ? m.body.left(bodyCap) + QStringLiteral("…") : m.body;
-        g.lines = wrapLines(body, font, inner, 400);
+        const bool counted = !full && plainlyFits(body, font, inner);
+        g.lines = counted ? QStringList { body } : wrapLines(body, font, inner, 400);
         // Direction controls inside a line cannot reorder what stands around it.
         for (QString &line : g.lines)
             line = QChar(0x2068) + line + QChar(0x2069);
         const QFontMetrics fm(font);
         int w = 0;
-        for (const QString &line : g.lines)
+        for (const QString &line : full ? g.lines : QStringList())
             w = std::max(w, fm.horizontalAdvance(line));
         w = std::min(inner, w + 1);
         // As tall as the lines are painted: each takes the font's whole line.
@@ -113,10 +116,13 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
     }
     const QFontMetrics tm(timeFont());
     y += 4;
-    const QString time = timeText(m);
-    const int tw = std::min(inner, tm.horizontalAdvance(time) + 1);
-    g.timeText = tm.elidedText(time, Qt::ElideRight, tw);
-    g.shapedTime = ShapedLine::of(g.timeText, timeFont(), 1e9);
+    int tw = 0;
+    if (full) {
+        const QString time = timeText(m);
+        tw = std::min(inner, tm.horizontalAdvance(time) + 1);
+        g.timeText = tm.elidedText(time, Qt::ElideRight, tw);
+        g.shapedTime = ShapedLine::of(g.timeText, timeFont(), 1e9);
+    }
     const int timeHeight = lineHeightOf(timeFont());
     g.time = QRect(0, y, tw, timeHeight);
     contentWidth = std::max(contentWidth, tw);
@@ -141,7 +147,8 @@ public:
     { }
 
     // Laid out once per message, width and photo state: painting and scrolling only look it up.
-    const Geometry &geometry(const QModelIndex &index, int width) const
+    // Without full, measured only (see layoutOf).
+    const Geometry &geometry(const QModelIndex &index, int width, bool full = true) const
     {
         const ChatMessage &m = m_model->at(index.row());
         const MessagePhotos::Photo *photo = m.hasPhoto ? m_photos->find(m.id) : nullptr;
@@ -150,18 +157,18 @@ public:
         const QDate today = Scheduler::current().now().date();
         auto it = m_cache.find(m.id);
         if (it != m_cache.end() && it->width == width && it->photoState == photoState && it->photoHeight == photoHeight
-            && it->day == today && it->read == m.read && it->body == m.body)
+            && it->day == today && it->read == m.read && it->body == m.body && (it->full || !full))
             return it->geometry;
         if (m_cache.size() > 4 * std::max(64, m_model->rowCount()))
             m_cache.clear();
-        Cached c { width, photoState, photoHeight, today, m.read, m.body, layoutOf(m, photo, width) };
+        Cached c { width, photoState, photoHeight, today, m.read, m.body, full, layoutOf(m, photo, width, full) };
         return m_cache.insert(m.id, std::move(c))->geometry;
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int width = option.widget ? static_cast<const QListView *>(option.widget)->viewport()->width() : option.rect.width();
-        return { width, geometry(index, width).height };
+        return { width, geometry(index, width, false).height };
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -302,6 +309,7 @@ private:
         QDate day;
         bool read;
         QString body;
+        bool full;
         Geometry geometry;
     };
     mutable QHash<QString, Cached> m_cache;
@@ -318,7 +326,7 @@ QString ThreadView::timeLineOf(const ChatMessage &m)
 }
 
 ThreadListView::ThreadListView(ThreadListModel *model, MessagePhotos *photos, QWidget *parent)
-    : QListView(parent), m_model(model), m_photos(photos), m_frames(new TimedAnimation(this))
+    : LazyListView(parent), m_model(model), m_photos(photos), m_frames(new TimedAnimation(this))
 {
     setObjectName(QStringLiteral("threadList"));
     setModel(model);

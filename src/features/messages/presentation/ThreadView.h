@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/ContainerLink.h"
+#include "core/widgets/LazyListView.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/domain/Conversation.h"
 
@@ -24,7 +25,7 @@ class TimedAnimation;
 // The painted bubbles of a thread. Stands at the bottom, next to the composer, and grows upward; a
 // longer thread starts scrolled to the bottom and follows new messages only while the reader is
 // there.
-class ThreadListView : public QListView
+class ThreadListView : public LazyListView
 {
     Q_OBJECT
 public:

@@ -8,9 +8,11 @@ namespace kivo {
 
 namespace {
 
-QString twoDigits(int n)
+// Written digit by digit: a long list formats one of these per row it measures.
+void appendTwoDigits(QString &out, int n)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    out += QChar(char16_t(u'0' + n / 10 % 10));
+    out += QChar(char16_t(u'0' + n % 10));
 }
 
 } // namespace
@@ -18,16 +20,26 @@ QString twoDigits(int n)
 QString dueLabel(const QDateTime &moment, const QDateTime &now)
 {
     const QDateTime local = moment.toLocalTime();
-    const QTime t = local.time();
-    const QString time = twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute());
+    const QDate day = local.date();
     // Counted on dates, so a 23- or 25-hour day still counts as one.
-    const qint64 days = now.toLocalTime().date().daysTo(local.date());
-    if (days == 0)
-        return QStringLiteral("Hoy, ") + time;
-    if (days == 1)
-        return QStringLiteral("Mañana, ") + time;
-    const QDate d = local.date();
-    return twoDigits(d.day()) + QLatin1Char('/') + twoDigits(d.month()) + QStringLiteral(", ") + time;
+    const qint64 days = (now.timeSpec() == Qt::LocalTime ? now : now.toLocalTime()).date().daysTo(day);
+    QString out;
+    out.reserve(16);
+    if (days == 0) {
+        out += QStringLiteral("Hoy, ");
+    } else if (days == 1) {
+        out += QStringLiteral("Mañana, ");
+    } else {
+        appendTwoDigits(out, day.day());
+        out += QLatin1Char('/');
+        appendTwoDigits(out, day.month());
+        out += QStringLiteral(", ");
+    }
+    const QTime t = local.time();
+    appendTwoDigits(out, t.hour());
+    out += QLatin1Char(':');
+    appendTwoDigits(out, t.minute());
+    return out;
 }
 
 QString assigneesLabel(const Task &task)

@@ -143,17 +143,23 @@ qreal TaskTileDelegate::chipWidth(const QString &text) const
 }
 
 TaskTileDelegate::Layout TaskTileDelegate::layoutFor(
-    const Task &task, int width, const QDateTime &now, WrappedText &title) const
+    const Task &task, int width, const QDateTime &now, WrappedText &title, bool shapeTitle) const
 {
     // Each text is shaped once here and drawn from its glyphs; the dates and names that many rows
     // share come from the delegate's cache.
     Layout l;
     const qreal columnWidth = std::max<qreal>(40, width - columnLeft - padding);
     title.setText(PlainLabel::capped(task.title));
-    l.titleLines = title.lines(m_title, columnWidth, 2);
-    if (l.titleLines.empty())
-        l.titleLines.emplace_back();
-    l.titleHeight = QFontMetricsF(m_title).height() * qreal(l.titleLines.size());
+    int titleLines = 1;
+    if (shapeTitle) {
+        l.titleLines = title.lines(m_title, columnWidth, 2);
+        if (l.titleLines.empty())
+            l.titleLines.emplace_back();
+        titleLines = int(l.titleLines.size());
+    } else {
+        titleLines = std::max(1, title.lineCount(m_title, columnWidth, 2));
+    }
+    l.titleHeight = QFontMetricsF(m_title).height() * qreal(titleLines);
 
     // The wrapping row: chips, the due label, then the people.
     qreal x = 0, y = 0, lineHeight = 0;
@@ -197,7 +203,7 @@ QSize TaskTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         if (row.heading)
             row.cachedHeight = int(std::ceil(QFontMetricsF(m_heading).height())) + 20;
         else
-            row.cachedHeight = cachedLayout(&row, row.task, width, Scheduler::current().now())->height + gap;
+            row.cachedHeight = layoutFor(row.task, width, Scheduler::current().now(), row.title, false).height + gap;
         row.cachedWidth = width;
     }
     return { width, row.cachedHeight };
@@ -233,6 +239,11 @@ void TaskTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (row.previous && row.changedAt.isValid())
         change = clamp01(double(row.changedAt.msecsTo(now)) / changeMs);
     const auto layout = cachedLayout(&row, row.task, option.rect.width(), now);
+    if (m_view && row.cachedWidth == option.rect.width() && layout->height + gap != row.cachedHeight) {
+        // The row was measured without its title laid out, and the count was off: measured again.
+        row.cachedHeight = layout->height + gap;
+        QMetaObject::invokeMethod(m_view, &QAbstractItemView::doItemsLayout, Qt::QueuedConnection);
+    }
     paintTile(*painter, option.rect, *layout, row.task, row.previous ? &*row.previous : nullptr, change, now, colors);
     if (option.state & QStyle::State_HasFocus) {
         QPen focus(colors.primary, 2);

@@ -51,8 +51,9 @@ public:
 
 private:
     struct Layout;
-    // title: the row's title as last wrapped, which another width may take as it is.
-    Layout layoutFor(const Task &task, int width, const QDateTime &now, WrappedText &title) const;
+    // title: the row's title as last wrapped, which another width may take as it is. Without
+    // shapeTitle, only the title's lines are counted (enough for the height of a row not painted).
+    Layout layoutFor(const Task &task, int width, const QDateTime &now, WrappedText &title, bool shapeTitle = true) const;
     qreal chipWidth(const QString &text) const;
     const QPixmap &chipPixmap(const QString &text, const QColor &color, QSize size, QPainter &p) const;
     // The row's layout, measured once per width and minute.

@@ -9,6 +9,7 @@
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CrossFadeStack.h"
 #include "core/widgets/KivoSwitch.h"
+#include "core/widgets/LazyListView.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/SnackBarHost.h"
@@ -181,11 +182,11 @@ private:
 };
 
 // The list of members: a click on a row's menu button opens its menu.
-class MemberListView : public QListView
+class MemberListView : public LazyListView
 {
 public:
     std::function<void(int)> onMenu;
-    using QListView::QListView;
+    using LazyListView::LazyListView;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
