@@ -4,6 +4,8 @@
 //   "window WxH tabs X,Y WxH|- rail X,Y WxH|-"
 // with the phone shell's quick tabs and the desktop shell's rail as far as they are shown inside
 // the window (their bounds in the window, "-" when not on screen).
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "app/ItemScreens.h"
 #include "app/KivoApp.h"
 #include "app/Startup.h"
@@ -49,6 +51,8 @@ int main(int argc, char *argv[])
     }
     QLocale::setDefault(QLocale(QLocale::Spanish));
     kivo::installItemScreens();
+    kivo::installItemReloads();
+    kivo::installItemCounts();
 
     std::vector<kivo::Override> overrides = kivo::startupOverrides(false, nullptr, nullptr);
     overrides.push_back(kivo::overrideWithValue(kivo::apiClientProvider,
