@@ -403,6 +403,40 @@ TEST_F(IslandPanelTest, EscapeTwiceOrEscapeThenCloseCallsOnCloseOnce)
     }
 }
 
+// Escape closes the panel from the chat tab's thread too, also once the view that held the focus
+// has gone: the row that opened the thread, or "Volver" that closed it.
+TEST_F(IslandPanelTest, EscapeClosesThePanelWhileAThreadIsOpenOrAfterIt)
+{
+    enum class Then { nothing, typeInTheComposer, goBack };
+    for (Then then : { Then::nothing, Then::typeInTheComposer, Then::goBack }) {
+        SCOPED_TRACE(int(then));
+        closed = 0;
+        controller()->selectTab(AssistantTab::messages);
+        open(owner);
+        at(600ms);
+        ASSERT_TRUE(spinUntil([&] { return list() && list()->model()->rowCount() == 4; }));
+        QTest::mouseClick(list()->view()->viewport(), Qt::LeftButton, {}, list()->rowRect(1).center());
+        ASSERT_EQ(panel->bodyKey(), QStringLiteral("chat/u-bea"));
+        auto *thread = panel->findChild<ThreadView *>();
+        ASSERT_NE(thread, nullptr);
+        if (then == Then::typeInTheComposer) {
+            thread->field()->setFocus();
+            QTest::keyClicks(thread->field(), QStringLiteral("Hola"));
+        } else if (then == Then::goBack) {
+            at(900ms);
+            QTest::mouseClick(thread->backButton(), Qt::LeftButton);
+            ASSERT_EQ(panel->bodyKey(), QStringLiteral("chat"));
+        }
+        // The cross-fade is over: the view it replaced is gone.
+        at(1200ms);
+        // Into the window, as from the keyboard: it goes to whatever holds the focus there.
+        QTest::keyClick(host->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(panel->isClosing());
+        at(1200ms + 260ms);
+        EXPECT_EQ(closed, 1);
+    }
+}
+
 // A dialog of a view inside the panel (a meeting's detail) opens inside the frame, dark and under a
 // scrim that leaves the window around the frame clear; one of the window opens over the window.
 TEST_F(IslandPanelTest, ADialogFromInsideThePanelOpensInsideTheFrameInItsDarkTheme)

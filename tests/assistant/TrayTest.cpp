@@ -1,14 +1,19 @@
 // The tray icon's menu, its own mute tick and its look-out for a tray.
+#include "FakeNativeWindow.h"
+
 #include "core/async/ManualScheduler.h"
 #include "core/platform/AssetPaths.h"
 #include "core/platform/DesktopTrayService.h"
+#include "features/assistant/application/AssistantWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 using namespace kivo;
 using namespace std::chrono_literals;
@@ -119,6 +124,31 @@ TEST_F(Tray, ASecondStartKeepsOneMenu)
     EXPECT_EQ(tray.menu(), first);
     EXPECT_EQ(tray.icon(), icon);
     EXPECT_FALSE(entry(tray.menu(), QStringLiteral("Silenciar notificaciones"))->isChecked());
+}
+
+// "Cerrar KIVO" clicked in the open menu: quitting takes the icon and its menu away first, from
+// inside that menu's own click; they go once the click is over, and the end is asked with 0.
+TEST_F(Tray, CerrarKivoClickedInTheOpenMenuEndsWithZero)
+{
+    int exitCode = -1;
+    DesktopAssistantWindow window(
+        std::make_shared<kivo::test::FakeNativeWindow>(QSize(1920, 1080), QRect(0, 0, 1920, 1080)),
+        [this] { tray.stop(); }, [&exitCode](int code) { exitCode = code; });
+    TrayActions a = full();
+    a.quit = [&window] { window.quit(); };
+    tray.start(a);
+    QPointer<QMenu> menu = tray.menu();
+    QPointer<QSystemTrayIcon> icon = tray.icon();
+    menu->popup(QPoint(1700, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.data()));
+    QAction *quit = entry(menu, QStringLiteral("Cerrar KIVO"));
+    QTest::mouseClick(menu.data(), Qt::LeftButton, {}, menu->actionGeometry(quit).center());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(tray.icon(), nullptr);
+    EXPECT_EQ(tray.menu(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull());
+    EXPECT_TRUE(icon.isNull());
 }
 
 TEST_F(Tray, WithoutATrayItLooksEveryTenSecondsForTwoMinutes)

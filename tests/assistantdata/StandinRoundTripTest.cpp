@@ -64,6 +64,25 @@ TEST_F(Standin, EverySampleAnswerReadsStrictly)
     }
 }
 
+// The sample conversations are made from text patterns; none of them may leave the stand-in
+// warning about a pattern's missing argument, as a run that lists them floods the terminal then.
+TEST_F(Standin, ListingConversationsWarnsNothing)
+{
+    for (const auto &[user, password] : std::vector<std::pair<const char *, const char *>> {
+             { "ana", "ana-demo-2026" }, { "bruno", "bruno-demo-2026" }, { "elena", "elena-demo-2026" } }) {
+        const auto chat = signIn(user, password).read(assistantChatProvider);
+        for (const ChatConversation &conversation : await(chat->conversations()))
+            for (const AssistantChatMessage &message : await(chat->messages(conversation.id)))
+                EXPECT_FALSE(message.text.contains(QRegularExpression(QStringLiteral("%\\d"))))
+                    << message.text.toStdString();
+    }
+    // The warnings were written before the answers left; a moment lets them be read.
+    process.setReadChannel(QProcess::StandardError);
+    process.waitForReadyRead(300);
+    const QString warnings = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_FALSE(warnings.contains(QStringLiteral("QString::arg"))) << warnings.left(300).toStdString();
+}
+
 TEST_F(Standin, TheOwnersStatusConversationsAndNotices)
 {
     ProviderContainer &c = owner();

@@ -34,9 +34,12 @@ void DesktopTrayService::start(TrayActions actions)
     auto *icon = new QSystemTrayIcon();
     const auto add = [&](const QString &text, const std::function<void()> &fn) {
         QAction *a = menu->addAction(text);
-        QObject::connect(a, &QAction::triggered, a, [fn] {
-            if (fn)
-                fn();
+        QObject::connect(a, &QAction::triggered, a, [fn, delivering = m_delivering] {
+            if (!fn)
+                return;
+            ++*delivering;
+            fn();
+            --*delivering;
         });
         m_entries.emplace_back(a);
     };
@@ -109,13 +112,22 @@ void DesktopTrayService::stop()
 {
     m_check.cancel();
     m_checksLeft = 0;
+    // An entry's action may stop the service ("Cerrar KIVO" does, to take the icon away first): the
+    // menu is still inside that click then, so it and its icon go once the click is over.
+    const bool inClick = *m_delivering > 0;
     if (m_icon) {
         m_icon->hide();
-        delete m_icon;
+        if (inClick)
+            m_icon->deleteLater();
+        else
+            delete m_icon;
         m_icon = nullptr;
     }
     if (m_menu) {
-        delete m_menu;
+        if (inClick)
+            m_menu->deleteLater();
+        else
+            delete m_menu;
         m_menu = nullptr;
     }
     m_entries.clear();

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -39,6 +40,9 @@ private:
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
     std::vector<QPointer<QAction>> m_entries;
+    // How many entry clicks are being delivered now; shared with the entries, as a click may end
+    // with the service itself gone.
+    std::shared_ptr<int> m_delivering = std::make_shared<int>(0);
     bool m_muted = false;
     std::function<bool()> m_trayAvailable;
     TimerHandle m_check;

@@ -466,6 +466,13 @@ void IslandPanel::showBody()
     if (key == d->bodyKey)
         return;
     d->bodyKey = key;
+    // The view that goes may hold the keyboard focus (the row that opened a thread, "Volver"); once
+    // it is gone the focus would be nowhere and Escape would no longer reach the panel.
+    if (isVisible()) {
+        QWidget *focus = window()->focusWidget();
+        if (!focus || d->body->isAncestorOf(focus))
+            setFocus(Qt::OtherFocusReason);
+    }
     QWidget *view = buildBody();
     view->setProperty("kivoIslandBody", key);
     d->body->switchTo(view);

@@ -26,6 +26,16 @@ StoredConversation conversation(const QString &id, const QString &title,
     return c;
 }
 
+// The pattern with %1, %2 and %3 replaced; a pattern may leave any of them out (QString::arg would
+// warn on every one it finds missing).
+QString filled(const char *pattern, const QString &product, const QString &customer, const QString &units)
+{
+    return QString::fromUtf8(pattern)
+        .replace(QLatin1String("%1"), product)
+        .replace(QLatin1String("%2"), customer)
+        .replace(QLatin1String("%3"), units);
+}
+
 // The owner's long conversation: a season of orders talked through with the assistant, 1,000
 // messages of varied length so that the thread wraps differently from row to row.
 StoredConversation ordersConversation(const QDateTime &last)
@@ -60,12 +70,10 @@ StoredConversation ordersConversation(const QDateTime &last)
         const QString customer = QString::fromUtf8(customers[(i / 3) % std::size(customers)]);
         const int shape = (i * 7) % int(std::size(questions));
         at = at.addSecs(90);
-        c.messages.push_back(
-            StoredMessage { true, QString::fromUtf8(questions[shape]).arg(product, customer), at });
+        const QString units = QString::number(12 + (i * 5) % 40);
+        c.messages.push_back(StoredMessage { true, filled(questions[shape], product, customer, units), at });
         at = at.addSecs(90);
-        c.messages.push_back(StoredMessage { false,
-            QString::fromUtf8(answers[shape]).arg(product, customer, QString::number(12 + (i * 5) % 40)),
-            at });
+        c.messages.push_back(StoredMessage { false, filled(answers[shape], product, customer, units), at });
     }
     return c;
 }
