@@ -26,6 +26,54 @@ if(KIVO_SANITIZE)
     target_link_options(kivo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Precompiled headers: the Qt, JSON and coroutine headers that nearly every translation unit reads
+# are parsed once per build (cmake/pch), not once per file. Every target reuses the one header of its
+# kind, so the build makes two: the product's and the tests'. Where a target's flags do not fit the
+# header, the compiler reads the headers as text instead, so the result is the same either way.
+option(KIVO_PCH "Shared precompiled headers" ON)
+add_library(kivo_pch_deps INTERFACE)
+target_link_libraries(kivo_pch_deps INTERFACE kivo_options Qt6::Widgets Qt6::Network QCoro6::Core QCoro6::Network
+    nlohmann_json::nlohmann_json)
+if(KIVO_PCH)
+    add_library(kivo_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+    target_link_libraries(kivo_pch PUBLIC kivo_pch_deps)
+    target_precompile_headers(kivo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/Product.h)
+endif()
+
+# kivo_use_pch(TARGET [TESTS]): the target reads the product's precompiled header, or with TESTS the
+# one that adds the test frameworks (made by kivo_tests_pch()).
+function(kivo_use_pch target)
+    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    target_link_libraries(${target} PRIVATE kivo_pch_deps)
+    if(NOT KIVO_PCH)
+        return()
+    endif()
+    if(ARG_TESTS)
+        set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM kivo_pch_tests)
+    else()
+        set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM kivo_pch)
+    endif()
+endfunction()
+
+# kivo_tests_pch(): the tests' precompiled header, once GoogleTest and Qt Test are found.
+function(kivo_tests_pch)
+    if(KIVO_PCH)
+        add_library(kivo_pch_tests STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+        target_link_libraries(kivo_pch_tests PUBLIC kivo_pch_deps GTest::gmock GTest::gtest Qt6::Test)
+        target_precompile_headers(kivo_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/Tests.h)
+    endif()
+endfunction()
+
+# lld links the hundred-odd programs of a build several times faster than the system's default linker.
+option(KIVO_LLD "Link with lld where the compiler can" ON)
+if(KIVO_LLD AND NOT MSVC)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld KIVO_HAVE_LLD)
+    if(KIVO_HAVE_LLD)
+        target_link_options(kivo_options INTERFACE -fuse-ld=lld)
+    endif()
+endif()
+
 # kivo_library(NAME [DEPS ...]): a static library of every source below the calling folder.
 function(kivo_library name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -39,6 +87,7 @@ function(kivo_library name)
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC kivo_options ${ARG_DEPS})
+    kivo_use_pch(${name})
 endfunction()
 
 # Tests see the same fonts on every machine: the ones scripts/setup installs, whatever else a machine
@@ -62,6 +111,7 @@ function(kivo_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kivo_options kivo_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
+    kivo_use_pch(${name} TESTS)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${ARG_TZ};LANG=C.UTF-8;KIVO_ASSET_DIR=${PROJECT_SOURCE_DIR}/assets;FONTCONFIG_FILE=${KIVO_TEST_FONTS}"
