@@ -1,9 +1,9 @@
 // bench_companion_idle [--seconds N] [--limit PERCENT] [--xserver PID]: shows the floating mascot
 // in a window left alone and measures the process's CPU time over N seconds (10 by default): a
-// KivoMascot floating upright, one leaning as on the sign-in island, then a MascotActor playing a
-// looping face. Prints the share of one core each used, with the X server's (--xserver) counted in,
-// and exits 1 when one of the mascots at rest is over the limit (5 % by default; the looping face is
-// shown for information). Runs on the offscreen platform unless
+// KivoMascot floating upright, one leaning as on the sign-in island, then MascotActors playing the
+// looping faces (the desktop home's in the afternoon and at night among them). Prints the share of
+// one core each used, with the X server's (--xserver) counted in, and exits 1 when one of them is
+// over the limit (5 % by default; bench/companion/run passes 0.5). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise (bench/companion/run: Xvfb with QT_QPA_PLATFORM=xcb).
 
 #include "core/theme/AppTheme.h"
@@ -66,7 +66,7 @@ struct Scene
 {
     const char *name;
     std::function<KivoMascot *(QWidget *window)> build;
-    // At rest the limit holds; a looping face moves all the time and is shown for information.
+    // The limit holds for every scene: a looping face left alone is at rest too.
     bool atRest = true;
 };
 
@@ -113,8 +113,20 @@ int main(int argc, char **argv)
                 auto *a = new MascotActor(MascotExpression::thinking, 120, w);
                 w->layout()->addWidget(a);
                 return a->mascot();
-            },
-            false },
+            } },
+        // The desktop home's, in the afternoon and at night.
+        { "MascotActor(working, 190) looping its pulse",
+            [](QWidget *w) {
+                auto *a = new MascotActor(MascotExpression::working, 190, w);
+                w->layout()->addWidget(a);
+                return a->mascot();
+            } },
+        { "MascotActor(night, 190) looping its breath",
+            [](QWidget *w) {
+                auto *a = new MascotActor(MascotExpression::night, 190, w);
+                w->layout()->addWidget(a);
+                return a->mascot();
+            } },
     };
 
     bool ok = true;
