@@ -202,7 +202,7 @@ QTransform KivoMascot::pictureTransform() const
 
 bool KivoMascot::motionShows(const QTransform &motion) const
 {
-    return looksDifferent(computeFrame(floatValue(), motion), computeFrame());
+    return !m_hasPainted || looksDifferent(computeFrame(floatValue(), motion), m_painted);
 }
 
 double KivoMascot::floatValue() const
