@@ -73,6 +73,16 @@ struct Scene
     double loopLimit = 0;
 };
 
+// A scene of a MascotActor playing its face's motion.
+std::function<KivoMascot *(QWidget *)> actor(MascotExpression face, double size)
+{
+    return [face, size](QWidget *w) {
+        auto *a = new MascotActor(face, size, w);
+        w->layout()->addWidget(a);
+        return a->mascot();
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,28 +121,10 @@ int main(int argc, char **argv)
                 w->layout()->addWidget(m);
                 return m;
             } },
-        { "MascotActor(thinking, 120) looping its pulse",
-            [](QWidget *w) {
-                auto *a = new MascotActor(MascotExpression::thinking, 120, w);
-                w->layout()->addWidget(a);
-                return a->mascot();
-            },
-            1.3 },
+        { "MascotActor(thinking, 120) looping its pulse", actor(MascotExpression::thinking, 120), 1.3 },
         // The desktop home's, in the afternoon and at night.
-        { "MascotActor(working, 190) looping its pulse",
-            [](QWidget *w) {
-                auto *a = new MascotActor(MascotExpression::working, 190, w);
-                w->layout()->addWidget(a);
-                return a->mascot();
-            },
-            1.3 },
-        { "MascotActor(night, 190) looping its breath",
-            [](QWidget *w) {
-                auto *a = new MascotActor(MascotExpression::night, 190, w);
-                w->layout()->addWidget(a);
-                return a->mascot();
-            },
-            1.3 },
+        { "MascotActor(working, 190) looping its pulse", actor(MascotExpression::working, 190), 1.3 },
+        { "MascotActor(night, 190) looping its breath", actor(MascotExpression::night, 190), 1.3 },
     };
 
     bool ok = true;
