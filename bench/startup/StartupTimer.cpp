@@ -210,8 +210,8 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: startup_timer paint|rss|idle [--runs N] [--limit R] [--where X,Y,WxH] [--baseline-where X,Y,WxH]\n"
-        "                     [--after S] [--cpu-limit MS] [--seconds S] [--settle S] [--xserver PID]\n"
-        "                     BASELINE -- PROGRAM [ARGS...]\n");
+        "                     [--painted-from F] [--after S] [--cpu-limit MS] [--seconds S] [--settle S]\n"
+        "                     [--xserver PID] BASELINE -- PROGRAM [ARGS...]\n");
     return 2;
 }
 
