@@ -202,7 +202,7 @@ QTransform KivoMascot::pictureTransform() const
 
 bool KivoMascot::motionShows(const QTransform &motion) const
 {
-    return !m_hasPainted || looksDifferent(computeFrame(floatValue(), motion), m_painted);
+    return looksDifferent(computeFrame(floatValue(), motion), computeFrame());
 }
 
 double KivoMascot::floatValue() const

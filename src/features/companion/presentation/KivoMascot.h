@@ -46,7 +46,7 @@ public:
     // The transform that places the picture box now (tests).
     QTransform pictureTransform() const;
     // Whether the frame with this motion transform in place of the current one would be drawn
-    // differently from the frame painted last (MascotActor holds its loop until one would).
+    // differently from the frame of now (MascotActor holds its loop until one would).
     bool motionShows(const QTransform &motion) const;
     // Pictures drawn at a size of their own (a scale snapped to whole pixels) so far (tests).
     int frameRenderCount() const { return m_frameRenders; }
