@@ -1,9 +1,10 @@
 // bench_companion_idle [--seconds N] [--limit PERCENT] [--xserver PID]: shows the floating mascot
 // in a window left alone and measures the process's CPU time over N seconds (10 by default): a
-// KivoMascot floating upright, one leaning as on the sign-in island, then a MascotActor playing a
-// looping face. Prints the share of one core each used, with the X server's (--xserver) counted in,
-// and exits 1 when one of the mascots at rest is over the limit (5 % by default; the looping face is
-// shown for information). Runs on the offscreen platform unless
+// KivoMascot floating upright, one leaning as on the sign-in island, then MascotActors playing the
+// looping faces (the desktop home's in the afternoon and at night among them). Prints the share of
+// one core each used, with the X server's (--xserver) counted in, and exits 1 when one of them is
+// over the limit (5 % by default; bench/companion/run passes 0.5; a looping face has a limit of its
+// own, 1.3 %, what it costs now plus 20 %). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise (bench/companion/run: Xvfb with QT_QPA_PLATFORM=xcb).
 
 #include "core/theme/AppTheme.h"
@@ -18,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -66,9 +68,20 @@ struct Scene
 {
     const char *name;
     std::function<KivoMascot *(QWidget *window)> build;
-    // At rest the limit holds; a looping face moves all the time and is shown for information.
-    bool atRest = true;
+    // A looping face moves all the time, by whole pixels: its own limit (percent) is what it cost
+    // once snapped to them plus 20 %, over the goal of --limit that the still scenes keep.
+    double loopLimit = 0;
 };
+
+// A scene of a MascotActor playing its face's motion.
+std::function<KivoMascot *(QWidget *)> actor(MascotExpression face, double size)
+{
+    return [face, size](QWidget *w) {
+        auto *a = new MascotActor(face, size, w);
+        w->layout()->addWidget(a);
+        return a->mascot();
+    };
+}
 
 } // namespace
 
@@ -108,13 +121,10 @@ int main(int argc, char **argv)
                 w->layout()->addWidget(m);
                 return m;
             } },
-        { "MascotActor(thinking, 120) looping its pulse",
-            [](QWidget *w) {
-                auto *a = new MascotActor(MascotExpression::thinking, 120, w);
-                w->layout()->addWidget(a);
-                return a->mascot();
-            },
-            false },
+        { "MascotActor(thinking, 120) looping its pulse", actor(MascotExpression::thinking, 120), 1.3 },
+        // The desktop home's, in the afternoon and at night.
+        { "MascotActor(working, 190) looping its pulse", actor(MascotExpression::working, 190), 1.3 },
+        { "MascotActor(night, 190) looping its breath", actor(MascotExpression::night, 190), 1.3 },
     };
 
     bool ok = true;
@@ -146,7 +156,7 @@ int main(int argc, char **argv)
         const double share = 100.0 * (cpu + x) / elapsed;
         std::printf("%-46s %5.2f %% of one core (%.3f s CPU + %.3f s X server in %.1f s, %d frames painted)\n",
             scene.name, share, cpu, x, elapsed, mascot->paintCount() - paintsBefore);
-        ok = ok && (!scene.atRest || share <= limit);
+        ok = ok && share <= std::max(limit, scene.loopLimit);
     }
     return ok ? 0 : 1;
 }

@@ -7,13 +7,17 @@
 //       time from the fork to the first painted frame (some pixel not black) of a top-level
 //       window; for PROGRAM, of one at exactly --where (its final place). Prints medians and
 //       spreads and their ratio; exits 1 when the ratio is over R (2 by default).
-//   rss [--runs N] [--after S] [--where X,Y,WxH]
+//   rss [--runs N] [--after S] [--where X,Y,WxH] [--limit R] [--cpu-limit MS]
 //       resident memory S seconds (5) after the fork, once the window is painted, and the CPU
-//       time used until then (start-up, entrance and all).
-//   idle [--runs N] [--seconds S] [--xserver PID] [--where X,Y,WxH]
-//       once painted and 2 s later, the share of one core used over S seconds (30), the X
-//       server's CPU in that time counted in.
+//       time used until then (start-up, entrance and all). Exits 1 when the ratio of the memory
+//       medians is over R, or PROGRAM's median CPU time over MS (each only when given).
+//   idle [--runs N] [--seconds S] [--settle S] [--xserver PID] [--where X,Y,WxH] [--limit P]
+//       once painted and --settle seconds (2) later, the share of one core used over S seconds
+//       (30), the X server's CPU in that time counted in. Exits 1 when PROGRAM's median share is
+//       over P percent (only when given).
 // --baseline-where X,Y,WxH waits for the baseline's window there too (comparing two builds).
+// --painted-from F counts only the pixels from the fraction F of a window's width on (a window
+// that grows into its place shows its old, smaller picture until it paints at the new size).
 // Exits 2 when there is no display or a run shows no window within 20 s.
 #include "PaintedWindow.h"
 
@@ -55,6 +59,8 @@ struct Child
 
 xcb_connection_t *x = nullptr;
 xcb_window_t root = 0;
+// Only columns from this fraction of a window's width on count as painted (--painted-from).
+double paintedFrom = 0.0;
 
 Child start(const std::vector<char *> &argv)
 {
@@ -112,7 +118,7 @@ bool viewable(xcb_window_t w)
 
 bool painted(xcb_window_t w, const Geometry &g)
 {
-    return kivo::bench::paintedOnDisplay(x, w, g.w, g.h);
+    return kivo::bench::paintedOnDisplay(x, w, g.w, g.h, int(paintedFrom * g.w));
 }
 
 // Milliseconds from the fork to the first painted top-level window (at `where`, if given); -1 when
@@ -204,8 +210,8 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: startup_timer paint|rss|idle [--runs N] [--limit R] [--where X,Y,WxH] [--baseline-where X,Y,WxH]\n"
-        "                     [--after S]"
-        "                     [--seconds S] [--xserver PID] BASELINE -- PROGRAM [ARGS...]\n");
+        "                     [--painted-from F] [--after S] [--cpu-limit MS] [--seconds S] [--settle S]\n"
+        "                     [--xserver PID] BASELINE -- PROGRAM [ARGS...]\n");
     return 2;
 }
 
@@ -219,7 +225,8 @@ int main(int argc, char **argv)
     if (mode != "paint" && mode != "rss" && mode != "idle")
         return usage();
     int runs = mode == "idle" ? 1 : 15;
-    double limit = 2.0, after = 5.0, seconds = 30.0;
+    double limit = 2.0, after = 5.0, seconds = 30.0, settle = 2.0;
+    std::optional<double> limitGiven, cpuLimit;
     long xserver = 0;
     std::optional<Geometry> where, baselineWhere;
     int i = 2;
@@ -228,7 +235,13 @@ int main(int argc, char **argv)
         if (option == "--runs")
             runs = std::atoi(argv[i + 1]);
         else if (option == "--limit")
-            limit = std::atof(argv[i + 1]);
+            limit = *(limitGiven = std::atof(argv[i + 1]));
+        else if (option == "--cpu-limit")
+            cpuLimit = std::atof(argv[i + 1]);
+        else if (option == "--painted-from")
+            paintedFrom = std::atof(argv[i + 1]);
+        else if (option == "--settle")
+            settle = std::atof(argv[i + 1]);
         else if (option == "--after")
             after = std::atof(argv[i + 1]);
         else if (option == "--seconds")
@@ -272,7 +285,7 @@ int main(int argc, char **argv)
             value = rssMegabytes(c.pid);
             (ours ? cpuOurs : cpuBase).push_back(cpuSeconds(c.pid) * 1000);
         } else if (ms >= 0 && mode == "idle") {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(int(settle * 1000)));
             const double own = cpuSeconds(c.pid), server = cpuSeconds(xserver);
             const auto t0 = Clock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
@@ -316,11 +329,24 @@ int main(int argc, char **argv)
             p.median, p.p25, p.p75, limit);
         return ratio <= limit ? 0 : 1;
     }
+    int status = 0;
     if (mode == "rss") {
-        std::printf("  ratio of medians %.2f\n", ratio);
-        std::printf("  CPU time until then:\n");
+        std::printf("  ratio of medians %.2f", ratio);
+        if (limitGiven)
+            std::printf(" (limit %.2f)", *limitGiven);
+        std::printf("\n  CPU time until then:\n");
         print("empty window (one store read)", cpuBase, "ms");
         print("client", cpuOurs, "ms");
+        const double cpu = spread(cpuOurs).median;
+        if (cpuLimit)
+            std::printf("  client's median CPU time %.0f ms (limit %.0f ms)\n", cpu, *cpuLimit);
+        if ((limitGiven && ratio > *limitGiven) || (cpuLimit && cpu > *cpuLimit))
+            status = 1;
     }
-    return 0;
+    if (mode == "idle" && limitGiven) {
+        std::printf("  client's median share %.2f %% (limit %.2f %%)\n", spread(ours).median, *limitGiven);
+        if (spread(ours).median > *limitGiven)
+            status = 1;
+    }
+    return status;
 }

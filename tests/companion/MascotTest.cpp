@@ -394,8 +394,8 @@ TEST_F(KivoMascotTest, ALoopingActorRepaintsOnlyForVisibleSteps)
     EXPECT_LT(painted, 75);
 }
 
-// The loop asks for a frame only when its picture would move by a quarter of a pixel, and what it
-// shows never lags the true motion by more than that.
+// The loop asks for a frame only when its picture would move by a whole pixel (the mascot snaps
+// scaled frames to them), and what it shows never strays from the true motion by a pixel or more.
 TEST_F(KivoMascotTest, ALoopingActorWakesOnlyForVisibleStepsAndKeepsUpWithItsMotion)
 {
     ScopedMotionSettings motion(false);
@@ -423,10 +423,53 @@ TEST_F(KivoMascotTest, ALoopingActorWakesOnlyForVisibleStepsAndKeepsUpWithItsMot
             last = actor.motionValue();
         }
         EXPECT_TRUE(actor.isLooping());
-        EXPECT_LT(worst, 0.25);
-        EXPECT_GT(changes, 5);
-        EXPECT_LT(changes, 75) << "150 frames of a slow loop: a few dozen visible steps";
+        EXPECT_LT(worst, 1.0);
+        EXPECT_GT(changes, 3);
+        EXPECT_LT(changes, 60) << "150 frames of a slow loop: its whole-pixel steps only";
     }
+}
+
+// At rest a looping face is a handful of pictures, one per size its edges pass through, each drawn
+// once and then only placed: two rounds of the loop draw no new size.
+TEST_F(KivoMascotTest, ALoopingFaceIsDrawnFromAFewCachedSizes)
+{
+    ScopedMotionSettings motion(false);
+    for (const MascotExpression face : { MascotExpression(MascotExpression::working), MascotExpression(MascotExpression::night) }) {
+        SCOPED_TRACE(face.name().toStdString());
+        MascotActor actor(face, 190);
+        actor.show();
+        run(clock, 2400ms);
+        const int sizes = actor.mascot()->frameRenderCount();
+        EXPECT_GT(sizes, 2);
+        EXPECT_LT(sizes, 24);
+        const int paints = actor.mascot()->paintCount();
+        run(clock, 4800ms);
+        EXPECT_EQ(actor.mascot()->frameRenderCount(), sizes);
+        EXPECT_GT(actor.mascot()->paintCount(), paints);
+    }
+}
+
+// Minimised, nothing of the mascot moves; restored, the loop and the float go on.
+TEST_F(KivoMascotTest, AMinimisedWindowStopsTheLoopAndTheFloat)
+{
+    ScopedMotionSettings motion(false);
+    QWidget window;
+    auto *actor = new MascotActor(MascotExpression::working, 120, &window);
+    window.show();
+    run(clock, 100ms);
+    ASSERT_TRUE(actor->isMoving());
+    ASSERT_TRUE(actor->mascot()->isFloating());
+    window.showMinimized();
+    run(clock, 100ms);
+    EXPECT_FALSE(actor->isMoving());
+    EXPECT_FALSE(actor->mascot()->isFloating());
+    const quint64 frames = clock.frames()->frameCount();
+    run(clock, 3000ms);
+    EXPECT_EQ(clock.frames()->frameCount(), frames);
+    window.showNormal();
+    run(clock, 100ms);
+    EXPECT_TRUE(actor->isMoving());
+    EXPECT_TRUE(actor->mascot()->isFloating());
 }
 
 TEST_F(KivoMascotTest, ActorLoopsWhileThinkingThenHopsOnceWhenDone)

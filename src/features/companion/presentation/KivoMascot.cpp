@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
+#include <QWindow>
 
 #include <cmath>
 #include <numbers>
@@ -138,9 +139,41 @@ void KivoMascot::readMotionSetting()
     m_reduced = AppMotion::reduced();
     if (m_reduced)
         m_float.stop();
-    else if (isVisible() && !m_float.isRunning())
+    else if (isOnScreen() && !m_float.isRunning())
         m_float.start(m_float.value());
     refresh();
+}
+
+void KivoMascot::watchWindow()
+{
+    QWindow *w = window()->windowHandle();
+    if (w != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = w;
+        if (w)
+            w->installEventFilter(this);
+        // Until the new window says otherwise: it is told it is exposed only a moment after it shows.
+        m_exposed = true;
+    }
+}
+
+bool KivoMascot::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window that is covered whole or minimised is told it is no longer exposed.
+    if (watched == m_watched && event->type() == QEvent::Expose) {
+        const bool exposed = m_watched->isExposed();
+        if (exposed != m_exposed) {
+            m_exposed = exposed;
+            if (!exposed)
+                m_float.stop();
+            else
+                readMotionSetting();
+            if (isVisible())
+                emit onScreenChanged(exposed);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QTransform KivoMascot::leanTransform() const
@@ -150,7 +183,7 @@ QTransform KivoMascot::leanTransform() const
     return about(box.center(), QTransform().rotateRadians(0.04 * l)) * QTransform::fromTranslate(l * m_size * 0.015, 0);
 }
 
-QTransform KivoMascot::motionTransform(double floatValue) const
+QTransform KivoMascot::motionTransform(double floatValue, const QTransform &motion) const
 {
     const double s = m_size;
     const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
@@ -159,12 +192,17 @@ QTransform KivoMascot::motionTransform(double floatValue) const
     const double squash = 0.045 * std::sin(pi * m_bounce.value());
     const QTransform bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
     const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * floatValue) * s * 0.02);
-    return bounce * bob * about(bottom, m_motion);
+    return bounce * bob * about(bottom, motion);
 }
 
 QTransform KivoMascot::pictureTransform() const
 {
-    return leanTransform() * motionTransform(floatValue());
+    return leanTransform() * motionTransform(floatValue(), m_motion);
+}
+
+bool KivoMascot::motionShows(const QTransform &motion) const
+{
+    return looksDifferent(computeFrame(floatValue(), motion), computeFrame());
 }
 
 double KivoMascot::floatValue() const
@@ -197,11 +235,16 @@ void KivoMascot::holdFloat()
 
 KivoMascot::Frame KivoMascot::computeFrame(double floatValue) const
 {
+    return computeFrame(floatValue, m_motion);
+}
+
+KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &motion) const
+{
     Frame frame;
     frame.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
     frame.current = m_expression;
     frame.previous = frame.fade < 1.0 ? m_previous : m_expression;
-    const QTransform rest = motionTransform(floatValue);
+    const QTransform rest = motionTransform(floatValue, motion);
     QTransform t = leanTransform() * rest;
     // A lean that has settled is drawn once into a picture, which the float then only moves.
     if (m_lean.value() != 0.0 && !m_lean.isRunning() && frame.fade >= 1.0 && rest.type() <= QTransform::TxTranslate) {
@@ -209,11 +252,25 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue) const
         frame.lean = m_lean.value();
         t = rest;
     }
+    const double ratio = devicePixelRatioF();
     if (t.type() <= QTransform::TxTranslate) {
         // A plain move lands on whole device pixels, so the picture is blitted as it is and small
         // moves within a pixel cost no repaint.
-        const double ratio = devicePixelRatioF();
         t = QTransform::fromTranslate(std::round(t.dx() * ratio) / ratio, std::round(t.dy() * ratio) / ratio);
+    } else if (t.type() <= QTransform::TxScale && frame.fade >= 1.0 && !frame.baked) {
+        // A scale (a pulse, a breath, a squash) lands the box's edges on whole device pixels: the
+        // frame changes only when an edge moves by a pixel, and is drawn from a picture of that size.
+        const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+        const QRectF r = t.mapRect(box);
+        // The size from the scale alone, so that the float's moves never call for a new picture.
+        const double left = std::round(r.left() * ratio) / ratio, top = std::round(r.top() * ratio) / ratio;
+        const double right = left + std::round(r.width() * ratio) / ratio;
+        const double bottom = top + std::round(r.height() * ratio) / ratio;
+        if (right > left && bottom > top) {
+            t = QTransform(
+                (right - left) / box.width(), 0, 0, (bottom - top) / box.height(), left - box.left(), top - box.top());
+            frame.snapped = t.type() == QTransform::TxScale;
+        }
     }
     frame.transform = t;
     return frame;
@@ -282,6 +339,40 @@ const QPixmap &KivoMascot::leanedPicture(const Frame &frame)
         ++m_leanRenders;
     }
     return m_leaned;
+}
+
+const QPixmap &KivoMascot::framePicture(const Frame &frame)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(int(std::lround(frame.transform.m11() * width() * ratio)),
+        int(std::lround(frame.transform.m22() * height() * ratio)));
+    if (!(m_framesFace == frame.current))
+        m_frames.clear();
+    m_framesFace = frame.current;
+    for (qsizetype i = 0; i < m_frames.size(); ++i) {
+        if (m_frames[i].size() == pixels && m_frames[i].devicePixelRatio() == ratio) {
+            m_frames.move(i, m_frames.size() - 1);
+            return m_frames.last();
+        }
+    }
+    // The box at its own size, scaled once to the frame's size: a loop of a few pixels passes
+    // through a handful of sizes, each drawn once and then only blitted.
+    QPixmap box(pixelSize());
+    box.setDevicePixelRatio(ratio);
+    box.fill(Qt::transparent);
+    {
+        QPainter p(&box);
+        drawPicture(p, frame.current, 1.0);
+    }
+    QPixmap picture = box.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    ++m_frameRenders;
+    // A pulse or a breath passes through about a dozen sizes; a squash adds a few.
+    constexpr qsizetype kept = 24;
+    if (m_frames.size() >= kept)
+        m_frames.removeFirst();
+    m_frames.append(picture);
+    return m_frames.last();
 }
 
 void KivoMascot::setCoversBackdrop(bool on)
@@ -376,6 +467,8 @@ void KivoMascot::paintEvent(QPaintEvent *)
     if (frame.baked) {
         painter.setTransform(frame.transform);
         painter.drawPixmap(QPointF(0, 0), leanedPicture(frame));
+    } else if (frame.snapped) {
+        painter.drawPixmap(QPointF(frame.transform.dx(), frame.transform.dy()), framePicture(frame));
     } else {
         const bool moved = frame.transform.type() > QTransform::TxTranslate;
         painter.setRenderHint(QPainter::SmoothPixmapTransform, moved);
@@ -418,6 +511,7 @@ void KivoMascot::precacheNext()
 void KivoMascot::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    watchWindow();
     readMotionSetting();
 }
 

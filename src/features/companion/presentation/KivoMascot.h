@@ -4,6 +4,7 @@
 #include "features/companion/domain/MascotExpression.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QTransform>
 #include <QWidget>
 
@@ -44,6 +45,11 @@ public:
 
     // The transform that places the picture box now (tests).
     QTransform pictureTransform() const;
+    // Whether the frame with this motion transform in place of the current one would be drawn
+    // differently from the frame of now (MascotActor holds its loop until one would).
+    bool motionShows(const QTransform &motion) const;
+    // Pictures drawn at a size of their own (a scale snapped to whole pixels) so far (tests).
+    int frameRenderCount() const { return m_frameRenders; }
     bool isFloating() const { return m_float.isRunning(); }
     double floatValue() const;
     // 1 at rest; 0.5 is the deepest squash.
@@ -60,9 +66,17 @@ public:
     // draws the mascot a while after it is built (the island's entrance).
     void preparePictures() const;
 
+    // Whether its window is on screen (not covered, not minimised): a hidden or covered mascot does
+    // not float, and MascotActor stops its loop too.
+    bool isOnScreen() const { return isVisible() && m_exposed; }
+
     QSize sizeHint() const override;
 
+signals:
+    void onScreenChanged(bool onScreen);
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -77,20 +91,26 @@ private:
         MascotExpression previous;
         // The settled lean is drawn into a picture once and the transform only moves it.
         bool baked = false;
+        // A scale and a move only, snapped to whole device pixels: drawn from a picture of exactly
+        // that size, so a slow loop draws a new frame only when some edge moves by a whole pixel.
+        bool snapped = false;
         double lean = 0.0;
         bool operator==(const Frame &) const = default;
     };
 
     Frame computeFrame() const;
     Frame computeFrame(double floatValue) const;
+    Frame computeFrame(double floatValue, const QTransform &motion) const;
     void holdFloat();
     bool looksDifferent(const Frame &a, const Frame &b) const;
     void refresh();
     void readMotionSetting();
+    void watchWindow();
     QSize pixelSize() const;
     void drawPicture(QPainter &painter, MascotExpression face, double opacity) const;
     QTransform leanTransform() const;
-    QTransform motionTransform(double floatValue) const;
+    QTransform motionTransform(double floatValue, const QTransform &motion) const;
+    const QPixmap &framePicture(const Frame &frame);
     const QPixmap &leanedPicture(const Frame &frame);
     void precacheNext();
     void paintBackdrop(QPainter &painter);
@@ -104,6 +124,8 @@ private:
     AnimatedValue m_lean;
     QTransform m_motion;
     bool m_reduced = false;
+    bool m_exposed = true;
+    QPointer<QWindow> m_watched;
     MascotExpression m_precachedFace = MascotExpression::happy;
     QSize m_precachedSize;
     TimerHandle m_precache;
@@ -111,6 +133,10 @@ private:
     MascotExpression m_leanedFace = MascotExpression::happy;
     double m_leanedLean = 0.0;
     int m_leanRenders = 0;
+    // Pictures of the shown face at the sizes a loop passes through, most recent last.
+    QList<QPixmap> m_frames;
+    MascotExpression m_framesFace = MascotExpression::happy;
+    int m_frameRenders = 0;
     Frame m_painted;
     bool m_hasPainted = false;
     int m_paints = 0;

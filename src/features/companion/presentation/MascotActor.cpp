@@ -5,8 +5,6 @@
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotMotionTransform.h"
 
-#include <cmath>
-
 namespace kivo {
 
 namespace {
@@ -29,6 +27,15 @@ MascotActor::MascotActor(MascotExpression expression, double size, QWidget *pare
     connect(&MotionSettings::current(), &MotionSettings::reducedMotionChanged, this, [this] {
         if (m_started)
             start();
+    });
+    // A loop stops while its window is covered or minimised and goes on where it was after.
+    connect(m_mascot, &KivoMascot::onScreenChanged, this, [this](bool onScreen) {
+        if (!m_motion.isLooping())
+            return;
+        if (!onScreen)
+            m_motion.stop();
+        else if (isVisible() && !AppMotion::reduced() && !m_motion.isRunning())
+            m_motion.start(m_motion.value());
     });
 }
 
@@ -93,28 +100,16 @@ void MascotActor::holdLoop()
 {
     if (!m_motion.isRunning() || !m_motion.isLooping())
         return;
-    // A slow loop moves the picture's corners by fractions of a pixel per frame, and the mascot draws
-    // again only once some corner has moved by a quarter of a device pixel: until the frame where
-    // that happens (looked for up to a second ahead) no frame is needed, so none wakes the loop.
+    // A slow loop moves the picture by whole pixels only a few times a second (the mascot snaps its
+    // frames to them): until the frame where it next would (looked for up to a second ahead) no
+    // frame is needed, so none wakes the loop.
     const MascotMotion motion = m_mascot->expression().motion();
     const double size = m_mascot->mascotSize();
-    const QTransform shown = mascotMotionTransform(motion, m_motion.value(), size);
-    const QRectF box(QPointF(0, 0), QSizeF(m_mascot->sizeHint()));
-    const QPointF bottom(box.width() / 2, box.height());
-    const double tolerance = 0.25 / devicePixelRatioF();
-    auto apart = [&](const QTransform &t) {
-        for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
-            const QPointF d = t.map(corner - bottom) - shown.map(corner - bottom);
-            if (std::abs(d.x()) >= tolerance || std::abs(d.y()) >= tolerance)
-                return true;
-        }
-        return false;
-    };
     const auto now = m_motion.clockNow();
     auto next = now;
     for (int k = 1; k <= 62; ++k) {
         next = now + k * TimedAnimation::frameInterval;
-        if (apart(mascotMotionTransform(motion, m_motion.valueAt(next), size)))
+        if (m_mascot->motionShows(mascotMotionTransform(motion, m_motion.valueAt(next), size)))
             break;
     }
     m_motion.holdFramesUntil(next);
@@ -126,7 +121,7 @@ void MascotActor::showEvent(QShowEvent *event)
     if (!m_started) {
         m_started = true;
         start();
-    } else if (m_motion.isLooping() && !AppMotion::reduced()) {
+    } else if (m_motion.isLooping() && !AppMotion::reduced() && m_mascot->isOnScreen()) {
         m_motion.start(m_motion.value());
     }
 }
