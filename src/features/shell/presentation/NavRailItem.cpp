@@ -101,8 +101,11 @@ void NavLabel::paintEvent(QPaintEvent *)
     p.setPen(colors.text);
     p.setFont(font);
     const QRect box = rect().adjusted(labelPadding, 0, -labelPadding, 0);
-    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-        QFontMetrics(font).elidedText(m_text, Qt::ElideRight, box.width()));
+    const QFontMetrics fm(font);
+    // Cut only where the row's box truly leaves too little room: the advance the size was taken from.
+    const QString shown = fm.horizontalAdvance(m_text) <= box.width() ? m_text
+                                                                       : fm.elidedText(m_text, Qt::ElideRight, box.width());
+    p.drawText(box.adjusted(0, 0, labelPadding, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
 NavRailItem::NavRailItem(QString icon, QString label, QWidget *parent)
