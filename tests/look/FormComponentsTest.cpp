@@ -415,6 +415,53 @@ TEST(PrimaryButtonTest, HoverLiftIsImmediateUnderReducedMotion)
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
+// Lifted under the pointer in a parent that ends where the button does (a dialog's action bar, a
+// card's column), the pill keeps its round ends: the lift has room inside the button's own bounds.
+TEST(PrimaryButtonTest, TheLiftKeepsTheRoundEndsInATightParent)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(true);
+    for (const int width : { 140, 300, 520 }) {
+        SCOPED_TRACE(width);
+        Window win(QSize(width + 100, 120));
+        auto *bar = new QWidget(&win.widget);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *b = new PrimaryButton(QStringLiteral("Guardar"), bar);
+        row->addWidget(b);
+        bar->setGeometry(50, 30, width, 48);
+        bar->show();
+        test::drainEvents();
+        ASSERT_EQ(b->geometry(), QRect(0, 0, width, 48));
+        hover(b, true);
+        ASSERT_DOUBLE_EQ(b->liftScale(), 1.02);
+        const QImage shot = win.widget.grab().toImage();
+        auto purple = [&](int x, int y) {
+            const QColor c = shot.pixelColor(x, y);
+            return c.red() < 200 && c.blue() > c.green() + 60;
+        };
+        // A cut end is a straight edge down the bar's outer columns; a round one touches them at most
+        // around its middle.
+        for (const int x : { 50, 50 + width - 1 }) {
+            int inked = 0;
+            for (int y = 30; y < 78; ++y)
+                inked += purple(x, y);
+            EXPECT_LE(inked, 8) << "column " << x;
+        }
+        // And it did lift: the pill reaches within a few pixels of the bar's ends.
+        int left = 50 + width;
+        int right = 0;
+        for (int x = 50; x < 50 + width; ++x)
+            if (purple(x, 54)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        EXPECT_LE(left, 50 + 3);
+        EXPECT_GE(right, 50 + width - 4);
+    }
+}
+
 TEST(PrimaryButtonTest, LongLabelsStayOnOneLineWithAnEllipsis)
 {
     const QString label = QStringLiteral("Guardar todos los cambios de la empresa y volver al inicio");

@@ -5,12 +5,18 @@
 #include "core/theme/AppPalette.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/FormDialog.h"
+#include "core/widgets/NoticeBanner.h"
 #include "core/widgets/SnackBarHost.h"
 
 #include "Await.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -141,6 +147,73 @@ TEST(DialogHostTest, OneHostPerWindowAboveLaterChildren)
     test::drainEvents();
     const auto children = win.widget.children();
     EXPECT_GT(children.indexOf(DialogHost::of(&win.widget)), children.indexOf(late));
+}
+
+// A form that grows while it is open (a warning appears under its fields): what the window shows
+// at its rounded corners is the page under the scrim, as a fresh picture of the window shows it, in
+// both themes; no dark square of the dialog's former size or shadow stays behind.
+TEST(DialogHostTest, AGrowingDialogsCornersShowThePageUnderTheScrim)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    ScopedMotionSettings motion(true);
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // A see-through window over an opaque page, like the client's.
+        QWidget window;
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        (dark ? AppTheme::dark() : AppTheme::light()).applyTo(&window);
+        class Page : public QWidget
+        {
+        public:
+            using QWidget::QWidget;
+            void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0x60, 0xa0, 0x60)); }
+        };
+        auto *page = new Page(&window);
+        page->setAttribute(Qt::WA_OpaquePaintEvent);
+        window.resize(900, 700);
+        page->setGeometry(window.rect());
+        window.show();
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(new QLabel(QStringLiteral("Título")));
+        auto *banner = new NoticeBanner(QStringLiteral("Escribe un título para la tarea."));
+        banner->hide();
+        column->addWidget(banner);
+        auto *dialog = new FormDialog(QStringLiteral("Nueva tarea"), content, { new QPushButton(QStringLiteral("Guardar")) });
+        launch([&]() -> QCoro::Task<> { (void)co_await DialogHost::of(&window)->show(dialog); });
+        test::drainEvents();
+        const QRect before = dialog->geometry();
+        banner->show();
+        test::drainEvents();
+        const QRect after = dialog->geometry().translated(dialog->parentWidget()->mapTo(&window, QPoint()));
+        ASSERT_GT(after.height(), before.height()) << "the dialog grew";
+        const QImage live = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(live.isNull());
+        // Around the corners and along the edges, inside the shadow's reach: the shadow of the
+        // new size, as a fresh picture has it, not a mix of the old one and the new.
+        int worst = 0;
+        QPoint worstAt;
+        const QRect reach = after.adjusted(-60, -60, 60, 70) & window.rect();
+        for (int y = reach.top(); y <= reach.bottom(); y += 2)
+            for (int x = reach.left(); x <= reach.right(); x += 2) {
+                const QPoint at(x, y);
+                if (after.adjusted(30, 30, -30, -30).contains(at))
+                    continue;
+                const QColor l = live.pixelColor(at);
+                const QColor f = fresh.pixelColor(at);
+                const int d = std::abs(l.red() - f.red()) + std::abs(l.green() - f.green()) + std::abs(l.blue() - f.blue());
+                if (d > worst) {
+                    worst = d;
+                    worstAt = at;
+                }
+            }
+        EXPECT_LE(worst, 9) << "at " << worstAt.x() << "," << worstAt.y() << " of a dialog at " << after.x() << ","
+                            << after.y() << " " << after.width() << "x" << after.height();
+        DialogHost::of(&window)->close(dialog);
+        test::drainEvents();
+    }
 }
 
 TEST(SnackBarHostTest, ClosesAfterFourSecondsUnlessItHasAnAction)

@@ -343,6 +343,41 @@ TEST_F(ScreensTest, RoutineChipsPickedOutOfOrderSendAscendingDaysAndSaveWaitsFor
     EXPECT_TRUE(reloaded(screen, "/personal/routines", 2));
 }
 
+// Days picked quickly one after the other: each click lands where its chip stood when the pointer
+// set off, so no chip may grow when checked, no row wrap anew and the dialog not move.
+TEST_F(ScreensTest, RoutineDayChipsHoldStillUnderQuickClicks)
+{
+    server.on("GET", "/personal/routines", FakeResponse::json(200, routinesJson));
+    auto *screen = open<RoutinesScreen>();
+    ASSERT_TRUE(settled(screen));
+    click(pageOf(screen)->addButton());
+    QWidget *d = waitDialog();
+    ASSERT_TRUE(d);
+    const QRect placed = d->geometry();
+    std::vector<std::pair<FilterChip *, QPoint>> targets;
+    std::vector<QRect> chipsBefore;
+    for (int day = 1; day <= 7; ++day)
+        chipsBefore.push_back(in<FilterChip>(d, QStringLiteral("day%1").arg(day).toLatin1().constData())->geometry());
+    for (int day : { 7, 1, 3 }) {
+        auto *chip = in<FilterChip>(d, QStringLiteral("day%1").arg(day).toLatin1().constData());
+        ASSERT_TRUE(chip);
+        targets.emplace_back(chip, chip->mapTo(root.get(), chip->rect().center()));
+    }
+    for (const auto &[chip, at] : targets) {
+        QTest::mouseClick(root->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->geometry(), placed) << "the dialog stays where it opened";
+    }
+    for (const auto &[chip, at] : targets)
+        EXPECT_TRUE(chip->isChecked()) << chip->objectName().toStdString();
+    for (int day = 1; day <= 7; ++day)
+        EXPECT_EQ(in<FilterChip>(d, QStringLiteral("day%1").arg(day).toLatin1().constData())->geometry(),
+            chipsBefore[day - 1])
+            << "day " << day << " kept its size and place";
+    pump();
+    EXPECT_EQ(d->geometry(), placed);
+}
+
 TEST_F(ScreensTest, ReminderRowsShowTheirDueLabelAndRepeat)
 {
     server.on("GET", "/reminders", FakeResponse::json(200, remindersJson));

@@ -160,9 +160,10 @@ TEST(ShellRailTest, TheFloatingLabelShowsOnHoverOrFocusAboveTheWindow)
     NavLabel *label = row->floatingLabel();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Calendario"));
-    EXPECT_EQ(label->parentWidget(), r.h.root.get()) << "in the window's overlay, not clipped by the rail";
-    const QPoint rowRight = row->mapTo(r.h.root.get(), QPoint(row->width() - 10, row->height() / 2));
-    EXPECT_EQ(label->x(), rowRight.x() + 6);
+    EXPECT_EQ(label->parentWidget(), r.h.root.get()) << "in the window's overlay, above the rows";
+    const QRect rowBox = QRect(row->mapTo(r.h.root.get(), QPoint()), row->size()).adjusted(10, 3, -10, -3);
+    EXPECT_TRUE(rowBox.contains(label->geometry())) << "over its own row, not over what lies beside the rail";
+    EXPECT_NEAR(label->geometry().center().y(), rowBox.center().y(), 1);
     EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     row->setFocus(Qt::TabFocusReason);
@@ -171,6 +172,45 @@ TEST(ShellRailTest, TheFloatingLabelShowsOnHoverOrFocusAboveTheWindow)
     EXPECT_NE(row->floatingLabel(), nullptr) << "still focused";
     r.rail->row(QStringLiteral("tasks"))->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(row->floatingLabel(), nullptr);
+}
+
+// Beside the rail lie the open panel and the content (a panel's heading, "Agenda", a company's
+// logo): no row's label stands there, and only the row under the pointer shows one.
+TEST(ShellRailTest, TheFloatingLabelStaysInsideTheRailAndOneAtATime)
+{
+    Rail r(ana());
+    r.h.root->layout()->removeWidget(r.rail);
+    r.h.root->resize(1200, 800);
+    r.rail->setGeometry(0, 0, NavRail::railWidth, 800);
+    r.rail->follow(r.h.state(), 250, 7);
+    drainEvents();
+    const QRect rail = r.rail->geometry();
+    NavRailItem *previous = nullptr;
+    auto rows = r.rail->findChildren<NavRailItem *>();
+    ASSERT_GE(rows.size(), 9);
+    for (NavRailItem *row : rows) {
+        SCOPED_TRACE(row->label().toStdString());
+        // The pointer goes from row to row; the leave of the one before may come late or not at all.
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(row->mapToGlobal(QPoint(20, 20))));
+        QCoreApplication::sendEvent(row, &enter);
+        NavLabel *label = row->floatingLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->geometry().right(), rail.right() - 10) << "inside the rail, short of its edge";
+        EXPECT_GE(label->geometry().left(), rail.left());
+        EXPECT_TRUE(QRect(row->mapTo(r.h.root.get(), QPoint()), row->size()).contains(label->geometry()));
+        if (previous) {
+            EXPECT_EQ(previous->floatingLabel(), nullptr) << "the label of the row left behind went";
+        }
+        int shown = 0;
+        for (NavLabel *l : r.h.root->findChildren<NavLabel *>())
+            shown += l->isVisible();
+        EXPECT_EQ(shown, 1);
+        previous = row;
+    }
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(previous, &leave);
+    for (NavLabel *l : r.h.root->findChildren<NavLabel *>())
+        EXPECT_FALSE(l->isVisible()) << "off the rail, no label";
 }
 
 // The rail slides in under a resting pointer (the entrance, the window growing from the island):
@@ -188,7 +228,8 @@ TEST(ShellRailTest, TheFloatingLabelFollowsItsRowAndAMovedRowLeavesTheResting)
     QEnterEvent enter(QPointF(row->rect().center()), QPointF(row->rect().center()), QPointF(centre));
     QCoreApplication::sendEvent(row, &enter);
     ASSERT_NE(row->floatingLabel(), nullptr);
-    auto labelX = [&] { return row->mapTo(r.h.root.get(), QPoint(row->width() - 10, 0)).x() + 6; };
+    // Where the row's name is written, less the label's padding.
+    auto labelX = [&] { return row->mapTo(r.h.root.get(), QPoint(10 + 43 - 12, 0)).x(); };
     EXPECT_EQ(row->floatingLabel()->x(), labelX());
 
     r.rail->move(530, 0);

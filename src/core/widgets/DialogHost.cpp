@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
+#include <QStyleHints>
 
+#include <cmath>
 #include <optional>
 
 namespace kivo {
@@ -23,6 +26,7 @@ constexpr auto enterDuration = std::chrono::milliseconds(150);
 constexpr auto leaveDuration = std::chrono::milliseconds(120);
 constexpr int margin = 24;
 const QString windowHostName = QStringLiteral("kivoDialogHost");
+const BoxShadow dialogShadow { QColor(0, 0, 0, 70), QPointF(0, 10), 30 };
 const QString scopedHostName = QStringLiteral("kivoScopedDialogHost");
 
 QPainterPath roundedShape(const QRectF &rect, qreal radius)
@@ -151,8 +155,15 @@ public:
             // Enters with a small rise.
             const double t = m_enter->isRunning() ? easing::easeOutCubic(m_enter->value()) : 1.0;
             const int rise = int(std::lround(12 * (1 - t)));
-            m_dialog->setGeometry(
-                QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2 + rise), s));
+            const QRect placed(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2 + rise), s);
+            const QRect was = m_dialog->geometry();
+            m_dialog->setGeometry(placed);
+            // The shadow reaches past the dialog: the toolkit repaints only the dialog's old and new
+            // rectangles, which would leave the old shadow around the new corners as a dark frame.
+            if (placed != was) {
+                const int e = int(std::ceil(ShadowPainter::extent(dialogShadow))) + 1;
+                update(QRegion(was.adjusted(-e, -e, e, e)) + placed.adjusted(-e, -e, e, e));
+            }
         }
         m_dialog->show();
     }
@@ -187,8 +198,7 @@ protected:
         else
             p.fillRect(rect(), scrim);
         const qreal radius = m_dialog->property("kivoCornerRadius").toReal();
-        ShadowPainter::paint(
-            p, QRectF(m_dialog->geometry()), radius, BoxShadow { QColor(0, 0, 0, 70), QPointF(0, 10), 30 });
+        ShadowPainter::paint(p, QRectF(m_dialog->geometry()), radius, dialogShadow);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -206,8 +216,117 @@ private:
     QGraphicsOpacityEffect *m_fade = nullptr;
 };
 
+
+// A click that closes a dialog is often the first of a double click (a quick "Guardar"): the rest
+// of that click, once the dialog has gone, would land on whatever lay under it (a tile, which opens
+// its task). While the host has dialogs it notes the last press or release inside them; after one
+// closes, a press that follows within the double-click interval (by the events' own times) near
+// the same spot is swallowed, and so is everything of it up to its release.
+class DialogHost::ClickGuard : public QObject
+{
+public:
+    explicit ClickGuard(DialogHost *host) : QObject(host), m_host(host) { }
+    ~ClickGuard() override { listen(false); }
+
+    // Listening while dialogs are open.
+    void follow(bool dialogsOpen)
+    {
+        m_dialogsOpen = dialogsOpen;
+        listen(m_dialogsOpen || m_armed || m_eating);
+    }
+    // A dialog has just closed: the click it was closed with, if any, is followed.
+    void closed()
+    {
+        m_armed = m_last.timestamp != 0;
+        m_closedWith = m_last;
+        m_last = {};
+        listen(m_dialogsOpen || m_armed || m_eating);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // A release that never came (the pointer grabbed elsewhere) holds back no later press.
+        if (m_eating) {
+            const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+            if (!press || followsTheClose(*mouse)) {
+                if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+                    m_eating = false;
+                    follow(m_dialogsOpen);
+                }
+                return true;
+            }
+            m_eating = false;
+            follow(m_dialogsOpen);
+        }
+        if (!widget || type == QEvent::MouseMove)
+            return false;
+        if (m_armed && type != QEvent::MouseButtonRelease) {
+            m_armed = false;
+            if (widget->window() == m_host->window() && followsTheClose(*mouse)) {
+                m_eating = true;
+                return true;
+            }
+            follow(m_dialogsOpen);
+        }
+        if (insideADialog(widget))
+            m_last = { mouse->timestamp(), mouse->globalPosition() };
+        return false;
+    }
+
+private:
+    struct Click
+    {
+        quint64 timestamp = 0;
+        QPointF at;
+    };
+
+    bool followsTheClose(const QMouseEvent &press) const
+    {
+        const QStyleHints *hints = QGuiApplication::styleHints();
+        if (press.timestamp() < m_closedWith.timestamp
+            || press.timestamp() - m_closedWith.timestamp > quint64(hints->mouseDoubleClickInterval()))
+            return false;
+        const QPointF d = press.globalPosition() - m_closedWith.at;
+        return std::hypot(d.x(), d.y()) <= std::max(hints->mouseDoubleClickDistance(), 6);
+    }
+
+    bool insideADialog(QWidget *widget) const
+    {
+        for (const auto &e : m_host->m_entries)
+            if (e.layer && (e.layer == widget || e.layer->isAncestorOf(widget)))
+                return true;
+        return false;
+    }
+
+    void listen(bool on)
+    {
+        if (on == m_listening)
+            return;
+        m_listening = on;
+        if (on)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+
+    DialogHost *m_host;
+    bool m_dialogsOpen = false;
+    bool m_listening = false;
+    bool m_armed = false;
+    bool m_eating = false;
+    Click m_last;
+    Click m_closedWith;
+};
+
 DialogHost::DialogHost(QWidget *area, bool scoped, qreal cornerRadius, int inset)
-    : QWidget(area), m_cornerRadius(std::max(0.0, cornerRadius - inset)), m_inset(inset)
+    : QWidget(area), m_clickGuard(new ClickGuard(this)), m_cornerRadius(std::max(0.0, cornerRadius - inset)), m_inset(inset)
 {
     setObjectName(scoped ? scopedHostName : windowHostName);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -273,6 +392,7 @@ QCoro::Task<QVariant> DialogHost::show(QWidget *dialog, DialogOptions options)
     entry.previousFocus = QApplication::focusWidget();
     entry.layer = new Layer(this, dialog, options.dismissible);
     m_entries.push_back(entry);
+    m_clickGuard->follow(true);
     sync();
     entry.layer->setGeometry(rect());
     entry.layer->show();
@@ -339,6 +459,8 @@ void DialogHost::close(QWidget *dialog, QVariant result)
         return;
     Entry entry = *it;
     m_entries.erase(it);
+    m_clickGuard->closed();
+    m_clickGuard->follow(!m_entries.empty());
     if (entry.layer) {
         QPointer<DialogHost> self(this);
         entry.layer->leave([self] {

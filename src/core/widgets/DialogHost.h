@@ -99,6 +99,7 @@ private:
         QVariant await_resume() const { return pending->result; }
     };
     class Layer;
+    class ClickGuard;
     struct Entry
     {
         QPointer<Layer> layer;
@@ -114,6 +115,7 @@ private:
     void fitArea();
 
     std::vector<Entry> m_entries;
+    ClickGuard *m_clickGuard;
     qreal m_cornerRadius = 0;
     int m_inset = 0;
 };

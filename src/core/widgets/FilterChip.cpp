@@ -26,7 +26,8 @@ FilterChip::FilterChip(const QString &text, QWidget *parent) : QAbstractButton(p
     setFont(textStyle(TextStyle::labelLarge));
     setAccessibleName(PlainLabel::capped(text));
     connect(this, &QAbstractButton::toggled, this, [this] {
-        updateGeometry();
+        if (!m_holdCheckRoom)
+            updateGeometry();
         update();
     });
 }
@@ -48,6 +49,20 @@ int FilterChip::leadWidth() const
     return w;
 }
 
+void FilterChip::setHoldsCheckRoom(bool hold)
+{
+    if (hold == m_holdCheckRoom)
+        return;
+    m_holdCheckRoom = hold;
+    updateGeometry();
+    update();
+}
+
+int FilterChip::sizeLeadWidth() const
+{
+    return leadWidth() + (m_holdCheckRoom && !isChecked() ? 18 + 6 : 0);
+}
+
 QString FilterChip::shownText() const
 {
     const QFontMetricsF fm(font());
@@ -59,12 +74,12 @@ QSize FilterChip::sizeHint() const
 {
     const QFontMetricsF fm(font());
     const qreal textWidth = qMin<qreal>(fm.horizontalAdvance(PlainLabel::capped(text())), maxTextWidth);
-    return { int(std::ceil(textWidth)) + 2 * padding + leadWidth(), chipHeight };
+    return { int(std::ceil(textWidth)) + 2 * padding + sizeLeadWidth(), chipHeight };
 }
 
 QSize FilterChip::minimumSizeHint() const
 {
-    return { 2 * padding + leadWidth() + 24, chipHeight };
+    return { 2 * padding + sizeLeadWidth() + 24, chipHeight };
 }
 
 void FilterChip::paintEvent(QPaintEvent *)

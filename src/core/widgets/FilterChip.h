@@ -19,6 +19,10 @@ public:
     // A filled circle of 10 before the text, or none.
     void setDot(std::optional<QColor> color);
     const std::optional<QColor> &dot() const { return m_dot; }
+    // Holds the check mark's room checked or not, so the chip keeps its size when it is checked (a
+    // row of day chips that must not move under quick clicks).
+    void setHoldsCheckRoom(bool hold);
+    bool holdsCheckRoom() const { return m_holdCheckRoom; }
     // The text as drawn (capped, elided to the width).
     QString shownText() const;
 
@@ -32,7 +36,9 @@ protected:
 
 private:
     int leadWidth() const;
+    int sizeLeadWidth() const;
     std::optional<QColor> m_dot;
+    bool m_holdCheckRoom = false;
     bool m_hovered = false;
 };
 

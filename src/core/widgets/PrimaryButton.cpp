@@ -33,6 +33,14 @@ QFont labelFont()
 {
     return fontOf(15, 600);
 }
+
+// The room the lift takes at each end of a button this wide: the pill stands that far inside the
+// button's own bounds, so lifted it still fits them and its round ends are never cut by a parent
+// that ends where the button does (a dialog's action bar, a card's column).
+int liftRoom(int width)
+{
+    return int(std::ceil(width * (liftedScale - 1) / 2)) + 1;
+}
 } // namespace
 
 // Scales its widget to 1.02 while hovered and enabled, over 150 ms (at once under reduced motion).
@@ -158,18 +166,36 @@ qreal PrimaryButton::contentWidth() const
 
 QString PrimaryButton::shownLabel() const
 {
-    const qreal room = width() - 2 * sidePadding - (m_busy ? spinnerSize + spinnerGap : 0);
+    const qreal room
+        = width() - 2 * liftRoom(width()) - 2 * sidePadding - (m_busy ? spinnerSize + spinnerGap : 0);
     return QFontMetricsF(labelFont()).elidedText(text(), Qt::ElideRight, std::max<qreal>(0, room));
 }
 
+namespace {
+// The button's width for a pill this wide, its lift's room at both ends included.
+int withLiftRoom(int pillWidth)
+{
+    int width = pillWidth;
+    while (width - 2 * liftRoom(width) < pillWidth)
+        ++width;
+    return width;
+}
+} // namespace
+
 QSize PrimaryButton::sizeHint() const
 {
-    return { int(std::ceil(contentWidth())) + 2 * sidePadding, pillHeight };
+    return { withLiftRoom(int(std::ceil(contentWidth())) + 2 * sidePadding), pillHeight };
 }
 
 QSize PrimaryButton::minimumSizeHint() const
 {
-    return { 2 * sidePadding + (m_busy ? spinnerSize + spinnerGap : 0) + 16, pillHeight };
+    return { withLiftRoom(2 * sidePadding + (m_busy ? spinnerSize + spinnerGap : 0) + 16), pillHeight };
+}
+
+QRectF PrimaryButton::pillRect() const
+{
+    const int room = liftRoom(width());
+    return QRectF(rect()).adjusted(room, 0, -room, 0);
 }
 
 void PrimaryButton::enterEvent(QEnterEvent *event)
@@ -218,7 +244,7 @@ void PrimaryButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = QRectF(rect());
+    const QRectF pill = pillRect();
     const qreal r = pill.height() / 2;
     QPainterPath shape;
     shape.addRoundedRect(pill, r, r);

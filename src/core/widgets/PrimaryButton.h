@@ -31,6 +31,9 @@ public:
     // The label as drawn in the current width (cut with an ellipsis when it does not fit).
     QString shownLabel() const;
 
+    // Where the pill stands at rest: inside the bounds, with room at both ends for the lift.
+    QRectF pillRect() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

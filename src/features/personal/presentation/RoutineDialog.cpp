@@ -35,6 +35,8 @@ RoutineDialog::Parts RoutineDialog::build()
         auto *chip = new FilterChip(weekdayLetter(day), row);
         chip->setObjectName(QStringLiteral("day%1").arg(day));
         chip->setCheckable(true);
+        // Quick clicks from day to day land where the chips stood: none grows when checked.
+        chip->setHoldsCheckRoom(true);
         flow->addWidget(chip);
         chips.push_back(chip);
     }

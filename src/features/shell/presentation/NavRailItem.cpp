@@ -22,6 +22,9 @@ namespace kivo {
 namespace {
 constexpr int outerMargin = 10;
 constexpr int rowGap = 3;
+// The row's name starts this far into its rounded box: after the icon's inset, the icon and a gap.
+constexpr int textInset = 12 + 21 + 10;
+constexpr int labelPadding = 12;
 const QColor badgeColor = QColor::fromRgba(0xFF9333EA);
 // A rail row is announced as one button with its label and its selected state (a checkable
 // button would be announced as a check box).
@@ -83,7 +86,7 @@ void NavLabel::setText(const QString &text)
 QSize NavLabel::sizeHint() const
 {
     const QFontMetrics fm(textStyle(TextStyle::labelLarge));
-    return { fm.horizontalAdvance(m_text) + 24, fm.height() + 14 };
+    return { fm.horizontalAdvance(m_text) + 2 * labelPadding, fm.height() + 14 };
 }
 
 void NavLabel::paintEvent(QPaintEvent *)
@@ -94,9 +97,15 @@ void NavLabel::paintEvent(QPaintEvent *)
     p.setPen(QPen(colors.border, 1));
     p.setBrush(colors.surfaceAlt);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const QFont font = textStyle(TextStyle::labelLarge);
     p.setPen(colors.text);
-    p.setFont(textStyle(TextStyle::labelLarge));
-    p.drawText(rect(), Qt::AlignCenter, m_text);
+    p.setFont(font);
+    const QRect box = rect().adjusted(labelPadding, 0, -labelPadding, 0);
+    const QFontMetrics fm(font);
+    // Cut only where the row's box truly leaves too little room: the advance the size was taken from.
+    const QString shown = fm.horizontalAdvance(m_text) <= box.width() ? m_text
+                                                                       : fm.elidedText(m_text, Qt::ElideRight, box.width());
+    p.drawText(box.adjusted(0, 0, labelPadding, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
 NavRailItem::NavRailItem(QString icon, QString label, QWidget *parent)
@@ -214,7 +223,7 @@ void NavRailItem::paintEvent(QPaintEvent *)
     const QFont font = textStyle(TextStyle::bodyMedium, selected ? 700 : 500);
     p.setFont(font);
     p.setPen(selected ? colors.accent : colors.text);
-    const QRectF labelBox(iconBox.right() + 10, row.top(), std::max<qreal>(0, right - iconBox.right() - 10), row.height());
+    const QRectF labelBox(row.left() + textInset, row.top(), std::max<qreal>(0, right - iconBox.right() - 10), row.height());
     const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, labelBox.width());
     p.drawText(labelBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
@@ -264,6 +273,10 @@ void NavRailItem::updateLabel()
         delete m_label.data();
         m_label = new NavLabel(top);
     }
+    // One label at a time: a row whose leave went missing keeps none standing beside the next.
+    for (NavLabel *other : top->findChildren<NavLabel *>(Qt::FindDirectChildrenOnly))
+        if (other != m_label)
+            other->hide();
     m_label->setText(text());
     placeLabel();
     m_label->show();
@@ -275,10 +288,14 @@ void NavRailItem::placeLabel()
     QWidget *top = window();
     if (!m_label || !top || m_label->parentWidget() != top)
         return;
-    // Its left centre 6 px right of the row's right centre.
+    // Over the row's own name and inside its rounded box, never past the rail's edge: beside the
+    // rail lie a panel's heading, a list, a logo, which a label standing there would hide.
     const QRect row = rect().adjusted(outerMargin, rowGap, -outerMargin, -rowGap);
-    const QPoint anchor = mapTo(top, QPoint(row.right() + 1 + 6, row.center().y()));
-    m_label->move(anchor.x(), anchor.y() - m_label->height() / 2);
+    const QPoint left = mapTo(top, QPoint(row.left() + textInset - labelPadding, row.center().y()));
+    const int right = mapTo(top, QPoint(row.right() - 4, 0)).x();
+    const int width = std::max(0, std::min(m_label->sizeHint().width(), right - left.x() + 1));
+    const int height = m_label->sizeHint().height();
+    m_label->setGeometry(left.x(), left.y() - height / 2, width, height);
 }
 
 bool NavRailItem::drawnInFull() const

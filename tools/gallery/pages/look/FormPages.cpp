@@ -133,6 +133,20 @@ KIVO_GALLERY_PAGE("primary_button")
         g.capture(QStringLiteral("hovered"), w);
     }
     {
+        // Lifted in a bar that ends where the button does, like a dialog's actions.
+        auto *w = g.window(QSize(380, 128));
+        auto *bar = new QWidget(w);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *b = new PrimaryButton(QStringLiteral("Guardar"));
+        row->addWidget(b);
+        bar->setGeometry(40, 40, 300, 48);
+        w->show();
+        g.hover(b);
+        g.advance(200ms);
+        g.capture(QStringLiteral("hovered_tight"), w);
+    }
+    {
         auto *b = new PrimaryButton(QStringLiteral("Iniciar sesión"));
         b->setFixedWidth(300);
         auto *w = g.window(QSize(380, 128));

@@ -145,6 +145,18 @@ KIVO_GALLERY_PAGE("shell_panels")
         g.advance(800ms);
         g.capture(QString::fromLatin1(name), w);
     }
+    {
+        // Opened from the rail, the pointer still resting on the row: its label stays in the rail.
+        Scene s;
+        QWidget *w = s.home(g, owner());
+        g.advance(3300ms);
+        s.shell().toggleSection(ShellSection::calendar);
+        g.advance(800ms);
+        if (auto *row = w->findChild<QWidget *>(QStringLiteral("nav-calendar")))
+            g.hover(row);
+        g.advance(300ms);
+        g.capture(QStringLiteral("calendar_hovered"), w);
+    }
     for (const auto &[name, size] : { std::pair { "overview", QSize(1200, 800) }, std::pair { "overview_short", QSize(1200, 560) } }) {
         Scene s;
         QWidget *w = s.home(g, owner(), size);
