@@ -6,6 +6,8 @@
 // same faces. The assistant's greeting over the window is sent away first: it comes and goes on its
 // own and is no part of the resting page. Offscreen unless QT_QPA_PLATFORM says otherwise.
 
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/async/Scheduler.h"
@@ -141,6 +143,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The rail\'s badges and the pulls, as the client installs them at start-up.
+    installItemCounts();
+    installItemReloads();
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("seconds"), QStringLiteral("How long each window is left alone."),
         QStringLiteral("N"), QStringLiteral("10") });

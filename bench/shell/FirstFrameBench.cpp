@@ -5,6 +5,8 @@
 #include "FrameClock.h"
 #include "ShellBenchWorld.h"
 
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/theme/AppTheme.h"
@@ -73,6 +75,9 @@ BENCHMARK(BM_HomeScreenFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchma
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The rail\'s badges and the pulls, as the client installs them at start-up.
+    installItemCounts();
+    installItemReloads();
     // One warm-up of each, so neither pays for loading fonts and pictures.
     firstFrame(false);
     firstFrame(true);

@@ -7,6 +7,8 @@
 #include "FrameClock.h"
 #include "ShellBenchWorld.h"
 
+#include "app/ItemCounts.h"
+#include "app/ItemReloads.h"
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/theme/AppTheme.h"
@@ -114,6 +116,9 @@ BENCHMARK(BM_PhoneSwapFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmar
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The rail\'s badges and the pulls, as the client installs them at start-up.
+    installItemCounts();
+    installItemReloads();
     // The home tab shows the compact overview, as in the client.
     installHomeScreens();
     // One warm-up of each, so neither pays for loading fonts and pictures.
