@@ -73,7 +73,7 @@ class Off final : public LaunchService
 {
 public:
     bool isEnabled() override { return false; }
-    void setEnabled(bool) override { }
+    bool setEnabled(bool) override { return true; }
 };
 
 void open(QWidget &window)
