@@ -75,7 +75,7 @@ class Off final : public LaunchService
 {
 public:
     bool isEnabled() override { return false; }
-    void setEnabled(bool) override { }
+    bool setEnabled(bool) override { return true; }
 };
 
 void BM_CompactPanel(benchmark::State &state)

@@ -122,7 +122,7 @@ class StillLaunch final : public LaunchService
 {
 public:
     bool isEnabled() override { return false; }
-    void setEnabled(bool) override { }
+    bool setEnabled(bool) override { return true; }
 };
 
 void BM_RestingIslands(benchmark::State &state)

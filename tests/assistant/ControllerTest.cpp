@@ -325,6 +325,23 @@ TEST_F(Controller, EnableLaunchOnceActsOnceEver)
     EXPECT_EQ(published, 1);
 }
 
+// An entry that could not be written is not offered yet: nothing is published or saved, and the
+// next start offers it again.
+TEST_F(Controller, AFailedLaunchEntryIsOfferedAgain)
+{
+    launchEntry->failWrites = true;
+    controller()->enableLaunchOnce();
+    EXPECT_FALSE(state().launchOffered);
+    EXPECT_EQ(preferences->saves, 0);
+    keep.reset();
+    container->flushReleases();
+    launchEntry->failWrites = false;
+    controller()->enableLaunchOnce();
+    EXPECT_EQ(launchEntry->writes, 2);
+    EXPECT_TRUE(launchEntry->enabled);
+    EXPECT_TRUE(preferences->value.launchOffered);
+}
+
 TEST_F(Controller, EnableLaunchOnceWhereUnsupportedStillRemembers)
 {
     launchEntry->supported = false;

@@ -1,6 +1,8 @@
 // The start-at-login entry under a temporary configuration folder.
 #include "core/platform/DesktopLaunchService.h"
 
+#include "UserFileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 
 using namespace kivo;
+using namespace kivo::test;
 
 namespace {
 
@@ -92,6 +95,55 @@ TEST_F(LaunchEntry, OffDeletesTheEntry)
     launch.setEnabled(false);
     EXPECT_FALSE(QFile::exists(entry()));
     EXPECT_FALSE(launch.isEnabled());
+}
+
+// An entry that cannot reach the disk leaves what was there byte for byte (or nothing, not even
+// an empty entry) and no temporary file, and says so.
+TEST_F(LaunchEntry, AFullDiskLeavesNoEmptyEntry)
+{
+    const QByteArray old = "[Desktop Entry]\nType=Application\nExec=\"/old/kivo\" --background\n";
+    for (const bool existed : { true, false }) {
+        SCOPED_TRACE(existed ? "an old entry" : "no entry yet");
+        const QString folder = config.filePath(QStringLiteral("autostart"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        FullDisk disk(folder);
+        if (existed) {
+            QFile f(entry());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        DesktopLaunchService launch(QStringLiteral("/usr/bin/kivo"));
+        disk.fill();
+        EXPECT_FALSE(launch.setEnabled(true));
+        disk.drain();
+        EXPECT_EQ(onDisk(entry()), existed ? "file:" + old : QByteArray("absent"));
+        EXPECT_EQ(entriesOf(folder), existed ? QStringList { QStringLiteral("KivoBot.desktop") } : QStringList {});
+        EXPECT_EQ(launch.isEnabled(), existed);
+        QFile::remove(entry());
+    }
+}
+
+// Something other than a small regular file in its place reads as off at once and is left as it
+// was; an oversized file, a regular one, is replaced by a switch on.
+TEST_F(LaunchEntry, AnOddFileInItsPlaceReadsAsOffAtOnce)
+{
+    const QByteArray content = "[Desktop Entry]\nType=Application\nExec=kivo\n";
+    for (const OddFile odd : oddFiles) {
+        SCOPED_TRACE(oddFileName(odd));
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        const QString path = home.filePath(QStringLiteral("autostart/KivoBot.desktop"));
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("autostart"))));
+        putOddFile(odd, path, content);
+        const QByteArray before = onDisk(path);
+        DesktopLaunchService launch(QStringLiteral("/usr/bin/kivo"));
+        PipeWatchdog watchdog(path);
+        EXPECT_FALSE(launch.isEnabled());
+        const bool written = launch.setEnabled(true);
+        EXPECT_FALSE(watchdog.fired()) << "blocked on the pipe";
+        EXPECT_EQ(written, odd == OddFile::oversized);
+        EXPECT_EQ(onDisk(path), written ? "file:" + DesktopLaunchService::desktopEntry(QStringLiteral("/usr/bin/kivo")) : before);
+    }
 }
 
 TEST_F(LaunchEntry, HomeDefaultAndNoFolderAtAll)

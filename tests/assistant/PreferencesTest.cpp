@@ -3,6 +3,8 @@
 #include "features/assistant/data/MemoryPreferencesStore.h"
 #include "features/assistant/data/PreferencesStore.h"
 
+#include "UserFileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 using namespace kivo;
+using namespace kivo::test;
 
 namespace {
 
@@ -103,6 +106,59 @@ TEST(Preferences, AnUncreatableFolderRaisesNothingAndKeepsTheOldFile)
     // (root writes into read-only folders, so only an ordinary user sees the refusal)
     if (geteuid() != 0) {
         EXPECT_EQ(readAll(path), before);
+    }
+}
+
+// A save that cannot reach the disk keeps the old file byte for byte (or none at all), leaves no
+// temporary file, and the values stay for the rest of the run; the next run reads the old file.
+TEST(Preferences, AFullDiskKeepsTheOldFileAndTheValuesForTheRun)
+{
+    const QByteArray old = R"({"sounds_enabled":false,"muted":true,"silenced":[],"launch_offered":true})";
+    for (const bool existed : { true, false }) {
+        SCOPED_TRACE(existed ? "an old file" : "no file yet");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("KivoBot"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        FullDisk disk(folder);
+        const QString path = folder + QStringLiteral("/preferences.json");
+        if (existed)
+            writeAll(path, old);
+        FilePreferencesStore store(path);
+        disk.fill();
+        const SoundPreferences next = prefs(true, false, { KivoSound::urgent }, true);
+        store.save(next);
+        disk.drain();
+        EXPECT_EQ(onDisk(path), existed ? "file:" + old : QByteArray("absent"));
+        EXPECT_EQ(entriesOf(folder), existed ? QStringList { QStringLiteral("preferences.json") } : QStringList {});
+        EXPECT_EQ(store.load(), next);
+        EXPECT_EQ(FilePreferencesStore(path).load(), existed ? prefs(false, true, {}, true) : D);
+        // Once the disk has room again the next save writes.
+        store.save(next);
+        EXPECT_EQ(FilePreferencesStore(path).load(), next);
+    }
+}
+
+// Something other than a small regular file in its place reads as the defaults at once and is
+// left as it was by a save; an oversized file, a regular one, is replaced.
+TEST(Preferences, AnOddFileInItsPlaceReadsAsTheDefaultsAtOnce)
+{
+    const QByteArray content = R"({"sounds_enabled":false,"muted":true,"silenced":[],"launch_offered":true})";
+    for (const OddFile odd : oddFiles) {
+        SCOPED_TRACE(oddFileName(odd));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        putOddFile(odd, path, content);
+        const QByteArray before = onDisk(path);
+        FilePreferencesStore store(path);
+        PipeWatchdog watchdog(path);
+        EXPECT_EQ(store.load(), D);
+        store.save(prefs(true, true, {}, false));
+        EXPECT_FALSE(watchdog.fired()) << "blocked on the pipe";
+        if (odd == OddFile::oversized)
+            EXPECT_EQ(onDisk(path), R"(file:{"sounds_enabled":true,"muted":true,"silenced":[],"launch_offered":false})");
+        else
+            EXPECT_EQ(onDisk(path), before);
+        EXPECT_EQ(store.load(), prefs(true, true, {}, false));
     }
 }
 

@@ -3,6 +3,7 @@
 // real dialogs, offscreen.
 #include "Await.h"
 #include "FakeFileDialogs.h"
+#include "UserFileFaults.h"
 
 #include "core/async/Launch.h"
 #include "core/platform/FileAccess.h"
@@ -342,6 +343,38 @@ TEST_F(FileAccessTest, AWriteThatFailsHalfWayLeavesTheOldFileByteForByte)
     EXPECT_TRUE(failed) << "the failure reaches the caller";
     EXPECT_EQ(readFile(at("precios.xlsx")), old);
     EXPECT_TRUE(leftovers({ "precios.xlsx" }).isEmpty()) << leftovers({ "precios.xlsx" }).join(", ").toStdString();
+}
+
+// A document small enough to sit in the write buffer until the end: a full disk still fails the
+// save and keeps the old file.
+TEST_F(FileAccessTest, ASmallDocumentOnAFullDiskKeepsTheOldFile)
+{
+    const QString folder = at("full");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FullDisk disk(folder);
+    writeFile(folder + "/nota.md", "antes");
+    disk.fill();
+    dialogs->enqueue(FakeFileDialogs::chosen(folder + "/nota.md"));
+    bool failed = false;
+    try {
+        await(files.save(QStringLiteral("nota.md"), QByteArray("después, algo más largo")));
+    } catch (const PlatformFailure &) {
+        failed = true;
+    }
+    disk.drain();
+    EXPECT_TRUE(failed) << "the failure reaches the caller";
+    EXPECT_EQ(onDisk(folder + "/nota.md"), QByteArray("file:antes"));
+    EXPECT_EQ(entriesOf(folder), QStringList { QStringLiteral("nota.md") });
+}
+
+// A pipe picked (or one swapped in for the file) fails the pick at once instead of holding it.
+TEST_F(FileAccessTest, APickedPipeFailsAtOnce)
+{
+    putOddFile(OddFile::fifo, at("tubo.pdf"), {});
+    PipeWatchdog watchdog(at("tubo.pdf"));
+    dialogs->enqueue(FakeFileDialogs::chosen(at("tubo.pdf")));
+    EXPECT_THROW(await(files.pick()), PlatformFailure);
+    EXPECT_FALSE(watchdog.fired()) << "blocked on the pipe";
 }
 
 TEST_F(FileAccessTest, APlaceThatCannotBeWrittenFailsAsAPlatformFailure)

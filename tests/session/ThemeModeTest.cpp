@@ -1,6 +1,8 @@
 #include "core/platform/AppDataFolder.h"
 #include "core/theme/ThemeModeProvider.h"
 
+#include "UserFileFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +11,8 @@
 
 namespace kivo {
 namespace {
+
+using namespace kivo::test;
 
 // Sets or removes environment variables for one test.
 class Env
@@ -122,6 +126,50 @@ TEST(ThemeModeTest, DataFolderRule)
     EXPECT_EQ(appDataFolder(), QString("/x/config/KivoBot"));
     env.unset("XDG_CONFIG_HOME");
     EXPECT_EQ(appDataFolder(), QString("/h/user/.config/KivoBot"));
+}
+
+// A choice that cannot reach the disk keeps the old file byte for byte (or none), leaves no
+// temporary file, and lasts for the run.
+TEST(ThemeModeTest, AFullDiskKeepsTheOldFile)
+{
+    for (const bool existed : { true, false }) {
+        SCOPED_TRACE(existed ? "an old file" : "no file yet");
+        QTemporaryDir dir;
+        Env env;
+        env.set("APPDATA", dir.path().toUtf8());
+        const QString folder = dir.path() + "/KivoBot";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        FullDisk disk(folder);
+        const QString file = folder + "/appearance.txt";
+        if (existed)
+            FileThemeModeStore(folder).save(ThemeMode::system);
+        ProviderContainer c;
+        disk.fill();
+        c.notifier(themeModeProvider)->select(ThemeMode::dark);
+        disk.drain();
+        EXPECT_EQ(onDisk(file), existed ? QByteArray("file:system") : QByteArray("absent"));
+        EXPECT_EQ(entriesOf(folder), existed ? QStringList { "appearance.txt" } : QStringList {});
+        EXPECT_EQ(c.read(themeModeProvider), ThemeMode::dark);
+    }
+}
+
+// Something other than a small regular file in its place reads as light at once and is left as
+// it was by a choice; an oversized file, a regular one, is replaced.
+TEST(ThemeModeTest, AnOddFileInItsPlaceReadsAsLightAtOnce)
+{
+    for (const OddFile odd : oddFiles) {
+        SCOPED_TRACE(oddFileName(odd));
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/appearance.txt";
+        putOddFile(odd, file, "dark");
+        const QByteArray before = onDisk(file);
+        FileThemeModeStore store(dir.path());
+        PipeWatchdog watchdog(file);
+        EXPECT_EQ(store.load(), ThemeMode::light);
+        store.save(ThemeMode::system);
+        EXPECT_FALSE(watchdog.fired()) << "blocked on the pipe";
+        EXPECT_EQ(onDisk(file), odd == OddFile::oversized ? QByteArray("file:system") : before);
+    }
 }
 
 TEST(ThemeModeTest, AnUnwritableFolderIsIgnored)

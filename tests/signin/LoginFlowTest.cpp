@@ -5,6 +5,7 @@
 #include "core/async/ManualScheduler.h"
 #include "core/json/Json.h"
 #include "core/motion/MotionSettings.h"
+#include "core/platform/SecureStore.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoTextField.h"
 #include "core/widgets/NoticeBanner.h"
@@ -129,6 +130,38 @@ TEST_F(IslandFixture, AWrongPasswordShowsTheServiceMessageAndLeavesTheWindowAlon
     QTest::keyClick(password(), Qt::Key_X);
     EXPECT_EQ(card->notice(), std::nullopt);
     EXPECT_NE(card->mood().bubble, QStringLiteral("Algo no cuadra"));
+}
+
+// A keyring that cannot keep the token (none at all, one the user would not create or unlock):
+// the form says so instead of blaming the user's data, keeps what was typed, and the session the
+// service opened for the sign-in is ended with one logout, whatever the service answers to it.
+TEST_F(IslandFixture, AKeyringThatRefusesTheTokenSaysSoAndEndsTheIssuedSession)
+{
+    const FakeResponse logoutAnswers[] = { FakeResponse::json(200, "{}"),
+        FakeResponse::error(503, "server_unavailable", "Fuera de servicio.") };
+    for (const FakeResponse &logout : logoutAnswers) {
+        SCOPED_TRACE(logout.status);
+        h.server.clearRequests();
+        h.server.on("POST", "/auth/login",
+            FakeResponse::json(200, "{\"token\":\"tok-issued\",\"account\":" + accountJson("Ana") + "}"));
+        h.server.on("POST", "/auth/logout", logout);
+        h.tokens->setFailure(std::make_exception_ptr(SecureStoreError(QStringLiteral("no Secret Service"))));
+        user()->clear();
+        password()->clear();
+        typeAndSubmit(QStringLiteral("ana@kivo.test"), QStringLiteral("clave buena"));
+
+        ASSERT_TRUE(spinUntil([&] { return card->notice().has_value(); }));
+        EXPECT_EQ(banner(), QStringLiteral("No se pudo guardar la sesión en el llavero del sistema."));
+        EXPECT_FALSE(card->isBusy());
+        EXPECT_EQ(user()->text(), QStringLiteral("ana@kivo.test"));
+        EXPECT_EQ(password()->text(), QStringLiteral("clave buena"));
+        EXPECT_TRUE(std::holds_alternative<SignedOut>(h.state()));
+        const auto logouts = h.server.requestsTo("POST", "/auth/logout");
+        ASSERT_EQ(logouts.size(), 1u);
+        EXPECT_EQ(logouts[0].header("Authorization"), QByteArray("Bearer tok-issued"));
+        EXPECT_TRUE(h.server.requestsTo("GET", "/auth/me").empty());
+        EXPECT_EQ(h.server.requestCount(), 2);
+    }
 }
 
 TEST_F(IslandFixture, EmptyFieldsAreCaughtBeforeAnythingIsSent)

@@ -4,7 +4,8 @@
 
 namespace kivo::test {
 
-// A start-at-login entry in memory; unsupported reads false and ignores writes.
+// A start-at-login entry in memory; unsupported reads false and ignores writes; failWrites makes
+// every change fail, as on a full disk.
 class FakeLaunchService final : public LaunchService
 {
 public:
@@ -13,13 +14,18 @@ public:
         ++reads;
         return supported && enabled;
     }
-    void setEnabled(bool on) override
+    bool setEnabled(bool on) override
     {
         ++writes;
-        if (supported)
-            enabled = on;
+        if (!supported)
+            return true;
+        if (failWrites)
+            return false;
+        enabled = on;
+        return true;
     }
     bool supported = true;
+    bool failWrites = false;
     bool enabled = false;
     int reads = 0;
     int writes = 0;

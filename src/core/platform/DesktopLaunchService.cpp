@@ -1,10 +1,11 @@
 #include "core/platform/DesktopLaunchService.h"
 
+#include "core/platform/UserFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace kivo {
@@ -97,10 +98,10 @@ bool DesktopLaunchService::isEnabled()
     QSettings run(*path, QSettings::NativeFormat);
     return run.contains(QStringLiteral("KivoBot"));
 #else
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content = UserFile::read(*path, UserFile::settingsLimit);
+    if (!content)
         return false;
-    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
+    const QList<QByteArray> lines = content->split('\n');
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
@@ -110,33 +111,23 @@ bool DesktopLaunchService::isEnabled()
 #endif
 }
 
-void DesktopLaunchService::setEnabled(bool enabled)
+bool DesktopLaunchService::setEnabled(bool enabled)
 {
     const auto path = entryPath();
     if (!path)
-        return;
+        return true;
 #ifdef Q_OS_WIN
     QSettings run(*path, QSettings::NativeFormat);
     if (enabled)
         run.setValue(QStringLiteral("KivoBot"), runValue(program()));
     else
         run.remove(QStringLiteral("KivoBot"));
+    run.sync();
+    return run.status() == QSettings::NoError;
 #else
-    if (!enabled) {
-        QFile::remove(*path);
-        return;
-    }
-    if (!QDir().mkpath(QFileInfo(*path).absolutePath()))
-        return;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray bytes = desktopEntry(program());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    (void)file.commit();
+    if (!enabled)
+        return UserFile::isAbsent(*path) || QFile::remove(*path);
+    return UserFile::write(*path, desktopEntry(program()));
 #endif
 }
 

@@ -8,7 +8,8 @@ namespace kivo {
 
 // Windows: the value "KivoBot" under the user's Run key, the quoted program path and
 // "--background". Elsewhere: the autostart entry "KivoBot.desktop" in $XDG_CONFIG_HOME/autostart
-// (default ~/.config/autostart). Nothing is kept: the entry is looked at anew on every access.
+// (default ~/.config/autostart). Nothing is kept: the entry is looked at anew on every access. An
+// entry that is no regular file, or larger than 64 KB, reads as off.
 class DesktopLaunchService final : public LaunchService
 {
 public:
@@ -16,7 +17,7 @@ public:
     explicit DesktopLaunchService(QString executable = {});
 
     bool isEnabled() override;
-    void setEnabled(bool enabled) override;
+    bool setEnabled(bool enabled) override;
 
     bool isSupported() const;
     // Where the entry lives, or nothing where start at login is not supported.

@@ -15,7 +15,9 @@ class LaunchService
 public:
     virtual ~LaunchService() = default;
     virtual bool isEnabled() = 0;
-    virtual void setEnabled(bool enabled) = 0;
+    // False when the entry could not be written or removed (a full disk, a folder in its place);
+    // where start at login is not supported there is nothing to change, and it is true.
+    virtual bool setEnabled(bool enabled) = 0;
 };
 
 // Kept for the run.

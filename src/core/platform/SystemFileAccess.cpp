@@ -4,12 +4,12 @@
 #include "core/platform/PlatformFailure.h"
 #include "core/platform/SafeFileName.h"
 #include "core/platform/SpoolFile.h"
+#include "core/platform/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
-#include <QSaveFile>
 #include <QRandomGenerator>
 #include <QThreadPool>
 
@@ -18,6 +18,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace kivo {
@@ -57,32 +58,22 @@ QCoro::Task<T> offThread(std::function<T()> work)
     co_return std::move(*outcome.value);
 }
 
+// A pick keeps no size cap of its own (the service judges the size); a pipe or a device picked
+// would hold the worker for ever, so only a regular file is read.
 QByteArray readWhole(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformFailure(QStringLiteral("the picked file could not be opened: ") + file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PlatformFailure(QStringLiteral("the picked file could not be read: ") + file.errorString());
-    return bytes;
+    std::optional<QByteArray> bytes = UserFile::read(path, std::numeric_limits<qint64>::max() / 2);
+    if (!bytes)
+        throw PlatformFailure(QStringLiteral("the picked file is no regular file or could not be read"));
+    return std::move(*bytes);
 }
 
 // Writes next() chunk after chunk (an empty chunk ends) into a new file beside target, which
-// replaces target only once everything is written.
+// replaces target only once everything is written and on the disk.
 bool writeThrough(const QString &target, const std::function<QByteArray()> &next)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw PlatformFailure(QStringLiteral("the chosen file could not be opened: ") + out.errorString());
-    for (QByteArray chunk = next(); !chunk.isEmpty(); chunk = next()) {
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            throw PlatformFailure(QStringLiteral("the chosen file could not be written: ") + out.errorString());
-        }
-    }
-    if (!out.commit())
-        throw PlatformFailure(QStringLiteral("the chosen file could not be written: ") + out.errorString());
+    if (!UserFile::replace(target, next))
+        throw PlatformFailure(QStringLiteral("the chosen file could not be written"));
     return true;
 }
 

@@ -1,8 +1,6 @@
 #include "core/theme/ThemeModeStore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include "core/platform/UserFile.h"
 
 namespace kivo {
 
@@ -36,22 +34,15 @@ QString FileThemeModeStore::filePath() const
 
 ThemeMode FileThemeModeStore::load()
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = UserFile::read(filePath(), UserFile::settingsLimit);
+    if (!bytes)
         return ThemeMode::light;
-    const QByteArray bytes = file.readAll();
-    return themeModeFromName(QString::fromUtf8(bytes).trimmed()).value_or(ThemeMode::light);
+    return themeModeFromName(QString::fromUtf8(*bytes).trimmed()).value_or(ThemeMode::light);
 }
 
 void FileThemeModeStore::save(ThemeMode mode)
 {
-    if (!QDir().mkpath(m_folder))
-        return;
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(themeModeName(mode).toUtf8());
-    file.commit();
+    (void)UserFile::write(filePath(), themeModeName(mode).toUtf8());
 }
 
 } // namespace kivo

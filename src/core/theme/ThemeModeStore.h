@@ -18,8 +18,8 @@ public:
 };
 
 // "appearance.txt" in the given folder: its whole content is "system", "light" or "dark".
-// Reading trims white space; anything else, or no file, is light. Writes are atomic; a failure of
-// the file system is ignored.
+// Reading trims white space; anything else, no regular file or one above 64 KB, is light. Writes
+// are atomic: a failed one leaves the file as it was, and the mode chosen lasts for the run.
 class FileThemeModeStore final : public ThemeModeStore
 {
 public:

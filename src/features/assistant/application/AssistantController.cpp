@@ -172,7 +172,9 @@ void AssistantController::enableLaunchOnce()
 {
     if (state().launchOffered)
         return;
-    ref().read(launchServiceProvider)->setEnabled(true);
+    // An entry that could not be written is not offered yet: the next start tries again.
+    if (!ref().read(launchServiceProvider)->setEnabled(true))
+        return;
     setState(state().copyWith({ .launchOffered = true }));
     savePreferences();
 }

@@ -1,20 +1,9 @@
 #include "features/assistant/data/FilePreferencesStore.h"
 
 #include "core/json/Json.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "core/platform/UserFile.h"
 
 namespace kivo {
-
-namespace {
-
-// Files this small are all the store ever writes; anything much larger is not ours.
-constexpr qint64 maxFileSize = 64 * 1024;
-
-} // namespace
 
 QByteArray FilePreferencesStore::encode(const SoundPreferences &p)
 {
@@ -63,28 +52,19 @@ SoundPreferences FilePreferencesStore::decode(const QByteArray &bytes)
 
 SoundPreferences FilePreferencesStore::load()
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize)
-        return SoundPreferences::defaults;
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (bytes.size() > maxFileSize || file.error() != QFileDevice::NoError)
-        return SoundPreferences::defaults;
-    return decode(bytes);
+    if (m_unsaved)
+        return *m_unsaved;
+    // The files the store writes are tiny; anything larger, or no regular file, is not ours.
+    const std::optional<QByteArray> bytes = UserFile::read(m_path, UserFile::settingsLimit);
+    return bytes ? decode(*bytes) : SoundPreferences::defaults;
 }
 
 void FilePreferencesStore::save(const SoundPreferences &preferences)
 {
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        return;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray bytes = encode(preferences);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    (void)file.commit();
+    if (UserFile::write(m_path, encode(preferences)))
+        m_unsaved.reset();
+    else
+        m_unsaved = preferences;
 }
 
 } // namespace kivo

@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
 // The preferences in one JSON file: read strictly (any fault gives the defaults for all four),
-// written compact in a fixed key order, atomically, so that a torn write never resets them.
+// written compact in a fixed key order, atomically, so that a torn write never resets them. A save
+// that could not be written leaves the file as it was and is what load gives for the rest of the run.
 class FilePreferencesStore final : public PreferencesStore
 {
 public:
@@ -25,6 +28,7 @@ public:
 
 private:
     QString m_path;
+    std::optional<SoundPreferences> m_unsaved;
 };
 
 } // namespace kivo

@@ -16,6 +16,9 @@ namespace kivo {
 
 const QString AuthController::unexpectedFailureText
     = QStringLiteral("Revisa los datos e inténtalo de nuevo.");
+const QString AuthController::secureStoreFailureCode = QStringLiteral("secure_store_unavailable");
+const QString AuthController::secureStoreFailureText
+    = QStringLiteral("No se pudo guardar la sesión en el llavero del sistema.");
 
 AuthController::AuthController(Ref ref)
     : Notifier<AuthState>(std::move(ref), AuthChecking {}), m_sessionEnd(this->ref().read(sessionEndProvider))
@@ -170,6 +173,7 @@ QCoro::Task<> AuthController::signIn(QString identifier, QString password)
     const quint64 run = newRun();
     setState(AuthValidating { ValidationStage::verifying });
     std::optional<QString> token;
+    bool stored = false;
     try {
         const auto api = ref().read(authApiProvider);
         const QString kind = ref().read(clientKindProvider);
@@ -177,14 +181,32 @@ QCoro::Task<> AuthController::signIn(QString identifier, QString password)
         const LoginResult result = co_await api->login(kind, device, identifier, password);
         if (!isCurrent(run))
             co_return;
+        token = result.token;
         const auto store = ref().read(tokenStoreProvider);
         co_await store->write(result.token);
-        token = result.token;
+        stored = true;
     } catch (...) {
         // Every failure, also one that is not the service's, returns the form to its idle state.
+        if (!token) {
+            if (isCurrent(run))
+                move(SignedOut {});
+            throw;
+        }
+    }
+    if (!stored) {
+        // The secure store refused the new token (no keyring, one the user would not unlock): the
+        // session the service opened for it is ended, so none stays open that nobody holds.
+        const auto api = ref().read(authApiProvider);
+        try {
+            if (isUsableToken(*token)) {
+                QCoro::Task<> ending = api->logout(*token);
+                co_await std::move(ending);
+            }
+        } catch (...) {
+        }
         if (isCurrent(run))
             move(SignedOut {});
-        throw;
+        throw ApiFailure(secureStoreFailureCode, secureStoreFailureText);
     }
     if (!isCurrent(run))
         co_return;

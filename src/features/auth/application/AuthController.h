@@ -23,6 +23,8 @@ public:
     // Starts reading the stored token; from the next turn of the event loop on, validates it.
     void startRestore();
 
+    // When the secure store cannot keep the new token, the token is logged out with the service
+    // (once, whatever it answers) and the sign-in fails with secureStoreFailureCode.
     QCoro::Task<> signIn(QString identifier, QString password);
     // Off the desktop, after the stage ready: signs the validated account in.
     void finishValidation();
@@ -41,6 +43,8 @@ public:
 
     // Shown when a validation fails with something other than a failure of the service.
     static const QString unexpectedFailureText; // "Revisa los datos e inténtalo de nuevo."
+    static const QString secureStoreFailureCode; // "secure_store_unavailable"
+    static const QString secureStoreFailureText; // "No se pudo guardar la sesión en el llavero del sistema."
 
 private:
     QCoro::Task<> restore();

@@ -68,7 +68,7 @@ class Off final : public LaunchService
 {
 public:
     bool isEnabled() override { return true; }
-    void setEnabled(bool) override { }
+    bool setEnabled(bool) override { return true; }
 };
 class NoWindow final : public AssistantWindow
 {

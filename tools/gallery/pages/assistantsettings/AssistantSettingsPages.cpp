@@ -60,7 +60,7 @@ class NoLaunch final : public LaunchService
 {
 public:
     bool isEnabled() override { return false; }
-    void setEnabled(bool) override { }
+    bool setEnabled(bool) override { return true; }
 };
 
 class QuietPlayer final : public SoundPlayer

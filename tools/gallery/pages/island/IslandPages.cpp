@@ -58,7 +58,7 @@ class StillLaunch final : public LaunchService
 {
 public:
     bool isEnabled() override { return true; }
-    void setEnabled(bool) override { }
+    bool setEnabled(bool) override { return true; }
 };
 class StillWindow final : public AssistantWindow
 {
