@@ -77,6 +77,7 @@ TEST_F(Standin, ListingConversationsWarnsNothing)
                     << message.text.toStdString();
     }
     // The warnings were written before the answers left; a moment lets them be read.
+    QProcess &process = standin.process();
     process.setReadChannel(QProcess::StandardError);
     process.waitForReadyRead(300);
     const QString warnings = QString::fromUtf8(process.readAllStandardError());

@@ -58,6 +58,8 @@ public:
     }
 
     const QString &baseUrl() const { return m_baseUrl; }
+    // The running service, for what it writes on its standard error.
+    QProcess &process() { return m_process; }
     const std::shared_ptr<ApiClient> &client() const { return m_client; }
 
     // Signs a sample account in from the desktop: the answer, with its "token" and "account".
