@@ -366,14 +366,14 @@ TEST_F(MessagesTest, RowsAndBubblesPaintEveryLineWhole)
     setHistory(list);
     openScreen(1000);
     clickRow(0);
+    // The thread's list is made once its history has come.
+    ASSERT_TRUE(spinUntil([&] { return screen->sideThread() && screen->sideThread()->list(); }));
     quiet();
     struct Row
     {
         const char *name;
         QWidget *painted;
     };
-    ASSERT_NE(screen->sideThread(), nullptr);
-    ASSERT_NE(screen->sideThread()->list(), nullptr);
     const std::vector<Row> rows { { "conversation rows", screen->list()->view()->viewport() },
         { "bubbles", screen->sideThread()->list()->viewport() } };
     for (const Row &r : rows) {
