@@ -26,11 +26,13 @@ if(KIVO_SANITIZE)
     target_link_options(kivo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Precompiled headers: the Qt, JSON and coroutine headers that nearly every translation unit reads
-# are parsed once per build (cmake/pch), not once per file. Every target reuses the one header of its
-# kind, so the build makes two: the product's and the tests'. Where a target's flags do not fit the
-# header, the compiler reads the headers as text instead, so the result is the same either way.
-option(KIVO_PCH "Shared precompiled headers" ON)
+# Precompiled headers (off by default): the Qt, JSON and coroutine headers that nearly every
+# translation unit reads, parsed once per build (cmake/pch). Every target reuses the one header of its
+# kind, so the build makes two: the product's and the tests'. Off, because a 190 MB header costs about
+# what it saves in a cold build here, and ccache hashes it for every file: each checkout (a worktree,
+# CI's fresh clone) builds a header of its own bytes, so with it no file hits the cache made by
+# another checkout.
+option(KIVO_PCH "Shared precompiled headers" OFF)
 add_library(kivo_pch_deps INTERFACE)
 target_link_libraries(kivo_pch_deps INTERFACE kivo_options Qt6::Widgets Qt6::Network QCoro6::Core QCoro6::Network
     nlohmann_json::nlohmann_json)
