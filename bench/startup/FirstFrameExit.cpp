@@ -1,6 +1,7 @@
 // Preloaded into a program (LD_PRELOAD) to end it right after its first painted frame, so that a
 // profiler counts the work from exec to that frame and nothing after it:
 //   KIVO_FIRST_FRAME_AT=X,Y,WxH   only a top-level window at exactly that place counts
+//   KIVO_FIRST_FRAME_ROWS=N       N rows spread over the window are looked at instead of three
 // Without the variable the first painted top-level window counts. Painted means as startup_timer
 // sees it: some pixel of three rows across the window is not black on the display. The program
 // ends with _exit(0) as soon as such a frame is out; under callgrind the look at the display is
@@ -50,7 +51,12 @@ bool shows(QWidget *window)
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         return true;
-    return kivo::bench::paintedOnDisplay(x11->connection(), xcb_window_t(window->winId()), window->width(), window->height());
+    static const int rows = [] {
+        const char *text = std::getenv("KIVO_FIRST_FRAME_ROWS");
+        return text ? std::max(3, std::atoi(text)) : 3;
+    }();
+    return kivo::bench::paintedOnDisplay(
+        x11->connection(), xcb_window_t(window->winId()), window->width(), window->height(), 0, rows);
 }
 
 class FirstFrame : public QObject

@@ -18,6 +18,8 @@
 // --baseline-where X,Y,WxH waits for the baseline's window there too (comparing two builds).
 // --painted-from F counts only the pixels from the fraction F of a window's width on (a window
 // that grows into its place shows its old, smaller picture until it paints at the new size).
+// --rows N looks at N rows spread over the window instead of three (at a quarter, half and three
+// quarters of its height): a window whose first frames draw only near its bottom edge.
 // Exits 2 when there is no display or a run shows no window within 20 s.
 #include "PaintedWindow.h"
 
@@ -61,6 +63,8 @@ xcb_connection_t *x = nullptr;
 xcb_window_t root = 0;
 // Only columns from this fraction of a window's width on count as painted (--painted-from).
 double paintedFrom = 0.0;
+// Rows looked at (--rows).
+int paintedRows = 3;
 
 Child start(const std::vector<char *> &argv)
 {
@@ -118,7 +122,7 @@ bool viewable(xcb_window_t w)
 
 bool painted(xcb_window_t w, const Geometry &g)
 {
-    return kivo::bench::paintedOnDisplay(x, w, g.w, g.h, int(paintedFrom * g.w));
+    return kivo::bench::paintedOnDisplay(x, w, g.w, g.h, int(paintedFrom * g.w), paintedRows);
 }
 
 // Milliseconds from the fork to the first painted top-level window (at `where`, if given); -1 when
@@ -210,7 +214,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: startup_timer paint|rss|idle [--runs N] [--limit R] [--where X,Y,WxH] [--baseline-where X,Y,WxH]\n"
-        "                     [--painted-from F] [--after S] [--cpu-limit MS] [--seconds S] [--settle S]\n"
+        "                     [--painted-from F] [--rows N] [--after S] [--cpu-limit MS] [--seconds S] [--settle S]\n"
         "                     [--xserver PID] BASELINE -- PROGRAM [ARGS...]\n");
     return 2;
 }
@@ -240,6 +244,8 @@ int main(int argc, char **argv)
             cpuLimit = std::atof(argv[i + 1]);
         else if (option == "--painted-from")
             paintedFrom = std::atof(argv[i + 1]);
+        else if (option == "--rows")
+            paintedRows = std::max(3, std::atoi(argv[i + 1]));
         else if (option == "--settle")
             settle = std::atof(argv[i + 1]);
         else if (option == "--after")

@@ -37,7 +37,17 @@ std::vector<Override> startupOverrides(bool background, std::shared_ptr<Preferen
 }
 
 namespace {
-// Lives until the first of: the session left its check, the limit passed.
+// Whether the session is still on its way to a state that puts up a window of its own.
+bool sessionPending(const AuthState &state)
+{
+    if (std::holds_alternative<AuthChecking>(state))
+        return true;
+    const auto *validating = std::get_if<AuthValidating>(&state);
+    return validating && !validating->message;
+}
+
+// Lives until the first of: the session is known, the limit passed. A known session's layout (or
+// the floating assistant) maps the window in its place; only the limit shows the compact one.
 class FirstShow : public QObject
 {
 public:
@@ -45,22 +55,28 @@ public:
         : QObject(context), m_container(container)
     {
         m_session = container.listen(authControllerProvider, [this](const AuthState &, const AuthState &next) {
-            if (!std::holds_alternative<AuthChecking>(next))
-                show();
+            if (!sessionPending(next))
+                finish();
         });
-        m_limit = Scheduler::current().after(limit, this, [this] { show(); });
-        if (!std::holds_alternative<AuthChecking>(container.read(authControllerProvider)))
-            show();
+        m_limit = Scheduler::current().after(limit, this, [this] { showCompact(); });
+        if (!sessionPending(container.read(authControllerProvider)))
+            finish();
     }
 
 private:
-    void show()
+    void finish()
     {
         if (m_done)
             return;
         m_done = true;
         m_limit.cancel();
-        // The session's own layout (the island) may have shown it already.
+        deleteLater();
+    }
+
+    void showCompact()
+    {
+        if (m_done)
+            return;
         NativeWindow *w = m_container.read(nativeWindowServiceProvider)->currentWindow();
         if (w && !w->isVisible()) {
             {
@@ -70,7 +86,7 @@ private:
             }
             w->show();
         }
-        deleteLater();
+        finish();
     }
 
     ProviderContainer &m_container;

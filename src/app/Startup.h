@@ -22,11 +22,12 @@ bool startedInBackground(const QStringList &arguments);
 std::vector<Override> startupOverrides(bool background, std::shared_ptr<PreferencesStore> phonePreferences,
     std::shared_ptr<ThemeModeStore> phoneThemeMode);
 
-// A normal start's first show. It waits for the stored token, at most `limit`, so that the first
-// window mapped is already the right one in its place: a signed-out start maps the sign-in island
-// (its layout shows it), a stored session maps the validation view in the compact window. Past the
-// limit the splash shows in the compact window and the layouts take over from there. Nothing is
-// shown once `context` is gone.
+// A normal start's first show. It waits for the stored token and its check, at most `limit`, so
+// that the first window mapped is already the right one in its place: a signed-out start maps the
+// sign-in island, a stored session the account's own window (the full window, the floating
+// assistant), each shown by the session's layout; a check the service did not answer shows its
+// failure in the compact window. Past the limit the splash or the validation view shows in the
+// compact window and the layouts take over from there. Nothing is shown once `context` is gone.
 void showWhenSessionKnown(ProviderContainer &container, QObject *context,
     std::chrono::milliseconds limit = std::chrono::milliseconds(150));
 

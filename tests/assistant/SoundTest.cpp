@@ -48,4 +48,21 @@ TEST(Sounds, MissingFilesAreSilence)
     EXPECT_TRUE(spinUntil([&] { return effects.settled() && player.settled(); }));
 }
 
+// Only what is played is read: the greeting at start-up reads its own file and no other.
+TEST(Sounds, AFileIsReadWhenItIsFirstPlayed)
+{
+    QTemporaryDir dir;
+    const QStringList files { DesktopSoundPlayer::pathOf(KivoSound::greeting), DesktopSoundPlayer::pathOf(KivoSound::task),
+        dir.filePath(QStringLiteral("none.wav")) };
+    SoundEffects effects(files);
+    const std::pair<int, int> plays[] = { { 0, 1 }, { 0, 1 }, { 2, 1 }, { 1, 2 }, { 0, 2 } };
+    EXPECT_EQ(effects.readCount(), 0);
+    for (const auto &[index, read] : plays) {
+        SCOPED_TRACE(index);
+        effects.play(index);
+        EXPECT_EQ(effects.readCount(), read);
+    }
+    EXPECT_TRUE(spinUntil([&] { return effects.settled(); }));
+}
+
 } // namespace

@@ -316,41 +316,63 @@ TEST(SessionScenarioTest, StaleRetryLeavesANewSignInAlone)
 }
 
 // A normal start maps its first window only once it knows which one: the island straight away
-// when no token is stored, the validation view in the compact window for a stored one, and the
-// splash in the compact window only when the store takes longer than the wait.
+// when no token is stored, the signed-in account's own window (the full window, the floating
+// greeting) when the service answers the check within the wait, and the compact window only when
+// the store or the check take longer than that, or the service is away.
 TEST(SessionScenarioTest, TheFirstWindowShownIsTheOneTheSessionPutsUp)
 {
+    enum class Slow { none, store, service };
     struct Case
     {
         const char *name;
         std::optional<QString> token;
-        bool slowStore;
+        std::function<void(test::FakeHttpServer &)> serve;
+        Slow slow;
         QStringList firstCalls;
         QString firstRoute;
     };
     const QStringList compactShow { "setSize 460x740", "center -> 730,150 460x740", "show" };
+    const auto hanging = [](test::FakeHttpServer &s) { s.on("GET", "/auth/me", FakeResponse::hanging()); };
     const Case cases[] = {
-        { "no token", std::nullopt, false, island, "/login" },
-        { "stored token", QStringLiteral("tok-1"), false, compactShow, "/validating" },
-        { "slow store", std::nullopt, true, compactShow, "/" },
+        { "no token", std::nullopt, ordinary, Slow::none, island, "/login" },
+        { "stored token", QStringLiteral("tok-1"), ordinary, Slow::none, workspace, "/home" },
+        { "stored token, employee", QStringLiteral("tok-1"), serving(R"("experience":"employee")"), Slow::none,
+            greeting("1484,816 428x216"), "/assistant" },
+        { "stored token, service away", QStringLiteral("tok-1"), away, Slow::none, compact, "/validating" },
+        { "stored token, slow check", QStringLiteral("tok-1"), hanging, Slow::service, compactShow, "/validating" },
+        { "slow store", std::nullopt, ordinary, Slow::store, compactShow, "/" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SessionWorld world(c.token, false);
-        ordinary(world.services.server);
+        c.serve(world.services.server);
         showWhenSessionKnown(*world.container, world.app.get());
         EXPECT_TRUE(world.window->calls.isEmpty()) << "nothing is mapped before the token is read";
-        if (c.slowStore)
+        if (c.slow == Slow::store) {
             world.scheduler.advance(150ms);
-        else
+        } else if (c.slow == Slow::service) {
+            ASSERT_TRUE(test::spinUntil([&] { return std::holds_alternative<AuthValidating>(world.state()); }));
+            test::drainEvents();
+            EXPECT_TRUE(world.window->calls.isEmpty()) << "nothing is mapped while the check is under way";
+            world.scheduler.advance(150ms);
+        } else {
             test::spinUntil([&] { return !world.window->calls.isEmpty(); });
+            // The floating assistant docks its window on the turn after it is put up.
+            world.turn();
+        }
         ASSERT_GE(world.window->calls.size(), c.firstCalls.size());
         EXPECT_EQ(world.window->calls.mid(0, c.firstCalls.size()), c.firstCalls);
         EXPECT_EQ(world.app->location(), c.firstRoute);
-        world.settle();
-        const qsizetype shows = world.window->calls.count(QStringLiteral("show"));
+        if (c.slow != Slow::service)
+            world.settle();
+        const qsizetype shows = world.window->calls.count(QStringLiteral("show"))
+            + world.window->calls.count(QStringLiteral("showInactive"));
         world.scheduler.advance(1s);
-        EXPECT_EQ(world.window->calls.count(QStringLiteral("show")), shows) << "shown once by the start";
+        test::drainEvents();
+        EXPECT_EQ(world.window->calls.count(QStringLiteral("show"))
+                + world.window->calls.count(QStringLiteral("showInactive")),
+            shows)
+            << "shown once by the start";
     }
 }
 

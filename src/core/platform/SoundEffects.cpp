@@ -4,19 +4,13 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kivo {
 
-SoundEffects::SoundEffects(const QStringList &files, QObject *parent) : QObject(parent)
-{
-    for (const QString &file : files) {
-        QSoundEffect *effect = nullptr;
-        if (QFileInfo(file).isFile()) {
-            effect = new QSoundEffect(this);
-            effect->setSource(QUrl::fromLocalFile(file));
-        }
-        m_effects.push_back(effect);
-    }
-}
+SoundEffects::SoundEffects(const QStringList &files, QObject *parent)
+    : QObject(parent), m_files(files), m_effects(size_t(files.size()), nullptr)
+{ }
 
 SoundEffects::~SoundEffects() = default;
 
@@ -28,6 +22,11 @@ bool SoundEffects::settled() const
     return true;
 }
 
+int SoundEffects::readCount() const
+{
+    return int(std::count_if(m_effects.begin(), m_effects.end(), [](const QSoundEffect *e) { return e; }));
+}
+
 void SoundEffects::play(int index)
 {
     if (index < 0 || index >= count())
@@ -36,8 +35,14 @@ void SoundEffects::play(int index)
     for (QSoundEffect *e : m_effects)
         if (e && e->isPlaying())
             e->stop();
-    if (QSoundEffect *e = m_effects[size_t(index)])
-        e->play();
+    // Each file is read the first time it is played: the greeting at start-up reads one, not six.
+    QSoundEffect *&effect = m_effects[size_t(index)];
+    if (!effect && QFileInfo(m_files[index]).isFile()) {
+        effect = new QSoundEffect(this);
+        effect->setSource(QUrl::fromLocalFile(m_files[index]));
+    }
+    if (effect)
+        effect->play();
 }
 
 } // namespace kivo
