@@ -3,11 +3,14 @@
 #include "Await.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kivo;
 
@@ -124,7 +127,13 @@ TEST(PlainLabelTest, ASingleLineLabelElides)
     const QString shown = label.shownText();
     EXPECT_TRUE(shown.contains(QChar(0x2026)));
     EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 120);
-    EXPECT_EQ(label.heightForWidth(120), label.fontMetrics().height());
+    // One line as tall as the shown text's own laid-out line (the marks around it included).
+    QTextLayout line(shown, label.font());
+    line.beginLayout();
+    line.createLine().setLineWidth(1e6);
+    line.endLayout();
+    EXPECT_EQ(label.heightForWidth(120),
+        std::max(label.fontMetrics().height(), int(std::ceil(line.lineAt(0).height()))));
     EXPECT_LE(label.minimumSizeHint().width(), 4 * label.fontMetrics().averageCharWidth());
 }
 
@@ -141,6 +150,43 @@ std::pair<int, int> inkRows(const QImage &image)
                 break;
             }
     return { first, last };
+}
+
+// A one-line label at its own height shows every tail whole: its ink reaches as far down as the
+// same text's ink drawn with no clip. The marks that isolate the text can take a fallback font with
+// a taller line than the label's font.
+TEST(PlainLabelTest, ASingleLineAtItsHeightShowsTheTailsWhole)
+{
+    const char *texts[]
+        = { "Croissant de mantequilla", "Stock bajo: quedan 5", "Empanada gallega", "jpqgy," };
+    for (const char *text : texts)
+        for (int px : { 12, 14, 16, 22 }) {
+            SCOPED_TRACE(testing::Message() << text << " at " << px << " px");
+            PlainLabel label(QString::fromUtf8(text), PlainLabel::Lines::single);
+            QFont font = label.font();
+            font.setPixelSize(px);
+            label.setFont(font);
+            label.resize(label.sizeHint());
+            QImage shown(label.size(), QImage::Format_RGB32);
+            shown.fill(Qt::white);
+            label.render(&shown);
+
+            QTextLayout layout(label.shownText(), font);
+            layout.beginLayout();
+            layout.createLine().setLineWidth(1e6);
+            layout.endLayout();
+            QImage whole(label.width(), label.height() * 3, QImage::Format_RGB32);
+            whole.fill(Qt::white);
+            {
+                QPainter p(&whole);
+                p.setPen(label.palette().color(label.foregroundRole()));
+                layout.draw(&p, QPointF(0, label.height()));
+            }
+            const auto [top, bottom] = inkRows(shown);
+            const auto [wholeTop, wholeBottom] = inkRows(whole);
+            ASSERT_GE(top, 0);
+            EXPECT_EQ(bottom - top, wholeBottom - wholeTop) << "label " << label.height() << " px tall";
+        }
 }
 
 TEST(PlainLabelTest, ALongTextCutAfterSomeLinesShowsThemWhereverItIsAligned)

@@ -1,10 +1,12 @@
 #include "core/widgets/PlainLabel.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -43,6 +45,23 @@ qreal layOut(QTextLayout &layout, qreal width, bool wrap, Each each)
     }
     layout.endLayout();
     return std::max<qreal>(height, 0);
+}
+
+// The line that the isolate marks around every shown text take in font. Where the font has no
+// glyphs for them they come from a fallback font whose line can be taller than the font's own
+// (22 px against 19 for a 16 px DejaVu Sans), and the label's line is that tall. Kept per font.
+int isolatedLineHeight(const QFont &font)
+{
+    static QHash<QString, int> heights;
+    const QString key = font.key();
+    if (const auto it = heights.constFind(key); it != heights.constEnd())
+        return *it;
+    QTextLayout layout(QString(firstStrongIsolate) + QLatin1Char('x') + popIsolate, font);
+    int height = 0;
+    layOut(layout, -1, false,
+        [&](const QTextLine &line) { height = std::max(height, int(std::ceil(line.height()))); });
+    heights.insert(key, height);
+    return height;
 }
 
 } // namespace
@@ -153,7 +172,8 @@ int PlainLabel::singleLineHeight() const
 {
     // The laid-out line is as tall as the unrounded metrics say; the rounded ones can be a pixel
     // short and cut the descenders.
-    return std::max(fontMetrics().height(), int(std::ceil(QFontMetricsF(font()).height())));
+    return std::max({ fontMetrics().height(), int(std::ceil(QFontMetricsF(font()).height())),
+        isolatedLineHeight(font()) });
 }
 
 int PlainLabel::layoutHeight(int width) const
