@@ -4,7 +4,8 @@
 // looping faces (the desktop home's in the afternoon and at night among them). Prints the share of
 // one core each used, with the X server's (--xserver) counted in, and exits 1 when one of them is
 // over the limit (5 % by default; bench/companion/run passes 0.5; a looping face has a limit of its
-// own, 1.3 %, what it costs now plus 20 %). Runs on the offscreen platform unless
+// own, 1.3 %, what it cost when set plus 20 %), or when one paints more frames a second than its
+// limit (what it paints now plus 20 %). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise (bench/companion/run: Xvfb with QT_QPA_PLATFORM=xcb).
 
 #include "core/theme/AppTheme.h"
@@ -71,6 +72,9 @@ struct Scene
     // A looping face moves all the time, by whole pixels: its own limit (percent) is what it cost
     // once snapped to them plus 20 %, over the goal of --limit that the still scenes keep.
     double loopLimit = 0;
+    // Frames painted a second: whole-pixel steps of its motion, which the machine's load does not
+    // change (measured plus 20 %).
+    double frameLimit = 0;
 };
 
 // A scene of a MascotActor playing its face's motion.
@@ -108,23 +112,26 @@ int main(int argc, char **argv)
                 auto *m = new KivoMascot(120, MascotExpression::happy, 0, w);
                 w->layout()->addWidget(m);
                 return m;
-            } },
+            },
+            0, 2.4 },
         { "KivoMascot(240, coffee) floating",
             [](QWidget *w) {
                 auto *m = new KivoMascot(240, MascotExpression::coffee, 0, w);
                 w->layout()->addWidget(m);
                 return m;
-            } },
+            },
+            0, 6.0 },
         { "KivoMascot(124, attentive) leaning, floating",
             [](QWidget *w) {
                 auto *m = new KivoMascot(124, MascotExpression::attentive, 0.6, w);
                 w->layout()->addWidget(m);
                 return m;
-            } },
-        { "MascotActor(thinking, 120) looping its pulse", actor(MascotExpression::thinking, 120), 1.3 },
+            },
+            0, 2.3 },
+        { "MascotActor(thinking, 120) looping its pulse", actor(MascotExpression::thinking, 120), 1.3, 8.0 },
         // The desktop home's, in the afternoon and at night.
-        { "MascotActor(working, 190) looping its pulse", actor(MascotExpression::working, 190), 1.3 },
-        { "MascotActor(night, 190) looping its breath", actor(MascotExpression::night, 190), 1.3 },
+        { "MascotActor(working, 190) looping its pulse", actor(MascotExpression::working, 190), 1.3, 11.4 },
+        { "MascotActor(night, 190) looping its breath", actor(MascotExpression::night, 190), 1.3, 10.4 },
     };
 
     bool ok = true;
@@ -154,9 +161,12 @@ int main(int argc, char **argv)
         const double x = cpuSecondsOf(xserver) - xBefore;
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
         const double share = 100.0 * (cpu + x) / elapsed;
-        std::printf("%-46s %5.2f %% of one core (%.3f s CPU + %.3f s X server in %.1f s, %d frames painted)\n",
-            scene.name, share, cpu, x, elapsed, mascot->paintCount() - paintsBefore);
-        ok = ok && share <= std::max(limit, scene.loopLimit);
+        const int frames = mascot->paintCount() - paintsBefore;
+        const double rate = double(frames) / elapsed;
+        std::printf("%-46s %5.2f %% of one core (%.3f s CPU + %.3f s X server in %.1f s, %d frames painted: %.1f a second, "
+                    "limit %.1f)\n",
+            scene.name, share, cpu, x, elapsed, frames, rate, scene.frameLimit);
+        ok = ok && share <= std::max(limit, scene.loopLimit) && rate <= scene.frameLimit;
     }
     return ok ? 0 : 1;
 }

@@ -1,10 +1,12 @@
-// bench_home_idle [--seconds N] [--limit RATIO] [--hour H]: the 1200 × 800 signed-in window left alone
+// bench_home_idle [--seconds N] [--limit RATIO] [--hour H] [--xserver PID]: the 1200 × 800 signed-in
+// window left alone
 // after its entrance, with the business overview and with the desktop home, against a window of the
 // same size holding only the same MascotActor, in the same run. Prints each one's share of one core
 // and exits 1 when a home takes more than RATIO (1.25 by default) times its mascot alone. The clock
 // reads hour H (15 by default: the afternoon's face, whose motion loops) so that every run shows the
 // same faces. The assistant's greeting over the window is sent away first: it comes and goes on its
-// own and is no part of the resting page. Offscreen unless QT_QPA_PLATFORM says otherwise.
+// own and is no part of the resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X
+// server, --xserver counts that server's CPU time in.
 
 #include "app/ItemCounts.h"
 #include "app/ItemReloads.h"
@@ -29,11 +31,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -113,7 +117,25 @@ std::unique_ptr<ProviderContainer> container()
     });
 }
 
-// The share of one core the window takes over the seconds after warmMs.
+// User and system time of another process, from /proc (0 when it cannot be read).
+double cpuSecondsOf(long pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 13)
+        return 0;
+    return double(rest[11].toULongLong() + rest[12].toULongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+long xserverPid = 0;
+
+// The share of one core the window (and the X server, when given) takes over the seconds after warmMs.
 double measure(const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs, int seconds)
 {
     auto c = container();
@@ -128,12 +150,12 @@ double measure(const std::function<void(QWidget *, ProviderContainer &)> &build,
     wait(100);
     c->notifier(assistantControllerProvider)->welcomeFinished();
     wait(warmMs - 100);
-    const double before = cpuSeconds();
+    const double before = cpuSeconds() + cpuSecondsOf(xserverPid);
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     QApplication::exec();
-    return 100.0 * (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
+    return 100.0 * (cpuSeconds() + cpuSecondsOf(xserverPid) - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 } // namespace
@@ -153,7 +175,10 @@ int main(int argc, char **argv)
         QStringLiteral("RATIO"), QStringLiteral("1.25") });
     parser.addOption({ QStringLiteral("hour"), QStringLiteral("The local hour the clock reads."),
         QStringLiteral("H"), QStringLiteral("15") });
+    parser.addOption({ QStringLiteral("xserver"), QStringLiteral("Process id of the X server, counted in."),
+        QStringLiteral("PID"), QStringLiteral("0") });
     parser.process(app);
+    xserverPid = parser.value(QStringLiteral("xserver")).toLong();
     ClockAt clock(parser.value(QStringLiteral("hour")).toInt());
     ScopedScheduler scheduled(clock);
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();

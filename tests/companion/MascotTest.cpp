@@ -429,6 +429,50 @@ TEST_F(KivoMascotTest, ALoopingActorWakesOnlyForVisibleStepsAndKeepsUpWithItsMot
     }
 }
 
+// A scaled frame lands each side on the pixel nearest to where the motion puts it, so a scale about
+// the centre moves both sides in the same frame; up and down the bottom follows the float and the
+// height the scale. Over the 12 s in which the float and the loop come round together, the frames
+// drawn are the whole-pixel steps of those three and no more.
+TEST_F(KivoMascotTest, ALoopingFaceMovesBothSidesInOneFrameAndEachEdgeStaysWithinAPixel)
+{
+    ScopedMotionSettings motion(false);
+    struct Case
+    {
+        MascotExpression face;
+        double size;
+        int mostPaints; // in 12 s
+    };
+    const Case cases[] = {
+        { MascotExpression::working, 190, 130 },
+        { MascotExpression::night, 190, 110 },
+        { MascotExpression::thinking, 104, 75 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.face.name().toStdString());
+        MascotActor actor(c.face, c.size);
+        actor.show();
+        run(clock, 100ms);
+        const KivoMascot *mascot = actor.mascot();
+        const double centre = QSizeF(mascot->sizeHint()).width() / 2;
+        const int before = mascot->paintCount();
+        double worstSide = 0, worstEdge = 0, offCentre = 0;
+        for (int step = 0; step < 750; ++step) {
+            run(clock, 16ms);
+            const QRectF truth = mascot->pictureTransform().mapRect(QRectF(QPointF(0, 0), QSizeF(mascot->sizeHint())));
+            const QRectF shown = mascot->frameRect();
+            worstSide = std::max({ worstSide, std::abs(shown.left() - truth.left()), std::abs(shown.right() - truth.right()) });
+            worstEdge = std::max({ worstEdge, std::abs(shown.top() - truth.top()), std::abs(shown.bottom() - truth.bottom()) });
+            offCentre = std::max(offCentre, std::abs((shown.left() + shown.right()) / 2 - centre));
+        }
+        EXPECT_LE(worstSide, 0.5 + 1e-9);
+        EXPECT_LT(worstEdge, 1.0);
+        EXPECT_LT(offCentre, 1e-9) << "both sides move in the same frame";
+        const int painted = mascot->paintCount() - before;
+        EXPECT_GT(painted, 12);
+        EXPECT_LE(painted, c.mostPaints);
+    }
+}
+
 // At rest a looping face is a handful of pictures, one per size its edges pass through, each drawn
 // once and then only placed: two rounds of the loop draw no new size.
 TEST_F(KivoMascotTest, ALoopingFaceIsDrawnFromAFewCachedSizes)

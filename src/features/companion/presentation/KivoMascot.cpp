@@ -200,6 +200,11 @@ QTransform KivoMascot::pictureTransform() const
     return leanTransform() * motionTransform(floatValue(), m_motion);
 }
 
+QRectF KivoMascot::frameRect() const
+{
+    return computeFrame().transform.mapRect(QRectF(QPointF(0, 0), QSizeF(sizeHint())));
+}
+
 bool KivoMascot::motionShows(const QTransform &motion) const
 {
     return looksDifferent(computeFrame(floatValue(), motion), computeFrame());
@@ -262,10 +267,13 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &
         // frame changes only when an edge moves by a pixel, and is drawn from a picture of that size.
         const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
         const QRectF r = t.mapRect(box);
-        // The size from the scale alone, so that the float's moves never call for a new picture.
-        const double left = std::round(r.left() * ratio) / ratio, top = std::round(r.top() * ratio) / ratio;
-        const double right = left + std::round(r.width() * ratio) / ratio;
-        const double bottom = top + std::round(r.height() * ratio) / ratio;
+        const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
+        // Across, each side goes to its nearest pixel: a scale about the centre moves both sides in
+        // the same frame. Up and down, the bottom (where the motion stands) follows the float and
+        // the height comes from the scale alone, so the float never calls for a new picture.
+        const double left = snap(r.left()), right = snap(r.right());
+        const double bottom = snap(r.bottom());
+        const double top = bottom - snap(r.height());
         if (right > left && bottom > top) {
             t = QTransform(
                 (right - left) / box.width(), 0, 0, (bottom - top) / box.height(), left - box.left(), top - box.top());

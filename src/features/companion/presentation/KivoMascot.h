@@ -45,6 +45,8 @@ public:
 
     // The transform that places the picture box now (tests).
     QTransform pictureTransform() const;
+    // Where the picture box lands in the frame drawn for now, snapped as drawn (tests).
+    QRectF frameRect() const;
     // Whether the frame with this motion transform in place of the current one would be drawn
     // differently from the frame of now (MascotActor holds its loop until one would).
     bool motionShows(const QTransform &motion) const;
