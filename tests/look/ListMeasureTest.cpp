@@ -71,7 +71,7 @@ TEST(WrappedTextTest, CountedLinesAreWrappedLinesWhereSure)
         { QStringLiteral("bien-hecho y/o mal hecho, de arriba-abajo, por fin"), false }, // hyphens, slashes
         { QStringLiteral("Dijo «vale» y \"hasta luego\" antes de irse"), false }, // quotes
         { QStringLiteral("con\u00a0espacio\u00a0duro\u00a0entre\u00a0las\u00a0palabras"), false },
-        { QStringLiteral("Supercalifragilisticoespialidosoyotrascosas muy largas"), false }, // cut anywhere
+        { QStringLiteral("Supercalifragilisticoespialidosoyotrascosas muy largas"), true }, // cut anywhere when narrower
         { QStringLiteral("مرحبا بالعالم ومرحبا مرة أخرى"), false },
         { QStringLiteral("👍🏽 de acuerdo"), false }, // a skin tone joins its emoji
         { QStringLiteral("Dos\nlíneas"), false },
@@ -85,21 +85,23 @@ TEST(WrappedTextTest, CountedLinesAreWrappedLinesWhereSure)
                 const int counted = countedLines(c.text, font, width, maxLines);
                 const int wrapped = int(wrapLines(c.text, font, width, maxLines).size());
                 ++tried;
-                if (counted < 0) {
+                if (counted < 0)
                     continue;
-                }
                 ++sure;
                 EXPECT_EQ(counted, wrapped);
-                if (!c.plain)
+                if (!c.plain) {
                     EXPECT_EQ(counted, 1) << "only a line that plainly fits is sure";
+                }
             }
         }
     }
     // Most plain cases are counted, not laid out.
     EXPECT_GT(sure, tried / 3);
-    for (const auto &c : cases)
-        if (c.plain)
+    for (const auto &c : cases) {
+        if (c.plain) {
             EXPECT_EQ(countedLines(c.text, font, 2000, 400), 1) << c.text.toStdString();
+        }
+    }
     const QString spanish = cases[0].text;
     const qreal natural = QFontMetricsF(font).horizontalAdvance(spanish);
     EXPECT_GT(countedLines(spanish, font, natural / 2.5, 400), 2);
