@@ -4,6 +4,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/LazyListView.h"
 #include "core/widgets/ShapedText.h"
+#include "core/widgets/TextPaint.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -27,7 +28,7 @@ TEST(WrappedTextTest, CountedLinesAreTheLaidOutLines)
         QStringLiteral("Preparar el inventario del almacén y dejar la lista de pedidos lista para el lunes"),
         QStringLiteral("¿Llegó el pedido de harina?"),
         QStringLiteral("AVATAR Toffee WAVY fiordo"), // kerning pairs and ligatures
-        QStringLiteral("Vale 👍"), // not Latin: always laid out
+        QStringLiteral("Vale 👍"), // an emoji: its own advance
         QStringLiteral("مرحبا بالعالم"),
         QStringLiteral("Dos\nlíneas"),
         QStringLiteral(" con blancos "),
@@ -50,6 +51,62 @@ TEST(WrappedTextTest, CountedLinesAreTheLaidOutLines)
             }
         }
     }
+}
+
+// Lines counted from the characters' advances are the lines wrapLines gives wherever the count
+// claims to be sure, and it is sure for plain texts at widths away from their breaks.
+TEST(WrappedTextTest, CountedLinesAreWrappedLinesWhereSure)
+{
+    const QFont font = textStyle(TextStyle::bodyMedium);
+    const struct
+    {
+        QString text;
+        bool plain; // sure at every width away from a break
+    } cases[] = {
+        { QStringLiteral("Mañana abro yo a las siete; si necesitas algo del obrador avísame antes de las seis y media."), true },
+        { QStringLiteral("Sí, llegó a las ocho y lo dejé en el almacén, al fondo."), true },
+        { QStringLiteral("¿Has visto el pedido de harina? Pedí 1.250,50 kg (el 30 % más)."), true },
+        { QStringLiteral("Vale 👍"), true },
+        { QStringLiteral("👍👍👍 genial 🎉 nos vemos"), false }, // an emoji may break a line beside it
+        { QStringLiteral("bien-hecho y/o mal hecho, de arriba-abajo, por fin"), false }, // hyphens, slashes
+        { QStringLiteral("Dijo «vale» y \"hasta luego\" antes de irse"), false }, // quotes
+        { QStringLiteral("con\u00a0espacio\u00a0duro\u00a0entre\u00a0las\u00a0palabras"), false },
+        { QStringLiteral("Supercalifragilisticoespialidosoyotrascosas muy largas"), true }, // cut anywhere when narrower
+        { QStringLiteral("مرحبا بالعالم ومرحبا مرة أخرى"), false },
+        { QStringLiteral("👍🏽 de acuerdo"), false }, // a skin tone joins its emoji
+        { QStringLiteral("Dos\nlíneas"), false },
+    };
+    int sure = 0, tried = 0;
+    for (const auto &c : cases) {
+        const qreal natural = QFontMetricsF(font).horizontalAdvance(c.text);
+        for (qreal width = 60; width < natural * 1.3; width += 3) {
+            for (const int maxLines : { 1, 2, 3, 400 }) {
+                SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(width) + ", " + std::to_string(maxLines));
+                const int counted = countedLines(c.text, font, width, maxLines);
+                const int wrapped = int(wrapLines(c.text, font, width, maxLines).size());
+                ++tried;
+                if (counted < 0)
+                    continue;
+                ++sure;
+                EXPECT_EQ(counted, wrapped);
+                if (!c.plain) {
+                    EXPECT_EQ(counted, 1) << "only a line that plainly fits is sure";
+                }
+            }
+        }
+    }
+    // Most plain cases are counted, not laid out.
+    EXPECT_GT(sure, tried / 3);
+    for (const auto &c : cases) {
+        if (c.plain) {
+            EXPECT_EQ(countedLines(c.text, font, 2000, 400), 1) << c.text.toStdString();
+        }
+    }
+    const QString spanish = cases[0].text;
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(spanish);
+    EXPECT_GT(countedLines(spanish, font, natural / 2.5, 400), 2);
+    EXPECT_EQ(countedLines(spanish, font, natural / 2.5, 2), 2);
+    EXPECT_EQ(countedLines(QString(), font, 300, 2), 0);
 }
 
 // Counts the rows measured and the widths they were measured at.

@@ -30,40 +30,99 @@ bool plainLine(const QString &text)
     return true;
 }
 
-// The advances of the characters below U+0300 (Latin, no combining marks) in a font, each measured
-// the first time it is asked for; a handful of fonts are kept.
-qreal advanceOf(const QFont &font, char16_t c)
+// Emoji of the pictographic planes: each one glyph of the colour font wherever it stands, so its
+// advance alone is its advance in a line. Not the skin tones, which join the emoji before them.
+bool pictograph(char32_t c)
 {
-    struct Advances
-    {
-        QFont font;
-        std::vector<qreal> of = std::vector<qreal>(0x300, -1);
-    };
-    static std::vector<Advances> fonts;
-    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const Advances &a) { return a.font == font; });
-    if (it == fonts.end()) {
-        if (fonts.size() >= 8)
-            fonts.erase(fonts.begin());
-        fonts.push_back({ font });
-        it = fonts.end() - 1;
-    }
-    qreal &advance = it->of[c];
-    if (advance < 0)
-        advance = QFontMetricsF(font).horizontalAdvance(QString(QChar(c)));
-    return advance;
+    return c >= 0x1F300 && c <= 0x1FAFF && !(c >= 0x1F3FB && c <= 0x1F3FF);
 }
 
-// The width of a plain line of Latin text as the sum of its characters' advances (kerning and
-// ligatures move it by a few per cent at most); 0 for any other text.
+// The advances of the characters below U+0300 (Latin, no combining marks) and of the emoji in a
+// font, and the widths of whole words, each measured the first time it is asked for; a handful of
+// fonts are kept. Measuring an emoji decodes its picture (the colour font's glyphs are not cached):
+// a row of "Vale 👍" laid out costs as much as fifty rows of Latin text.
+class FontMeasures
+{
+public:
+    // Valid until the next call.
+    static FontMeasures &of(const QFont &font)
+    {
+        static std::vector<FontMeasures> fonts;
+        auto it = std::find_if(fonts.begin(), fonts.end(), [&](const FontMeasures &m) { return m.m_font == font; });
+        if (it != fonts.end())
+            return *it;
+        if (fonts.size() >= 8)
+            fonts.erase(fonts.begin());
+        return fonts.emplace_back(font);
+    }
+
+    explicit FontMeasures(const QFont &font) : m_font(font), m_metrics(font) { }
+
+    qreal advance(char32_t c)
+    {
+        if (c < 0x300) {
+            qreal &advance = m_latin[c];
+            if (advance < 0)
+                advance = m_metrics.horizontalAdvance(QString(QChar(char16_t(c))));
+            return advance;
+        }
+        auto found = m_pictographs.constFind(c);
+        if (found == m_pictographs.cend())
+            found = m_pictographs.insert(c, m_metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
+        return *found;
+    }
+
+    // A word shaped on its own: the words of a language repeat from row to row and from message
+    // to message. Bounded; cleared when full.
+    qreal word(QStringView word)
+    {
+        const QString key = word.toString();
+        auto found = m_words.constFind(key);
+        if (found != m_words.cend())
+            return *found;
+        if (m_words.size() >= 8192)
+            m_words.clear();
+        return *m_words.insert(key, m_metrics.horizontalAdvance(key));
+    }
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    std::vector<qreal> m_latin = std::vector<qreal>(0x300, -1);
+    QHash<char32_t, qreal> m_pictographs;
+    QHash<QString, qreal> m_words;
+};
+
+// The code point at i (a surrogate pair taken whole), moving i past it.
+char32_t nextCodePoint(const QString &text, qsizetype &i)
+{
+    const QChar c = text[i++];
+    if (c.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i++]);
+    return c.unicode();
+}
+
+// The advance of a character whose advance adds up in a line, or -1.
+qreal summedAdvance(FontMeasures &measures, char32_t c)
+{
+    if (c < 0x300 || pictograph(c))
+        return measures.advance(c);
+    return -1;
+}
+
+// The width of a plain line of Latin text (emoji among it) as the sum of its characters' advances
+// (kerning and ligatures move it by a few per cent at most); 0 for any other text.
 qreal estimatedWidth(const QString &text, const QFont &font)
 {
     if (!plainLine(text))
         return 0;
+    FontMeasures &measures = FontMeasures::of(font);
     qreal sum = 0;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x300)
+    for (qsizetype i = 0; i < text.size();) {
+        const qreal advance = summedAdvance(measures, nextCodePoint(text, i));
+        if (advance < 0)
             return 0;
-        sum += advanceOf(font, c.unicode());
+        sum += advance;
     }
     return sum;
 }
@@ -74,7 +133,83 @@ bool clearlyUnder(qreal estimate, qreal width)
     return estimate > 0 && estimate * 1.06 + 2 < width;
 }
 
+bool clearlyOver(qreal estimate, qreal width)
+{
+    return estimate * 0.94 - 2 > width;
+}
+
+// A character of a word that lets a line break only at the spaces around the word: letters and
+// digits of Latin script, and punctuation that never starts or ends a break (no hyphens, slashes,
+// quotes, opening marks at a word's end, emoji, no-break spaces).
+bool innerOfWord(char32_t c, bool last)
+{
+    if (c >= 0x300)
+        return false;
+    if (QChar::isLetterOrNumber(c))
+        return true;
+    switch (c) {
+    case u',': case u'.': case u';': case u':': case u'?': case u'!': case u')': case u'%':
+        return true;
+    case u'¿': case u'¡': case u'(':
+        return !last;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+int countedLines(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    if (text.isEmpty() || maxLines <= 0 || width <= 0)
+        return 0;
+    const qreal whole = estimatedWidth(text, font);
+    if (clearlyUnder(whole, width))
+        return 1;
+    if (whole <= 0)
+        return -1;
+    // The lines break at the spaces, greedily: each word is measured whole (shaped once, kept), so
+    // a line's width is its words' and spaces' and a break is plain unless it is within a pixel.
+    FontMeasures &measures = FontMeasures::of(font);
+    const qreal space = measures.advance(u' ');
+    const qreal slack = 1 + width * 0.005;
+    int lines = 1;
+    qreal line = -1; // the current line's words and the spaces between them; -1 before its first
+    qreal gap = 0; // the spaces after the line's last word
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype from = i;
+        while (i < text.size() && text[i] != u' ') {
+            const char32_t c = nextCodePoint(text, i);
+            if (!innerOfWord(c, i == text.size() || text[i] == u' '))
+                return -1;
+        }
+        const qreal word = measures.word(QStringView(text).sliced(from, i - from));
+        if (line >= 0) {
+            const qreal extended = line + gap + word;
+            if (extended + slack < width) {
+                line = extended;
+            } else if (extended - slack > width) {
+                if (++lines > maxLines)
+                    return maxLines;
+                line = -1;
+            } else {
+                return -1;
+            }
+        }
+        if (line < 0) {
+            // A word alone wider than the line is cut anywhere.
+            if (word + slack >= width)
+                return -1;
+            line = word;
+        }
+        gap = 0;
+        while (i < text.size() && text[i] == u' ') {
+            gap += space;
+            ++i;
+        }
+    }
+    return lines;
+}
 
 bool plainlyFits(const QString &text, const QFont &font, qreal width)
 {
@@ -161,8 +296,13 @@ int WrappedText::lineCount(const QFont &font, qreal width, int maxLines)
         if (clearlyUnder(m_estimate, width))
             return 1;
         // Wider than the line: it wraps, and is cut at the second line.
-        if (m_estimate > 0 && maxLines == 2 && m_estimate * 0.94 - 2 > width)
+        if (m_estimate > 0 && maxLines == 2 && clearlyOver(m_estimate, width))
             return 2;
+        if (m_estimate > 0) {
+            const int counted = countedLines(m_text, font, width, maxLines);
+            if (counted > 0)
+                return counted;
+        }
     }
     return int(lines(font, width, maxLines).size());
 }

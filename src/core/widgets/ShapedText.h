@@ -41,6 +41,10 @@ private:
 // line of Latin script whose characters' advances add up to well under the width. False where it
 // may not (then only laying it out tells).
 bool plainlyFits(const QString &text, const QFont &font, qreal width);
+// How many lines wrapLines gives text at width (at most maxLines), counted from its characters'
+// advances without laying it out; -1 where only laying it out tells (a break that is close, a
+// character that may break a line or shape unlike its parts).
+int countedLines(const QString &text, const QFont &font, qreal width, int maxLines);
 
 // A text wrapped to a width and laid out, kept for the next width asked: a text that fits on one
 // line serves every column at least as wide without being shaped again, so a list measured at a
@@ -54,7 +58,7 @@ public:
     const std::vector<ShapedLine> &lines(const QFont &font, qreal width, int maxLines);
     // How many lines gives at width, for measuring a row that may never be painted: a plain text
     // (Latin script, no breaks) plainly narrower or, with two lines at most, plainly wider than the
-    // width is not laid out; its width is estimated from the advances of its characters.
+    // width, or one whose breaks are all plain (countedLines), is not laid out.
     int lineCount(const QFont &font, qreal width, int maxLines);
 
 private:

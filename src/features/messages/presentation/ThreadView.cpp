@@ -25,6 +25,7 @@
 #include "features/tasks/domain/TaskLabels.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,10 +54,34 @@ constexpr int bubbleMax = 360;
 constexpr int padding = 10;
 constexpr int spacing = 8;
 constexpr int bodyCap = 4000; // what the composer lets one write
+constexpr int maxBodyLines = 400;
 constexpr std::chrono::milliseconds fadeDuration { 220 };
 
 QFont bodyFont() { return textStyle(TextStyle::bodyMedium); }
 QFont timeFont() { return fontOf(11); }
+
+// The bubble's fonts and their line heights, looked up once while the application's font stays:
+// a row is measured thousands of times as often as the font changes.
+struct BubbleFonts
+{
+    QFont application, body, time;
+    qreal bodyLine = 0;
+    int timeLine = 0;
+
+    static const BubbleFonts &current()
+    {
+        static BubbleFonts fonts;
+        const QFont application = QGuiApplication::font();
+        if (fonts.bodyLine <= 0 || application != fonts.application) {
+            fonts.application = application;
+            fonts.body = bodyFont();
+            fonts.time = timeFont();
+            fonts.bodyLine = QFontMetricsF(fonts.body).height();
+            fonts.timeLine = lineHeightOf(fonts.time);
+        }
+        return fonts;
+    }
+};
 
 QString timeText(const ChatMessage &m)
 {
@@ -93,37 +118,58 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
         contentWidth = w;
         y += h;
     }
-    const QFont font = bodyFont();
+    const BubbleFonts &fonts = BubbleFonts::current();
+    const QFont &font = fonts.body;
     if (!m.body.isEmpty()) {
         if (m.hasPhoto)
             y += 6;
         const QString body = m.body.size() > bodyCap ? m.body.left(bodyCap) + QStringLiteral("…") : m.body;
-        const bool counted = !full && plainlyFits(body, font, inner);
-        g.lines = counted ? QStringList { body } : wrapLines(body, font, inner, 400);
-        // Direction controls inside a line cannot reorder what stands around it.
-        for (QString &line : g.lines)
-            line = QChar(0x2068) + line + QChar(0x2069);
-        const QFontMetrics fm(font);
+        // A row only measured counts its lines where the count is sure; only a painted one needs them.
+        int lineCount = full ? -1 : countedLines(body, font, inner, maxBodyLines);
+        // Where counting is not sure, a body laid out before at this width tells ("Vale", "Ok"
+        // come again and again).
+        static struct
+        {
+            int width = -1;
+            QFont font;
+            QHash<QString, int> lines;
+        } laidOut;
+        if (laidOut.width != inner || laidOut.font != font || laidOut.lines.size() > 2048) {
+            laidOut.width = inner;
+            laidOut.font = font;
+            laidOut.lines.clear();
+        }
+        if (lineCount < 0 && !full)
+            lineCount = laidOut.lines.value(body, -1);
         int w = 0;
-        for (const QString &line : full ? g.lines : QStringList())
-            w = std::max(w, fm.horizontalAdvance(line));
+        if (lineCount < 0) {
+            g.lines = wrapLines(body, font, inner, maxBodyLines);
+            lineCount = int(g.lines.size());
+            laidOut.lines.insert(body, lineCount);
+            // Direction controls inside a line cannot reorder what stands around it.
+            for (QString &line : g.lines)
+                line = QChar(0x2068) + line + QChar(0x2069);
+            const QFontMetrics fm(font);
+            for (const QString &line : full ? g.lines : QStringList())
+                w = std::max(w, fm.horizontalAdvance(line));
+        }
         w = std::min(inner, w + 1);
         // As tall as the lines are painted: each takes the font's whole line.
-        const int h = int(std::ceil(qreal(g.lines.size()) * QFontMetricsF(font).height()));
+        const int h = int(std::ceil(qreal(lineCount) * fonts.bodyLine));
         g.body = QRect(0, y, w, h);
         contentWidth = std::max(contentWidth, w);
         y += h;
     }
-    const QFontMetrics tm(timeFont());
     y += 4;
     int tw = 0;
     if (full) {
+        const QFontMetrics tm(fonts.time);
         const QString time = timeText(m);
         tw = std::min(inner, tm.horizontalAdvance(time) + 1);
         g.timeText = tm.elidedText(time, Qt::ElideRight, tw);
-        g.shapedTime = ShapedLine::of(g.timeText, timeFont(), 1e9);
+        g.shapedTime = ShapedLine::of(g.timeText, fonts.time, 1e9);
     }
-    const int timeHeight = lineHeightOf(timeFont());
+    const int timeHeight = fonts.timeLine;
     g.time = QRect(0, y, tw, timeHeight);
     contentWidth = std::max(contentWidth, tw);
     y += timeHeight + padding;

@@ -12,12 +12,14 @@
 #include "core/widgets/LazyListView.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ShapedText.h"
 #include "core/widgets/SnackBarHost.h"
 #include "features/companion/presentation/ScreenError.h"
 #include "features/companion/presentation/ScreenLoading.h"
 #include "features/team/presentation/MemberFormDialog.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -69,11 +71,45 @@ struct Piece
     std::optional<TeamScreen::Tag::Tone> tone; // none: the user name
 };
 
+// The row's fonts, their heights and the tags' widths, looked up once while the application's font
+// stays: the tags come from a handful of labels, and two thousand rows would shape each again.
+struct RowFonts
+{
+    QFont application, title, tag, username;
+    int titleHeight = 0, tagHeight = 0, usernameHeight = 0;
+    QHash<QString, int> tagWidths;
+
+    static RowFonts &current()
+    {
+        static RowFonts fonts;
+        const QFont application = QGuiApplication::font();
+        if (fonts.titleHeight <= 0 || application != fonts.application) {
+            fonts.application = application;
+            fonts.title = titleFont();
+            fonts.tag = tagFont();
+            fonts.username = usernameFont();
+            fonts.titleHeight = QFontMetrics(fonts.title).height();
+            fonts.tagHeight = QFontMetrics(fonts.tag).height() + 4;
+            fonts.usernameHeight = QFontMetrics(fonts.username).height();
+            fonts.tagWidths.clear();
+        }
+        return fonts;
+    }
+
+    int tagWidth(const QString &text)
+    {
+        auto it = tagWidths.constFind(text);
+        if (it == tagWidths.cend())
+            it = tagWidths.insert(text, QFontMetrics(tag).horizontalAdvance(text) + 12);
+        return *it;
+    }
+};
+
 std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width)
 {
     std::vector<Piece> pieces;
-    const QFontMetrics um(usernameFont()), tm(tagFont());
-    const int tagHeight = tm.height() + 4;
+    RowFonts &fonts = RowFonts::current();
+    const int tagHeight = fonts.tagHeight;
     int x = left, y = top, lineHeight = tagHeight;
     const auto place = [&](int w, int h, QString text, std::optional<TeamScreen::Tag::Tone> tone) {
         w = std::min(w, width);
@@ -84,10 +120,32 @@ std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width)
         pieces.push_back({ QRect(x, y + (lineHeight - h) / 2, w, h), std::move(text), tone });
         x += w + 8;
     };
-    place(um.horizontalAdvance(PlainLabel::isolate(m.username)) + 1, um.height(), PlainLabel::isolate(m.username), std::nullopt);
+    const QString username = PlainLabel::isolate(m.username);
+    place(QFontMetrics(fonts.username).horizontalAdvance(username) + 1, fonts.usernameHeight, username, std::nullopt);
     for (const TeamScreen::Tag &tag : TeamScreen::tagsOf(m))
-        place(tm.horizontalAdvance(tag.text) + 12, tagHeight, tag.text, tag.tone);
+        place(fonts.tagWidth(tag.text), tagHeight, tag.text, tag.tone);
     return pieces;
+}
+
+// The bottom of the second line's pieces, for a row measured and not painted: where the user name
+// plainly fits beside the tags they stand on one line, whatever their widths.
+int piecesBottom(const Member &m, int top, int width)
+{
+    RowFonts &fonts = RowFonts::current();
+    int tags = 0;
+    for (const TeamScreen::Tag &tag : TeamScreen::tagsOf(m))
+        tags += 8 + std::min(fonts.tagWidth(tag.text), width);
+    if (plainlyFits(m.username, fonts.username, width - tags - 1)) {
+        const int lineHeight = fonts.tagHeight;
+        int bottom = top + (lineHeight - fonts.usernameHeight) / 2 + fonts.usernameHeight;
+        if (tags > 0)
+            bottom = std::max(bottom, top + lineHeight);
+        return bottom;
+    }
+    int bottom = top;
+    for (const Piece &p : layoutPieces(m, 0, top, width))
+        bottom = std::max(bottom, p.rect.bottom() + 1);
+    return bottom;
 }
 
 class MemberDelegate : public QStyledItemDelegate
@@ -105,11 +163,9 @@ public:
         const auto &row = m_model->at(index.row());
         const int width = option.widget ? static_cast<const QListView *>(option.widget)->viewport()->width() : option.rect.width();
         const QRect r(0, 0, width, 0);
-        const int titleHeight = QFontMetrics(titleFont()).height();
-        const auto pieces = layoutPieces(row.member, textLeft, verticalPadding + titleHeight + 4, textWidth(r, row.actionable));
-        int bottom = verticalPadding + titleHeight;
-        for (const Piece &p : pieces)
-            bottom = std::max(bottom, p.rect.bottom() + 1);
+        const int titleHeight = RowFonts::current().titleHeight;
+        const int bottom = std::max(verticalPadding + titleHeight,
+            piecesBottom(row.member, verticalPadding + titleHeight + 4, textWidth(r, row.actionable)));
         return { width, std::max(64, bottom + verticalPadding) };
     }
 
