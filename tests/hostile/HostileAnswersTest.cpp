@@ -303,7 +303,9 @@ TEST_F(Hostile, StreamedDownloadWritesTheBodyAsItArrives)
     for (const auto &tc : cases) {
         SCOPED_TRACE(tc.name);
         server.clearRequests();
-        server.enqueue(tc.response);
+        // By route rather than queued: Qt may send a GET again on a fresh connection after the
+        // previous case's closed one, and that one must get the same answer.
+        server.on("GET", "/documents/7/file", tc.response);
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
         const auto failure = failureOf(client.downloadTo("/documents/7/file", "tok-9", &sink));
