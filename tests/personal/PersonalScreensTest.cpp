@@ -6,6 +6,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/widgets/DialogHost.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/TextStyles.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/FilterChip.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimeEdit>
 
 using namespace kivo;
@@ -677,6 +679,63 @@ TEST_F(ScreensTest, LongTextsStayWithinTwoLinesEach)
     EXPECT_TRUE(r->subtitleText()->isCut(r->subtitleText()->width()));
     EXPECT_LE(r->height(), 140);
     EXPECT_LE(screen->width(), root->width()); // nothing widened
+}
+
+// The lines a row's text takes, counted without laying it out where that is sure, are the lines it
+// takes laid out as it is shown (isolated, breaks as blanks), at most two; a label keeps its count
+// only for the text, font and width it was laid out for.
+TEST(RowTextLines, CountedAsLaidOutAndKeptOnlyForTheSameTextFontAndWidth)
+{
+    const auto laidOut = [](const QString &text, const QFont &font, int width) {
+        if (text.isEmpty())
+            return 0;
+        QString shown = PlainLabel::isolate(text);
+        for (QChar &c : shown)
+            if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = u' ';
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid() && lines < 2; line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        return std::max(1, lines);
+    };
+    const QString texts[] = { QStringLiteral("Lista de la compra (12)"),
+        QStringLiteral("Cosas que revisar con el gestor antes de presentar el trimestre (1999)"),
+        QStringLiteral("Calabaza asada, crema de castañas y un bizcocho de manzana."), QStringLiteral("Recetas"),
+        QString::fromUtf8("Vale 👍"), QStringLiteral("línea\nsegunda línea"), QString::fromUtf8("مرحبا بالعالم كله"),
+        QStringLiteral("pre-venta/otoño \"especial\""), QString(400, u'x'), QStringLiteral("palabra ").repeated(60) };
+    const QFont fonts[] = { textStyle(TextStyle::bodyLarge, 500), textStyle(TextStyle::bodyMedium) };
+    for (const QFont &font : fonts)
+        for (const QString &text : texts)
+            for (int width = 30; width <= 900; width += 7) {
+                SCOPED_TRACE(text.left(40).toStdString() + " at " + std::to_string(width));
+                ASSERT_EQ(RowText::lineCount(text, font, width, 2), laidOut(text, font, width));
+            }
+
+    RowText label(2);
+    label.setFont(fonts[0]);
+    const struct
+    {
+        QString text;
+        int pixelSize;
+        int width;
+    } steps[] = { { texts[3], 16, 400 }, { texts[1], 16, 400 }, { texts[1], 16, 900 }, { texts[1], 40, 900 },
+        { texts[3], 40, 900 }, { texts[3], 40, 60 } };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.text.toStdString() + " " + std::to_string(step.pixelSize) + " px at " + std::to_string(step.width));
+        QFont font = fonts[0];
+        font.setPixelSize(step.pixelSize);
+        label.setFont(font);
+        label.setText(step.text);
+        EXPECT_EQ(label.lineCount(step.width), laidOut(step.text, font, step.width));
+    }
 }
 
 // The dialog is made before it has a window: its captions take the colours of the one it opens in.

@@ -7,6 +7,7 @@
 #include "features/business/data/BusinessProviders.h"
 #include "features/business/domain/LedgerDate.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,7 +35,14 @@ void guarded(QWidget *screen, std::function<QCoro::Task<>()> action)
 
 QString day(const QDate &date)
 {
-    return rowDate(date);
+    // A month's records fall on a few dozen days: each is written once, not once per row.
+    static QHash<QDate, QString> written;
+    auto it = written.constFind(date);
+    if (it != written.cend())
+        return *it;
+    if (written.size() >= 512)
+        written.clear();
+    return *written.insert(date, rowDate(date));
 }
 
 } // namespace kivo::ledger

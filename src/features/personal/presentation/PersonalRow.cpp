@@ -4,7 +4,9 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/ShapedText.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,6 +48,37 @@ QFont subtitleFont()
     return textStyle(TextStyle::bodyMedium);
 }
 
+// The rows' fonts and line heights, looked up once while the application's font stays: a long
+// list measures every row, and each lookup builds the font and its metrics again.
+struct RowFonts
+{
+    QFont application, title, subtitle;
+    int titleLine = 0, subtitleLine = 0;
+
+    static const RowFonts &current()
+    {
+        static RowFonts fonts;
+        const QFont application = QGuiApplication::font();
+        if (fonts.titleLine <= 0 || application != fonts.application) {
+            fonts.application = application;
+            fonts.title = titleFont();
+            fonts.subtitle = subtitleFont();
+            fonts.titleLine = lineHeight(fonts.title);
+            fonts.subtitleLine = lineHeight(fonts.subtitle);
+        }
+        return fonts;
+    }
+};
+
+// Whether a text shown isolated (between its marks, which take no room) plainly fits in width on
+// one line, without laying it out.
+bool isolatedPlainlyFits(const QString &shown, const QFont &font, int width)
+{
+    if (shown.size() < 3 || shown.front() != QChar(0x2068) || shown.back() != QChar(0x2069))
+        return false;
+    return plainlyFits(shown.sliced(1, shown.size() - 2), font, width);
+}
+
 // Where the text column lies in a row of a width.
 struct Columns
 {
@@ -75,6 +108,12 @@ int RowText::lineCount(const QString &text, const QFont &font, int width, int ma
         return 0;
     if (maxLines <= 1 || width <= 0)
         return 1;
+    // Counted from the characters' advances where that is sure: most rows are never laid out.
+    if (text.size() <= PlainLabel::shownCap) {
+        const int counted = countedLines(text, font, width, maxLines);
+        if (counted > 0)
+            return counted;
+    }
     // Within a line's width it is one line; wider, it wraps and is cut at maxLines.
     const QString shown = flat(PlainLabel::isolate(text));
     if (QFontMetricsF(font).horizontalAdvance(shown) <= width)
@@ -111,12 +150,22 @@ bool RowText::isCut(int width) const
     return lay(width).cut;
 }
 
-RowText::Laid RowText::lay(int width) const
+const RowText::Laid &RowText::lay(int width) const
 {
-    Laid laid;
     const QString shown = flat(shownText());
+    if (width == m_laid.width && shown == m_laid.shown && font() == m_laid.font)
+        return m_laid.laid;
+    m_laid.shown = shown;
+    m_laid.font = font();
+    m_laid.width = width;
+    Laid &laid = m_laid.laid;
+    laid = Laid();
     if (shown.isEmpty() || width <= 0)
         return laid;
+    if (isolatedPlainlyFits(shown, font(), width)) {
+        laid.lines << shown;
+        return laid;
+    }
     const QFontMetricsF metrics(font());
     if (metrics.horizontalAdvance(shown) <= width) {
         laid.lines << shown;
@@ -252,11 +301,10 @@ int PersonalRowView::heightFor(const PersonalRow &row, int width)
     const bool leading = row.leadingButton || !row.leadingIcon.isEmpty();
     const Columns c = columnsFor(leading, row.trailing.has_value(), width);
     const int textWidth = c.textRight - c.textLeft;
-    const QFont title = titleFont();
-    const QFont subtitle = subtitleFont();
-    int text = std::max(1, RowText::lineCount(row.title, title, textWidth, 2)) * lineHeight(title);
+    const RowFonts &fonts = RowFonts::current();
+    int text = std::max(1, RowText::lineCount(row.title, fonts.title, textWidth, 2)) * fonts.titleLine;
     if (!row.subtitle.isEmpty())
-        text += subtitleGap + RowText::lineCount(row.subtitle, subtitle, textWidth, 2) * lineHeight(subtitle);
+        text += subtitleGap + RowText::lineCount(row.subtitle, fonts.subtitle, textWidth, 2) * fonts.subtitleLine;
     return std::max(rowMinimumHeight, text + 2 * verticalPadding);
 }
 

@@ -70,8 +70,16 @@ private:
         QStringList lines;
         bool cut = false;
     };
-    Laid lay(int width) const;
+    // Laid out once per text, font and width: binding, placing and painting a row ask the same.
+    const Laid &lay(int width) const;
     int m_maxLines;
+    mutable struct
+    {
+        QString shown;
+        QFont font;
+        int width = -1;
+        Laid laid;
+    } m_laid;
     Tone m_tone = Tone::text;
 };
 

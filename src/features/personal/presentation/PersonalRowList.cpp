@@ -102,6 +102,10 @@ void PersonalRowList::measure()
 
 void PersonalRowList::arrange()
 {
+    // Measured and built once shown: a hidden list has no width of its own yet, and every row
+    // measured then would be measured again at the width it is shown at.
+    if (!isVisible())
+        return;
     measure();
     const int width = contentWidth();
     QScrollBar *bar = verticalScrollBar();
@@ -136,22 +140,24 @@ void PersonalRowList::arrange()
         }
     }
     for (int i = first; i < last; ++i) {
-        PersonalRowView *view = nullptr;
+        const QRect place(0, m_tops[std::size_t(i)] - offset, width, m_tops[std::size_t(i) + 1] - m_tops[std::size_t(i)] - rowSpacing);
         auto found = m_built.find(i);
         if (found != m_built.end()) {
-            view = found->second;
-        } else {
-            if (m_pool.empty()) {
-                view = new PersonalRowView(viewport());
-            } else {
-                view = m_pool.back();
-                m_pool.pop_back();
-            }
-            m_built.emplace(i, view);
-            view->bind(m_rows[std::size_t(i)]);
-            view->show();
+            found->second->setGeometry(place);
+            continue;
         }
-        view->setGeometry(0, m_tops[std::size_t(i)] - offset, width, m_tops[std::size_t(i) + 1] - m_tops[std::size_t(i)] - rowSpacing);
+        PersonalRowView *view = nullptr;
+        if (m_pool.empty()) {
+            view = new PersonalRowView(viewport());
+        } else {
+            view = m_pool.back();
+            m_pool.pop_back();
+        }
+        m_built.emplace(i, view);
+        // Placed before it is bound: its texts are laid out once, at the width they show at.
+        view->setGeometry(place);
+        view->bind(m_rows[std::size_t(i)]);
+        view->show();
     }
 }
 
@@ -179,6 +185,12 @@ void PersonalRowList::scrollToRow(int row)
 void PersonalRowList::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    arrange();
+}
+
+void PersonalRowList::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
     arrange();
 }
 

@@ -69,13 +69,14 @@ struct Piece
     QRect rect;
     QString text;
     std::optional<TeamScreen::Tag::Tone> tone; // none: the user name
+    bool cut = false; // narrower than its text, which is then elided
 };
 
 // The row's fonts, their heights and the tags' widths, looked up once while the application's font
 // stays: the tags come from a handful of labels, and two thousand rows would shape each again.
 struct RowFonts
 {
-    QFont application, title, tag, username;
+    QFont application, title, tag, username, initial;
     int titleHeight = 0, tagHeight = 0, usernameHeight = 0;
     QHash<QString, int> tagWidths;
 
@@ -88,6 +89,7 @@ struct RowFonts
             fonts.title = titleFont();
             fonts.tag = tagFont();
             fonts.username = usernameFont();
+            fonts.initial = textStyle(TextStyle::titleMedium, 600);
             fonts.titleHeight = QFontMetrics(fonts.title).height();
             fonts.tagHeight = QFontMetrics(fonts.tag).height() + 4;
             fonts.usernameHeight = QFontMetrics(fonts.username).height();
@@ -112,12 +114,13 @@ std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width)
     const int tagHeight = fonts.tagHeight;
     int x = left, y = top, lineHeight = tagHeight;
     const auto place = [&](int w, int h, QString text, std::optional<TeamScreen::Tag::Tone> tone) {
+        const bool cut = w > width;
         w = std::min(w, width);
         if (x > left && x + w > left + width) {
             x = left;
             y += lineHeight + 4;
         }
-        pieces.push_back({ QRect(x, y + (lineHeight - h) / 2, w, h), std::move(text), tone });
+        pieces.push_back({ QRect(x, y + (lineHeight - h) / 2, w, h), std::move(text), tone, cut });
         x += w + 8;
     };
     const QString username = PlainLabel::isolate(m.username);
@@ -173,6 +176,7 @@ public:
     {
         const auto &row = m_model->at(index.row());
         const AppPalette pal = AppPalette::of(option.widget);
+        const RowFonts &fonts = RowFonts::current();
         const QRect r = option.rect;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -181,21 +185,24 @@ public:
         p->setBrush(pal.surfaceAlt);
         p->drawEllipse(avatar);
         p->setPen(pal.accent);
-        p->setFont(textStyle(TextStyle::titleMedium, 600));
+        p->setFont(fonts.initial);
         p->drawText(avatar, Qt::AlignCenter, TeamScreen::initialOf(row.member.displayName));
 
         const int width = textWidth(r, row.actionable);
-        const QFontMetrics fm(titleFont());
-        p->setFont(titleFont());
+        const int titleHeight = fonts.titleHeight;
+        p->setFont(fonts.title);
         p->setPen(pal.text);
-        p->drawText(QRect(r.left() + textLeft, r.top() + verticalPadding, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            fm.elidedText(TeamScreen::titleOf(row.member, row.own), Qt::ElideRight, width));
-        for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, r.top() + verticalPadding + fm.height() + 4, width)) {
+        // Elided only where it may not fit: eliding shapes the text once more.
+        const QString title = TeamScreen::titleOf(row.member, row.own);
+        const bool titleFits = plainlyFits(row.member.displayName + (row.own ? QStringLiteral(" (tú)") : QString()), fonts.title, width);
+        p->drawText(QRect(r.left() + textLeft, r.top() + verticalPadding, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            titleFits ? title : QFontMetrics(fonts.title).elidedText(title, Qt::ElideRight, width));
+        for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, r.top() + verticalPadding + titleHeight + 4, width)) {
             if (!piece.tone) {
-                p->setFont(usernameFont());
+                p->setFont(fonts.username);
                 p->setPen(pal.mutedText);
                 p->drawText(piece.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(usernameFont()).elidedText(piece.text, Qt::ElideRight, piece.rect.width()));
+                    piece.cut ? QFontMetrics(fonts.username).elidedText(piece.text, Qt::ElideRight, piece.rect.width()) : piece.text);
                 continue;
             }
             const QColor c = toneColor(*piece.tone, pal);
@@ -205,7 +212,7 @@ public:
             p->setBrush(Qt::NoBrush);
             p->drawRoundedRect(QRectF(piece.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
             p->setPen(c);
-            p->setFont(tagFont());
+            p->setFont(fonts.tag);
             p->drawText(piece.rect, Qt::AlignCenter, piece.text);
         }
         if (row.actionable)
