@@ -67,6 +67,7 @@ MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
     , m_heading(textStyle(TextStyle::titleSmall))
 {
     m_titleLine = QFontMetricsF(m_title).lineSpacing();
+    m_titleWidest = widestLatin1(m_title);
     const QFontMetricsF small(m_small);
     m_smallLine = small.lineSpacing();
     qreal digit = 0;
@@ -82,6 +83,11 @@ MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
 
 qreal MeetingTileDelegate::widthBound(const QString &text, const QFont &font)
 {
+    return widthBound(text, widestLatin1(font));
+}
+
+qreal MeetingTileDelegate::widthBound(const QString &text, qreal widest)
+{
     if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return 0;
     for (QChar c : text) {
@@ -89,7 +95,7 @@ qreal MeetingTileDelegate::widthBound(const QString &text, const QFont &font)
         if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
             return 0;
     }
-    return qreal(text.size()) * widestLatin1(font);
+    return qreal(text.size()) * widest;
 }
 
 qreal MeetingTileDelegate::subtitleBound(const Meeting &meeting) const
@@ -152,7 +158,7 @@ void MeetingTileDelegate::setTexts(const MeetingListModel::Row &row) const
 int MeetingTileDelegate::titleLines(const MeetingListModel::Row &row, qreal column) const
 {
     if (row.titleBound < 0)
-        row.titleBound = widthBound(PlainLabel::capped(row.meeting.title), m_title);
+        row.titleBound = widthBound(PlainLabel::capped(row.meeting.title), m_titleWidest);
     if (surelyUnder(row.titleBound, column))
         return 1;
     setTexts(row);

@@ -51,6 +51,8 @@ public:
     // At least as wide as the text on one line of font, from the widest advance of its
     // characters; 0 when the text is not one plain line of Latin-1 characters.
     static qreal widthBound(const QString &text, const QFont &font);
+    // The same from the widest advance of the font's printable Latin-1 characters.
+    static qreal widthBound(const QString &text, qreal widest);
     // The height of a card whose texts take one line each.
     int oneLineHeight() const { return heightOf(1, 1); }
     // At least as wide as the subtitle of the meeting on one line, at any moment.
@@ -67,6 +69,7 @@ private:
     QFont m_heading;
     qreal m_titleLine;
     qreal m_smallLine;
+    qreal m_titleWidest;
     // The subtitle's fixed parts in its font: the widest moment ("Mañana, 00:00"), " · ", the
     // states.
     qreal m_momentWidth;
