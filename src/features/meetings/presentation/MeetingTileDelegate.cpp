@@ -66,19 +66,33 @@ MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
     , m_small(textStyle(TextStyle::bodySmall))
     , m_heading(textStyle(TextStyle::titleSmall))
 {
-    m_titleLine = QFontMetricsF(m_title).lineSpacing();
-    m_titleWidest = widestLatin1(m_title);
-    const QFontMetricsF small(m_small);
-    m_smallLine = small.lineSpacing();
-    qreal digit = 0;
-    for (char16_t c = u'0'; c <= u'9'; ++c)
-        digit = std::max(digit, small.horizontalAdvance(QChar(c)));
-    const qreal day = std::max({ small.horizontalAdvance(QStringLiteral("Hoy, ")),
-        small.horizontalAdvance(QStringLiteral("Mañana, ")), 4 * digit + small.horizontalAdvance(QStringLiteral("/, ")) });
-    m_momentWidth = day + 4 * digit + small.horizontalAdvance(QLatin1Char(':'));
-    m_separatorWidth = small.horizontalAdvance(QStringLiteral(" · "));
-    m_cancelledWidth = small.horizontalAdvance(QStringLiteral("Cancelada"));
-    m_soonWidth = small.horizontalAdvance(QStringLiteral("Empieza pronto"));
+    // Measured once per pair of fonts: every list builds its own delegate.
+    struct Measures
+    {
+        qreal titleLine, smallLine, titleWidest, moment, separator, cancelled, soon;
+    };
+    static QHash<QString, Measures> known;
+    const QString key = m_title.key() + QLatin1Char('|') + m_small.key();
+    auto it = known.constFind(key);
+    if (it == known.cend()) {
+        const QFontMetricsF small(m_small);
+        qreal digit = 0;
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            digit = std::max(digit, small.horizontalAdvance(QChar(c)));
+        const qreal day = std::max({ small.horizontalAdvance(QStringLiteral("Hoy, ")),
+            small.horizontalAdvance(QStringLiteral("Mañana, ")), 4 * digit + small.horizontalAdvance(QStringLiteral("/, ")) });
+        it = known.insert(key,
+            { QFontMetricsF(m_title).lineSpacing(), small.lineSpacing(), widestLatin1(m_title),
+                day + 4 * digit + small.horizontalAdvance(QLatin1Char(':')), small.horizontalAdvance(QStringLiteral(" · ")),
+                small.horizontalAdvance(QStringLiteral("Cancelada")), small.horizontalAdvance(QStringLiteral("Empieza pronto")) });
+    }
+    m_titleLine = it->titleLine;
+    m_smallLine = it->smallLine;
+    m_titleWidest = it->titleWidest;
+    m_momentWidth = it->moment;
+    m_separatorWidth = it->separator;
+    m_cancelledWidth = it->cancelled;
+    m_soonWidth = it->soon;
 }
 
 qreal MeetingTileDelegate::widthBound(const QString &text, const QFont &font)
