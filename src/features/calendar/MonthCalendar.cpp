@@ -388,6 +388,7 @@ public:
         m_linesWidth = -1;
         m_titles.clear();
         m_natural.clear();
+        m_byWidth.clear();
         QStringList spoken;
         for (const CalendarMark &m : rows())
             spoken << timeText(m.date) + QLatin1Char(' ') + PlainLabel::capped(m.title);
@@ -478,11 +479,17 @@ private:
         if (m_titles.size() != rows().size()) {
             m_titles.clear();
             m_natural.clear();
+            m_byWidth.clear();
             const QFontMetricsF metrics(body);
             for (const CalendarMark &m : rows()) {
                 m_titles.push_back(PlainLabel::isolate(m.title));
                 m_natural.push_back(unbroken(m_titles.back()) ? metrics.horizontalAdvance(m_titles.back()) : -1);
             }
+        }
+        m_linesWidth = width;
+        if (auto it = m_byWidth.constFind(width); it != m_byWidth.cend()) {
+            m_lines = *it;
+            return m_lines;
         }
         m_lines.clear();
         for (std::size_t i = 0; i < m_titles.size(); ++i) {
@@ -491,7 +498,9 @@ private:
             else
                 m_lines.push_back(wrapLines(m_titles[i], body, room, 2));
         }
-        m_linesWidth = width;
+        if (m_byWidth.size() >= 6)
+            m_byWidth.clear();
+        m_byWidth.insert(width, m_lines);
         return m_lines;
     }
 
@@ -510,6 +519,8 @@ private:
     // The day's titles isolated, and their widths on one line (-1: only breaking them tells).
     mutable std::vector<QString> m_titles;
     mutable std::vector<qreal> m_natural;
+    // The lines at the last few widths asked, for the same titles.
+    mutable QHash<int, std::vector<QStringList>> m_byWidth;
 };
 
 // --- The calendar ---------------------------------------------------------------------------------
