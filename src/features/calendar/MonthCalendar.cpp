@@ -386,6 +386,9 @@ public:
     {
         m_lines.clear();
         m_linesWidth = -1;
+        m_titles.clear();
+        m_natural.clear();
+        m_byWidth.clear();
         QStringList spoken;
         for (const CalendarMark &m : rows())
             spoken << timeText(m.date) + QLatin1Char(' ') + PlainLabel::capped(m.title);
@@ -463,6 +466,8 @@ private:
     static qreal titleLeft(qreal timeWidth) { return 4 + agendaIcon + 10 + timeWidth + 12; }
 
     // The titles broken into at most two lines each at width, kept until width or the rows change.
+    // A layout asks at a few widths in turn: a title measured once on one line that is narrower
+    // than the room is that line, without breaking it again.
     const std::vector<QStringList> &linesAt(int width) const
     {
         if (width == m_linesWidth && m_lines.size() == rows().size())
@@ -471,16 +476,51 @@ private:
         const qreal timeWidth
             = QFontMetricsF(textStyle(TextStyle::labelLarge)).horizontalAdvance(QStringLiteral("00:00"));
         const qreal room = std::max<qreal>(24, width - titleLeft(timeWidth) - 4);
-        m_lines.clear();
-        for (const CalendarMark &m : rows())
-            m_lines.push_back(wrapLines(PlainLabel::isolate(m.title), body, room, 2));
+        if (m_titles.size() != rows().size()) {
+            m_titles.clear();
+            m_natural.clear();
+            m_byWidth.clear();
+            const QFontMetricsF metrics(body);
+            for (const CalendarMark &m : rows()) {
+                m_titles.push_back(PlainLabel::isolate(m.title));
+                m_natural.push_back(unbroken(m_titles.back()) ? metrics.horizontalAdvance(m_titles.back()) : -1);
+            }
+        }
         m_linesWidth = width;
+        if (auto it = m_byWidth.constFind(width); it != m_byWidth.cend()) {
+            m_lines = *it;
+            return m_lines;
+        }
+        m_lines.clear();
+        for (std::size_t i = 0; i < m_titles.size(); ++i) {
+            if (m_natural[i] >= 0 && m_natural[i] + 1 < room)
+                m_lines.push_back({ m_titles[i].trimmed() });
+            else
+                m_lines.push_back(wrapLines(m_titles[i], body, room, 2));
+        }
+        if (m_byWidth.size() >= 6)
+            m_byWidth.clear();
+        m_byWidth.insert(width, m_lines);
         return m_lines;
+    }
+
+    // No character that breaks a line or is laid out apart from its advance.
+    static bool unbroken(const QString &text)
+    {
+        for (QChar c : text)
+            if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return false;
+        return true;
     }
 
     MonthCalendar *m_owner;
     mutable std::vector<QStringList> m_lines;
     mutable int m_linesWidth = -1;
+    // The day's titles isolated, and their widths on one line (-1: only breaking them tells).
+    mutable std::vector<QString> m_titles;
+    mutable std::vector<qreal> m_natural;
+    // The lines at the last few widths asked, for the same titles.
+    mutable QHash<int, std::vector<QStringList>> m_byWidth;
 };
 
 // --- The calendar ---------------------------------------------------------------------------------

@@ -33,12 +33,16 @@ std::vector<MeetingListModel::Row> MeetingListModel::agendaRows(const std::vecto
     rows.reserve(meetings.size() + meetings.size() / 2);
     QSet<QString> ids;
     QString previous;
+    QDate previousDay;
     bool first = true;
     for (const Meeting &m : meetings) {
         if (ids.contains(m.id))
             continue;
         ids.insert(m.id);
-        const QString heading = dayHeading(m.startsAt, now);
+        // A day's meetings come together: its heading is worked out once.
+        const QDate day = m.startsAt.toLocalTime().date();
+        const QString heading = !first && day == previousDay ? previous : dayHeading(m.startsAt, now);
+        previousDay = day;
         if (first || heading != previous) {
             Row h;
             h.key = QLatin1Char('/') + m.id;

@@ -37,6 +37,10 @@ public:
         mutable WrappedText title;
         mutable WrappedText subtitle;
         mutable qint64 subtitleMinute = -1;
+        // Widths the title and the subtitle are surely not wider than on one line (-1 not known
+        // yet, 0 none): a row is then measured without its texts.
+        mutable qreal titleBound = -1;
+        mutable qreal subtitleBound = -1;
     };
 
     explicit MeetingListModel(QObject *parent = nullptr);

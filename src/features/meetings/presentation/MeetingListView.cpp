@@ -40,6 +40,12 @@ int MeetingListView::contentHeight(int width) const
         return *it;
     if (m_heights.size() > 8)
         m_heights.clear();
+    if (m_fit && !testAttribute(Qt::WA_Resized)) {
+        // Before the layout has placed the list it asks at widths the list will not have (its
+        // minimum ones): answered with every row on one line each, not kept; once placed, the list
+        // asks its layout again (widthChanged) and is measured at its own width.
+        return m_delegate->oneLineHeight() * m_model->rowCount();
+    }
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, width, 0);
     int total = 0;
@@ -58,8 +64,11 @@ QSize MeetingListView::sizeHint() const
 {
     if (!m_fit)
         return QListView::sizeHint();
-    const int w = width() > 0 ? width() : 400;
-    return { w, contentHeight(w) };
+    // No width to measure the rows at before the layout gives one: it asks again then
+    // (widthChanged).
+    if (!testAttribute(Qt::WA_Resized) || width() <= 0)
+        return { 400, 0 };
+    return { width(), contentHeight(width()) };
 }
 
 QSize MeetingListView::minimumSizeHint() const

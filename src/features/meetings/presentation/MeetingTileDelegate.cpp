@@ -24,6 +24,39 @@ constexpr int iconSize = 22;
 constexpr int iconGap = 12;
 constexpr int headingHeight = 40;
 constexpr qreal radius = 14;
+
+// The widest advance among the printable Latin-1 characters of a font, measured once per font.
+qreal widestLatin1(const QFont &font)
+{
+    static QHash<QString, qreal> widest;
+    const QString key = font.key();
+    if (auto it = widest.constFind(key); it != widest.cend())
+        return *it;
+    const QFontMetricsF metrics(font);
+    qreal most = 0;
+    for (char16_t c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c >= 0xA0)
+            most = std::max(most, metrics.horizontalAdvance(QChar(c)));
+    widest.insert(key, most);
+    return most;
+}
+
+// Text that lays out on one line when it fits: no line breaks in it.
+bool oneLine(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+// A bound this far under the column fits whatever kerning and shaping make of the text, as the
+// wrapped text's own count takes its estimates.
+bool surelyUnder(qreal bound, qreal column)
+{
+    return bound > 0 && bound * 1.06 + 2 < column;
+}
+
 } // namespace
 
 MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
@@ -32,7 +65,67 @@ MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
     , m_title(textStyle(TextStyle::bodyLarge))
     , m_small(textStyle(TextStyle::bodySmall))
     , m_heading(textStyle(TextStyle::titleSmall))
-{ }
+{
+    // Measured once per pair of fonts: every list builds its own delegate.
+    struct Measures
+    {
+        qreal titleLine, smallLine, titleWidest, moment, separator, cancelled, soon;
+    };
+    static QHash<QString, Measures> known;
+    const QString key = m_title.key() + QLatin1Char('|') + m_small.key();
+    auto it = known.constFind(key);
+    if (it == known.cend()) {
+        const QFontMetricsF small(m_small);
+        qreal digit = 0;
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            digit = std::max(digit, small.horizontalAdvance(QChar(c)));
+        const qreal day = std::max({ small.horizontalAdvance(QStringLiteral("Hoy, ")),
+            small.horizontalAdvance(QStringLiteral("Mañana, ")), 4 * digit + small.horizontalAdvance(QStringLiteral("/, ")) });
+        it = known.insert(key,
+            { QFontMetricsF(m_title).lineSpacing(), small.lineSpacing(), widestLatin1(m_title),
+                day + 4 * digit + small.horizontalAdvance(QLatin1Char(':')), small.horizontalAdvance(QStringLiteral(" · ")),
+                small.horizontalAdvance(QStringLiteral("Cancelada")), small.horizontalAdvance(QStringLiteral("Empieza pronto")) });
+    }
+    m_titleLine = it->titleLine;
+    m_smallLine = it->smallLine;
+    m_titleWidest = it->titleWidest;
+    m_momentWidth = it->moment;
+    m_separatorWidth = it->separator;
+    m_cancelledWidth = it->cancelled;
+    m_soonWidth = it->soon;
+}
+
+qreal MeetingTileDelegate::widthBound(const QString &text, const QFont &font)
+{
+    return widthBound(text, widestLatin1(font));
+}
+
+qreal MeetingTileDelegate::widthBound(const QString &text, qreal widest)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            return 0;
+    }
+    return qreal(text.size()) * widest;
+}
+
+qreal MeetingTileDelegate::subtitleBound(const Meeting &meeting) const
+{
+    const QString name = PlainLabel::capped(meeting.organizer.displayName);
+    if (!oneLine(name))
+        return 0;
+    auto it = m_nameWidths.constFind(name);
+    if (it == m_nameWidths.cend()) {
+        if (m_nameWidths.size() >= 256)
+            m_nameWidths.clear();
+        it = m_nameWidths.insert(name, QFontMetricsF(m_small).horizontalAdvance(name));
+    }
+    // A meeting that is not cancelled may start soon at any moment.
+    return m_momentWidth + m_separatorWidth + *it + m_separatorWidth + (meeting.cancelled ? m_cancelledWidth : m_soonWidth);
+}
 
 QString MeetingTileDelegate::subtitle(const Meeting &meeting, const QDateTime &now)
 {
@@ -65,27 +158,52 @@ qreal MeetingTileDelegate::textWidth(int width) const
     return std::max<qreal>(40, width - 2 * padding - iconSize - iconGap);
 }
 
-void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) const
+void MeetingTileDelegate::setTexts(const MeetingListModel::Row &row) const
 {
     const QDateTime &now = this->now();
-    if (row.cachedWidth == width && row.cachedMinute == m_minute)
-        return;
-    const qreal column = textWidth(width);
     // Each text is shaped once and kept: other widths reuse a line that still fits.
     row.title.setText(PlainLabel::capped(row.meeting.title));
     if (row.subtitleMinute != m_minute) {
         row.subtitle.setText(subtitle(row.meeting, now));
         row.subtitleMinute = m_minute;
     }
-    // Counted, not laid out: most rows measured are never painted.
-    row.cachedHeight = heightOf(row.title.lineCount(m_title, column, 2), row.subtitle.lineCount(m_small, column, 2));
+}
+
+int MeetingTileDelegate::titleLines(const MeetingListModel::Row &row, qreal column) const
+{
+    if (row.titleBound < 0)
+        row.titleBound = widthBound(PlainLabel::capped(row.meeting.title), m_titleWidest);
+    if (surelyUnder(row.titleBound, column))
+        return 1;
+    setTexts(row);
+    return row.title.lineCount(m_title, column, 2);
+}
+
+int MeetingTileDelegate::subtitleLines(const MeetingListModel::Row &row, qreal column) const
+{
+    if (row.subtitleBound < 0)
+        row.subtitleBound = subtitleBound(row.meeting);
+    if (surelyUnder(row.subtitleBound, column))
+        return 1;
+    setTexts(row);
+    return row.subtitle.lineCount(m_small, column, 2);
+}
+
+void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) const
+{
+    now();
+    if (row.cachedWidth == width && row.cachedMinute == m_minute)
+        return;
+    const qreal column = textWidth(width);
+    // Most rows measured are never painted: a text plainly narrower than its column is not read.
+    row.cachedHeight = heightOf(titleLines(row, column), subtitleLines(row, column));
     row.cachedWidth = width;
     row.cachedMinute = m_minute;
 }
 
 int MeetingTileDelegate::heightOf(int titleLines, int subtitleLines) const
 {
-    const qreal h = QFontMetricsF(m_title).lineSpacing() * titleLines + 4 + QFontMetricsF(m_small).lineSpacing() * subtitleLines;
+    const qreal h = m_titleLine * titleLines + 4 + m_smallLine * subtitleLines;
     return int(std::ceil(std::max<qreal>(h, iconSize))) + 2 * padding + gap;
 }
 
@@ -176,6 +294,7 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawPixmap(iconAt, icon(m.isVirtual ? QStringLiteral("videocam") : QStringLiteral("place"), colors.accent, dpr));
 
     measure(row, r.width());
+    setTexts(row);
     const qreal column = textWidth(r.width());
     const int painted = heightOf(int(row.title.lines(m_title, column, 2).size()), int(row.subtitle.lines(m_small, column, 2).size()));
     if (painted != row.cachedHeight) {

@@ -38,8 +38,27 @@ private:
     int widthFor(const QStyleOptionViewItem &option) const;
     // Counts the lines of the card's texts and takes its height, once per width and minute of the clock.
     void measure(const MeetingListModel::Row &row, int width) const;
+    // The lines of each text at a column: one where the text is surely narrower than the column,
+    // else counted on the text itself.
+    int titleLines(const MeetingListModel::Row &row, qreal column) const;
+    int subtitleLines(const MeetingListModel::Row &row, qreal column) const;
+    // The card's texts as they are painted now (the subtitle follows the clock's minute).
+    void setTexts(const MeetingListModel::Row &row) const;
     // A row's height for its title's and subtitle's numbers of lines.
     int heightOf(int titleLines, int subtitleLines) const;
+
+public:
+    // At least as wide as the text on one line of font, from the widest advance of its
+    // characters; 0 when the text is not one plain line of Latin-1 characters.
+    static qreal widthBound(const QString &text, const QFont &font);
+    // The same from the widest advance of the font's printable Latin-1 characters.
+    static qreal widthBound(const QString &text, qreal widest);
+    // The height of a card whose texts take one line each.
+    int oneLineHeight() const { return heightOf(1, 1); }
+    // At least as wide as the subtitle of the meeting on one line, at any moment.
+    qreal subtitleBound(const Meeting &meeting) const;
+
+private:
     // The clock read at most once a second of the animation clock: a layout measures every row.
     const QDateTime &now() const;
     qreal textWidth(int width) const;
@@ -48,6 +67,16 @@ private:
     QFont m_title;
     QFont m_small;
     QFont m_heading;
+    qreal m_titleLine;
+    qreal m_smallLine;
+    qreal m_titleWidest;
+    // The subtitle's fixed parts in its font: the widest moment ("Mañana, 00:00"), " · ", the
+    // states.
+    qreal m_momentWidth;
+    qreal m_separatorWidth;
+    qreal m_cancelledWidth;
+    qreal m_soonWidth;
+    mutable QHash<QString, qreal> m_nameWidths;
     // The card's frame over its row (background, surface, border) and the icons, drawn once per
     // size and colours: a page of cards is then mostly blits.
     QPixmap frame(int width, int height, bool soon, const struct AppPalette &colors, qreal dpr) const;
