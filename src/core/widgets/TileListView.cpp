@@ -69,6 +69,7 @@ void TileListView::animateUntilSettled()
 
 void TileListView::doItemsLayout()
 {
+    ++m_layouts;
     LazyListView::doItemsLayout();
     settleRowsInView();
 }
@@ -140,9 +141,11 @@ void TileListView::settleRowsInView(int extra)
             m_exactTo = to;
         }
         if (!differs)
-            return;
+            break;
+        ++m_layouts;
         LazyListView::doItemsLayout();
     }
+    m_settledFor = { verticalOffset(), viewport()->size(), m_layouts };
 }
 
 void TileListView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -164,7 +167,9 @@ void TileListView::resizeEvent(QResizeEvent *event)
 
 void TileListView::paintEvent(QPaintEvent *event)
 {
-    settleRowsInView();
+    // Most paints follow a scroll or a layout that settled the rows already.
+    if (m_settledFor != std::tuple { verticalOffset(), viewport()->size(), m_layouts })
+        settleRowsInView();
     LazyListView::paintEvent(event);
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/widgets/LazyListView.h"
 
+#include <tuple>
+
 class QDateTime;
 
 namespace kivo {
@@ -64,6 +66,9 @@ private:
     int m_exactTo = -1;
     bool m_estimates = false;
     bool m_settling = false;
+    // Layouts done, and where the list stood (offset, view, layout) when its rows were last settled.
+    int m_layouts = 0;
+    std::tuple<int, QSize, int> m_settledFor { -1, QSize(), -1 };
 };
 
 } // namespace kivo
