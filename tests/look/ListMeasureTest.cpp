@@ -2,11 +2,14 @@
 // counted without laying its text out only where the count is sure.
 #include "core/theme/AppTheme.h"
 #include "core/theme/TextStyles.h"
+#include "core/widgets/KeyedListModel.h"
 #include "core/widgets/LazyListView.h"
 #include "core/widgets/ShapedText.h"
 #include "core/widgets/TextPaint.h"
+#include "core/widgets/TileListView.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QFontMetricsF>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -153,6 +156,110 @@ TEST(LazyListViewTest, AHiddenListMeasuresNoRow)
     for (const int width : delegate->widths)
         EXPECT_GE(width, 650) << "a row was measured at " << width;
     EXPECT_TRUE(list->visualRect(model.index(0)).isValid());
+}
+
+// Rows whose height only their delegate knows: an estimate out of view, the real one in view.
+class CountedRows : public KeyedListModel
+{
+public:
+    explicit CountedRows(int rows) : m_rows(rows) { }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+
+private:
+    int m_rows;
+};
+
+class EstimatingDelegate : public QStyledItemDelegate
+{
+public:
+    EstimatingDelegate(TileListView *view, std::vector<int> heights, int estimate)
+        : QStyledItemDelegate(view), m_view(view), heights(std::move(heights)), m_estimate(estimate)
+    { }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const int row = index.row();
+        if (!m_view->measuresExactly(row))
+            return { 100, m_estimate };
+        measured.insert(row);
+        return { 100, heights[size_t(row)] };
+    }
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
+
+    TileListView *m_view;
+    std::vector<int> heights;
+    int m_estimate;
+    mutable QSet<int> measured;
+};
+
+// Every row in view, wherever the list stands, has its own height, not its estimate, also where the
+// estimate is far off either way; a row scrolled to is whole in view; rows never in view are not
+// measured.
+TEST(TileListViewTest, RowsInViewHaveTheirOwnHeightsAndOnlyThey)
+{
+    const struct
+    {
+        const char *name;
+        int estimate;
+        std::function<int(int)> height;
+    } cases[] = {
+        { "as estimated", 60, [](int) { return 60; } },
+        { "taller than estimated", 40, [](int r) { return 70 + r % 3 * 20; } },
+        { "shorter than estimated", 200, [](int r) { return 30 + r % 5 * 7; } },
+        { "some much taller", 50, [](int r) { return r % 7 == 0 ? 400 : 50; } },
+    };
+    constexpr int rows = 600;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> heights;
+        for (int r = 0; r < rows; ++r)
+            heights.push_back(c.height(r));
+        CountedRows model(rows);
+        QWidget window;
+        window.resize(400, 500);
+        auto *list = new TileListView(&model);
+        auto *delegate = new EstimatingDelegate(list, heights, c.estimate);
+        list->setItemDelegate(delegate);
+        list->setEstimatesRowsOutOfView(true);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(list);
+        window.show();
+        QCoreApplication::sendPostedEvents();
+
+        auto checkInView = [&](const std::string &where) {
+            SCOPED_TRACE(where);
+            // A rect has the delegate's height of the moment: the next row's top tells where the
+            // row was laid out.
+            int seen = 0;
+            for (int r = 0; r + 1 < rows; ++r) {
+                const QRect at = list->visualRect(model.index(r));
+                if (at.bottom() < 0 || at.top() >= list->viewport()->height())
+                    continue;
+                ++seen;
+                EXPECT_EQ(list->visualRect(model.index(r + 1)).top() - at.top(), heights[size_t(r)]) << "row " << r;
+            }
+            EXPECT_GT(seen, 0);
+        };
+        checkInView("at the top");
+        EXPECT_LT(delegate->measured.size(), 40) << "rows out of view were measured";
+
+        QScrollBar *bar = list->verticalScrollBar();
+        for (const int value : { bar->maximum() / 3, bar->maximum() / 3 + 123, bar->maximum() / 2 - 37 }) {
+            bar->setValue(value);
+            checkInView("scrolled to " + std::to_string(value));
+        }
+        const QModelIndex far = model.index(rows - 40);
+        list->scrollTo(far);
+        const QRect at = list->visualRect(far);
+        EXPECT_EQ(list->visualRect(model.index(rows - 39)).top() - at.top(), heights[size_t(rows - 40)]);
+        EXPECT_GE(at.top(), 0);
+        EXPECT_LE(at.bottom(), list->viewport()->height());
+        checkInView("at a row scrolled to");
+        bar->setValue(bar->maximum());
+        checkInView("at the end");
+        EXPECT_LT(delegate->measured.size(), rows / 2) << "rows never in view were measured";
+    }
 }
 
 } // namespace

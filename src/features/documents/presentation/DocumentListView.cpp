@@ -4,9 +4,9 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/RoundedFill.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <tuple>
 
@@ -77,11 +77,8 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
     const AppPalette colors = AppPalette::of(this);
     const DocumentItem &d = m_model->item(row);
     const QRect card = rect.adjusted(0, 0, 0, -gap);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    p.fillPath(frame, colors.surface);
-    p.setPen(QPen(colors.border, 1));
-    p.drawPath(frame);
+    // From cached corners: a stroked round path of a card's size costs more than the rest of the row.
+    paintOutlinedBox(p, card, colors.surface, colors.border, 14);
 
     const QRectF badge(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
     p.setPen(Qt::NoPen);

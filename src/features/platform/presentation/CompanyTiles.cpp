@@ -4,10 +4,10 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/RoundedFill.h"
 #include "features/platform/presentation/CompanyLogo.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kivo {
 
@@ -53,11 +53,8 @@ void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
     const AppPalette colors = AppPalette::of(this);
     const PlatformCompany &c = m_companies[std::size_t(row)];
     const QRect card = rect.adjusted(0, 0, 0, -gap);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    p.fillPath(frame, row == hoveredRow() ? colors.surfaceAlt : colors.surface);
-    p.setPen(QPen(colors.border, 1));
-    p.drawPath(frame);
+    // From cached corners: a stroked round path of a tile's size costs more than the rest of the row.
+    paintOutlinedBox(p, card, row == hoveredRow() ? colors.surfaceAlt : colors.surface, colors.border, 14);
     const QRectF logo(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
     CompanyLogo::paint(p, logo, c.name, m_logos->image(c.id), colors);
     const QRectF chevron(card.right() - 16 - 24, card.center().y() - 12 + 0.5, 24, 24);

@@ -36,6 +36,8 @@ public:
         QDateTime changedAt;
         mutable int cachedWidth = -1;
         mutable int cachedHeight = 0;
+        // Whether cachedHeight was measured, not estimated from the texts' lengths.
+        mutable bool cachedExact = false;
         // The tile's layout as the delegate measured it (for a width and a minute of the clock).
         mutable std::shared_ptr<const void> layout;
         mutable int layoutWidth = -1;

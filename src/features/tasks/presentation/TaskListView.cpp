@@ -17,6 +17,8 @@ TaskListView::TaskListView(TaskListModel *model, QWidget *parent)
 {
     setObjectName(QStringLiteral("taskList"));
     setItemDelegate(m_delegate);
+    // A tile's texts are laid out only once it comes into view.
+    setEstimatesRowsOutOfView(true);
     setMouseTracking(false);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     // A changed tile's colours move too.

@@ -89,12 +89,20 @@ struct TaskTileDelegate::Layout
 TaskTileDelegate::TaskTileDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_tiles(qobject_cast<const TileListView *>(view))
     , m_title(textStyle(TextStyle::bodyLarge))
     , m_small(textStyle(TextStyle::bodySmall))
     , m_chip(textStyle(TextStyle::labelSmall))
     , m_heading(textStyle(TextStyle::titleSmall))
     , m_smallLines(std::make_unique<ShapedLineCache>(m_small))
-{ }
+{
+    const QString sample = QStringLiteral("Revisar el presupuesto del trimestre con Lucía Fernández");
+    m_titleAdvance = QFontMetricsF(m_title).horizontalAdvance(sample) / qreal(sample.size());
+    m_smallAdvance = QFontMetricsF(m_small).horizontalAdvance(sample) / qreal(sample.size());
+    m_dueWidth = QFontMetricsF(m_small).horizontalAdvance(QStringLiteral("Mañana, 00:00"));
+    m_chipRowHeight = QFontMetricsF(m_chip).height() + 4;
+    m_titleLineHeight = QFontMetricsF(m_title).height();
+}
 
 TaskTileDelegate::~TaskTileDelegate() = default;
 
@@ -199,14 +207,50 @@ QSize TaskTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         return QStyledItemDelegate::sizeHint(option, index);
     const auto &row = model->row(index.row());
     const int width = widthFor(option);
-    if (row.cachedWidth != width) {
-        if (row.heading)
+    const bool exact = row.heading || !m_tiles || m_tiles->measuresExactly(index.row());
+    if (row.cachedWidth != width || (exact && !row.cachedExact)) {
+        if (row.heading) {
             row.cachedHeight = int(std::ceil(QFontMetricsF(m_heading).height())) + 20;
-        else
-            row.cachedHeight = layoutFor(row.task, width, Scheduler::current().now(), row.title, false).height + gap;
+        } else if (exact) {
+            m_lastNow = Scheduler::current().now();
+            row.cachedHeight = layoutFor(row.task, width, m_lastNow, row.title, false).height + gap;
+        } else {
+            row.cachedHeight = estimatedHeight(row.task, width);
+        }
         row.cachedWidth = width;
+        row.cachedExact = exact;
     }
     return { width, row.cachedHeight };
+}
+
+int TaskTileDelegate::estimatedHeight(const Task &task, int width) const
+{
+    // As layoutFor places them, with the texts' widths guessed.
+    const qreal columnWidth = std::max<qreal>(40, width - columnLeft - padding);
+    const int titleLines = qreal(task.title.size()) * m_titleAdvance > columnWidth ? 2 : 1;
+    qreal x = 0;
+    int lines = 1;
+    auto place = [&](qreal w) {
+        w = std::min(w, columnWidth);
+        if (x > 0 && x + w > columnWidth) {
+            x = 0;
+            ++lines;
+        }
+        x += w + flowSpacing;
+    };
+    place(chipWidth(label(task.priority)));
+    place(chipWidth(label(task.status)));
+    if (m_lastNow.isValid() && task.isOverdue(m_lastNow))
+        place(chipWidth(QStringLiteral("Vencida")));
+    if (task.dueAt)
+        place(m_dueWidth);
+    qsizetype people = 0;
+    for (const TaskAssignee &a : task.assignees)
+        people += a.displayName.size() + 2;
+    place(qreal(std::max<qsizetype>(0, people - 2)) * m_smallAdvance);
+    const qreal flowHeight = lines * m_chipRowHeight + (lines - 1) * flowLineSpacing;
+    const qreal titleHeight = m_titleLineHeight * titleLines;
+    return std::max(minCard, int(std::ceil(padding + titleHeight + titleGap + flowHeight + padding))) + gap;
 }
 
 QRect TaskTileDelegate::checkHitRect(const QRect &rowRect)
