@@ -345,7 +345,7 @@ void AppShell::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void AppShell::paintEvent(QPaintEvent *event)
+void AppShell::paintEvent(QPaintEvent *)
 {
     const AppPalette colors = AppPalette::of(this);
     // The glow changes by less than one colour step over four pixels: drawn at a quarter of the size
@@ -362,28 +362,14 @@ void AppShell::paintEvent(QPaintEvent *event)
         ip.fillRect(r, g);
         ip.end();
         m_background = QPixmap::fromImage(image);
-        m_stretched = QPixmap();
         m_backgroundSize = size();
         m_backgroundColors = { colors.glow, colors.background };
     }
+    // A patch (the mascot's frames, an animation over the shell) stretches only its own part of the
+    // small picture: the painter is clipped to what is repainted, and the same mapping gives the same
+    // pixels as the whole frame, without a full-size copy of the window's background in memory.
     QPainter p(this);
-    if (m_stretched.isNull() && event->region() == QRegion(rect())) {
-        // A whole frame (the first one among them) stretches the small picture straight in.
-        p.drawPixmap(rect(), m_background);
-        return;
-    }
-    if (m_stretched.isNull()) {
-        // A patch (an animation over the shell, the mascot's): from now on a plain copy out of the
-        // stretched picture, kept until a resize or a change of colours.
-        const qreal dpr = devicePixelRatioF();
-        m_stretched = QPixmap(size() * dpr);
-        m_stretched.setDevicePixelRatio(dpr);
-        QPainter sp(&m_stretched);
-        sp.drawPixmap(rect(), m_background);
-    }
-    const qreal dpr = m_stretched.devicePixelRatio();
-    for (const QRect &r : event->region())
-        p.drawPixmap(r.topLeft(), m_stretched, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    p.drawPixmap(rect(), m_background);
 }
 
 } // namespace kivo

@@ -77,17 +77,19 @@ void WelcomePortal::paintEvent(QPaintEvent *)
     inner.setAlphaF(clamp01(0.5 * m_glow));
     QColor outer = inner;
     outer.setAlphaF(0);
-    p.save();
-    p.translate(glow.center());
-    p.scale(glow.width() / 2 + 7, glow.height() / 2 + 7);
+    // The unit gradient is stretched by the brush, not the painter: an ellipse of radius 1 under a
+    // scale of fifty is flattened into thousands of segments on every frame.
+    const double rx = glow.width() / 2 + 7;
+    const double ry = glow.height() / 2 + 7;
     QRadialGradient g(QPointF(0, 0), 1);
     g.setColorAt(0, inner);
     g.setColorAt(0.6, inner);
     g.setColorAt(1, outer);
+    QBrush brush(g);
+    brush.setTransform(QTransform::fromScale(rx, ry) * QTransform::fromTranslate(glow.center().x(), glow.center().y()));
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(QPointF(0, 0), 1, 1);
-    p.restore();
+    p.setBrush(brush);
+    p.drawEllipse(glow.center(), rx, ry);
     QColor ring = colors.accent;
     ring.setAlphaF(0.9);
     p.setPen(QPen(ring, 2.2));
@@ -329,15 +331,13 @@ void KivoWelcomeOverlay::apply()
     m_card->setAttribute(Qt::WA_TransparentForMouseEvents, !acceptsInput());
     if (m_reducedMotion) {
         const double o = clamp01(t * (1.0 - x));
-        m_surface = 1.0;
-        m_fade = 1.0 - o;
-        MotionLook look;
+            MotionLook look;
         look.opacity = o;
         MotionEffect::apply(m_card, look);
         MotionEffect::apply(m_mascot, look);
         m_mascot->setMotionTransform(QTransform());
         m_portal->set(0, 0);
-        update();
+        setSurface(1.0, 1.0 - o);
         return;
     }
     const double portal = part(easing::easeOutBack, t, 0, 0.24);
@@ -349,8 +349,6 @@ void KivoWelcomeOverlay::apply()
     const double fade = part(easing::easeIn, x, 0, 0.5);
     const double sink = part(easing::easeInBack, x, 0.35, 1);
 
-    m_surface = surface;
-    m_fade = fade;
     MotionLook card;
     card.opacity = clamp01((1.0 - fade) * cardIn);
     MotionEffect::apply(m_card, card);
@@ -368,6 +366,17 @@ void KivoWelcomeOverlay::apply()
     t2 *= QTransform::fromTranslate(0, -h / 2);
     t2 *= QTransform::fromTranslate(0, 46.0 * (1.0 - rise) + 30.0 * sink);
     m_mascot->setMotionTransform(t2);
+    setSurface(surface, fade);
+}
+
+void KivoWelcomeOverlay::setSurface(double surface, double fade)
+{
+    // The surface is all the overlay paints itself: a tick that leaves it as it is repaints only the
+    // children that moved, not the whole box with its shadow under them.
+    if (surface == m_surface && fade == m_fade)
+        return;
+    m_surface = surface;
+    m_fade = fade;
     update();
 }
 

@@ -93,6 +93,7 @@ private:
     void togglePin();
     void leave(std::function<void()> action);
     void apply();
+    void setSurface(double surface, double fade);
     void place();
     QRectF cardRect() const;
 
