@@ -345,7 +345,7 @@ void AppShell::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void AppShell::paintEvent(QPaintEvent *)
+void AppShell::paintEvent(QPaintEvent *event)
 {
     const AppPalette colors = AppPalette::of(this);
     // The glow changes by less than one colour step over four pixels: drawn at a quarter of the size
@@ -366,10 +366,12 @@ void AppShell::paintEvent(QPaintEvent *)
         m_backgroundColors = { colors.glow, colors.background };
     }
     // A patch (the mascot's frames, an animation over the shell) stretches only its own part of the
-    // small picture: the painter is clipped to what is repainted, and the same mapping gives the same
-    // pixels as the whole frame, without a full-size copy of the window's background in memory.
+    // small picture, as the whole frame maps it: no full-size copy of the background is kept.
     QPainter p(this);
-    p.drawPixmap(rect(), m_background);
+    const qreal sx = qreal(m_background.width()) / width();
+    const qreal sy = qreal(m_background.height()) / height();
+    for (const QRect &r : event->region())
+        p.drawPixmap(QRectF(r), m_background, QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy));
 }
 
 } // namespace kivo

@@ -337,7 +337,9 @@ void KivoWelcomeOverlay::apply()
         MotionEffect::apply(m_mascot, look);
         m_mascot->setMotionTransform(QTransform());
         m_portal->set(0, 0);
-        setSurface(1.0, 1.0 - o);
+        m_surface = 1.0;
+        m_fade = 1.0 - o;
+        update();
         return;
     }
     const double portal = part(easing::easeOutBack, t, 0, 0.24);
@@ -349,6 +351,8 @@ void KivoWelcomeOverlay::apply()
     const double fade = part(easing::easeIn, x, 0, 0.5);
     const double sink = part(easing::easeInBack, x, 0.35, 1);
 
+    m_surface = surface;
+    m_fade = fade;
     MotionLook card;
     card.opacity = clamp01((1.0 - fade) * cardIn);
     MotionEffect::apply(m_card, card);
@@ -366,17 +370,6 @@ void KivoWelcomeOverlay::apply()
     t2 *= QTransform::fromTranslate(0, -h / 2);
     t2 *= QTransform::fromTranslate(0, 46.0 * (1.0 - rise) + 30.0 * sink);
     m_mascot->setMotionTransform(t2);
-    setSurface(surface, fade);
-}
-
-void KivoWelcomeOverlay::setSurface(double surface, double fade)
-{
-    // The surface is all the overlay paints itself: a tick that leaves it as it is repaints only the
-    // children that moved, not the whole box with its shadow under them.
-    if (surface == m_surface && fade == m_fade)
-        return;
-    m_surface = surface;
-    m_fade = fade;
     update();
 }
 

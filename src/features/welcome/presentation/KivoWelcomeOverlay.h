@@ -93,7 +93,6 @@ private:
     void togglePin();
     void leave(std::function<void()> action);
     void apply();
-    void setSurface(double surface, double fade);
     void place();
     QRectF cardRect() const;
 
