@@ -410,3 +410,31 @@ TEST(ShellFrameTest, ThePanelNamesTheAccountAsPlainTextWithItsFirstCharacter)
         EXPECT_EQ(name->lines(), PlainLabel::Lines::single);
     }
 }
+
+// A repainted patch (the mascot's frame over the shell) shows the background the whole frame shows
+// there, at every corner of the window and in a patch of one pixel.
+TEST(ShellFrameTest, APatchOfTheBackgroundMatchesTheWholeFrame)
+{
+    Frame f(ana(), true);
+    AppShell *shell = f.shell();
+    const QSize size = shell->size();
+    QImage whole(size, QImage::Format_RGB32);
+    shell->render(&whole, QPoint(), QRegion(shell->rect()), QWidget::RenderFlags());
+    const QRect patches[] = { QRect(0, 0, 190, 174), QRect(size.width() - 191, 37, 191, 175),
+        QRect(413, size.height() - 97, 97, 97), QRect(777, 333, 1, 1), QRect(size.width() - 3, size.height() - 3, 3, 3) };
+    for (const QRect &patch : patches) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(patch.x()).arg(patch.y()).arg(patch.width()).arg(patch.height()).toStdString());
+        QImage part(size, QImage::Format_RGB32);
+        part.fill(Qt::black);
+        shell->render(&part, patch.topLeft(), QRegion(patch), QWidget::RenderFlags());
+        int worst = 0;
+        for (int y = patch.top(); y <= patch.bottom(); ++y)
+            for (int x = patch.left(); x <= patch.right(); ++x) {
+                const QColor a = whole.pixelColor(x, y), b = part.pixelColor(x, y);
+                worst = std::max({ worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                    std::abs(a.blue() - b.blue()) });
+            }
+        // A neighbouring source pixel of the quarter-size glow is at most a colour step away.
+        EXPECT_LE(worst, 1);
+    }
+}

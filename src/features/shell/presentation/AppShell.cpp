@@ -367,23 +367,33 @@ void AppShell::paintEvent(QPaintEvent *event)
         m_backgroundColors = { colors.glow, colors.background };
     }
     QPainter p(this);
-    if (m_stretched.isNull() && event->region() == QRegion(rect())) {
-        // A whole frame (the first one among them) stretches the small picture straight in.
-        p.drawPixmap(rect(), m_background);
+    if (m_entrance->isRunning() || (m_stretched.isNull() && event->region() == QRegion(rect()))) {
+        if (m_stretched.isNull() && event->region() == QRegion(rect())) {
+            // A whole frame (the first one among them) stretches the small picture straight in.
+            p.drawPixmap(rect(), m_background);
+            return;
+        }
+        if (m_stretched.isNull()) {
+            // The entrance repaints large patches on every frame: while it runs they are plain
+            // copies out of the stretched picture.
+            const qreal dpr = devicePixelRatioF();
+            m_stretched = QPixmap(size() * dpr);
+            m_stretched.setDevicePixelRatio(dpr);
+            QPainter sp(&m_stretched);
+            sp.drawPixmap(rect(), m_background);
+        }
+        const qreal dpr = m_stretched.devicePixelRatio();
+        for (const QRect &r : event->region())
+            p.drawPixmap(r.topLeft(), m_stretched, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         return;
     }
-    if (m_stretched.isNull()) {
-        // A patch (an animation over the shell, the mascot's): from now on a plain copy out of the
-        // stretched picture, kept until a resize or a change of colours.
-        const qreal dpr = devicePixelRatioF();
-        m_stretched = QPixmap(size() * dpr);
-        m_stretched.setDevicePixelRatio(dpr);
-        QPainter sp(&m_stretched);
-        sp.drawPixmap(rect(), m_background);
-    }
-    const qreal dpr = m_stretched.devicePixelRatio();
+    // Past the entrance the patches are small (the mascot's frames): each stretches its own part of
+    // the small picture, as the whole frame maps it, and the window-sized copy is let go.
+    m_stretched = QPixmap();
+    const qreal sx = qreal(m_background.width()) / width();
+    const qreal sy = qreal(m_background.height()) / height();
     for (const QRect &r : event->region())
-        p.drawPixmap(r.topLeft(), m_stretched, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        p.drawPixmap(QRectF(r), m_background, QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy));
 }
 
 } // namespace kivo

@@ -107,7 +107,7 @@ private:
     bool m_runEntrance = false;
     bool m_shown = false;
     QPixmap m_background; // the glow at a quarter of the size
-    QPixmap m_stretched; // the same at full size, once only patches repaint
+    QPixmap m_stretched; // the same at full size, while the entrance repaints patches
     QSize m_backgroundSize;
     std::pair<QColor, QColor> m_backgroundColors;
 };

@@ -77,17 +77,19 @@ void WelcomePortal::paintEvent(QPaintEvent *)
     inner.setAlphaF(clamp01(0.5 * m_glow));
     QColor outer = inner;
     outer.setAlphaF(0);
-    p.save();
-    p.translate(glow.center());
-    p.scale(glow.width() / 2 + 7, glow.height() / 2 + 7);
+    // The unit gradient is stretched by the brush, not the painter: an ellipse of radius 1 under a
+    // scale of fifty is flattened into thousands of segments on every frame.
+    const double rx = glow.width() / 2 + 7;
+    const double ry = glow.height() / 2 + 7;
     QRadialGradient g(QPointF(0, 0), 1);
     g.setColorAt(0, inner);
     g.setColorAt(0.6, inner);
     g.setColorAt(1, outer);
+    QBrush brush(g);
+    brush.setTransform(QTransform::fromScale(rx, ry) * QTransform::fromTranslate(glow.center().x(), glow.center().y()));
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(QPointF(0, 0), 1, 1);
-    p.restore();
+    p.setBrush(brush);
+    p.drawEllipse(glow.center(), rx, ry);
     QColor ring = colors.accent;
     ring.setAlphaF(0.9);
     p.setPen(QPen(ring, 2.2));
@@ -329,14 +331,14 @@ void KivoWelcomeOverlay::apply()
     m_card->setAttribute(Qt::WA_TransparentForMouseEvents, !acceptsInput());
     if (m_reducedMotion) {
         const double o = clamp01(t * (1.0 - x));
-        m_surface = 1.0;
-        m_fade = 1.0 - o;
-        MotionLook look;
+            MotionLook look;
         look.opacity = o;
         MotionEffect::apply(m_card, look);
         MotionEffect::apply(m_mascot, look);
         m_mascot->setMotionTransform(QTransform());
         m_portal->set(0, 0);
+        m_surface = 1.0;
+        m_fade = 1.0 - o;
         update();
         return;
     }
