@@ -76,12 +76,76 @@ if(KIVO_LLD AND NOT MSVC)
     endif()
 endif()
 
+# Unity builds: a library's sources compiled several to a file, so that the Qt headers, which are
+# most of the time a file takes, are parsed once for several. CMake's own unity files name every
+# source by its absolute path, so no two checkouts would share a compiler cache entry; these name
+# them relative to the build folder, the same bytes in every checkout.
+option(KIVO_UNITY "Compile each library's sources several to a file" OFF)
+set(KIVO_UNITY_BATCH 8 CACHE STRING "Sources a unity file takes")
+
+# kivo_unity(TARGET): replaces the target's .cpp files by unity files that include them. Deferred to
+# the end of the folder, whose CMakeLists may still take sources out of the target. Left alone: a
+# file that includes its own moc output (automoc looks for the include in the file it compiles), and
+# one that defines main (a library's main is taken only by programs without one of their own).
+function(kivo_unity target)
+    get_target_property(sources ${target} SOURCES)
+    set(kept)
+    set(batched)
+    set(unity)
+    foreach(source ${sources})
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        if(source MATCHES "\\.cpp$")
+            file(STRINGS ${source} alone REGEX "^#include \".*\\.moc\"|^int main\\(")
+            if(NOT alone)
+                list(APPEND batched ${source})
+                continue()
+            endif()
+        endif()
+        list(APPEND kept ${source})
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    set(index 0)
+    set(taken 0)
+    set(content "")
+    foreach(source ${batched})
+        file(RELATIVE_PATH relative ${dir} ${source})
+        string(APPEND content "#include \"${relative}\"\n")
+        math(EXPR taken "${taken} + 1")
+        if(taken EQUAL KIVO_UNITY_BATCH)
+            file(CONFIGURE OUTPUT ${dir}/unity_${index}.cpp CONTENT "${content}" @ONLY)
+            list(APPEND unity ${dir}/unity_${index}.cpp)
+            math(EXPR index "${index} + 1")
+            set(taken 0)
+            set(content "")
+        endif()
+    endforeach()
+    if(taken GREATER 0)
+        file(CONFIGURE OUTPUT ${dir}/unity_${index}.cpp CONTENT "${content}" @ONLY)
+        list(APPEND unity ${dir}/unity_${index}.cpp)
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # A type of a file-private namespace inside an included file is what this warning is about;
+        # each source was its own file, so it does not apply.
+        set_source_files_properties(${unity} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${unity})
+endfunction()
+
 # kivo_library(NAME [DEPS ...]): a static library of every source below the calling folder.
 function(kivo_library name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    list(SORT sources)
     add_library(${name} STATIC ${sources})
+    if(KIVO_UNITY)
+        # The name is put into the call now: a deferred call reads its variables when it runs.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL kivo_unity [[${name}]])")
+    endif()
     # Automoc does not look again at a folder whose sources changed in an existing build (the ".moc"
     # of a new file is missing): a list of them, rewritten only when it changes, is a file it watches.
     list(JOIN sources "\n// " listed)
@@ -112,6 +176,9 @@ function(kivo_test name)
         set(ARG_TZ "Europe/Madrid")
     endif()
     add_executable(${name} ${ARG_SOURCES})
+    if(KIVO_UNITY)
+        kivo_unity(${name})
+    endif()
     target_link_libraries(${name} PRIVATE kivo_options kivo_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
     kivo_use_pch(${name} TESTS)
     add_test(NAME ${name} COMMAND ${name})

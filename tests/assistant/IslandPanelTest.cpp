@@ -62,7 +62,7 @@ Account accountWith(QStringList permissions, QStringList sections, QString exper
 const Account owner = accountWith({ "work.assigned" }, { "chat", "calendar" });
 const Account employee = accountWith({ "work.assigned" }, { "chat", "calendar" }, "employee");
 const Account personal = accountWith({ "personal.tools" }, { "chat", "calendar" }, "business", "personal");
-const Account bare = accountWith({}, {});
+const Account bareAccount = accountWith({}, {});
 const Account chatOnly = accountWith({ "work.assigned" }, {});
 
 Json conversation(const char *id, const char *name, const char *role)
@@ -185,7 +185,7 @@ TEST(IslandTabsTest, TabsFollowThePermissionAndTheSections)
         { personal, { IslandTab::assistant, IslandTab::calendar } },
         { chatOnly, { IslandTab::chat } },
         { accountWith({}, { "calendar" }), { IslandTab::calendar } },
-        { bare, {} },
+        { bareAccount, {} },
     };
     for (const Case &c : cases)
         EXPECT_EQ(islandTabsFor(c.account), c.tabs);
@@ -242,7 +242,7 @@ TEST_F(IslandPanelTest, OpensOnTheTabTheAssistantLastShowed)
 
 TEST_F(IslandPanelTest, AnAccountWithoutTabsGetsOnlyTheWayIntoTheFullWindow)
 {
-    open(bare);
+    open(bareAccount);
     EXPECT_TRUE(panel->pills().isEmpty());
     EXPECT_EQ(panel->bodyKey(), QStringLiteral("none"));
     auto *body = panel->findChild<QAbstractButton *>(QStringLiteral("islandOpenFullBody"));

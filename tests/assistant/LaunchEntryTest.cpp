@@ -14,7 +14,7 @@ using namespace kivo::test;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray readEntryFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -46,7 +46,7 @@ TEST_F(LaunchEntry, WritesTheExactFileWithThePathEscaped)
     EXPECT_TRUE(launch.isSupported());
     EXPECT_FALSE(launch.isEnabled());
     launch.setEnabled(true);
-    EXPECT_EQ(readAll(entry()),
+    EXPECT_EQ(readEntryFile(entry()),
         QByteArray("[Desktop Entry]\n"
                    "Type=Application\n"
                    "Name=KivoBot\n"

@@ -9,7 +9,7 @@ using namespace kivo::test;
 
 namespace {
 
-const QByteArray summaryJson = R"({"sales_total":"10.00","sales_count":1,"expenses_total":0,
+const QByteArray providersSummaryJson = R"({"sales_total":"10.00","sales_count":1,"expenses_total":0,
     "estimated_profit":10,"top_products":[],"low_stock":[],"has_data":true})";
 
 class LedgerProviders : public BusinessTest
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         BusinessTest::SetUp();
-        server.on("GET", "/business/summary", FakeResponse::json(200, summaryJson));
+        server.on("GET", "/business/summary", FakeResponse::json(200, providersSummaryJson));
         server.on("GET", "/business/sales", FakeResponse::json(200, "[]"));
         server.on("GET", "/business/expenses", FakeResponse::json(200, "[]"));
         server.on("GET", "/business/products", FakeResponse::json(200, "[]"));

@@ -57,9 +57,9 @@ struct Window
 };
 
 // A form of a field and a check box, with "Cancelar" and a filled or a primary "Guardar".
-struct Form : Window
+struct KeysForm : Window
 {
-    explicit Form(bool primary)
+    explicit KeysForm(bool primary)
     {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
@@ -119,7 +119,7 @@ TEST(DialogKeysTest, ReturnAndEnterPressTheFocusedActionOnceAndTheDefaultFromACh
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Form f(c.primary);
+        KeysForm f(c.primary);
         QWidget *target = c.focus == Focus::save ? f.save
             : c.focus == Focus::cancel           ? static_cast<QWidget *>(f.cancel)
             : c.focus == Focus::check            ? static_cast<QWidget *>(f.check)
@@ -138,7 +138,7 @@ TEST(DialogKeysTest, ReturnAndEnterPressTheFocusedActionOnceAndTheDefaultFromACh
 
 TEST(DialogKeysTest, APrimaryButtonPressesOnReturnOnlyWhileIdle)
 {
-    Form f(true);
+    KeysForm f(true);
     auto *save = static_cast<PrimaryButton *>(f.save);
     save->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);

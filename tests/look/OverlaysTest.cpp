@@ -27,9 +27,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Window
+struct OverlayWindow
 {
-    Window()
+    OverlayWindow()
     {
         AppTheme::light().applyTo(&widget);
         widget.resize(800, 600);
@@ -50,7 +50,7 @@ TEST(DialogHostTest, AwaitsTheResultGivenByTheDialog)
     ManualScheduler clock;
     ScopedScheduler scoped(clock);
     ScopedMotionSettings motion(false);
-    Window win;
+    OverlayWindow win;
     auto *dialog = card();
     auto *ok = new QPushButton(QStringLiteral("Aceptar"), dialog);
     QObject::connect(ok, &QPushButton::clicked, [ok] { DialogHost::done(ok, 42); });
@@ -87,7 +87,7 @@ TEST(DialogHostTest, DismissalGivesNoResult)
     for (const Case c : { Case { "scrim", true, true }, Case { "escape", true, true },
              Case { "scrim", false, false }, Case { "escape", false, false } }) {
         SCOPED_TRACE(testing::Message() << c.how << " dismissible=" << c.dismissible);
-        Window win;
+        OverlayWindow win;
         struct Outcome
         {
             QVariant result = QStringLiteral("untouched");
@@ -119,7 +119,7 @@ TEST(DialogHostTest, DismissalGivesNoResult)
 
 TEST(DialogHostTest, StacksAndResolvesEveryWaiterWhenTheWindowGoes)
 {
-    auto *win = new Window;
+    auto *win = new OverlayWindow;
     int dismissed = 0;
     for (int i = 0; i < 2; ++i) {
         launch([&, win]() -> QCoro::Task<> {
@@ -138,7 +138,7 @@ TEST(DialogHostTest, StacksAndResolvesEveryWaiterWhenTheWindowGoes)
 
 TEST(DialogHostTest, OneHostPerWindowAboveLaterChildren)
 {
-    Window win;
+    OverlayWindow win;
     auto *inner = new QWidget(&win.widget);
     EXPECT_EQ(DialogHost::of(inner), DialogHost::of(&win.widget));
     auto task = DialogHost::of(inner)->show(card());
@@ -220,7 +220,7 @@ TEST(SnackBarHostTest, ClosesAfterFourSecondsUnlessItHasAnAction)
 {
     ManualScheduler clock;
     ScopedScheduler scoped(clock);
-    Window win;
+    OverlayWindow win;
     auto *host = SnackBarHost::of(&win.widget);
     host->show(QStringLiteral("Guardado."));
     EXPECT_EQ(host->currentMessage(), QStringLiteral("Guardado."));
@@ -244,7 +244,7 @@ TEST(SnackBarHostTest, QueuesUnlessTheCallerReplaces)
 {
     ManualScheduler clock;
     ScopedScheduler scoped(clock);
-    Window win;
+    OverlayWindow win;
     auto *host = SnackBarHost::of(&win.widget);
     host->show(QStringLiteral("Primero"));
     host->show(QStringLiteral("Segundo"));

@@ -24,7 +24,7 @@ namespace {
 // Two events (one a study session) and a reminder at 23:30 local on 5 March (6 March in UTC).
 const QByteArray eventsJson = R"([{"id":"e1","title":"Cena con Lucía","kind":"event","starts_at":"2026-03-03T00:30:00Z"},
   {"id":"e2","title":"Repaso de contabilidad","kind":"study","starts_at":"2026-03-04T22:00:00Z"}])";
-const QByteArray remindersJson = R"([{"id":"m1","text":"Pagar el gas","remind_at":"2026-03-06T04:30:00Z","repeat":"none"}])";
+const QByteArray calendarRemindersJson = R"([{"id":"m1","text":"Pagar el gas","remind_at":"2026-03-06T04:30:00Z","repeat":"none"}])";
 
 } // namespace
 
@@ -43,7 +43,7 @@ protected:
 TEST_F(CalendarTest, MarksEventsSessionsAndRemindersOnTheirLocalDaysAndListsTheEvents)
 {
     server.on("GET", "/personal/events", FakeResponse::json(200, eventsJson));
-    server.on("GET", "/reminders", FakeResponse::json(200, remindersJson));
+    server.on("GET", "/reminders", FakeResponse::json(200, calendarRemindersJson));
     CalendarScreen *screen = openCalendar(false);
     ASSERT_TRUE(settled(screen));
     until([&] { return !screen->calendar()->marksOn(QDate(2026, 3, 5)).empty(); });
@@ -68,7 +68,7 @@ TEST_F(CalendarTest, MarksEventsSessionsAndRemindersOnTheirLocalDaysAndListsTheE
 TEST_F(CalendarTest, TheStudyPageListsOnlySessionsWithoutAGrid)
 {
     server.on("GET", "/personal/events", FakeResponse::json(200, eventsJson));
-    server.on("GET", "/reminders", FakeResponse::json(200, remindersJson));
+    server.on("GET", "/reminders", FakeResponse::json(200, calendarRemindersJson));
     CalendarScreen *screen = openCalendar(true);
     ASSERT_TRUE(settled(screen));
     EXPECT_EQ(screen->calendar(), nullptr);
@@ -104,7 +104,7 @@ TEST_F(CalendarTest, NewEventsTakeTheStudyBoxAndTheGridKeepsItsMarksWhileReloadi
         ++lists;
         return lists == 2 ? FakeResponse::hanging() : FakeResponse::json(200, eventsJson);
     });
-    server.on("GET", "/reminders", FakeResponse::json(200, remindersJson));
+    server.on("GET", "/reminders", FakeResponse::json(200, calendarRemindersJson));
     server.on("POST", "/personal/events", FakeResponse::json(201, "{}"));
     for (bool study : { false, true }) {
         SCOPED_TRACE(study);

@@ -23,7 +23,7 @@ namespace kivo {
 
 namespace {
 constexpr int pillHeight = 48;
-constexpr int sidePadding = 24;
+constexpr int buttonSidePadding = 24;
 constexpr int spinnerSize = 16;
 constexpr int spinnerGap = 8;
 constexpr qreal liftedScale = 1.02;
@@ -167,7 +167,7 @@ qreal PrimaryButton::contentWidth() const
 QString PrimaryButton::shownLabel() const
 {
     const qreal room
-        = width() - 2 * liftRoom(width()) - 2 * sidePadding - (m_busy ? spinnerSize + spinnerGap : 0);
+        = width() - 2 * liftRoom(width()) - 2 * buttonSidePadding - (m_busy ? spinnerSize + spinnerGap : 0);
     return QFontMetricsF(labelFont()).elidedText(text(), Qt::ElideRight, std::max<qreal>(0, room));
 }
 
@@ -184,12 +184,12 @@ int withLiftRoom(int pillWidth)
 
 QSize PrimaryButton::sizeHint() const
 {
-    return { withLiftRoom(int(std::ceil(contentWidth())) + 2 * sidePadding), pillHeight };
+    return { withLiftRoom(int(std::ceil(contentWidth())) + 2 * buttonSidePadding), pillHeight };
 }
 
 QSize PrimaryButton::minimumSizeHint() const
 {
-    return { withLiftRoom(2 * sidePadding + (m_busy ? spinnerSize + spinnerGap : 0) + 16), pillHeight };
+    return { withLiftRoom(2 * buttonSidePadding + (m_busy ? spinnerSize + spinnerGap : 0) + 16), pillHeight };
 }
 
 QRectF PrimaryButton::pillRect() const

@@ -10,7 +10,7 @@
 namespace kivo {
 
 namespace {
-constexpr int maxWidth = 560;
+constexpr int barMaxWidth = 560;
 constexpr int sideMargin = 16;
 constexpr int bottomMargin = 16;
 constexpr auto enterDuration = std::chrono::milliseconds(250);
@@ -126,7 +126,7 @@ void SnackBarHost::place()
     if (!m_bar)
         return;
     const int room = m_window->width() - 2 * sideMargin;
-    const int w = std::min({ maxWidth, room, std::max(m_bar->sizeHint().width(), std::min(room, 344)) });
+    const int w = std::min({ barMaxWidth, room, std::max(m_bar->sizeHint().width(), std::min(room, 344)) });
     const int h = m_bar->heightForWidth(w);
     const int rise = int(std::lround(16 * (1 - m_bar->entrance())));
     m_bar->setGeometry((m_window->width() - w) / 2, m_window->height() - bottomMargin - h + rise, w, h);

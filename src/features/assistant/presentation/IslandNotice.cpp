@@ -29,11 +29,11 @@ namespace {
 constexpr auto entranceTime = 460ms;
 constexpr auto exitTime = 300ms;
 constexpr auto stayTime = 8000ms;
-constexpr qreal cardRadius = 32;
+constexpr qreal noticeRadius = 32;
 
-constexpr IslandFrame::Growth growth { QSizeF(IslandNotice::cardSize), cardRadius };
+constexpr IslandFrame::Growth noticeGrowth { QSizeF(IslandNotice::cardSize), noticeRadius };
 
-double grow(double x)
+double noticeGrow(double x)
 {
     return easing::cubicBezier(0.18, 1.18, 0.32, 1.0, x);
 }
@@ -87,7 +87,7 @@ struct IslandNotice::Private
     {
         if (reduced)
             return 1.0;
-        return leaving ? easing::easeInCubic(t()) : grow(t());
+        return leaving ? easing::easeInCubic(t()) : noticeGrow(t());
     }
     double island() const { return reduced ? t() : std::min(1.0, 5 * t()); }
     double contentShown() const
@@ -223,7 +223,7 @@ QSize IslandNotice::sizeHint() const
 
 QRectF IslandNotice::islandRect() const
 {
-    return growth.rectAt(QRectF(rect()), d->size());
+    return noticeGrowth.rectAt(QRectF(rect()), d->size());
 }
 
 double IslandNotice::timelineValue() const
@@ -323,7 +323,7 @@ void IslandNotice::paintEvent(QPaintEvent *)
     ++d->paints;
     QPainter p(this);
     const QRectF island = islandRect();
-    const qreal radius = growth.radiusAt(d->size());
+    const qreal radius = noticeGrowth.radiusAt(d->size());
     IslandFrame::paintGlow(p, island, radius, AppPalette::of(this).primary, d->glow(), opacity >= 1);
     const QPixmap *picture = d->live ? nullptr : &d->picture;
     IslandFrame::paint(p, island, radius, opacity, picture, contentAnchoredRight(island, cardSize), d->contentShown(), d->drawn);

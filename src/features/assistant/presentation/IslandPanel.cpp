@@ -47,7 +47,7 @@ constexpr auto openTime = 480ms;
 constexpr auto closeTime = 260ms;
 constexpr auto bodyFade = 220ms;
 constexpr int menuRadius = 14;
-constexpr IslandFrame::Growth growth { QSizeF(IslandPanel::panelSize), 30 };
+constexpr IslandFrame::Growth panelGrowth { QSizeF(IslandPanel::panelSize), 30 };
 
 // The dark theme on the frame's own colour: views that paint their page (a thread's list) blend
 // into the frame as if their page were clear.
@@ -63,7 +63,7 @@ const AppTheme &frameTheme()
     return theme;
 }
 
-double grow(double x)
+double panelGrow(double x)
 {
     return std::clamp(easing::cubicBezier(0.18, 1.14, 0.32, 1.0, x), 0.0, 1.0);
 }
@@ -174,7 +174,7 @@ struct IslandPanel::Private
     {
         if (reduced)
             return 1.0;
-        return closing ? easing::easeInCubic(t()) : grow(t());
+        return closing ? easing::easeInCubic(t()) : panelGrow(t());
     }
     double frameShown() const { return reduced ? t() : std::min(1.0, 6 * t()); }
     double contentShown() const
@@ -259,7 +259,7 @@ IslandPanel::IslandPanel(ProviderContainer &container, Account account, std::fun
     setContentDrawn(d->content, false);
     // The views' dialogs (a meeting's detail, a confirmation) open inside the frame and its border,
     // in its dark theme and cut to its corners, not over the whole window in the window's theme.
-    DialogHost::scopedTo(d->content, growth.cardRadius, 1);
+    DialogHost::scopedTo(d->content, panelGrowth.cardRadius, 1);
 
     if (std::find(d->tabs.begin(), d->tabs.end(), IslandTab::chat) != d->tabs.end()) {
         auto badge = [this](const AsyncValue<qint64> &unread) {
@@ -323,7 +323,7 @@ bool IslandPanel::isClosing() const
 
 QRectF IslandPanel::frameRect() const
 {
-    return growth.rectAt(QRectF(rect()), d->size());
+    return panelGrowth.rectAt(QRectF(rect()), d->size());
 }
 
 double IslandPanel::timelineValue() const
@@ -437,7 +437,7 @@ void IslandPanel::paintEvent(QPaintEvent *)
     }
     QPainter p(this);
     const QRectF island = frameRect();
-    const qreal radius = growth.radiusAt(d->size());
+    const qreal radius = panelGrowth.radiusAt(d->size());
     IslandFrame::paintGlow(p, island, radius, AppPalette::of(this).primary, d->glow(), opacity >= 1);
     const QPixmap *picture = d->live ? nullptr : &d->picture;
     IslandFrame::paint(

@@ -4,7 +4,7 @@ namespace kivo {
 
 namespace {
 
-struct Row
+struct ExpressionRow
 {
     const char *name;
     const char *stem;
@@ -14,7 +14,7 @@ struct Row
 using M = MascotMotion;
 
 // In declaration order of MascotExpression::Value.
-constexpr Row rows[MascotExpression::count] = {
+constexpr ExpressionRow expressionRows[MascotExpression::count] = {
     { "happy", "feliz", M::idle },
     { "excited", "emocionado", M::hop },
     { "surprised", "sorprendido", M::shake },
@@ -62,7 +62,7 @@ constexpr Row rows[MascotExpression::count] = {
 
 QString MascotExpression::stem() const
 {
-    return QString::fromLatin1(rows[m_value].stem);
+    return QString::fromLatin1(expressionRows[m_value].stem);
 }
 
 QString MascotExpression::asset() const
@@ -72,12 +72,12 @@ QString MascotExpression::asset() const
 
 MascotMotion MascotExpression::motion() const
 {
-    return rows[m_value].motion;
+    return expressionRows[m_value].motion;
 }
 
 QString MascotExpression::name() const
 {
-    return QString::fromLatin1(rows[m_value].name);
+    return QString::fromLatin1(expressionRows[m_value].name);
 }
 
 const std::array<MascotExpression, MascotExpression::count> &MascotExpression::all()
@@ -94,7 +94,7 @@ const std::array<MascotExpression, MascotExpression::count> &MascotExpression::a
 std::optional<MascotExpression> MascotExpression::fromStem(const QString &stem)
 {
     for (int i = 0; i < count; ++i) {
-        if (stem == QLatin1String(rows[i].stem))
+        if (stem == QLatin1String(expressionRows[i].stem))
             return MascotExpression(Value(i));
     }
     return std::nullopt;
