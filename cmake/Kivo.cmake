@@ -169,9 +169,11 @@ file(WRITE ${KIVO_TEST_FONTS} "<?xml version=\"1.0\"?>
 </fontconfig>
 ")
 
-# kivo_test(NAME SOURCES ... [DEPS ...] [TZ zone]): one GoogleTest program run by CTest offscreen.
+# kivo_test(NAME SOURCES ... [DEPS ...] [TZ zone | ZONES zone...]): one GoogleTest program run by
+# CTest offscreen. With ZONES the one program runs once per zone, as NAME_<zone> (letters kept, the
+# rest "_"): the same compiled code checked under each.
 function(kivo_test name)
-    cmake_parse_arguments(ARG "" "TZ" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TZ" "SOURCES;DEPS;ZONES" ${ARGN})
     if(NOT ARG_TZ)
         set(ARG_TZ "Europe/Madrid")
     endif()
@@ -181,9 +183,20 @@ function(kivo_test name)
     endif()
     target_link_libraries(${name} PRIVATE kivo_options kivo_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
     kivo_use_pch(${name} TESTS)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${ARG_TZ};LANG=C.UTF-8;KIVO_ASSET_DIR=${PROJECT_SOURCE_DIR}/assets;FONTCONFIG_FILE=${KIVO_TEST_FONTS}"
+    if(ARG_ZONES)
+        foreach(zone ${ARG_ZONES})
+            string(REGEX REPLACE "[^A-Za-z]" "_" tag ${zone})
+            kivo_add_test(${name}_${tag} ${name} ${zone})
+        endforeach()
+    else()
+        kivo_add_test(${name} ${name} ${ARG_TZ})
+    endif()
+endfunction()
+
+function(kivo_add_test test program zone)
+    add_test(NAME ${test} COMMAND ${program})
+    set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${zone};LANG=C.UTF-8;KIVO_ASSET_DIR=${PROJECT_SOURCE_DIR}/assets;FONTCONFIG_FILE=${KIVO_TEST_FONTS}"
         TIMEOUT 300)
 endfunction()
 

@@ -22,7 +22,9 @@ namespace {
 const QString oddId = QStringLiteral("id 7/ñ:x");
 const QByteArray oddSegment = "id%207%2F%C3%B1%3Ax";
 
-const QByteArray offset = QByteArray::number(KIVO_EXPECTED_OFFSET);
+// The zone's offset in minutes, from the test run (the program runs once per zone).
+const int expectedOffset = qEnvironmentVariableIntValue("KIVO_EXPECTED_OFFSET");
+const QByteArray offset = QByteArray::number(expectedOffset);
 
 const char *replyJson = R"({"conversation_id":"c-9","text":"Tienes 2 tareas pendientes.",
     "actions":[{"id":"a-1","summary":"Crear el recordatorio"}],"changed":true})";
@@ -173,7 +175,8 @@ std::vector<Contract> contracts()
 
 TEST_F(ApiContract, ThisProgramRunsInItsZone)
 {
-    EXPECT_EQ(QDateTime::currentDateTime().offsetFromUtc(), KIVO_EXPECTED_OFFSET * 60);
+    ASSERT_TRUE(qEnvironmentVariableIsSet("KIVO_EXPECTED_OFFSET"));
+    EXPECT_EQ(QDateTime::currentDateTime().offsetFromUtc(), expectedOffset * 60);
 }
 
 TEST_F(ApiContract, EveryOperationSendsItsRequestAndReadsItsAnswer)

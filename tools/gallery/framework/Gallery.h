@@ -97,9 +97,11 @@ std::vector<Page> pages();
 
 #define KIVO_GALLERY_CONCAT_INNER(a, b) a##b
 #define KIVO_GALLERY_CONCAT(a, b) KIVO_GALLERY_CONCAT_INNER(a, b)
-// KIVO_GALLERY_PAGE("name") { ... uses g ... } defines and registers a page.
-#define KIVO_GALLERY_PAGE(name)                                                                              \
-    static void KIVO_GALLERY_CONCAT(galleryPage_, __LINE__)(kivo::gallery::Context & g);                     \
-    static const kivo::gallery::PageRegistrar KIVO_GALLERY_CONCAT(galleryRegistrar_, __LINE__)(              \
-        name, KIVO_GALLERY_CONCAT(galleryPage_, __LINE__));                                                  \
-    static void KIVO_GALLERY_CONCAT(galleryPage_, __LINE__)(kivo::gallery::Context & g)
+// KIVO_GALLERY_PAGE("name") { ... uses g ... } defines and registers a page. Named by a counter, not
+// the line, so that pages of several files compiled as one do not meet.
+#define KIVO_GALLERY_PAGE(name) KIVO_GALLERY_PAGE_NUMBERED(name, __COUNTER__)
+#define KIVO_GALLERY_PAGE_NUMBERED(name, n)                                                                  \
+    static void KIVO_GALLERY_CONCAT(galleryPage_, n)(kivo::gallery::Context & g);                            \
+    static const kivo::gallery::PageRegistrar KIVO_GALLERY_CONCAT(galleryRegistrar_, n)(                     \
+        name, KIVO_GALLERY_CONCAT(galleryPage_, n));                                                         \
+    static void KIVO_GALLERY_CONCAT(galleryPage_, n)(kivo::gallery::Context & g)
