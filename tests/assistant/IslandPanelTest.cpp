@@ -60,7 +60,7 @@ Account accountWith(QStringList permissions, QStringList sections, QString exper
 }
 
 const Account owner = accountWith({ "work.assigned" }, { "chat", "calendar" });
-const Account employee = accountWith({ "work.assigned" }, { "chat", "calendar" }, "employee");
+const Account employeeAccount = accountWith({ "work.assigned" }, { "chat", "calendar" }, "employee");
 const Account personal = accountWith({ "personal.tools" }, { "chat", "calendar" }, "business", "personal");
 const Account bareAccount = accountWith({}, {});
 const Account chatOnly = accountWith({ "work.assigned" }, {});
@@ -269,7 +269,7 @@ TEST_F(IslandPanelTest, AnEmployeeSeesOnlyOwnersAndManagersInTheChat)
         Account account;
         int rows;
     };
-    const Case cases[] = { { employee, 2 }, { owner, 4 }, { accountWith({ "work.assigned" }, {}, "employee", "company"), 2 } };
+    const Case cases[] = { { employeeAccount, 2 }, { owner, 4 }, { accountWith({ "work.assigned" }, {}, "employee", "company"), 2 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.account.experience.toStdString());
         controller()->selectTab(AssistantTab::messages);

@@ -22,7 +22,7 @@ const QString unavailableText = QStringLiteral(
     "No se pudo conectar con el servidor de KIVO. Comprueba que esté en marcha e inténtalo de nuevo.");
 const QByteArray account = R"({"id":"u1","display_name":"Ana Torres","role":"owner","must_change_password":false})";
 
-QByteArray nestedLists(int levels)
+QByteArray nestedObjectLists(int levels)
 {
     return QByteArray("[").repeated(levels) + QByteArray("]").repeated(levels);
 }
@@ -91,7 +91,7 @@ std::vector<ObjectCall> objectCalls()
 QByteArray withDeepKey(const QByteArray &record, int keyDepth, int totalDepth)
 {
     const qsizetype close = record.lastIndexOf('}');
-    return record.left(close) + ",\"unread_extra\":" + nestedLists(totalDepth - keyDepth) + record.mid(close);
+    return record.left(close) + ",\"unread_extra\":" + nestedObjectLists(totalDepth - keyDepth) + record.mid(close);
 }
 
 enum class Outcome { ok, readError, unavailable };
@@ -132,9 +132,9 @@ TEST_F(ApiObjectsNesting, TheLimitReadsAndOneOverIsUnavailable)
         // A call that reads nothing of its answer takes any value as done.
         const Outcome topAtCap = oc.record.isEmpty() ? Outcome::ok : Outcome::readError;
         std::vector<Answer> answers = {
-            { "top at the limit", nestedLists(cap), topAtCap },
-            { "top one over", nestedLists(cap + 1), Outcome::unavailable },
-            { "top, 100,000 levels", nestedLists(100000), Outcome::unavailable },
+            { "top at the limit", nestedObjectLists(cap), topAtCap },
+            { "top one over", nestedObjectLists(cap + 1), Outcome::unavailable },
+            { "top, 100,000 levels", nestedObjectLists(100000), Outcome::unavailable },
         };
         if (!oc.record.isEmpty()) {
             answers.push_back({ "unread key at the limit", withDeepKey(oc.record, oc.keyDepth, cap), Outcome::ok });

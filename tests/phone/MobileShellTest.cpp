@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Account homeAndTasks()
+Account shellHomeAndTasks()
 {
     return shellAccount("Tomás Gil", "member", "company", "owner", { "home", "tasks" }, { "work.assigned" });
 }
@@ -76,7 +76,7 @@ TEST(PhoneShell, ANeverShownTabBuildsNothingAndSendsNothing)
 {
     PhoneHarness p;
     Screens screens;
-    auto *shell = p.show(homeAndTasks());
+    auto *shell = p.show(shellHomeAndTasks());
     PhoneHarness::settle();
     EXPECT_EQ(shell->bottomBar()->labels(), (QStringList { "Inicio", "Tareas", "Más" }));
     EXPECT_EQ(shell->layer(1), nullptr);
@@ -118,7 +118,7 @@ TEST(PhoneShell, ChipsOnlyWithTwoItemsOutsideHomeAndTheySelect)
     {
         PhoneHarness p;
         Screens screens;
-        auto *shell = p.show(homeAndTasks());
+        auto *shell = p.show(shellHomeAndTasks());
         EXPECT_EQ(shell->tabRoot(0)->chips(), nullptr) << "never on home";
         p.click(shell->bottomBar()->destination(1));
         MobileTabRoot *tasks = shell->tabRoot(1);
@@ -174,7 +174,7 @@ TEST(PhoneShell, APullReloadsTheWatchedListAndEndsAlsoOnFailure)
         ++listed;
         return fail ? FakeResponse::error(500, "server_error", "Fallo") : FakeResponse::json(200, "[]");
     });
-    auto *shell = p.show(homeAndTasks());
+    auto *shell = p.show(shellHomeAndTasks());
     p.click(shell->bottomBar()->destination(1));
     ASSERT_TRUE(spinUntil([&] { return listed == 1; }));
     PhoneHarness::settle();
@@ -261,7 +261,7 @@ TEST(PhoneShell, TheTopBarOpensSettingsItemsForAnAccountWithoutTheSettingsSectio
 TEST(PhoneShell, TheMouseBackButtonDrivesBack)
 {
     PhoneHarness p;
-    auto *shell = p.show(homeAndTasks());
+    auto *shell = p.show(shellHomeAndTasks());
     p.click(shell->bottomBar()->destination(1));
     p.click(QStringLiteral("mobile-settings"));
     ASSERT_EQ(shell->layer(1)->count(), 2);
@@ -294,7 +294,7 @@ TEST(PhoneShell, TheSystemBackLeavesAScreensOwnPageFirst)
         probe = new BackTakerProbe(parent);
         return probe;
     });
-    auto *shell = p.show(homeAndTasks());
+    auto *shell = p.show(shellHomeAndTasks());
     p.click(shell->bottomBar()->destination(1));
     ASSERT_NE(probe, nullptr);
     QTest::keyClick(shell->shownContent(), Qt::Key_Back);
@@ -319,7 +319,7 @@ TEST(PhoneShell, BackOnTheRootOfHomeAsksTheWindowToClose)
 TEST(PhoneShell, ThePushedPageBackButtonAndTheChatTitle)
 {
     PhoneHarness p;
-    auto *shell = p.show(homeAndTasks());
+    auto *shell = p.show(shellHomeAndTasks());
     p.h.shell().selectItem(ShellSection::chat, requireShellItem(u"chat.main"));
     PhoneHarness::settle();
     auto *page = qobject_cast<MobilePushedPage *>(shell->topPage());
@@ -437,7 +437,7 @@ TEST(PhoneShell, AScreenWithItsOwnPullKeepsIt)
         own->setWidget(new QWidget(own));
         return own;
     });
-    auto *shell = p.show(homeAndTasks());
+    auto *shell = p.show(shellHomeAndTasks());
     p.click(shell->bottomBar()->destination(1));
     ItemContent *content = shell->shownContent();
     ASSERT_TRUE(content->hasPull());

@@ -21,16 +21,16 @@ namespace {
 const QString oddId = QStringLiteral("id 7/ñ");
 const QByteArray oddSegment = "id%207%2F%C3%B1";
 
-const char *taskJson = R"({"id":"t1","title":"Preparar el inventario","description":"Contar el almacén",
+const char *contractTaskJson = R"({"id":"t1","title":"Preparar el inventario","description":"Contar el almacén",
     "priority":"high","status":"in_progress","due_at":"2026-03-05T16:30:00Z",
     "assignees":[{"id":"u1","display_name":"Lucía Fernández"},{"id":"u2","display_name":"Mateo García"}],
     "can_edit":true,"can_change_status":false})";
-const char *meetingJson = R"({"id":"m1","title":"Revisión semanal","description":"",
+const char *contractMeetingJson = R"({"id":"m1","title":"Revisión semanal","description":"",
     "starts_at":"2026-03-05T10:00:00+01:00","ends_at":null,"modality":"virtual",
     "location":"https://meet.example/abc","status":"scheduled","reminder_minutes":15,
     "organizer":{"id":"u1","display_name":"Lucía Fernández"},
     "participants":[{"id":"u2","display_name":"Mateo García","response":"declined"}],"can_edit":true})";
-const char *memberJson = R"({"id":"u2","username":"mgarcia","email":null,"display_name":"Mateo García",
+const char *contractMemberJson = R"({"id":"u2","username":"mgarcia","email":null,"display_name":"Mateo García",
     "role":"employee","status":"active","must_change_password":true,"locked":false})";
 
 QByteArray list(const char *element)
@@ -71,7 +71,7 @@ std::vector<Contract> contracts()
     const auto ok = [] { return FakeResponse::json(200, "{}"); };
     return {
         // --- tasks
-        { "tasks list", { FakeResponse::json(200, list(taskJson)) },
+        { "tasks list", { FakeResponse::json(200, list(contractTaskJson)) },
             [](ProviderContainer &c) -> QCoro::Task<> {
                 const auto tasks = co_await c.read(tasksApiProvider)->list(TaskView::mine);
                 EXPECT_EQ(tasks.size(), 1u);
@@ -100,7 +100,7 @@ std::vector<Contract> contracts()
             { { "GET", "/tasks/workload", std::nullopt } } },
         { "task detail",
             { FakeResponse::json(200,
-                QByteArray(taskJson).chopped(1)
+                QByteArray(contractTaskJson).chopped(1)
                     + R"(,"events":[{"kind":"reassigned","detail":"Mateo García","actor_name":"Lucía",
                       "created_at":"2026-03-01T09:00:00Z"}]})") },
             [](ProviderContainer &c) -> QCoro::Task<> {
@@ -108,7 +108,7 @@ std::vector<Contract> contracts()
                 EXPECT_EQ(d.events.at(0).label(), QStringLiteral("Asignó a Mateo García"));
             },
             { { "GET", "/tasks/" + oddSegment, std::nullopt } } },
-        { "task create", { FakeResponse::json(201, taskJson) },
+        { "task create", { FakeResponse::json(201, contractTaskJson) },
             [](ProviderContainer &c) -> QCoro::Task<> {
                 co_await c.read(tasksApiProvider)->create(sampleTaskDraft());
             },
@@ -127,7 +127,7 @@ std::vector<Contract> contracts()
             [](ProviderContainer &c) -> QCoro::Task<> { co_await c.read(tasksApiProvider)->remove(oddId); },
             { { "DELETE", "/tasks/" + oddSegment, std::nullopt } } },
         // --- meetings
-        { "meetings list", { FakeResponse::json(200, list(meetingJson)) },
+        { "meetings list", { FakeResponse::json(200, list(contractMeetingJson)) },
             [](ProviderContainer &c) -> QCoro::Task<> {
                 const auto m = co_await c.read(meetingsApiProvider)->list(MeetingView::past);
                 EXPECT_TRUE(m.at(0).isVirtual);
@@ -143,7 +143,7 @@ std::vector<Contract> contracts()
             },
             // The manual scheduler's clock is 2026-03-02 09:00 in Madrid, UTC+01:00.
             { { "GET", "/meetings/summary?tz_offset_minutes=60", std::nullopt } } },
-        { "meeting create", { FakeResponse::json(201, meetingJson) },
+        { "meeting create", { FakeResponse::json(201, contractMeetingJson) },
             [](ProviderContainer &c) -> QCoro::Task<> {
                 co_await c.read(meetingsApiProvider)->create(sampleMeetingDraft());
             },
@@ -218,7 +218,7 @@ std::vector<Contract> contracts()
             { { "GET", "/messages/" + oddSegment + "/photo", std::nullopt } }, false },
         // --- team
         { "team load",
-            { FakeResponse::json(200, list(memberJson)),
+            { FakeResponse::json(200, list(contractMemberJson)),
                 FakeResponse::json(200, R"({"managers_can_manage_employees":true,"can_manage":false})") },
             [](ProviderContainer &c) -> QCoro::Task<> {
                 const TeamData t = co_await c.read(teamApiProvider)->load();
@@ -250,7 +250,7 @@ std::vector<Contract> contracts()
             { { "POST", "/team/members/" + oddSegment + "/unlock", Json::object() } } },
         { "reset password",
             { FakeResponse::json(200,
-                QByteArray(R"({"member":)") + memberJson + R"(,"temporary_password":"Kivo-7319-abcd"})") },
+                QByteArray(R"({"member":)") + contractMemberJson + R"(,"temporary_password":"Kivo-7319-abcd"})") },
             [](ProviderContainer &c) -> QCoro::Task<> {
                 const TemporaryAccess a = co_await c.read(teamApiProvider)->resetPassword(oddId);
                 EXPECT_EQ(a.temporaryPassword, QStringLiteral("Kivo-7319-abcd"));
@@ -269,7 +269,7 @@ std::vector<Contract> contracts()
             { { "PATCH", "/team/settings", Json::parse(R"({"managers_can_manage_employees":false})") } } },
         { "create member",
             { FakeResponse::json(201,
-                QByteArray(R"({"member":)") + memberJson + R"(,"temporary_password":"Kivo-1111-zzzz"})") },
+                QByteArray(R"({"member":)") + contractMemberJson + R"(,"temporary_password":"Kivo-1111-zzzz"})") },
             [](ProviderContainer &c) -> QCoro::Task<> {
                 // Named: GCC 12 destroys a braced temporary inside a co_await twice.
                 const MemberDraft draft { "mgarcia", std::nullopt, "Mateo García", "employee" };
@@ -416,14 +416,14 @@ TEST_F(ApiContract, AStrictReadingFaultFailsTheWholeLoad)
     const auto meetings = [](ProviderContainer &c) -> QCoro::Task<> {
         co_await c.read(meetingsApiProvider)->list(MeetingView::upcoming);
     };
-    QByteArray unknownStatus = list(taskJson);
+    QByteArray unknownStatus = list(contractTaskJson);
     unknownStatus.replace("in_progress", "done");
-    QByteArray fractionMinutes = list(meetingJson);
+    QByteArray fractionMinutes = list(contractMeetingJson);
     fractionMinutes.replace("\"reminder_minutes\":15", "\"reminder_minutes\":15.0");
-    QByteArray noLocked = list(memberJson);
+    QByteArray noLocked = list(contractMemberJson);
     noLocked.replace(",\"locked\":false", "");
     const BadAnswer cases[] = {
-        { "task with an unknown status", "[" + QByteArray(taskJson) + "," + unknownStatus.mid(1), tasks },
+        { "task with an unknown status", "[" + QByteArray(contractTaskJson) + "," + unknownStatus.mid(1), tasks },
         { "task list that is an object", "{}", tasks },
         { "task list with no body", "", tasks },
         { "summary with 3.0",
@@ -450,7 +450,7 @@ TEST_F(ApiContract, AStrictReadingFaultFailsTheWholeLoad)
             } },
         { "company members as text", R"({"name":"Sol","members":"5"})",
             [](ProviderContainer &c) -> QCoro::Task<> { co_await c.read(teamApiProvider)->company(); } },
-        { "reset without the password", QByteArray(R"({"member":)") + memberJson + "}",
+        { "reset without the password", QByteArray(R"({"member":)") + contractMemberJson + "}",
             [](ProviderContainer &c) -> QCoro::Task<> {
                 co_await c.read(teamApiProvider)->resetPassword("u2");
             } },
@@ -478,7 +478,7 @@ TEST_F(ApiContract, TeamLoadAsksBothAtOnceAndPassesTheFirstFailure)
 {
     // The members answer waits; the settings fail at once: the settings' failure came first.
     server.on("GET", "/team/members",
-        FakeResponse::json(200, list(memberJson)).after(std::chrono::milliseconds(150)));
+        FakeResponse::json(200, list(contractMemberJson)).after(std::chrono::milliseconds(150)));
     server.on("GET", "/team/settings", FakeResponse::error(503, "maintenance", "En mantenimiento."));
     try {
         finish(container->read(teamApiProvider)->load());
