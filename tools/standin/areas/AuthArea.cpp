@@ -10,7 +10,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace auth_area {
 using Status = QHttpServerResponse::StatusCode;
 using Method = QHttpServerRequest::Method;
 
@@ -230,6 +231,6 @@ void install(QHttpServer &server, StandinService &svc)
 }
 
 const AreaRegistrar registrar("auth", install);
-} // namespace
+} // namespace auth_area
 
 } // namespace kivo::standin

@@ -14,7 +14,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace chat_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -403,6 +404,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("assistant chat", install);
 
-} // namespace
+} // namespace chat_area
 
 } // namespace kivo::standin

@@ -11,7 +11,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace notices_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -173,6 +174,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("assistant notices", install);
 
-} // namespace
+} // namespace notices_area
 
 } // namespace kivo::standin

@@ -8,7 +8,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace status_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -79,6 +80,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("assistant status", install);
 
-} // namespace
+} // namespace status_area
 
 } // namespace kivo::standin

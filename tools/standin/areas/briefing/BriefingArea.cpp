@@ -12,7 +12,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace briefing_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -183,6 +184,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("briefing", install);
 
-} // namespace
+} // namespace briefing_area
 
 } // namespace kivo::standin

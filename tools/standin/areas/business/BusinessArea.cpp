@@ -14,7 +14,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace business_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -410,6 +411,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("business", install);
 
-} // namespace
+} // namespace business_area
 
 } // namespace kivo::standin

@@ -11,7 +11,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace documents_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -247,6 +248,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("documents", install);
 
-} // namespace
+} // namespace documents_area
 
 } // namespace kivo::standin

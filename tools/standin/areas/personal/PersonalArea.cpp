@@ -12,7 +12,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace personal_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -420,6 +421,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("personal", install);
 
-} // namespace
+} // namespace personal_area
 
 } // namespace kivo::standin

@@ -10,7 +10,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace ai_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -162,6 +163,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("platform-ai", install);
 
-} // namespace
+} // namespace ai_area
 
 } // namespace kivo::standin

@@ -9,7 +9,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace companies_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -257,6 +258,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("platform-companies", install);
 
-} // namespace
+} // namespace companies_area
 
 } // namespace kivo::standin

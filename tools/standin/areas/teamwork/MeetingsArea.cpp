@@ -7,7 +7,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace meetings_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -219,6 +220,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("meetings", install);
 
-} // namespace
+} // namespace meetings_area
 
 } // namespace kivo::standin

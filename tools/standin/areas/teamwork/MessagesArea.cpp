@@ -6,7 +6,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace messages_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -197,6 +198,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("messages", install);
 
-} // namespace
+} // namespace messages_area
 
 } // namespace kivo::standin

@@ -8,7 +8,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace notice_control_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -98,6 +99,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("standin-notices", install);
 
-} // namespace
+} // namespace notice_control_area
 
 } // namespace kivo::standin

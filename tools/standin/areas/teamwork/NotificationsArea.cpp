@@ -6,7 +6,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace notifications_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -69,6 +70,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("notifications", install);
 
-} // namespace
+} // namespace notifications_area
 
 } // namespace kivo::standin

@@ -6,7 +6,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace reminders_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -76,6 +77,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("reminders", install);
 
-} // namespace
+} // namespace reminders_area
 
 } // namespace kivo::standin

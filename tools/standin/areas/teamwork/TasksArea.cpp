@@ -7,7 +7,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace tasks_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -252,6 +253,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("tasks", install);
 
-} // namespace
+} // namespace tasks_area
 
 } // namespace kivo::standin

@@ -8,7 +8,8 @@
 
 namespace kivo::standin {
 
-namespace {
+// Named, not anonymous: the areas compile several to a file.
+namespace team_area {
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
@@ -298,6 +299,6 @@ void install(QHttpServer &server, StandinService &svc)
 
 const AreaRegistrar registrar("team", install);
 
-} // namespace
+} // namespace team_area
 
 } // namespace kivo::standin
