@@ -146,8 +146,13 @@ MeetingListView *MeetingsScreen::makeList(bool fit, QWidget *parent)
 
 void MeetingsScreen::follow(const ListState &state)
 {
-    if (state.hasValue() && !state.hasError())
-        m_marked = state.value();
+    if (m_agenda && state.hasValue() && !state.hasError()) {
+        m_meetingMarks.clear();
+        m_meetingMarks.reserve(state.value().size());
+        for (const Meeting &m : state.value())
+            if (!m.cancelled)
+                m_meetingMarks.push_back({ m.startsAt, m.title, QStringLiteral("groups") });
+    }
     if (m_agenda)
         followAgenda(state);
     else
@@ -256,10 +261,8 @@ void MeetingsScreen::updateMarks()
     if (!m_calendar)
         return;
     std::vector<CalendarMark> marks;
-    marks.reserve(m_marked.size() + m_reminders.size());
-    for (const Meeting &m : m_marked)
-        if (!m.cancelled)
-            marks.push_back({ m.startsAt, m.title, QStringLiteral("groups") });
+    marks.reserve(m_meetingMarks.size() + m_reminders.size());
+    marks = m_meetingMarks;
     for (const Reminder &r : m_reminders)
         marks.push_back({ r.remindAt, r.text, QStringLiteral("notifications") });
     m_calendar->setMarks(std::move(marks));
