@@ -107,7 +107,8 @@ MeetingsScreen::MeetingsScreen(ProviderContainer &container, Account account, Me
     }
 
     m_link.watch(meetingsControllerProvider(m_view), [this](const ListState &s) { follow(s); });
-    follow(m_link.read(meetingsControllerProvider(m_view)));
+    // The controller's own state, not a copy of every meeting.
+    follow(controller()->state());
 
     if (openCreate) {
         // Once, after the first frame, whatever the account may do.
