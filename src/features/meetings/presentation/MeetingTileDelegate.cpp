@@ -160,11 +160,23 @@ qreal MeetingTileDelegate::textWidth(int width) const
 
 void MeetingTileDelegate::setTexts(const MeetingListModel::Row &row) const
 {
-    const QDateTime &now = this->now();
+    setTitle(row);
+    setSubtitle(row);
+}
+
+void MeetingTileDelegate::setTitle(const MeetingListModel::Row &row) const
+{
     if (!row.texts)
         row.texts = std::make_unique<MeetingListModel::Row::Texts>();
     // Each text is shaped once and kept: other widths reuse a line that still fits.
     row.texts->title.setText(PlainLabel::capped(row.meeting.title));
+}
+
+void MeetingTileDelegate::setSubtitle(const MeetingListModel::Row &row) const
+{
+    const QDateTime &now = this->now();
+    if (!row.texts)
+        row.texts = std::make_unique<MeetingListModel::Row::Texts>();
     if (row.texts->subtitleMinute != m_minute) {
         row.texts->subtitle.setText(subtitle(row.meeting, now));
         row.texts->subtitleMinute = m_minute;
@@ -177,7 +189,7 @@ int MeetingTileDelegate::titleLines(const MeetingListModel::Row &row, qreal colu
         row.titleBound = widthBound(PlainLabel::capped(row.meeting.title), m_titleWidest);
     if (surelyUnder(row.titleBound, column))
         return 1;
-    setTexts(row);
+    setTitle(row);
     return row.texts->title.lineCount(m_title, column, 2);
 }
 
@@ -187,7 +199,7 @@ int MeetingTileDelegate::subtitleLines(const MeetingListModel::Row &row, qreal c
         row.subtitleBound = subtitleBound(row.meeting);
     if (surelyUnder(row.subtitleBound, column))
         return 1;
-    setTexts(row);
+    setSubtitle(row);
     return row.texts->subtitle.lineCount(m_small, column, 2);
 }
 
