@@ -40,6 +40,7 @@ std::vector<MeetingListModel::Row> MeetingListModel::agendaRows(const std::vecto
     std::vector<Row> rows;
     rows.reserve(meetings.size() + days);
     QSet<QString> ids;
+    ids.reserve(qsizetype(meetings.size()));
     QString previous;
     QDate previousDay;
     bool first = true;
