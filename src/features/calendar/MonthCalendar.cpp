@@ -52,6 +52,24 @@ const std::vector<CalendarMark> &noMarks()
     return none;
 }
 
+// The width of a day's number in font, measured once per font: every paint of a grid asks for 31.
+qreal numberWidth(const QFont &font, int day)
+{
+    static QHash<QString, std::array<qreal, 32>> widths;
+    const QString key = font.key();
+    auto it = widths.find(key);
+    if (it == widths.end()) {
+        if (widths.size() >= 8)
+            widths.clear();
+        it = widths.insert(key, {});
+        it->fill(-1);
+    }
+    qreal &width = (*it)[std::size_t(std::clamp(day, 0, 31))];
+    if (width < 0)
+        width = QFontMetricsF(font).horizontalAdvance(QString::number(day));
+    return width;
+}
+
 } // namespace
 
 // --- The grid -------------------------------------------------------------------------------------
@@ -153,7 +171,7 @@ protected:
             const QString number = QString::number(n);
             // A larger text scale could overflow the circle: shrink to fit.
             const qreal room = circleSize - 10;
-            const qreal wide = QFontMetricsF(font).horizontalAdvance(number);
+            const qreal wide = numberWidth(font, n);
             if (wide > room)
                 font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * room / wide))));
             p.setFont(font);
