@@ -189,6 +189,10 @@ int MeetingTileDelegate::titleLines(const MeetingListModel::Row &row, qreal colu
         row.titleBound = widthBound(PlainLabel::capped(row.meeting.title), m_titleWidest);
     if (surelyUnder(row.titleBound, column))
         return 1;
+    // A title not read yet whose advances plainly fit is one line, as its count would say, without
+    // keeping a layout for it.
+    if (!row.texts && plainlyFits(PlainLabel::capped(row.meeting.title), m_title, column))
+        return 1;
     setTitle(row);
     return row.texts->title.lineCount(m_title, column, 2);
 }
