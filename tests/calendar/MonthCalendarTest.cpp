@@ -270,6 +270,39 @@ TEST_F(MonthCalendarTest, TheAgendaFollowsTheSelectedDayWithItsOwnTimes)
     EXPECT_EQ(c->agenda()->accessibleName(), QStringLiteral("17:45 Dentista"));
 }
 
+TEST_F(MonthCalendarTest, TheAgendaIsAsTallAsItsPaintedLinesAtEveryWidth)
+{
+    // Asked at a width it has not painted at, the agenda counts its titles' lines without always
+    // breaking them; painted there, it breaks them. Both heights must agree.
+    const char *titles[] = {
+        "Café",
+        "Revisión del horario de verano con todo el equipo",
+        "Videollamada con el proveedor de café y revisión de las condiciones del contrato del año que viene",
+        "Revisión del horario de verano con todo el equipo de cocina     ",
+        "   Formación de seguridad alimentaria para el turno de la mañana",
+        "Supercalifragilisticoespialidosoextraordinariamenteinterminable",
+        "Cata\tde los panes nuevos del obrador y de la masa madre",
+        "مراجعة جدول العمل الصيفي مع فريق المطبخ بأكمله",
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiii",
+    };
+    MonthCalendar *c = build(at(2026, 3, 10, 8));
+    QWidget *agenda = c->agenda();
+    for (const char *title : titles) {
+        SCOPED_TRACE(title);
+        c->setMarks({ mark(at(2026, 3, 10, 9, 0), title) });
+        for (int width = 120; width <= 1000; width += 3) {
+            if (width == agenda->width())
+                continue;
+            const int counted = agenda->heightForWidth(width);
+            agenda->resize(width, counted);
+            QImage image(agenda->size(), QImage::Format_ARGB32_Premultiplied);
+            agenda->render(&image);
+            ASSERT_EQ(agenda->width(), width);
+            EXPECT_EQ(counted, agenda->heightForWidth(width)) << "at " << width;
+        }
+    }
+}
+
 TEST_F(MonthCalendarTest, TheSelectedDayIsFilledAndTodayRinged)
 {
     MonthCalendar *c = build(at(2026, 3, 5, 9), { mark(at(2026, 3, 5, 10), "Reunión") });

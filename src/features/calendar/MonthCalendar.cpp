@@ -52,6 +52,24 @@ const std::vector<CalendarMark> &noMarks()
     return none;
 }
 
+// The width of a day's number in font, measured once per font: every paint of a grid asks for 31.
+qreal numberWidth(const QFont &font, int day)
+{
+    static QHash<QString, std::array<qreal, 32>> widths;
+    const QString key = font.key();
+    auto it = widths.find(key);
+    if (it == widths.end()) {
+        if (widths.size() >= 8)
+            widths.clear();
+        it = widths.insert(key, {});
+        it->fill(-1);
+    }
+    qreal &width = (*it)[std::size_t(std::clamp(day, 0, 31))];
+    if (width < 0)
+        width = QFontMetricsF(font).horizontalAdvance(QString::number(day));
+    return width;
+}
+
 } // namespace
 
 // --- The grid -------------------------------------------------------------------------------------
@@ -153,7 +171,7 @@ protected:
             const QString number = QString::number(n);
             // A larger text scale could overflow the circle: shrink to fit.
             const qreal room = circleSize - 10;
-            const qreal wide = QFontMetricsF(font).horizontalAdvance(number);
+            const qreal wide = numberWidth(font, n);
             if (wide > room)
                 font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * room / wide))));
             p.setFont(font);
@@ -402,11 +420,23 @@ public:
     {
         if (rows().empty())
             return emptyAgendaHeight;
-        const auto &lines = linesAt(width);
+        // A layout asks at widths the agenda is never painted at: there only the number of lines
+        // of each title counts, and a title plainly narrower or plainly wider than the room is not
+        // broken into lines.
+        const qreal room = roomAt(width);
+        prepareTitles();
+        const std::vector<QStringList> *lines
+            = width == m_linesWidth && m_lines.size() == m_titles.size() ? &m_lines : nullptr;
         const qreal line = QFontMetricsF(textStyle(TextStyle::bodyMedium)).lineSpacing();
         qreal h = 8;
-        for (const QStringList &l : lines)
-            h += std::max<qreal>(agendaIcon + 4, l.size() * line) + 2 * agendaRowPadding;
+        for (std::size_t i = 0; i < m_titles.size(); ++i) {
+            int count = lines ? int((*lines)[i].size()) : plainLineCount(i, room);
+            if (count < 0) {
+                lines = &linesAt(width);
+                count = int((*lines)[i].size());
+            }
+            h += std::max<qreal>(agendaIcon + 4, count * line) + 2 * agendaRowPadding;
+        }
         return int(std::ceil(h));
     }
     QSize sizeHint() const override { return { 7 * 48, heightForWidth(width() > 0 ? width() : 7 * 48) }; }
@@ -473,19 +503,8 @@ private:
         if (width == m_linesWidth && m_lines.size() == rows().size())
             return m_lines;
         const QFont body = textStyle(TextStyle::bodyMedium);
-        const qreal timeWidth
-            = QFontMetricsF(textStyle(TextStyle::labelLarge)).horizontalAdvance(QStringLiteral("00:00"));
-        const qreal room = std::max<qreal>(24, width - titleLeft(timeWidth) - 4);
-        if (m_titles.size() != rows().size()) {
-            m_titles.clear();
-            m_natural.clear();
-            m_byWidth.clear();
-            const QFontMetricsF metrics(body);
-            for (const CalendarMark &m : rows()) {
-                m_titles.push_back(PlainLabel::isolate(m.title));
-                m_natural.push_back(unbroken(m_titles.back()) ? metrics.horizontalAdvance(m_titles.back()) : -1);
-            }
-        }
+        const qreal room = roomAt(width);
+        prepareTitles();
         m_linesWidth = width;
         if (auto it = m_byWidth.constFind(width); it != m_byWidth.cend()) {
             m_lines = *it;
@@ -502,6 +521,44 @@ private:
             m_byWidth.clear();
         m_byWidth.insert(width, m_lines);
         return m_lines;
+    }
+
+    static qreal roomAt(int width)
+    {
+        const qreal timeWidth
+            = QFontMetricsF(textStyle(TextStyle::labelLarge)).horizontalAdvance(QStringLiteral("00:00"));
+        return std::max<qreal>(24, width - titleLeft(timeWidth) - 4);
+    }
+
+    // The day's titles isolated and their widths on one line, once for the same rows.
+    void prepareTitles() const
+    {
+        if (m_titles.size() == rows().size())
+            return;
+        m_titles.clear();
+        m_natural.clear();
+        m_byWidth.clear();
+        const QFontMetricsF metrics(textStyle(TextStyle::bodyMedium));
+        for (const CalendarMark &m : rows()) {
+            m_titles.push_back(PlainLabel::isolate(m.title));
+            m_natural.push_back(unbroken(m_titles.back()) ? metrics.horizontalAdvance(m_titles.back()) : -1);
+        }
+    }
+
+    // The lines title i takes at room without breaking it: one where it fits on a line as linesAt
+    // takes it, two (the most it shows) where its one line is plainly wider than the room (the
+    // isolate's closing mark keeps its spaces from hanging out of the line); -1 where only breaking
+    // it tells.
+    int plainLineCount(std::size_t i, qreal room) const
+    {
+        const qreal natural = m_natural[i];
+        if (natural < 0)
+            return -1;
+        if (natural + 1 < room)
+            return 1;
+        if (natural > room + 2)
+            return 2;
+        return -1;
     }
 
     // No character that breaks a line or is laid out apart from its advance.

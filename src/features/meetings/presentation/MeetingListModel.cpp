@@ -29,18 +29,28 @@ QString MeetingListModel::dayHeading(const QDateTime &moment, const QDateTime &n
 
 std::vector<MeetingListModel::Row> MeetingListModel::agendaRows(const std::vector<Meeting> &meetings, const QDateTime &now)
 {
+    // As many rows as meetings and days: the list is as long as the rows, not half as long again.
+    std::vector<QDate> dayOf;
+    dayOf.reserve(meetings.size());
+    size_t days = 0;
+    for (const Meeting &m : meetings) {
+        dayOf.push_back(m.startsAt.toLocalTime().date());
+        days += dayOf.size() == 1 || dayOf.back() != dayOf[dayOf.size() - 2];
+    }
     std::vector<Row> rows;
-    rows.reserve(meetings.size() + meetings.size() / 2);
+    rows.reserve(meetings.size() + days);
     QSet<QString> ids;
+    ids.reserve(qsizetype(meetings.size()));
     QString previous;
     QDate previousDay;
     bool first = true;
-    for (const Meeting &m : meetings) {
+    for (size_t i = 0; i < meetings.size(); ++i) {
+        const Meeting &m = meetings[i];
         if (ids.contains(m.id))
             continue;
         ids.insert(m.id);
         // A day's meetings come together: its heading is worked out once.
-        const QDate day = m.startsAt.toLocalTime().date();
+        const QDate day = dayOf[i];
         const QString heading = !first && day == previousDay ? previous : dayHeading(m.startsAt, now);
         previousDay = day;
         if (first || heading != previous) {

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <memory>
+
 #include <vector>
 
 namespace kivo {
@@ -33,10 +35,15 @@ public:
         mutable int cachedHeight = 0;
         mutable qint64 cachedMinute = -1;
         // The card's texts wrapped and laid out once, kept across widths (the subtitle follows the
-        // clock's minute).
-        mutable WrappedText title;
-        mutable WrappedText subtitle;
-        mutable qint64 subtitleMinute = -1;
+        // clock's minute); made only for a row whose texts are read, most rows of a long list never
+        // are.
+        struct Texts
+        {
+            WrappedText title;
+            WrappedText subtitle;
+            qint64 subtitleMinute = -1;
+        };
+        mutable std::unique_ptr<Texts> texts;
         // Widths the title and the subtitle are surely not wider than on one line (-1 not known
         // yet, 0 none): a row is then measured without its texts.
         mutable qreal titleBound = -1;

@@ -160,12 +160,26 @@ qreal MeetingTileDelegate::textWidth(int width) const
 
 void MeetingTileDelegate::setTexts(const MeetingListModel::Row &row) const
 {
-    const QDateTime &now = this->now();
+    setTitle(row);
+    setSubtitle(row);
+}
+
+void MeetingTileDelegate::setTitle(const MeetingListModel::Row &row) const
+{
+    if (!row.texts)
+        row.texts = std::make_unique<MeetingListModel::Row::Texts>();
     // Each text is shaped once and kept: other widths reuse a line that still fits.
-    row.title.setText(PlainLabel::capped(row.meeting.title));
-    if (row.subtitleMinute != m_minute) {
-        row.subtitle.setText(subtitle(row.meeting, now));
-        row.subtitleMinute = m_minute;
+    row.texts->title.setText(PlainLabel::capped(row.meeting.title));
+}
+
+void MeetingTileDelegate::setSubtitle(const MeetingListModel::Row &row) const
+{
+    const QDateTime &now = this->now();
+    if (!row.texts)
+        row.texts = std::make_unique<MeetingListModel::Row::Texts>();
+    if (row.texts->subtitleMinute != m_minute) {
+        row.texts->subtitle.setText(subtitle(row.meeting, now));
+        row.texts->subtitleMinute = m_minute;
     }
 }
 
@@ -175,8 +189,12 @@ int MeetingTileDelegate::titleLines(const MeetingListModel::Row &row, qreal colu
         row.titleBound = widthBound(PlainLabel::capped(row.meeting.title), m_titleWidest);
     if (surelyUnder(row.titleBound, column))
         return 1;
-    setTexts(row);
-    return row.title.lineCount(m_title, column, 2);
+    // A title not read yet whose advances plainly fit is one line, as its count would say, without
+    // keeping a layout for it.
+    if (!row.texts && plainlyFits(PlainLabel::capped(row.meeting.title), m_title, column))
+        return 1;
+    setTitle(row);
+    return row.texts->title.lineCount(m_title, column, 2);
 }
 
 int MeetingTileDelegate::subtitleLines(const MeetingListModel::Row &row, qreal column) const
@@ -185,8 +203,8 @@ int MeetingTileDelegate::subtitleLines(const MeetingListModel::Row &row, qreal c
         row.subtitleBound = subtitleBound(row.meeting);
     if (surelyUnder(row.subtitleBound, column))
         return 1;
-    setTexts(row);
-    return row.subtitle.lineCount(m_small, column, 2);
+    setSubtitle(row);
+    return row.texts->subtitle.lineCount(m_small, column, 2);
 }
 
 void MeetingTileDelegate::measure(const MeetingListModel::Row &row, int width) const
@@ -295,8 +313,10 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     measure(row, r.width());
     setTexts(row);
+    WrappedText &title = row.texts->title;
+    WrappedText &subtitleText = row.texts->subtitle;
     const qreal column = textWidth(r.width());
-    const int painted = heightOf(int(row.title.lines(m_title, column, 2).size()), int(row.subtitle.lines(m_small, column, 2).size()));
+    const int painted = heightOf(int(title.lines(m_title, column, 2).size()), int(subtitleText.lines(m_small, column, 2).size()));
     if (painted != row.cachedHeight) {
         // The lines were counted off when the row was measured: measured again.
         row.cachedHeight = painted;
@@ -308,7 +328,7 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(colors.text);
     const QFontMetricsF titleMetrics(m_title);
     const qreal titleLine = titleMetrics.lineSpacing();
-    for (const ShapedLine &line : row.title.lines(m_title, column, 2)) {
+    for (const ShapedLine &line : title.lines(m_title, column, 2)) {
         line.draw(*painter, QPointF(x, y));
         if (m.cancelled) {
             // Struck through along the line's own width.
@@ -323,7 +343,7 @@ void MeetingTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(m_small);
     painter->setPen(colors.mutedText);
     const qreal smallLine = QFontMetricsF(m_small).lineSpacing();
-    for (const ShapedLine &line : row.subtitle.lines(m_small, column, 2)) {
+    for (const ShapedLine &line : subtitleText.lines(m_small, column, 2)) {
         line.draw(*painter, QPointF(x, y));
         y += smallLine;
     }

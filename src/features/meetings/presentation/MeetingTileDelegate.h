@@ -44,6 +44,9 @@ private:
     int subtitleLines(const MeetingListModel::Row &row, qreal column) const;
     // The card's texts as they are painted now (the subtitle follows the clock's minute).
     void setTexts(const MeetingListModel::Row &row) const;
+    // Each alone, for a row measured by one of them.
+    void setTitle(const MeetingListModel::Row &row) const;
+    void setSubtitle(const MeetingListModel::Row &row) const;
     // A row's height for its title's and subtitle's numbers of lines.
     int heightOf(int titleLines, int subtitleLines) const;
 

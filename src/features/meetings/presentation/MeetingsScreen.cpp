@@ -107,7 +107,8 @@ MeetingsScreen::MeetingsScreen(ProviderContainer &container, Account account, Me
     }
 
     m_link.watch(meetingsControllerProvider(m_view), [this](const ListState &s) { follow(s); });
-    follow(m_link.read(meetingsControllerProvider(m_view)));
+    // The controller's own state, not a copy of every meeting.
+    follow(controller()->state());
 
     if (openCreate) {
         // Once, after the first frame, whatever the account may do.
@@ -146,8 +147,13 @@ MeetingListView *MeetingsScreen::makeList(bool fit, QWidget *parent)
 
 void MeetingsScreen::follow(const ListState &state)
 {
-    if (state.hasValue() && !state.hasError())
-        m_marked = state.value();
+    if (m_agenda && state.hasValue() && !state.hasError()) {
+        m_meetingMarks.clear();
+        m_meetingMarks.reserve(state.value().size());
+        for (const Meeting &m : state.value())
+            if (!m.cancelled)
+                m_meetingMarks.push_back({ m.startsAt, m.title, QStringLiteral("groups") });
+    }
     if (m_agenda)
         followAgenda(state);
     else
@@ -256,10 +262,8 @@ void MeetingsScreen::updateMarks()
     if (!m_calendar)
         return;
     std::vector<CalendarMark> marks;
-    marks.reserve(m_marked.size() + m_reminders.size());
-    for (const Meeting &m : m_marked)
-        if (!m.cancelled)
-            marks.push_back({ m.startsAt, m.title, QStringLiteral("groups") });
+    marks.reserve(m_meetingMarks.size() + m_reminders.size());
+    marks = m_meetingMarks;
     for (const Reminder &r : m_reminders)
         marks.push_back({ r.remindAt, r.text, QStringLiteral("notifications") });
     m_calendar->setMarks(std::move(marks));

@@ -2,6 +2,7 @@
 
 #include "core/async/Scheduler.h"
 #include "core/kit/ContainerLink.h"
+#include "features/calendar/MonthCalendar.h"
 #include "features/auth/domain/Account.h"
 #include "features/meetings/application/MeetingsController.h"
 #include "features/meetings/presentation/MeetingListView.h"
@@ -24,7 +25,6 @@ class AddActionButton;
 class CrossFadeStack;
 class MeetingListModel;
 class MeetingListView;
-class MonthCalendar;
 
 // One meeting list (a view), as a plain list or as the agenda: the month calendar marking the
 // meetings and the reminders, then the meetings under day headings. A row opens the meeting's
@@ -88,8 +88,8 @@ private:
     QWidget *m_state = nullptr;
     QPointer<QWidget> m_stateView;
     QString m_stateKey;
-    // The meetings last loaded: their marks stay while the list loads again or failed.
-    std::vector<Meeting> m_marked;
+    // The agenda's marks of the meetings last loaded: they stay while the list loads again or failed.
+    std::vector<CalendarMark> m_meetingMarks;
     std::vector<Reminder> m_reminders;
     TimerHandle m_openCreate;
 };
