@@ -4,6 +4,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/RoundedFill.h"
 #include "core/widgets/ShapedText.h"
 
 #include <QGuiApplication>
@@ -337,18 +338,25 @@ void PersonalRowView::paintEvent(QPaintEvent *)
     const AppPalette colors = AppPalette::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 12, 12);
-    p.fillPath(path, colors.surface);
-    if (m_onTap && (m_hovered || m_pressed)) {
-        QColor layer = colors.text;
-        layer.setAlphaF(m_pressed ? 0.10 : 0.05);
-        p.fillPath(path, layer);
+    const bool layered = m_onTap && (m_hovered || m_pressed);
+    if (!layered && !hasFocus()) {
+        // From cached corners and edges: a stroked round path of a row's size costs more than the
+        // rest of the row.
+        paintOutlinedBox(p, rect(), colors.surface, colors.border, 12);
+    } else {
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(card, 12, 12);
+        p.fillPath(path, colors.surface);
+        if (layered) {
+            QColor layer = colors.text;
+            layer.setAlphaF(m_pressed ? 0.10 : 0.05);
+            p.fillPath(path, layer);
+        }
+        QColor edge = hasFocus() ? colors.accent : colors.border;
+        p.setPen(QPen(edge, hasFocus() ? 2 : 1));
+        p.drawPath(path);
     }
-    QColor edge = hasFocus() ? colors.accent : colors.border;
-    p.setPen(QPen(edge, hasFocus() ? 2 : 1));
-    p.drawPath(path);
     if (!m_leadingIcon.isEmpty())
         MaterialIcons::paint(p, QRectF(8, (height() - box) / 2.0, box, box), m_leadingIcon, colors.accent, 24);
 }
