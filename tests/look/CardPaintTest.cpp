@@ -19,7 +19,7 @@ using namespace kivo;
 
 namespace {
 
-enum class Shape { box, pill, filled };
+enum class Shape { box, pill, filled, placed };
 
 struct Look
 {
@@ -37,10 +37,11 @@ const Look looks[] = {
 };
 
 // The shape drawn on a coloured canvas, by the pieces or by the path.
-QImage drawn(Shape shape, const QRect &rect, const Look &look, int radius, qreal dpr, const QTransform &transform,
+QImage drawn(Shape shape, const QRectF &placed, const Look &look, int radius, qreal dpr, const QTransform &transform,
     bool byPath)
 {
-    const QRectF reach = transform.mapRect(QRectF(rect));
+    const QRect rect = placed.toRect();
+    const QRectF reach = transform.mapRect(placed);
     QImage canvas((QSizeF(reach.right() + 6, reach.bottom() + 6) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(dpr);
     canvas.fill(QColor(0x30, 0x60, 0x90));
@@ -52,8 +53,16 @@ QImage drawn(Shape shape, const QRect &rect, const Look &look, int radius, qreal
             paintOutlinedBox(p, rect, look.fill, look.border, radius);
         else if (shape == Shape::pill)
             paintOutlinedPill(p, rect, look.fill, look.border);
-        else
+        else if (shape == Shape::filled)
             fillRounded(p, rect, look.fill, radius);
+        else
+            fillRoundedShape(p, placed, look.fill, radius);
+        return canvas;
+    }
+    if (shape == Shape::placed) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.fill);
+        p.drawRoundedRect(placed, radius, radius);
         return canvas;
     }
     if (shape == Shape::filled) {
@@ -120,6 +129,33 @@ TEST(CardPieces, MatchThePathAtEverySizeRadiusScaleAndColour)
                                 + look.name);
                             const Difference d = differenceOf(drawn(shape, rect, look, radius, dpr, transform, false),
                                 drawn(shape, rect, look, radius, dpr, transform, true));
+                            EXPECT_LE(d.worst, tolerance) << "at device pixel " << d.at.x() << "," << d.at.y();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A small shape drawn whole from its picture, its edges inside pixels (a badge half a pixel down).
+TEST(CardPieces, AShapeAnywhereInAPixelMatchesThePath)
+{
+    const std::pair<QSizeF, int> shapes[] = { { { 40, 40 }, 12 }, { { 24, 24 }, 8 }, { { 90, 30 }, 10 }, { { 17.5, 18 }, 4 },
+        { { 120, 56 }, 14 } };
+    const qreal offsets[] = { 0, 0.25, 0.5, 0.75 };
+    for (const auto &[size, radius] : shapes) {
+        for (const qreal dx : offsets) {
+            for (const qreal dy : offsets) {
+                for (const qreal dpr : { 1.0, 2.0, 1.5 }) {
+                    for (const QTransform &transform : { QTransform(), QTransform::fromScale(1.25, 1.25) }) {
+                        for (const Look &look : looks) {
+                            const QRectF rect(QPointF(3 + dx, 2 + dy), size);
+                            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " at "
+                                + std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " ratio " + std::to_string(dpr)
+                                + (transform.isIdentity() ? "" : " scaled") + " look " + look.name);
+                            const Difference d = differenceOf(drawn(Shape::placed, rect, look, radius, dpr, transform, false),
+                                drawn(Shape::placed, rect, look, radius, dpr, transform, true));
                             EXPECT_LE(d.worst, tolerance) << "at device pixel " << d.at.x() << "," << d.at.y();
                         }
                     }

@@ -36,7 +36,7 @@ qreal ratioOf(const QPainter &p)
     return p.device() ? p.device()->devicePixelRatioF() : 1.0;
 }
 
-enum class Piece { box, pill, corners };
+enum class Piece { box, pill, corners, shape };
 
 struct PieceKey
 {
@@ -44,9 +44,12 @@ struct PieceKey
     QRgb fill, border;
     int size;
     qreal dpr;
+    // A whole shape: its size, radius and offset within the pixel.
+    qreal width = 0, height = 0, radius = 0, dx = 0, dy = 0;
     bool operator<(const PieceKey &o) const
     {
-        return std::tie(piece, fill, border, size, dpr) < std::tie(o.piece, o.fill, o.border, o.size, o.dpr);
+        return std::tie(piece, fill, border, size, dpr, width, height, radius, dx, dy)
+            < std::tie(o.piece, o.fill, o.border, o.size, o.dpr, o.width, o.height, o.radius, o.dx, o.dy);
     }
 };
 
@@ -191,6 +194,31 @@ void fillRounded(QPainter &p, const QRect &target, const QColor &color, int radi
     p.fillRect(QRect(x, y + m, m, h - 2 * m), color);
     p.fillRect(QRect(x + w - m, y + m, m, h - 2 * m), color);
     p.setRenderHint(QPainter::Antialiasing, smooth);
+}
+
+void fillRoundedShape(QPainter &p, const QRectF &rect, const QColor &color, qreal radius)
+{
+    const qreal dpr = ratioOf(p);
+    const qreal left = std::floor(rect.left()), top = std::floor(rect.top());
+    const QSize extent(int(std::ceil(rect.right() - left)), int(std::ceil(rect.bottom() - top)));
+    if (!onWholePixels(p) || dpr != std::round(dpr) || rect.isEmpty() || extent.width() > 96 || extent.height() > 96) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(rect, radius, radius);
+        p.restore();
+        return;
+    }
+    const QPointF offset(rect.left() - left, rect.top() - top);
+    const PieceKey key { Piece::shape, color.rgba(), 0, 0, dpr, rect.width(), rect.height(), radius, offset.x(), offset.y() };
+    const QPixmap &pm = cachedPiece(key, extent, [&](QPainter &q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(color);
+        q.drawRoundedRect(QRectF(offset, rect.size()), radius, radius);
+    });
+    p.drawPixmap(QPointF(left, top), pm);
 }
 
 } // namespace kivo

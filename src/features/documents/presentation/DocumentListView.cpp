@@ -82,9 +82,7 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
     paintOutlinedBox(p, card, colors.surface, colors.border, 14);
 
     const QRectF badge(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors.surfaceAlt);
-    p.drawRoundedRect(badge, 12, 12);
+    fillRoundedShape(p, badge, colors.surfaceAlt, 12);
     MaterialIcons::paint(p, badge, iconFor(d.format), colors.accent, 22);
 
     const QRect remove = buttonRectIn(card, Button::remove);
