@@ -309,6 +309,15 @@ int PersonalRowView::heightFor(const PersonalRow &row, int width)
     return std::max(rowMinimumHeight, text + 2 * verticalPadding);
 }
 
+int PersonalRowView::leastHeight(const PersonalRow &row)
+{
+    const RowFonts &fonts = RowFonts::current();
+    int text = fonts.titleLine;
+    if (!row.subtitle.isEmpty())
+        text += subtitleGap + fonts.subtitleLine;
+    return std::max(rowMinimumHeight, text + 2 * verticalPadding);
+}
+
 void PersonalRowView::place()
 {
     const bool leading = m_leadingButton->isVisibleTo(this) || !m_leadingIcon.isEmpty();

@@ -93,6 +93,8 @@ public:
     void bind(const PersonalRow &row);
     // The height of a row at a width, without building it.
     static int heightFor(const PersonalRow &row, int width);
+    // The least height a row has at any width: its texts on one line each.
+    static int leastHeight(const PersonalRow &row);
 
     RowText *titleText() const { return m_title; }
     RowText *subtitleText() const { return m_subtitle; }

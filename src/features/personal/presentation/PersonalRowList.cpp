@@ -86,17 +86,26 @@ void PersonalRowList::measure()
     const int shown = contentWidth();
     if (shown == m_measuredWidth)
         return;
-    // Rows that overflow bring the scroll bar, which narrows them: measured at that width first,
-    // they are not measured again once it shows.
+    // Rows that overflow at any width bring the scroll bar, which narrows them: measured at that
+    // width at once, they are not measured again once it shows.
     QScrollBar *bar = verticalScrollBar();
-    if (!bar->isVisibleTo(this) && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+    if (!bar->isVisibleTo(this) && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && surelyOverflows()) {
         const int narrower = std::max(1, shown - bar->sizeHint().width());
         if (narrower != m_measuredWidth)
             measureAt(narrower);
-        if (m_tops.back() + bottomPadding > viewport()->height())
-            return;
+        return;
     }
     measureAt(shown);
+}
+
+bool PersonalRowList::surelyOverflows() const
+{
+    // Every row at least as tall as its texts on one line each; the header at least its spacing.
+    const int room = viewport()->height();
+    int y = bottomPadding + (m_header ? rowSpacing * 2 : 0) + (m_cell ? m_cellHeight + rowSpacing : 0);
+    for (std::size_t i = 0; i < m_rows.size() && y <= room; ++i)
+        y += PersonalRowView::leastHeight(m_rows[i]) + rowSpacing;
+    return y > room;
 }
 
 void PersonalRowList::measureAt(int width)

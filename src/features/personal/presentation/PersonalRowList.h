@@ -51,6 +51,7 @@ protected:
 private:
     void measure();
     void measureAt(int width);
+    bool surelyOverflows() const;
     void arrange();
     int contentWidth() const;
     int headerHeight(int width) const;
