@@ -231,7 +231,6 @@ PersonalRowView::PersonalRowView(QWidget *parent)
     : QWidget(parent)
     , m_title(new RowText(2, this))
     , m_subtitle(new RowText(2, this))
-    , m_leadingButton(new IconButton(QString(), this))
     , m_trailing(new IconButton(QString(), this))
 {
     setObjectName(QStringLiteral("personalRow"));
@@ -241,19 +240,34 @@ PersonalRowView::PersonalRowView(QWidget *parent)
     m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
     m_subtitle->setFont(subtitleFont());
     m_subtitle->setTone(RowText::Tone::muted);
-    m_leadingButton->setObjectName(QStringLiteral("rowLeading"));
     m_trailing->setObjectName(QStringLiteral("rowTrailing"));
     // The labels let presses through to the row, which is the tap target.
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(m_leadingButton, &IconButton::clicked, this, [this] {
-        if (auto fn = m_onLeading)
-            fn();
-    });
     connect(m_trailing, &IconButton::clicked, this, [this] {
         if (auto fn = m_onTrailing)
             fn();
     });
+}
+
+IconButton *PersonalRowView::madeLeadingButton()
+{
+    // Made for the first row that has one: most lists' rows have none, and a widget under the
+    // window's style sheet costs its making and polish.
+    if (!m_leadingButton) {
+        m_leadingButton = new IconButton(QString(), this);
+        m_leadingButton->setObjectName(QStringLiteral("rowLeading"));
+        m_leadingButton->hide();
+        // Before the trailing button in the focus chain, as if made first.
+        QWidget::setTabOrder(m_subtitle, m_leadingButton);
+        QWidget::setTabOrder(m_leadingButton, m_trailing);
+        connect(m_leadingButton, &IconButton::clicked, this, [this] {
+            if (auto fn = m_onLeading)
+                fn();
+        });
+        m_leadingButton->setGeometry(8, (height() - box) / 2, box, box);
+    }
+    return m_leadingButton;
 }
 
 void PersonalRowView::bind(const PersonalRow &row)
@@ -265,8 +279,10 @@ void PersonalRowView::bind(const PersonalRow &row)
     m_subtitle->setVisible(!row.subtitle.isEmpty());
 
     m_leadingIcon = row.leadingButton ? QString() : row.leadingIcon;
-    m_leadingButton->setVisible(row.leadingButton.has_value());
+    if (m_leadingButton)
+        m_leadingButton->setVisible(row.leadingButton.has_value());
     if (row.leadingButton) {
+        madeLeadingButton()->setVisible(true);
         m_leadingButton->setIconName(row.leadingButton->icon);
         m_leadingButton->setToolTip(row.leadingButton->tooltip);
         m_leadingButton->setAccessibleName(row.leadingButton->tooltip);
@@ -320,7 +336,7 @@ int PersonalRowView::leastHeight(const PersonalRow &row)
 
 void PersonalRowView::place()
 {
-    const bool leading = m_leadingButton->isVisibleTo(this) || !m_leadingIcon.isEmpty();
+    const bool leading = (m_leadingButton && m_leadingButton->isVisibleTo(this)) || !m_leadingIcon.isEmpty();
     const bool trailing = m_trailing->isVisibleTo(this);
     const Columns c = columnsFor(leading, trailing, width());
     const int textWidth = c.textRight - c.textLeft;
@@ -332,7 +348,8 @@ void PersonalRowView::place()
     m_title->setGeometry(c.textLeft, top, textWidth, titleHeight);
     m_subtitle->setGeometry(c.textLeft, top + titleHeight + subtitleGap, textWidth, subtitleHeight);
     const int middle = (height() - box) / 2;
-    m_leadingButton->setGeometry(8, middle, box, box);
+    if (m_leadingButton)
+        m_leadingButton->setGeometry(8, middle, box, box);
     m_trailing->setGeometry(width() - 8 - box, middle, box, box);
 }
 
@@ -407,7 +424,7 @@ void PersonalRowView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The leading button's accent follows the theme.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    if (m_leadingButton && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
         m_leadingButton->setIconColor(AppPalette::of(this).accent);
 }
 
