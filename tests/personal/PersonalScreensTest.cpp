@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QTimeEdit>
 
@@ -562,6 +563,46 @@ TEST_F(ScreensTest, LongListsBuildOnlyTheRowsInView)
     EXPECT_EQ(last->titleText()->text(), QStringLiteral("Nota 4999"));
     EXPECT_LT(list->builtCount(), 30);
     EXPECT_LT(int(screen->findChildren<PersonalRowView *>().size()), 60);
+}
+
+// A list that overflows is measured once, at the width its scroll bar leaves; one that does not
+// keeps the whole width. Either way every row in view is as wide as the view and as tall as it
+// measures at that width.
+TEST_F(ScreensTest, RowsAreMeasuredOnceAtTheWidthTheyShowAt)
+{
+    struct Case
+    {
+        int notes;
+        bool scrolls;
+    };
+    for (const Case c : { Case { 2000, true }, Case { 2, false } }) {
+        SCOPED_TRACE(c.notes);
+        QByteArray notes = "[";
+        for (int i = 0; i < c.notes; ++i)
+            notes += (i ? "," : "") + QByteArray(R"({"id":"n)") + QByteArray::number(i) + R"(","title":"Nota )"
+                + QByteArray::number(i) + R"( con un título que ocupa casi toda la fila o más de ella","body":")"
+                + QByteArray(i % 3 == 0 ? "" : "Contenido de la nota, que en las filas estrechas pasa a una segunda línea") + "\"}";
+        notes += "]";
+        server.on("GET", "/personal/notes", FakeResponse::json(200, notes));
+        auto *screen = open<NotesScreen>();
+        ASSERT_TRUE(settled(screen));
+        pump();
+        PersonalRowList *list = pageOf(screen)->list();
+        ASSERT_EQ(list->rowCount(), c.notes);
+        EXPECT_EQ(list->verticalScrollBar()->isVisible(), c.scrolls);
+        if (c.scrolls) {
+            EXPECT_EQ(list->measureCount(), 1);
+        }
+        const int width = list->viewport()->width();
+        for (int i = 0; i < std::min(c.notes, 5); ++i) {
+            PersonalRowView *view = list->viewOf(i);
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->width(), width);
+            EXPECT_EQ(view->height(), PersonalRowView::heightFor(list->rows()[std::size_t(i)], width));
+        }
+        delete screen;
+        pump();
+    }
 }
 
 // The event dialog of the calendar and the study page: "Guardar" waits for a title that is not

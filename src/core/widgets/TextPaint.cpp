@@ -1,9 +1,12 @@
 #include "core/widgets/TextPaint.h"
 
+#include "core/widgets/ShapedText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -21,6 +24,28 @@ void paintElidedLine(QPainter &painter, const QRectF &box, const QString &text, 
     painter.drawText(QRectF(box.left(), box.top() + (box.height() - height) / 2, box.width(), height),
         int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip,
         QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+namespace {
+
+bool isolationMark(QChar c)
+{
+    return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;
+}
+
+} // namespace
+
+QString elidedToWidth(const QString &text, const QFont &font, int width)
+{
+    if (std::any_of(text.cbegin(), text.cend(), isolationMark)) {
+        QString bare = text;
+        bare.removeIf(isolationMark);
+        if (!bare.isEmpty() && plainlyFits(bare, font, width))
+            return text;
+    } else if (plainlyFits(text, font, width)) {
+        return text;
+    }
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
 }
 
 QStringList wrapLines(const QString &text, const QFont &font, qreal width, int maxLines)

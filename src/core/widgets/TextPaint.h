@@ -17,6 +17,11 @@ int lineHeightOf(const QFont &font);
 void paintElidedLine(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
     Qt::Alignment horizontal = Qt::AlignLeft);
 
+// text cut with "…" on the right to width, as QFontMetrics(font).elidedText gives it; a text that
+// plainly fits (its bidi isolation marks, which take no room, aside) comes back as it is, without
+// being laid out: a row that paints its lines then lays each out once, not twice.
+QString elidedToWidth(const QString &text, const QFont &font, int width);
+
 // Breaks text into at most maxLines lines of width, the last one ending in an ellipsis when text is
 // cut.
 QStringList wrapLines(const QString &text, const QFont &font, qreal width, int maxLines);

@@ -5,6 +5,7 @@
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/RoundedFill.h"
+#include "core/widgets/TextPaint.h"
 
 #include <QPainter>
 
@@ -81,9 +82,7 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
     paintOutlinedBox(p, card, colors.surface, colors.border, 14);
 
     const QRectF badge(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors.surfaceAlt);
-    p.drawRoundedRect(badge, 12, 12);
+    fillRoundedShape(p, badge, colors.surfaceAlt, 12);
     MaterialIcons::paint(p, badge, iconFor(d.format), colors.accent, 22);
 
     const QRect remove = buttonRectIn(card, Button::remove);
@@ -100,11 +99,11 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
     p.setFont(titleFont);
     p.setPen(colors.text);
     p.drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        tm.elidedText(PlainLabel::isolate(d.title), Qt::ElideRight, textWidth));
+        elidedToWidth(PlainLabel::isolate(d.title), titleFont, textWidth));
     p.setFont(lineFont);
     p.setPen(colors.mutedText);
     p.drawText(QRect(textLeft, top + tm.height() + 4, textWidth, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        lm.elidedText(detailLine(d), Qt::ElideRight, textWidth));
+        elidedToWidth(detailLine(d), lineFont, textWidth));
 
     const bool enabled = m_enabled;
     for (const auto &[area, button, icon, tint] :

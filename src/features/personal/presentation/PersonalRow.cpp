@@ -4,6 +4,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/RoundedFill.h"
 #include "core/widgets/ShapedText.h"
 
 #include <QGuiApplication>
@@ -230,7 +231,6 @@ PersonalRowView::PersonalRowView(QWidget *parent)
     : QWidget(parent)
     , m_title(new RowText(2, this))
     , m_subtitle(new RowText(2, this))
-    , m_leadingButton(new IconButton(QString(), this))
     , m_trailing(new IconButton(QString(), this))
 {
     setObjectName(QStringLiteral("personalRow"));
@@ -240,19 +240,34 @@ PersonalRowView::PersonalRowView(QWidget *parent)
     m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
     m_subtitle->setFont(subtitleFont());
     m_subtitle->setTone(RowText::Tone::muted);
-    m_leadingButton->setObjectName(QStringLiteral("rowLeading"));
     m_trailing->setObjectName(QStringLiteral("rowTrailing"));
     // The labels let presses through to the row, which is the tap target.
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(m_leadingButton, &IconButton::clicked, this, [this] {
-        if (auto fn = m_onLeading)
-            fn();
-    });
     connect(m_trailing, &IconButton::clicked, this, [this] {
         if (auto fn = m_onTrailing)
             fn();
     });
+}
+
+IconButton *PersonalRowView::madeLeadingButton()
+{
+    // Made for the first row that has one: most lists' rows have none, and a widget under the
+    // window's style sheet costs its making and polish.
+    if (!m_leadingButton) {
+        m_leadingButton = new IconButton(QString(), this);
+        m_leadingButton->setObjectName(QStringLiteral("rowLeading"));
+        m_leadingButton->hide();
+        // Before the trailing button in the focus chain, as if made first.
+        QWidget::setTabOrder(m_subtitle, m_leadingButton);
+        QWidget::setTabOrder(m_leadingButton, m_trailing);
+        connect(m_leadingButton, &IconButton::clicked, this, [this] {
+            if (auto fn = m_onLeading)
+                fn();
+        });
+        m_leadingButton->setGeometry(8, (height() - box) / 2, box, box);
+    }
+    return m_leadingButton;
 }
 
 void PersonalRowView::bind(const PersonalRow &row)
@@ -264,8 +279,10 @@ void PersonalRowView::bind(const PersonalRow &row)
     m_subtitle->setVisible(!row.subtitle.isEmpty());
 
     m_leadingIcon = row.leadingButton ? QString() : row.leadingIcon;
-    m_leadingButton->setVisible(row.leadingButton.has_value());
+    if (m_leadingButton)
+        m_leadingButton->setVisible(row.leadingButton.has_value());
     if (row.leadingButton) {
+        madeLeadingButton()->setVisible(true);
         m_leadingButton->setIconName(row.leadingButton->icon);
         m_leadingButton->setToolTip(row.leadingButton->tooltip);
         m_leadingButton->setAccessibleName(row.leadingButton->tooltip);
@@ -308,9 +325,18 @@ int PersonalRowView::heightFor(const PersonalRow &row, int width)
     return std::max(rowMinimumHeight, text + 2 * verticalPadding);
 }
 
+int PersonalRowView::leastHeight(const PersonalRow &row)
+{
+    const RowFonts &fonts = RowFonts::current();
+    int text = fonts.titleLine;
+    if (!row.subtitle.isEmpty())
+        text += subtitleGap + fonts.subtitleLine;
+    return std::max(rowMinimumHeight, text + 2 * verticalPadding);
+}
+
 void PersonalRowView::place()
 {
-    const bool leading = m_leadingButton->isVisibleTo(this) || !m_leadingIcon.isEmpty();
+    const bool leading = (m_leadingButton && m_leadingButton->isVisibleTo(this)) || !m_leadingIcon.isEmpty();
     const bool trailing = m_trailing->isVisibleTo(this);
     const Columns c = columnsFor(leading, trailing, width());
     const int textWidth = c.textRight - c.textLeft;
@@ -322,7 +348,8 @@ void PersonalRowView::place()
     m_title->setGeometry(c.textLeft, top, textWidth, titleHeight);
     m_subtitle->setGeometry(c.textLeft, top + titleHeight + subtitleGap, textWidth, subtitleHeight);
     const int middle = (height() - box) / 2;
-    m_leadingButton->setGeometry(8, middle, box, box);
+    if (m_leadingButton)
+        m_leadingButton->setGeometry(8, middle, box, box);
     m_trailing->setGeometry(width() - 8 - box, middle, box, box);
 }
 
@@ -337,18 +364,25 @@ void PersonalRowView::paintEvent(QPaintEvent *)
     const AppPalette colors = AppPalette::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 12, 12);
-    p.fillPath(path, colors.surface);
-    if (m_onTap && (m_hovered || m_pressed)) {
-        QColor layer = colors.text;
-        layer.setAlphaF(m_pressed ? 0.10 : 0.05);
-        p.fillPath(path, layer);
+    const bool layered = m_onTap && (m_hovered || m_pressed);
+    if (!layered && !hasFocus()) {
+        // From cached corners and edges: a stroked round path of a row's size costs more than the
+        // rest of the row.
+        paintOutlinedBox(p, rect(), colors.surface, colors.border, 12);
+    } else {
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(card, 12, 12);
+        p.fillPath(path, colors.surface);
+        if (layered) {
+            QColor layer = colors.text;
+            layer.setAlphaF(m_pressed ? 0.10 : 0.05);
+            p.fillPath(path, layer);
+        }
+        QColor edge = hasFocus() ? colors.accent : colors.border;
+        p.setPen(QPen(edge, hasFocus() ? 2 : 1));
+        p.drawPath(path);
     }
-    QColor edge = hasFocus() ? colors.accent : colors.border;
-    p.setPen(QPen(edge, hasFocus() ? 2 : 1));
-    p.drawPath(path);
     if (!m_leadingIcon.isEmpty())
         MaterialIcons::paint(p, QRectF(8, (height() - box) / 2.0, box, box), m_leadingIcon, colors.accent, 24);
 }
@@ -390,7 +424,7 @@ void PersonalRowView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The leading button's accent follows the theme.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    if (m_leadingButton && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
         m_leadingButton->setIconColor(AppPalette::of(this).accent);
 }
 

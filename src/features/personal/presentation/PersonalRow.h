@@ -93,9 +93,12 @@ public:
     void bind(const PersonalRow &row);
     // The height of a row at a width, without building it.
     static int heightFor(const PersonalRow &row, int width);
+    // The least height a row has at any width: its texts on one line each.
+    static int leastHeight(const PersonalRow &row);
 
     RowText *titleText() const { return m_title; }
     RowText *subtitleText() const { return m_subtitle; }
+    // The leading button, once a row bound to the view had one (else nullptr).
     IconButton *leadingButton() const { return m_leadingButton; }
     IconButton *trailingButton() const { return m_trailing; }
     // The plain leading icon's name, or empty.
@@ -115,10 +118,11 @@ protected:
 private:
     void place();
     void tap();
+    IconButton *madeLeadingButton();
 
     RowText *m_title;
     RowText *m_subtitle;
-    IconButton *m_leadingButton;
+    IconButton *m_leadingButton = nullptr;
     IconButton *m_trailing;
     QString m_leadingIcon;
     std::function<void()> m_onTap;

@@ -65,7 +65,15 @@ void PersonalRowList::setRows(std::vector<PersonalRow> rows)
     }
     m_built.clear();
     m_measuredWidth = -1;
+    m_measures = 0;
     arrange();
+}
+
+int PersonalRowList::headerHeight(int width) const
+{
+    if (!m_header)
+        return 0;
+    return m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
 }
 
 int PersonalRowList::contentWidth() const
@@ -75,14 +83,39 @@ int PersonalRowList::contentWidth() const
 
 void PersonalRowList::measure()
 {
-    const int width = contentWidth();
-    if (width == m_measuredWidth)
+    const int shown = contentWidth();
+    if (shown == m_measuredWidth)
         return;
+    // Rows that overflow at any width bring the scroll bar, which narrows them: measured at that
+    // width at once, they are not measured again once it shows.
+    QScrollBar *bar = verticalScrollBar();
+    if (!bar->isVisibleTo(this) && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && surelyOverflows()) {
+        const int narrower = std::max(1, shown - bar->sizeHint().width());
+        if (narrower != m_measuredWidth)
+            measureAt(narrower);
+        return;
+    }
+    measureAt(shown);
+}
+
+bool PersonalRowList::surelyOverflows() const
+{
+    // Every row at least as tall as its texts on one line each; the header at least its spacing.
+    const int room = viewport()->height();
+    int y = bottomPadding + (m_header ? rowSpacing * 2 : 0) + (m_cell ? m_cellHeight + rowSpacing : 0);
+    for (std::size_t i = 0; i < m_rows.size() && y <= room; ++i)
+        y += PersonalRowView::leastHeight(m_rows[i]) + rowSpacing;
+    return y > room;
+}
+
+void PersonalRowList::measureAt(int width)
+{
     m_measuredWidth = width;
+    ++m_measures;
     int y = 0;
+    m_headerHeight = headerHeight(width);
     if (m_header)
-        y += (m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height())
-            + rowSpacing * 2;
+        y += m_headerHeight + rowSpacing * 2;
     if (m_cell)
         y += m_cellHeight + rowSpacing;
     m_rowsTop = y;
@@ -107,14 +140,16 @@ void PersonalRowList::arrange()
     if (!isVisible())
         return;
     measure();
-    const int width = contentWidth();
+    // The width the rows were measured at: narrower than the viewport only until the scroll bar
+    // that the rows bring shows.
+    const int width = m_measuredWidth;
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, m_tops.back() + bottomPadding - viewport()->height()));
     const int offset = bar->value();
     int y = -offset;
     if (m_header) {
-        const int h = m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
+        const int h = headerHeight(width);
         m_header->setGeometry(0, y, width, h);
         y += h + rowSpacing * 2;
     }
@@ -199,11 +234,23 @@ void PersonalRowList::scrollContentsBy(int, int)
     arrange();
 }
 
+void PersonalRowList::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    // The rows' fonts follow the application's.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_measuredWidth = -1;
+        arrange();
+    }
+}
+
 bool PersonalRowList::viewportEvent(QEvent *event)
 {
-    // The header's height may follow its content (a month with six weeks).
+    // The header's height may follow its content (a month with six weeks). Rows shown ask for a
+    // layout too, and they change no height: the rows are measured again only for the header.
     if (event->type() == QEvent::LayoutRequest) {
-        m_measuredWidth = -1;
+        if (m_header && m_measuredWidth > 0 && headerHeight(m_measuredWidth) != m_headerHeight)
+            m_measuredWidth = -1;
         arrange();
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -36,6 +36,8 @@ public:
     void scrollToRow(int row);
     // The rows that have a widget now.
     int builtCount() const { return int(m_built.size()); }
+    // How many times the rows were measured, every one of them each time, since they were set.
+    int measureCount() const { return m_measures; }
 
     static constexpr int rowSpacing = 8;
 
@@ -44,11 +46,15 @@ protected:
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void measure();
+    void measureAt(int width);
+    bool surelyOverflows() const;
     void arrange();
     int contentWidth() const;
+    int headerHeight(int width) const;
 
     QPointer<QWidget> m_header;
     QPointer<QWidget> m_cell;
@@ -56,6 +62,8 @@ private:
     std::vector<PersonalRow> m_rows;
     std::vector<int> m_tops; // the top of each row, with one more entry for the end
     int m_measuredWidth = -1;
+    int m_measures = 0;
+    int m_headerHeight = 0; // as the rows were measured
     int m_rowsTop = 0;
     std::map<int, PersonalRowView *> m_built;
     std::vector<PersonalRowView *> m_pool;

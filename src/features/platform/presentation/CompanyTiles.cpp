@@ -5,6 +5,7 @@
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/RoundedFill.h"
+#include "core/widgets/TextPaint.h"
 #include "features/platform/presentation/CompanyLogo.h"
 
 #include <QPainter>
@@ -69,11 +70,11 @@ void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
     p.setFont(nameFont);
     p.setPen(colors.text);
     p.drawText(QRect(left, top, width, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        nm.elidedText(PlainLabel::isolate(c.name), Qt::ElideRight, width));
+        elidedToWidth(PlainLabel::isolate(c.name), nameFont, width));
     p.setFont(lineFont);
     p.setPen(colors.mutedText);
     p.drawText(QRect(left, top + nm.height() + 4, width, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        lm.elidedText(detailLine(c), Qt::ElideRight, width));
+        elidedToWidth(detailLine(c), lineFont, width));
 }
 
 } // namespace kivo

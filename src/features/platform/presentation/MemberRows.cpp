@@ -4,6 +4,8 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/RoundedFill.h"
+#include "core/widgets/TextPaint.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -73,11 +75,7 @@ void MemberRows::paintRow(QPainter &p, const QRect &rect, int row) const
     const AppPalette colors = AppPalette::of(this);
     const Member &m = m_members[std::size_t(row)];
     const QRect box = rect.adjusted(0, 0, 0, -gap);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    p.fillPath(frame, colors.surface);
-    p.setPen(QPen(colors.border, 1));
-    p.drawPath(frame);
+    paintOutlinedBox(p, box, colors.surface, colors.border, 12);
     const int left = box.left() + 16;
     const int width = std::max(0, box.width() - 32);
     const QFont nameFont = textStyle(TextStyle::titleSmall);
@@ -85,11 +83,11 @@ void MemberRows::paintRow(QPainter &p, const QRect &rect, int row) const
     p.setFont(nameFont);
     p.setPen(colors.text);
     p.drawText(QRect(left, box.top() + 16, width, 22), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(PlainLabel::isolate(m.displayName), Qt::ElideRight, width));
+        elidedToWidth(PlainLabel::isolate(m.displayName), nameFont, width));
     p.setFont(lineFont);
     p.setPen(colors.mutedText);
     p.drawText(QRect(left, box.top() + 16 + 22 + 4, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(lineFont).elidedText(secondLine(m), Qt::ElideRight, width));
+        elidedToWidth(secondLine(m), lineFont, width));
 
     for (const Zone &z : zones(row, rect.width())) {
         const QRect at = z.rect.translated(rect.topLeft());

@@ -6,6 +6,7 @@
 #include "core/widgets/KivoSwitch.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/RoundedFill.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -359,9 +360,7 @@ void CompanyUsageRows::paintRow(QPainter &p, const QRect &rect, int row) const
     const RowState st = state(row);
     const RowGeometry g = geometryOf(c, st.error, rect.width());
     const QRect box = rect.adjusted(0, 0, 0, -rowGap);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    p.fillPath(frame, colors.surfaceAlt);
+    paintOutlinedBox(p, box, colors.surfaceAlt, Qt::transparent, 12);
     const int left = box.left() + pad;
     const int width = std::max(0, box.width() - 2 * pad);
     const QFont titleFont = textStyle(TextStyle::titleSmall);
@@ -381,9 +380,7 @@ void CompanyUsageRows::paintRow(QPainter &p, const QRect &rect, int row) const
     const QRect sw = g.toggle.translated(rect.topLeft());
     const bool enabled = !st.busy;
     QColor edge = hoveredRow() == row && hoveredZone() == planZone && enabled ? colors.primary : colors.border;
-    p.setPen(QPen(edge, 1));
-    p.setBrush(colors.surface);
-    p.drawRoundedRect(QRectF(plan).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    paintOutlinedBox(p, plan, colors.surface, edge, 10);
     QColor ink = colors.text;
     if (!enabled)
         ink.setAlphaF(0.38);

@@ -1,0 +1,196 @@
+// Cards drawn from cached pieces look like the antialiased paths they stand for, and a line cut to
+// a width without laying it out is the line the font's own eliding gives.
+#include "core/theme/TextStyles.h"
+#include "core/widgets/PlainLabel.h"
+#include "core/widgets/RoundedFill.h"
+#include "core/widgets/TextPaint.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+using namespace kivo;
+
+namespace {
+
+enum class Shape { box, pill, filled, placed };
+
+struct Look
+{
+    const char *name;
+    QColor fill;
+    QColor border;
+};
+
+const Look looks[] = {
+    { "light", QColor(0xFF, 0xFF, 0xFF), QColor(0xE2, 0xD8, 0xF5) },
+    { "dark", QColor(0x1E, 0x19, 0x33), QColor(0x31, 0x29, 0x4B) },
+    { "translucent", QColor(255, 255, 255, 150), QColor(10, 20, 30, 90) },
+    { "translucent fill", QColor(200, 40, 60, 120), QColor(0x7A, 0x4F, 0xE0) },
+    { "no border", QColor(0xC8, 0x28, 0x28), QColor(Qt::transparent) },
+};
+
+// The shape drawn on a coloured canvas, by the pieces or by the path.
+QImage drawn(Shape shape, const QRectF &placed, const Look &look, int radius, qreal dpr, const QTransform &transform,
+    bool byPath)
+{
+    const QRect rect = placed.toRect();
+    const QRectF reach = transform.mapRect(placed);
+    QImage canvas((QSizeF(reach.right() + 6, reach.bottom() + 6) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(dpr);
+    canvas.fill(QColor(0x30, 0x60, 0x90));
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(transform);
+    if (!byPath) {
+        if (shape == Shape::box)
+            paintOutlinedBox(p, rect, look.fill, look.border, radius);
+        else if (shape == Shape::pill)
+            paintOutlinedPill(p, rect, look.fill, look.border);
+        else if (shape == Shape::filled)
+            fillRounded(p, rect, look.fill, radius);
+        else
+            fillRoundedShape(p, placed, look.fill, radius);
+        return canvas;
+    }
+    if (shape == Shape::placed) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.fill);
+        p.drawRoundedRect(placed, radius, radius);
+        return canvas;
+    }
+    if (shape == Shape::filled) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.fill);
+        p.drawRoundedRect(QRectF(rect), radius, radius);
+        return canvas;
+    }
+    const qreal r = shape == Shape::pill ? (rect.height() - 1) / 2.0 : radius;
+    p.setPen(look.border.alpha() ? QPen(look.border, 1) : QPen(Qt::NoPen));
+    p.setBrush(look.fill);
+    p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+    return canvas;
+}
+
+struct Difference
+{
+    int worst = 0; // in levels of a channel
+    QPoint at;
+};
+
+Difference differenceOf(const QImage &a, const QImage &b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int worst = std::max({ std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x])) });
+            if (worst > d.worst)
+                d = { worst, QPoint(x, y) };
+        }
+    }
+    return d;
+}
+
+// A pixel of a corner's antialiased edge may round a few levels apart: the pieces are drawn onto a
+// transparent pixmap first, the path onto the canvas.
+constexpr int tolerance = 3;
+
+TEST(CardPieces, MatchThePathAtEverySizeRadiusScaleAndColour)
+{
+    const QSize sizes[] = { { 24, 24 }, { 31, 30 }, { 40, 40 }, { 120, 56 }, { 300, 72 } };
+    const int radii[] = { 4, 12, 14, 18 };
+    const qreal ratios[] = { 1, 2, 1.5 };
+    const std::pair<const char *, QTransform> transforms[] = {
+        { "none", QTransform() },
+        { "half a pixel off", QTransform::fromTranslate(0.5, 0.25) },
+        { "scaled", QTransform::fromScale(1.25, 1.25) },
+    };
+    for (const Shape shape : { Shape::box, Shape::pill, Shape::filled }) {
+        for (const QSize size : sizes) {
+            for (const int radius : radii) {
+                if (shape == Shape::pill && radius != radii[0])
+                    continue; // a pill's ends are as round as it is high
+                for (const qreal dpr : ratios) {
+                    for (const auto &[how, transform] : transforms) {
+                        for (const Look &look : looks) {
+                            const QRect rect(QPoint(3, 2), size);
+                            SCOPED_TRACE(std::string(shape == Shape::box ? "box" : shape == Shape::pill ? "pill" : "fill")
+                                + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()) + " radius "
+                                + std::to_string(radius) + " ratio " + std::to_string(dpr) + " transform " + how + " look "
+                                + look.name);
+                            const Difference d = differenceOf(drawn(shape, rect, look, radius, dpr, transform, false),
+                                drawn(shape, rect, look, radius, dpr, transform, true));
+                            EXPECT_LE(d.worst, tolerance) << "at device pixel " << d.at.x() << "," << d.at.y();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A small shape drawn whole from its picture, its edges inside pixels (a badge half a pixel down).
+TEST(CardPieces, AShapeAnywhereInAPixelMatchesThePath)
+{
+    const std::pair<QSizeF, int> shapes[] = { { { 40, 40 }, 12 }, { { 24, 24 }, 8 }, { { 90, 30 }, 10 }, { { 17.5, 18 }, 4 },
+        { { 120, 56 }, 14 } };
+    const qreal offsets[] = { 0, 0.25, 0.5, 0.75 };
+    for (const auto &[size, radius] : shapes) {
+        for (const qreal dx : offsets) {
+            for (const qreal dy : offsets) {
+                for (const qreal dpr : { 1.0, 2.0, 1.5 }) {
+                    for (const QTransform &transform : { QTransform(), QTransform::fromScale(1.25, 1.25) }) {
+                        for (const Look &look : looks) {
+                            const QRectF rect(QPointF(3 + dx, 2 + dy), size);
+                            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " at "
+                                + std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " ratio " + std::to_string(dpr)
+                                + (transform.isIdentity() ? "" : " scaled") + " look " + look.name);
+                            const Difference d = differenceOf(drawn(Shape::placed, rect, look, radius, dpr, transform, false),
+                                drawn(Shape::placed, rect, look, radius, dpr, transform, true));
+                            EXPECT_LE(d.worst, tolerance) << "at device pixel " << d.at.x() << "," << d.at.y();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ElidedToWidth, GivesWhatTheFontsElidingGives)
+{
+    const QString plain = QStringLiteral("Informe de ventas de marzo (12)");
+    const QString texts[] = {
+        plain,
+        PlainLabel::isolate(plain),
+        QStringLiteral("Notas de la reunión con el equipo de ventas y los proveedores de harina (3)"),
+        PlainLabel::isolate(QStringLiteral("Notas de la reunión con el equipo de ventas y los proveedores de harina")),
+        QStringLiteral("Creado por KIVO · ") + PlainLabel::isolate(QStringLiteral("PDF")) + QStringLiteral(" · 5,4 KB"),
+        PlainLabel::isolate(QStringLiteral("مرحبا بالعالم")),
+        QStringLiteral("Vale 👍 AVATAR Toffee WAVY"),
+        QStringLiteral(" con blancos "),
+        QStringLiteral("Dos\nlíneas"),
+        QString(),
+        PlainLabel::isolate(QString()),
+    };
+    for (const QFont &font : { textStyle(TextStyle::titleSmall), textStyle(TextStyle::bodySmall) }) {
+        const QFontMetrics metrics(font);
+        for (const QString &text : texts) {
+            const int natural = metrics.horizontalAdvance(text);
+            for (const int width : { 0, 12, natural / 2, natural - 1, natural, natural + 1, natural * 107 / 100 + 3, 2000 }) {
+                SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+                EXPECT_EQ(elidedToWidth(text, font, width), metrics.elidedText(text, Qt::ElideRight, width));
+            }
+        }
+    }
+}
+
+} // namespace
