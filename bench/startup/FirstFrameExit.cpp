@@ -9,6 +9,10 @@
 //   KIVO_CLOCK_SLOWDOWN=K         the monotonic clocks run K times slower and waits last K times
 //                                 longer, so that a program slowed down by a profiler meets its
 //                                 time-outs and animation frames as it does at full speed
+//   KIVO_EXIT_AFTER_MS=N          the program ends N ms (of its own clock) after the application
+//                                 is made instead, whatever it painted; with KIVO_FRAMES_OUT=FILE
+//                                 the frames flushed to top-level windows until then are written
+//                                 there (one number), so that two counts compare like with like
 #include "PaintedWindow.h"
 
 #include <valgrind/callgrind.h>
@@ -17,6 +21,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -64,6 +69,10 @@ class FirstFrame : public QObject
 public:
     FirstFrame()
     {
+        if (const char *after = std::getenv("KIVO_EXIT_AFTER_MS")) {
+            m_untilExit = true;
+            QTimer::singleShot(std::atoi(after), Qt::PreciseTimer, [this] { end(); });
+        }
         if (const char *at = std::getenv("KIVO_FIRST_FRAME_AT")) {
             int x = 0, y = 0, w = 0, h = 0;
             if (std::sscanf(at, "%d,%d,%dx%d", &x, &y, &w, &h) == 4)
@@ -90,6 +99,10 @@ protected:
             m_inside = true;
             watched->event(event);
             m_inside = false;
+            if (m_untilExit) {
+                ++m_frames;
+                return true;
+            }
             if (m_window) {
                 CALLGRIND_TOGGLE_COLLECT;
                 const bool visible = shows(m_window);
@@ -106,6 +119,20 @@ protected:
     }
 
 private:
+    void end() const
+    {
+        if (const char *file = std::getenv("KIVO_FRAMES_OUT")) {
+            if (std::FILE *f = std::fopen(file, "w")) {
+                std::fprintf(f, "%d\n", m_frames);
+                std::fclose(f);
+            }
+        }
+        std::fflush(nullptr);
+        _exit(0);
+    }
+
+    bool m_untilExit = false;
+    int m_frames = 0;
     QRect m_where;
     QWidget *m_window = nullptr;
     bool m_inside = false;

@@ -130,6 +130,18 @@ KIVO_GALLERY_PAGE("shell_frame")
     }
 }
 
+// The owner's frame through its entrance, a picture every 160 ms: to compare the entrance before and
+// after a change to how it is drawn.
+KIVO_GALLERY_PAGE("shell_entrance")
+{
+    for (int at = 0; at <= 3360; at += 160) {
+        Scene s;
+        QWidget *w = s.home(g, owner());
+        g.advance(std::chrono::milliseconds(std::max(at, 16)));
+        g.capture(QStringLiteral("at_%1").arg(at, 4, 10, QLatin1Char('0')), w);
+    }
+}
+
 KIVO_GALLERY_PAGE("shell_panels")
 {
     const std::pair<const char *, ShellSection> sections[] = {
