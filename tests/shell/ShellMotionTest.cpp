@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
-
-#include <functional>
-
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -121,76 +117,4 @@ TEST(AnimatedSwitcherTest, UnderReducedMotionTheSwitchIsImmediate)
     drainEvents();
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(switcher->size(), QSize(300, 200)) << "top-left placement takes the child's size";
-}
-
-namespace {
-
-// A plain coloured square that counts its paints.
-class CountedSquare : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    QColor colour = Qt::red;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ++paints;
-        QPainter(this).fillRect(rect(), colour);
-    }
-};
-
-} // namespace
-
-// A moving widget is rendered again only when it or something inside it asked for a repaint; while
-// only its look changes it is drawn from the picture made last, and what it shows stays current.
-TEST(MotionEffectTest, RendersTheWidgetAgainOnlyOnceSomethingInItChanged)
-{
-    ShellHarness h(false);
-    QWidget root;
-    root.resize(200, 200);
-    root.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, Qt::white);
-    root.setPalette(palette);
-    auto *moving = new QWidget(&root);
-    moving->setGeometry(0, 0, 200, 200);
-    auto *square = new CountedSquare(moving);
-    square->setGeometry(50, 50, 100, 100);
-    MotionEffect::apply(moving, MotionLook { .opacity = 0.5 });
-    root.show();
-    drainEvents();
-    root.repaint();
-    const int first = square->paints;
-    ASSERT_GE(first, 1);
-    const struct
-    {
-        const char *step;
-        std::function<void()> act;
-        int renders; // the square's paints the step adds
-        QColor shown; // the square's colour under a half-opaque look
-    } steps[] = {
-        { "opacity", [&] { MotionEffect::apply(moving, MotionLook { .opacity = 0.6 }); }, 0, Qt::red },
-        { "offset", [&] { MotionEffect::apply(moving, MotionLook { .offset = QPointF(3, 0), .opacity = 0.6 }); }, 0, Qt::red },
-        { "scale", [&] { MotionEffect::apply(moving, MotionLook { .opacity = 0.6, .scaleY = 0.9 }); }, 0, Qt::red },
-        { "the square repainted", [&] { square->colour = Qt::blue; square->update(); }, 1, Qt::blue },
-        { "opacity again", [&] { MotionEffect::apply(moving, MotionLook { .opacity = 0.7 }); }, 0, Qt::blue },
-        { "the moving widget repainted", [&] { moving->update(); }, 1, Qt::blue },
-        { "the square moved", [&] { square->move(60, 50); }, 1, Qt::blue },
-        { "the square green", [&] { square->colour = Qt::green; square->update(QRect(0, 0, 10, 10)); }, 1, Qt::green },
-    };
-    int before = square->paints;
-    for (const auto &s : steps) {
-        SCOPED_TRACE(s.step);
-        s.act();
-        root.repaint();
-        EXPECT_EQ(square->paints - before, s.renders);
-        before = square->paints;
-        const QColor seen = root.grab().toImage().pixelColor(100, 100);
-        const double o = MotionEffect::lookOf(moving).opacity;
-        EXPECT_NEAR(seen.redF(), s.shown.redF() * o + (1 - o), 0.02);
-        EXPECT_NEAR(seen.greenF(), s.shown.greenF() * o + (1 - o), 0.02);
-        EXPECT_NEAR(seen.blueF(), s.shown.blueF() * o + (1 - o), 0.02);
-    }
 }

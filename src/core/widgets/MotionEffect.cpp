@@ -34,17 +34,8 @@ void MotionEffect::draw(QPainter *painter)
     const double fraction = std::clamp(m_look.visibleFraction, 0.0, 1.0);
     if (opacity <= 0 || fraction <= 0 || m_look.scaleX <= 0 || m_look.scaleY <= 0)
         return;
-    // The toolkit renders the whole widget again for every draw, and keeps the picture it made in
-    // the pixmap cache until the widget or one inside it asks for a repaint, which drops it there.
-    // So while that copy is shared the picture kept here is still the widget's; once it is the only
-    // one (a repaint, or the cache made room), the widget is rendered anew.
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    if (m_picture.isNull() || m_picture.isDetached() || m_picture.devicePixelRatio() != ratio) {
-        m_picture = QPixmap();
-        m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_origin, QGraphicsEffect::NoPad);
-    }
-    const QPoint origin = m_origin;
-    const QPixmap &pm = m_picture;
+    QPoint origin;
+    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     painter->save();
     painter->setOpacity(painter->opacity() * opacity);

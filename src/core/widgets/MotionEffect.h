@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGraphicsEffect>
-#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 
@@ -27,9 +26,7 @@ struct MotionLook
 };
 
 // Draws a widget with a MotionLook. Attach it with MotionEffect::apply, which puts the effect on
-// only while the look is not the identity, so a widget at rest costs nothing. While only the look
-// changes, the widget's picture is drawn again from the one rendered last; it is rendered anew once
-// the widget or something in it has asked for a repaint.
+// only while the look is not the identity, so a widget at rest costs nothing.
 class MotionEffect : public QGraphicsEffect
 {
     Q_OBJECT
@@ -52,8 +49,6 @@ protected:
 
 private:
     MotionLook m_look;
-    QPixmap m_picture;
-    QPoint m_origin;
 };
 
 } // namespace kivo
