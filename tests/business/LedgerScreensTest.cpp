@@ -12,6 +12,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/business/presentation/BusinessSummaryScreen.h"
+#include "features/business/presentation/CardFrame.h"
 #include "features/business/presentation/ExpenseDialog.h"
 #include "features/business/presentation/ExpensesScreen.h"
 #include "features/business/presentation/Page.h"
@@ -31,6 +32,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -137,6 +140,79 @@ QByteArray lastBody(LedgerHarness &h, const QByteArray &method, const QByteArray
     return sent.empty() ? QByteArray() : sent.back().body;
 }
 
+// Paints a widget and its children without pixels and keeps every run of text it draws with the
+// colour of the pen it is drawn in.
+class PaintedTexts : public QPaintDevice
+{
+public:
+    explicit PaintedTexts(QWidget *widget) : m_size(widget->size()), m_engine(this)
+    {
+        widget->render(this, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    // The colour of the first run that shows text; invalid when none does.
+    QColor colorOf(const QString &text) const
+    {
+        for (const auto &[run, color] : m_runs)
+            if (run.contains(text))
+                return color;
+        return {};
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(PaintedTexts *owner) : QPaintEngine(QPaintEngine::AllFeatures), m_owner(owner) { }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override { }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            m_owner->m_runs.emplace_back(item.text(), painter()->pen().color());
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        PaintedTexts *m_owner;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+    std::vector<std::pair<QString, QColor>> m_runs;
+};
+
 } // namespace
 
 // Letters with tails keep them in the ledger's rows: a sale's, an expense's and a low-stock
@@ -168,6 +244,60 @@ TEST(LedgerScreensTest, TheRowsPaintEveryLineWhole)
                                   << " clip " << l.clip.top() << ".." << l.clip.bottom();
         }
         EXPECT_EQ(shown, 2) << c.title;
+    }
+}
+
+// A card's frame painted from its straight parts and its clipped corners is, pixel for pixel, the
+// antialiased rounded rectangle it stands for, over a background of every colour: at several sizes,
+// radii, colours, places and pixel ratios, and where it falls back to the whole path.
+TEST(LedgerScreensTest, ACardFrameInPiecesIsTheRoundedRectanglePixelForPixel)
+{
+    const struct
+    {
+        const char *name;
+        QSize size;
+        int radius;
+        QRgb fill, border;
+        QPoint at;
+        qreal ratio;
+    } cases[] = {
+        { "a light card", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 0, 0 }, 1 },
+        { "a dark card, off the corner", { 1160, 72 }, 12, 0xFF1B1530, 0xFF31294B, { 3, 5 }, 1 },
+        { "a focused, pressed card", { 390, 72 }, 12, 0xFFE5D9F9, 0xFF9333EA, { 1, 2 }, 1 },
+        { "just room for the corners", { 28, 28 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1 },
+        { "too small for them", { 27, 40 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1 },
+        { "a smaller radius", { 300, 90 }, 6, 0xFF00FF00, 0xFFFF0000, { 4, 1 }, 1 },
+        { "twice the pixels", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 2 },
+        { "one and a half", { 200, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 1.5 },
+        { "a translucent fill", { 200, 72 }, 12, 0x80F8F5FF, 0xFFE2D8F5, { 0, 0 }, 1 },
+        { "a translucent border", { 200, 72 }, 12, 0xFFF8F5FF, 0x40E2D8F5, { 0, 0 }, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize logical = c.size + QSize(10, 10);
+        QImage background(logical * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        background.setDevicePixelRatio(c.ratio);
+        QImage expected = background, actual = background;
+        const QRect card(c.at, c.size);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor::fromRgba(c.border), 1));
+            p.setBrush(QColor::fromRgba(c.fill));
+            p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), c.radius, c.radius);
+        }
+        {
+            QPainter p(&actual);
+            ledger::paintCardFrame(p, card, QColor::fromRgba(c.fill), QColor::fromRgba(c.border), c.radius);
+        }
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
     }
 }
 
@@ -611,19 +741,19 @@ TEST(LedgerScreensTest, AListPageKeepsItsListWhileItReloadsAndShowsLoadingOnlyAt
     ASSERT_EQ(page->rowList()->rowCount(), 2);
     // The rows as the page shows them.
     ledger::RowCard *first = page->rowList()->cardFor(0);
-    EXPECT_EQ(first->titleLabel()->text(), QStringLiteral("Tarta de queso"));
-    EXPECT_EQ(first->subtitleLabel()->text(), QStringLiteral("5/3/2026 · 2 u."));
-    EXPECT_EQ(first->amountLabel()->text(), QStringLiteral("37,00"));
-    EXPECT_EQ(page->rowList()->cardFor(1)->subtitleLabel()->text(), QStringLiteral("1/3/2026 · 1 u."));
+    EXPECT_EQ(first->title(), QStringLiteral("Tarta de queso"));
+    EXPECT_EQ(first->subtitle(), QStringLiteral("5/3/2026 · 2 u."));
+    EXPECT_EQ(first->amount(), QStringLiteral("37,00"));
+    EXPECT_EQ(page->rowList()->cardFor(1)->subtitle(), QStringLiteral("1/3/2026 · 1 u."));
 
     // A card that shows another row lays out for its amount at once.
     h.server.on("GET", "/business/sales", FakeResponse::json(200,
         R"([{"id":"s3","description":"Mesa dulce","quantity":1,"amount":"180000.00","sold_on":"2026-03-05"}])"));
     h.container->invalidate(salesProvider);
     ASSERT_TRUE(spinUntil([&] { return page->rowList()->rowCount() == 1; }));
-    QLabel *amount = page->rowList()->cardFor(0)->amountLabel();
-    EXPECT_EQ(amount->text(), QStringLiteral("180.000,00"));
-    EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(amount->text()));
+    ledger::RowCard *card = page->rowList()->cardFor(0);
+    EXPECT_EQ(card->amount(), QStringLiteral("180.000,00"));
+    EXPECT_GE(card->amountRect().width(), QFontMetrics(card->amountFont()).horizontalAdvance(card->amount()));
 
     h.server.on("GET", "/business/sales", FakeResponse::hanging());
     h.container->invalidate(salesProvider);
@@ -662,9 +792,9 @@ TEST(LedgerScreensTest, AFailedLoadShowsItsMessageOrTheFixedTextAndRetries)
         h.server.on("GET", "/business/expenses", FakeResponse::json(200, expensesJson));
         click(page->retryButton());
         waitShowing(page, ledger::Page::Showing::rows);
-        EXPECT_EQ(page->rowList()->cardFor(0)->subtitleLabel()->text(), QStringLiteral("2/3/2026 · Harina"));
+        EXPECT_EQ(page->rowList()->cardFor(0)->subtitle(), QStringLiteral("2/3/2026 · Harina"));
         // An expense without a description shows only its day.
-        EXPECT_EQ(page->rowList()->cardFor(1)->subtitleLabel()->text(), QStringLiteral("9/3/2026"));
+        EXPECT_EQ(page->rowList()->cardFor(1)->subtitle(), QStringLiteral("9/3/2026"));
     }
 
     // An empty list: the mascot and the page's text.
@@ -685,10 +815,12 @@ TEST(LedgerScreensTest, NamesAreShownAsPlainTextAndLowStockInTheWarningColour)
     auto *screen = h.show<ProductsScreen>();
     waitShowing(pageOf(screen), ledger::Page::Showing::rows);
     ledger::RowCard *card = pageOf(screen)->rowList()->cardFor(0);
-    EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("<b>Pan</b> <img src=x>"));
-    EXPECT_EQ(card->subtitleLabel()->text(), QStringLiteral("Stock bajo: quedan 1"));
-    EXPECT_TRUE(card->subtitleLabel()->styleSheet().contains(AppPalette::of(card).warning.name()));
+    // The markup is painted as the characters it is made of.
+    const PaintedTexts painted(card);
+    EXPECT_TRUE(painted.colorOf(QStringLiteral("<b>Pan</b> <img src=x>")).isValid());
+    EXPECT_EQ(card->title(), QStringLiteral("<b>Pan</b> <img src=x>"));
+    EXPECT_EQ(card->subtitle(), QStringLiteral("Stock bajo: quedan 1"));
+    EXPECT_EQ(painted.colorOf(card->subtitle()), AppPalette::of(card).warning);
     EXPECT_EQ(card->removeButton()->toolTip(), QStringLiteral("Archivar producto"));
     EXPECT_TRUE(card->isTappable());
 }
@@ -716,7 +848,7 @@ TEST(LedgerScreensTest, ThousandsOfRowsBuildOnlyTheCardsInView)
     drainEvents();
     EXPECT_LE(rows->cardCount(), 12);
     ASSERT_NE(rows->cardFor(4999), nullptr);
-    EXPECT_EQ(rows->cardFor(4999)->titleLabel()->text(), QStringLiteral("Venta 4999"));
+    EXPECT_EQ(rows->cardFor(4999)->title(), QStringLiteral("Venta 4999"));
     EXPECT_EQ(rows->cardFor(0), nullptr);
 }
 
@@ -873,8 +1005,8 @@ TEST(LedgerScreensTest, AReusedCardFitsItsNewAmountAtOnce)
     drainEvents();
     row.amount = QStringLiteral("180.000,00");
     rows->setRows({ row });
-    QLabel *amount = rows->cardFor(0)->amountLabel();
-    EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(QStringLiteral("180.000,00")));
+    ledger::RowCard *card = rows->cardFor(0);
+    EXPECT_GE(card->amountRect().width(), QFontMetrics(card->amountFont()).horizontalAdvance(QStringLiteral("180.000,00")));
 }
 
 // Names of any length, with or without blanks, never widen a narrow window or a dialog.
@@ -928,9 +1060,9 @@ TEST(LedgerScreensTest, AThemeChangeRecoloursTheProfitAndTheWarnings)
     waitShowing(pageOf(products), ledger::Page::Showing::rows);
     ledger::RowCard *low = pageOf(products)->rowList()->cardFor(1);
     EXPECT_TRUE(summary->profitAmount()->styleSheet().contains(AppPalette::light().danger.name()));
-    EXPECT_TRUE(low->subtitleLabel()->styleSheet().contains(AppPalette::light().warning.name()));
+    EXPECT_EQ(PaintedTexts(low).colorOf(low->subtitle()), AppPalette::light().warning);
     AppTheme::dark().applyTo(h.root.get());
     drainEvents();
     EXPECT_TRUE(summary->profitAmount()->styleSheet().contains(AppPalette::dark().danger.name()));
-    EXPECT_TRUE(low->subtitleLabel()->styleSheet().contains(AppPalette::dark().warning.name()));
+    EXPECT_EQ(PaintedTexts(low).colorOf(low->subtitle()), AppPalette::dark().warning);
 }

@@ -142,7 +142,10 @@ void Page::resizeEvent(QResizeEvent *event)
 void Page::recolour()
 {
     const AppPalette c = AppPalette::of(this);
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(c.mutedText.name()));
+    // Every palette or style change of the page comes here; a sheet set again restyles the label.
+    const QString sheet = QStringLiteral("color: %1;").arg(c.mutedText.name());
+    if (m_subtitle->styleSheet() != sheet)
+        m_subtitle->setStyleSheet(sheet);
 }
 
 void Page::changeEvent(QEvent *event)
