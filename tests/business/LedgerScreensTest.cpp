@@ -247,10 +247,12 @@ TEST(LedgerScreensTest, TheRowsPaintEveryLineWhole)
     }
 }
 
-// A card's frame painted from its straight parts and its clipped corners is, pixel for pixel, the
-// antialiased rounded rectangle it stands for, over a background of every colour: at several sizes,
-// radii, colours, places and pixel ratios, and where it falls back to the whole path.
-TEST(LedgerScreensTest, ACardFrameInPiecesIsTheRoundedRectanglePixelForPixel)
+// A card's frame painted from its straight parts and pictures of its corners is the antialiased
+// rounded rectangle it stands for, over a background of every colour, at several sizes, radii,
+// colours, places and pixel ratios: the straight parts pixel for pixel, the corners' edge within a
+// level or two of each colour (a picture blends its pixels with Qt's rounding for pictures, the path
+// with its rounding for spans). Where it falls back to the whole path it is that path exactly.
+TEST(LedgerScreensTest, ACardFrameInPiecesIsTheRoundedRectangle)
 {
     const struct
     {
@@ -260,22 +262,25 @@ TEST(LedgerScreensTest, ACardFrameInPiecesIsTheRoundedRectanglePixelForPixel)
         QRgb fill, border;
         QPoint at;
         qreal ratio;
+        int tolerance; // in levels of a colour, on the corners' pixels only
+        QImage::Format format = QImage::Format_ARGB32_Premultiplied;
     } cases[] = {
-        { "a light card", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 0, 0 }, 1 },
-        { "a dark card, off the corner", { 1160, 72 }, 12, 0xFF1B1530, 0xFF31294B, { 3, 5 }, 1 },
-        { "a focused, pressed card", { 390, 72 }, 12, 0xFFE5D9F9, 0xFF9333EA, { 1, 2 }, 1 },
-        { "just room for the corners", { 28, 28 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1 },
-        { "too small for them", { 27, 40 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1 },
-        { "a smaller radius", { 300, 90 }, 6, 0xFF00FF00, 0xFFFF0000, { 4, 1 }, 1 },
-        { "twice the pixels", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 2 },
-        { "one and a half", { 200, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 1.5 },
-        { "a translucent fill", { 200, 72 }, 12, 0x80F8F5FF, 0xFFE2D8F5, { 0, 0 }, 1 },
-        { "a translucent border", { 200, 72 }, 12, 0xFFF8F5FF, 0x40E2D8F5, { 0, 0 }, 1 },
+        { "a light card", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 0, 0 }, 1, 1 },
+        { "a dark card, off the corner", { 1160, 72 }, 12, 0xFF1B1530, 0xFF31294B, { 3, 5 }, 1, 1 },
+        { "a focused, pressed card", { 390, 72 }, 12, 0xFFE5D9F9, 0xFF9333EA, { 1, 2 }, 1, 1 },
+        { "just room for the corners", { 28, 28 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1, 1 },
+        { "too small for them", { 27, 40 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1, 0 },
+        { "a smaller radius", { 300, 90 }, 6, 0xFF00FF00, 0xFFFF0000, { 4, 1 }, 1, 1 },
+        { "twice the pixels", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 2, 1 },
+        { "one and a half", { 200, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 1.5, 0 },
+        { "a translucent fill", { 200, 72 }, 12, 0x80F8F5FF, 0xFFE2D8F5, { 0, 0 }, 1, 0 },
+        { "a translucent border", { 200, 72 }, 12, 0xFFF8F5FF, 0x40E2D8F5, { 0, 0 }, 1, 0 },
+        { "on an opaque window's pixels", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 2, 3 }, 1, 2, QImage::Format_RGB32 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QSize logical = c.size + QSize(10, 10);
-        QImage background(logical * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        QImage background(logical * c.ratio, c.format);
         for (int y = 0; y < background.height(); ++y)
             for (int x = 0; x < background.width(); ++x)
                 background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
@@ -293,11 +298,24 @@ TEST(LedgerScreensTest, ACardFrameInPiecesIsTheRoundedRectanglePixelForPixel)
             QPainter p(&actual);
             ledger::paintCardFrame(p, card, QColor::fromRgba(c.fill), QColor::fromRgba(c.border), c.radius);
         }
-        int differ = 0;
+        // The corners' squares, in device pixels.
+        const int m = (c.radius + 1) * int(c.ratio);
+        const QRect device(card.topLeft() * c.ratio, card.size() * c.ratio);
+        const QRect corners[] = { { device.topLeft(), QSize(m, m) }, { device.right() - m + 1, device.top(), m, m },
+            { device.left(), device.bottom() - m + 1, m, m }, { device.right() - m + 1, device.bottom() - m + 1, m, m } };
+        int outside = 0, worst = 0;
         for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x)
-                differ += actual.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differ, 0);
+            for (int x = 0; x < actual.width(); ++x) {
+                const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+                if (a == e)
+                    continue;
+                if (std::none_of(std::begin(corners), std::end(corners), [&](const QRect &r) { return r.contains(x, y); }))
+                    ++outside;
+                for (int shift : { 0, 8, 16, 24 })
+                    worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((e >> shift) & 255)));
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_LE(worst, c.tolerance);
     }
 }
 

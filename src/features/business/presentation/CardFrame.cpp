@@ -1,9 +1,12 @@
 #include "features/business/presentation/CardFrame.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace kivo::ledger {
 
@@ -26,6 +29,38 @@ bool onWholeDevicePixels(const QPainter &p)
         && dpr == std::round(dpr);
 }
 
+// The fill and the outline of a small box, each alone on a clear picture. Drawn over a pixel, a
+// picture's pixel blends as the path's own coverage of it would: with the fill and the outline
+// apart, the corners come out as the path draws them, over whatever lies under the card.
+struct Pieces
+{
+    QImage fill, outline;
+};
+
+const Pieces &piecesFor(const QColor &fill, const QColor &border, int radius, qreal dpr, int side)
+{
+    using Key = std::tuple<QRgb, QRgb, int, qreal>;
+    static std::map<Key, Pieces> cache;
+    const Key key { fill.rgba(), border.rgba(), radius, dpr };
+    if (const auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= 64) // colours in passing (a hover's blend) would pile up
+        cache.clear();
+    const auto draw = [&](const QPen &pen, const QBrush &brush) {
+        QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter q(&image);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(pen);
+        q.setBrush(brush);
+        q.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius, radius);
+        q.end();
+        return image;
+    };
+    return cache.emplace(key, Pieces { draw(Qt::NoPen, fill), draw(QPen(border, 1), Qt::NoBrush) }).first->second;
+}
+
 } // namespace
 
 void paintCardFrame(QPainter &p, const QRect &rect, const QColor &fill, const QColor &border, int radius)
@@ -34,25 +69,26 @@ void paintCardFrame(QPainter &p, const QRect &rect, const QColor &fill, const QC
     const int m = radius + 1;
     // The box whose corner stands in for the card's: its own far edges lie outside the square.
     const int side = 2 * m + 2;
-    p.save();
     if (fill.alpha() != 255 || border.alpha() != 255 || radius <= 0 || rect.width() < side
         || rect.height() < side || !onWholeDevicePixels(p)) {
+        p.save();
         strokeRounded(p, rect, fill, border, radius);
         p.restore();
         return;
     }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const Pieces &pieces = piecesFor(fill, border, radius, dpr, side);
     const int x = rect.left(), y = rect.top(), w = rect.width(), h = rect.height();
-    // The same corner points as the card's own path: its corners' curves come out the same.
-    const QPoint corners[] = { { x, y }, { x + w - m, y }, { x, y + h - m }, { x + w - m, y + h - m } };
-    const QPoint boxes[] = { { x, y }, { x + w - side, y }, { x, y + h - side }, { x + w - side, y + h - side } };
-    for (int i = 0; i < 4; ++i) {
-        p.save();
-        p.setClipRect(QRect(corners[i], QSize(m, m)), Qt::IntersectClip);
-        strokeRounded(p, QRect(boxes[i], QSize(side, side)), fill, border, radius);
-        p.restore();
-    }
+    // Each corner's square from the box's: its fill, then its outline over it, as the path draws them.
+    const QPoint at[] = { { x, y }, { x + w - m, y }, { x, y + h - m }, { x + w - m, y + h - m } };
+    const QPoint from[] = { { 0, 0 }, { side - m, 0 }, { 0, side - m }, { side - m, side - m } };
+    for (const QImage *piece : { &pieces.fill, &pieces.outline })
+        for (int i = 0; i < 4; ++i)
+            p.drawImage(QRectF(at[i], QSizeF(m, m)), *piece,
+                QRectF(QPointF(from[i]) * dpr, QSizeF(m, m) * dpr));
     // Between the corners a 1-pixel pen centred on the edge covers its pixels whole, and the fill
     // covers every pixel inside it.
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(x + m, y + 1, w - 2 * m, h - 2), fill);
     p.fillRect(QRect(x + 1, y + m, m - 1, h - 2 * m), fill);
@@ -61,7 +97,7 @@ void paintCardFrame(QPainter &p, const QRect &rect, const QColor &fill, const QC
     p.fillRect(QRect(x + m, y + h - 1, w - 2 * m, 1), border);
     p.fillRect(QRect(x, y + m, 1, h - 2 * m), border);
     p.fillRect(QRect(x + w - 1, y + m, 1, h - 2 * m), border);
-    p.restore();
+    p.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 } // namespace kivo::ledger

@@ -8,8 +8,8 @@ namespace kivo::ledger {
 
 // Paints a card as an antialiased QPainter::drawRoundedRect of rect, inset half a pixel, with a
 // 1-pixel pen of border over fill would, pixel for pixel: the straight parts are plain fills and
-// only the four corners go through the rounded path, each clipped to its square. The long outline,
-// which Qt strokes pixel by pixel, is then never walked. Where the result could differ (colours
+// the four corners come from pictures of the path's fill and outline drawn once per colours, radius
+// and pixel ratio. The long outline, which Qt strokes pixel by pixel, is then never walked. Where the result could differ (colours
 // that are not opaque, a painter that scales or stands off whole pixels, a card too small for its
 // corners) it draws the whole path as before.
 void paintCardFrame(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border, int radius);
