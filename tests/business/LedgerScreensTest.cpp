@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -868,6 +870,38 @@ TEST(LedgerScreensTest, ThousandsOfRowsBuildOnlyTheCardsInView)
     ASSERT_NE(rows->cardFor(4999), nullptr);
     EXPECT_EQ(rows->cardFor(4999)->title(), QStringLiteral("Venta 4999"));
     EXPECT_EQ(rows->cardFor(0), nullptr);
+}
+
+// A list's rows are made when a card shows them: thousands of records make only the rows in view,
+// and the rows scrolled past, none of those between.
+TEST(LedgerScreensTest, RowsAreMadeOnlyForTheCardsThatShowThem)
+{
+    QScrollArea area;
+    area.resize(400, 600);
+    area.setWidgetResizable(true);
+    auto *rows = new ledger::RowList;
+    area.setWidget(rows);
+    rows->setViewport(area.viewport());
+    QObject::connect(area.verticalScrollBar(), &QScrollBar::valueChanged, rows, &ledger::RowList::syncVisible);
+    std::set<int> made;
+    rows->setRows(5000, [&made](int i) {
+        made.insert(i);
+        ledger::Row row;
+        row.title = QStringLiteral("Venta %1").arg(i);
+        return row;
+    });
+    area.show();
+    drainEvents();
+    ASSERT_NE(rows->cardFor(0), nullptr);
+    EXPECT_EQ(rows->cardFor(0)->title(), QStringLiteral("Venta 0"));
+    EXPECT_LE(int(made.size()), rows->cardCount());
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    drainEvents();
+    ASSERT_NE(rows->cardFor(4999), nullptr);
+    EXPECT_EQ(rows->cardFor(4999)->title(), QStringLiteral("Venta 4999"));
+    EXPECT_LE(int(made.size()), 2 * rows->cardCount());
+    EXPECT_EQ(made.count(2500), 0u);
 }
 
 TEST(LedgerScreensTest, TheSummaryShowsFiguresEmptyStateLowStockAndTheProfitsColour)

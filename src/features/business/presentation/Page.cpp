@@ -116,11 +116,10 @@ void Page::setLoading()
     display(Showing::loading);
 }
 
-void Page::setRows(std::vector<Row> rows)
+void Page::setRows(int count, std::function<Row(int)> rowAt)
 {
-    const bool empty = rows.empty();
-    m_rows->setRows(std::move(rows));
-    display(empty ? Showing::empty : Showing::rows);
+    m_rows->setRows(count, std::move(rowAt));
+    display(count == 0 ? Showing::empty : Showing::rows);
 }
 
 void Page::setFailure(const QString &message, bool reloading)

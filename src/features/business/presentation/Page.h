@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QBoxLayout;
@@ -46,25 +47,22 @@ public:
 
     explicit Page(Texts texts, QWidget *parent = nullptr);
 
-    // Shows the provider's state, one row per record.
+    // Shows the provider's state, one row per record, each made by rowOf when a card shows it.
     template<typename T, typename RowOf>
-    void showState(const AsyncValue<std::vector<T>> &state, RowOf rowOf)
+    void showState(std::shared_ptr<const AsyncValue<std::vector<T>>> state, RowOf rowOf)
     {
-        if (const auto *records = state.valueOrNull()) {
-            std::vector<Row> rows;
-            rows.reserve(records->size());
-            for (const T &record : *records)
-                rows.push_back(rowOf(record));
-            setRows(std::move(rows));
-        } else if (state.hasError()) {
-            setFailure(failureMessage(state.error(), QStringLiteral("No se pudo cargar.")), state.isLoading());
+        if (const auto *records = state->valueOrNull()) {
+            setRows(int(records->size()),
+                [state, rowOf](int i) { return rowOf((*state->valueOrNull())[std::size_t(i)]); });
+        } else if (state->hasError()) {
+            setFailure(failureMessage(state->error(), QStringLiteral("No se pudo cargar.")), state->isLoading());
         } else {
             setLoading();
         }
     }
 
     void setLoading();
-    void setRows(std::vector<Row> rows);
+    void setRows(int count, std::function<Row(int)> rowAt);
     // reloading: a retry is on its way (its button waits meanwhile).
     void setFailure(const QString &message, bool reloading);
 
