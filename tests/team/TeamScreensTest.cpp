@@ -18,6 +18,7 @@
 #include "features/team/data/TeamReportProvider.h"
 #include "features/team/presentation/CompanyScreen.h"
 #include "features/team/presentation/MemberFormDialog.h"
+#include "features/team/presentation/RowDivider.h"
 #include "features/team/presentation/TeamReportScreen.h"
 #include "features/team/presentation/TeamScreen.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -443,3 +445,53 @@ TEST_F(TeamScreensTest, TheReportShowsTotalsPeopleAndLateTasks)
 }
 
 } // namespace
+
+// The rows' divider painted as a fill with its two ends through the line is, pixel for pixel, the
+// antialiased line it stands for, over a background of every colour: at several lengths, places,
+// colours and pixel ratios, on clear and opaque pictures, and where it falls back to the line.
+TEST(TeamDividerTest, ADividerInPiecesIsTheAntialiasedLinePixelForPixel)
+{
+    const struct
+    {
+        const char *name;
+        int x0, x1, row;
+        QRgb color;
+        QPoint offset;
+        qreal ratio;
+        QImage::Format format;
+    } cases[] = {
+        { "a light row's", 80, 1159, 63, 0xFFE2D8F5, { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "a dark row's, on an opaque window", 80, 389, 71, 0xFF31294B, { 0, 0 }, 1, QImage::Format_RGB32 },
+        { "moved by the painter", 81, 300, 40, 0xFF123456, { 7, 3 }, 1, QImage::Format_RGB32 },
+        { "twice the pixels", 80, 599, 63, 0xFFE2D8F5, { 0, 0 }, 2, QImage::Format_ARGB32_Premultiplied },
+        { "one pixel long", 80, 81, 10, 0xFFE2D8F5, { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "translucent", 80, 500, 20, 0x80E2D8F5, { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "one and a half", 80, 500, 20, 0xFFE2D8F5, { 0, 0 }, 1.5, QImage::Format_ARGB32_Premultiplied },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage background(QSize(c.x1 + 20, c.row + 20) * c.ratio, c.format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        background.setDevicePixelRatio(c.ratio);
+        QImage expected = background, actual = background;
+        {
+            QPainter p(&expected);
+            p.translate(c.offset);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor::fromRgba(c.color), 1));
+            p.drawLine(QPointF(c.x0, c.row + 0.5), QPointF(c.x1, c.row + 0.5));
+        }
+        {
+            QPainter p(&actual);
+            p.translate(c.offset);
+            paintDividerLine(p, c.x0, c.x1, c.row, QColor::fromRgba(c.color));
+        }
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}

@@ -17,6 +17,7 @@
 #include "features/companion/presentation/ScreenError.h"
 #include "features/companion/presentation/ScreenLoading.h"
 #include "features/team/presentation/MemberFormDialog.h"
+#include "features/team/presentation/RowDivider.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
 
 #include <QGuiApplication>
@@ -217,10 +218,8 @@ public:
         }
         if (row.actionable)
             MaterialIcons::paint(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
-        if (index.row() + 1 < m_model->rowCount()) {
-            p->setPen(QPen(pal.border, 1));
-            p->drawLine(QPointF(r.left() + dividerIndent, r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
-        }
+        if (index.row() + 1 < m_model->rowCount())
+            paintDividerLine(*p, r.left() + dividerIndent, r.right(), r.bottom(), pal.border);
         p->restore();
     }
 
