@@ -18,7 +18,7 @@
 #include "features/team/data/TeamReportProvider.h"
 #include "features/team/presentation/CompanyScreen.h"
 #include "features/team/presentation/MemberFormDialog.h"
-#include "features/team/presentation/RowDivider.h"
+#include "features/team/presentation/RowLines.h"
 #include "features/team/presentation/TeamReportScreen.h"
 #include "features/team/presentation/TeamScreen.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
@@ -449,7 +449,7 @@ TEST_F(TeamScreensTest, TheReportShowsTotalsPeopleAndLateTasks)
 // The rows' divider painted as a fill with its two ends through the line is, pixel for pixel, the
 // antialiased line it stands for, over a background of every colour: at several lengths, places,
 // colours and pixel ratios, on clear and opaque pictures, and where it falls back to the line.
-TEST(TeamDividerTest, ADividerInPiecesIsTheAntialiasedLinePixelForPixel)
+TEST(TeamRowLinesTest, ADividerInPiecesIsTheAntialiasedLinePixelForPixel)
 {
     const struct
     {
@@ -487,6 +487,54 @@ TEST(TeamDividerTest, ADividerInPiecesIsTheAntialiasedLinePixelForPixel)
             QPainter p(&actual);
             p.translate(c.offset);
             paintDividerLine(p, c.x0, c.x1, c.row, QColor::fromRgba(c.color));
+        }
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A tag's outline painted as straight fills with its corners through the path is, pixel for pixel,
+// the antialiased rounded outline it stands for, in the tags' translucent tones and an opaque one,
+// at several sizes and places, on clear and opaque pictures, and where it falls back to the path.
+TEST(TeamRowLinesTest, ATagOutlineInPiecesIsTheRoundedOutlinePixelForPixel)
+{
+    const struct
+    {
+        const char *name;
+        QRect rect;
+        QColor color;
+        qreal ratio;
+        QImage::Format format;
+    } cases[] = {
+        { "an accent tag", { 72, 40, 62, 19 }, QColor(0x7E, 0x22, 0xCE, 153), 1, QImage::Format_ARGB32_Premultiplied },
+        { "a danger tag on an opaque window", { 150, 41, 131, 20 }, QColor(0xC8, 0x1E, 0x1E, 153), 1, QImage::Format_RGB32 },
+        { "an opaque outline", { 10, 5, 90, 17 }, QColor(0x5B, 0x51, 0x70), 1, QImage::Format_RGB32 },
+        { "just room for the corners", { 3, 3, 16, 16 }, QColor(0x97, 0x5A, 0x06, 153), 1, QImage::Format_ARGB32_Premultiplied },
+        { "too small for them", { 3, 3, 15, 20 }, QColor(0x97, 0x5A, 0x06, 153), 1, QImage::Format_ARGB32_Premultiplied },
+        { "twice the pixels", { 72, 40, 62, 19 }, QColor(0x7E, 0x22, 0xCE, 153), 2, QImage::Format_ARGB32_Premultiplied },
+        { "one and a half", { 72, 40, 62, 19 }, QColor(0x7E, 0x22, 0xCE, 153), 1.5, QImage::Format_ARGB32_Premultiplied },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage background(QSize(c.rect.right() + 10, c.rect.bottom() + 10) * c.ratio, c.format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        background.setDevicePixelRatio(c.ratio);
+        QImage expected = background, actual = background;
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(c.color, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(c.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        }
+        {
+            QPainter p(&actual);
+            paintTagOutline(p, c.rect, c.color, 6);
         }
         int differ = 0;
         for (int y = 0; y < actual.height(); ++y)

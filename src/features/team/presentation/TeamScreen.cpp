@@ -17,7 +17,7 @@
 #include "features/companion/presentation/ScreenError.h"
 #include "features/companion/presentation/ScreenLoading.h"
 #include "features/team/presentation/MemberFormDialog.h"
-#include "features/team/presentation/RowDivider.h"
+#include "features/team/presentation/RowLines.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
 
 #include <QGuiApplication>
@@ -209,9 +209,8 @@ public:
             const QColor c = toneColor(*piece.tone, pal);
             QColor border = c;
             border.setAlphaF(0.6f);
-            p->setPen(QPen(border, 1));
             p->setBrush(Qt::NoBrush);
-            p->drawRoundedRect(QRectF(piece.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            paintTagOutline(*p, piece.rect, border, 6);
             p->setPen(c);
             p->setFont(fonts.tag);
             p->drawText(piece.rect, Qt::AlignCenter, piece.text);
