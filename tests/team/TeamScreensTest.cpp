@@ -543,3 +543,60 @@ TEST(TeamRowLinesTest, ATagOutlineInPiecesIsTheRoundedOutlinePixelForPixel)
         EXPECT_EQ(differ, 0);
     }
 }
+
+// A tag's label laid out once and drawn centred is, pixel for pixel, what drawText centred in the
+// same rectangle paints: for every tag, at several sizes of type, in rectangles wider and narrower
+// than the label (cut at the edge), left to right and right to left.
+TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
+{
+    const QStringList labels { QStringLiteral("Dueño"), QStringLiteral("Encargado"), QStringLiteral("Empleado"),
+        QStringLiteral("Desactivada"), QStringLiteral("Bloqueada"), QStringLiteral("Contraseña pendiente") };
+    const struct
+    {
+        const char *name;
+        int pixelSize;
+        int extraWidth, extraHeight; // beside the label's own advance and the font's height
+        QPoint at;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        { "a tag", 11, 12, 4, { 72, 40 }, Qt::LeftToRight },
+        { "larger type", 14, 12, 4, { 73, 41 }, Qt::LeftToRight },
+        { "an odd room", 12, 13, 5, { 10, 5 }, Qt::LeftToRight },
+        { "cut to a narrow row", 12, -20, 4, { 10, 5 }, Qt::LeftToRight },
+        { "lower than the line", 12, 12, -6, { 10, 5 }, Qt::LeftToRight },
+        { "right to left", 12, 12, 4, { 30, 5 }, Qt::RightToLeft },
+    };
+    for (const auto &c : cases) {
+        for (const QString &label : labels) {
+            SCOPED_TRACE(std::string(c.name) + ": " + label.toStdString());
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(c.pixelSize);
+            const QFontMetrics metrics(font);
+            const QRect rect(c.at, QSize(metrics.horizontalAdvance(label) + c.extraWidth, metrics.height() + c.extraHeight));
+            QImage background(QSize(rect.right() + 20, rect.bottom() + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            const auto painting = [&](QImage &image, auto paint) {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setLayoutDirection(c.direction);
+                p.setPen(QColor(0x7E, 0x22, 0xCE));
+                p.setFont(font);
+                paint(p);
+            };
+            painting(expected, [&](QPainter &p) { p.drawText(rect, Qt::AlignCenter, label); });
+            painting(actual, [&](QPainter &p) {
+                const CentredLine line(label, p.font(), p.layoutDirection());
+                EXPECT_TRUE(line.serves(p));
+                line.draw(p, rect);
+            });
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}

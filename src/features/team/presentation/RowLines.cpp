@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -78,6 +79,49 @@ void paintTagOutline(QPainter &p, const QRect &rect, const QColor &color, int ra
     p.fillRect(QRect(x, y + m, 1, h - 2 * m), color);
     p.fillRect(QRect(x + w - 1, y + m, 1, h - 2 * m), color);
     p.restore();
+}
+
+CentredLine::CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction)
+    : m_font(font), m_direction(direction), m_layout(std::make_unique<QTextLayout>(text, font))
+{
+    // As drawText lays a line out: the direction, no alignment of its own, one unbounded line at 0.
+    QTextOption option = m_layout->textOption();
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    m_layout->setTextOption(option);
+    m_layout->beginLayout();
+    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    m_layout->endLayout();
+}
+
+CentredLine::~CentredLine() = default;
+CentredLine::CentredLine(CentredLine &&) noexcept = default;
+CentredLine &CentredLine::operator=(CentredLine &&) noexcept = default;
+
+bool CentredLine::serves(const QPainter &painter) const
+{
+    return painter.layoutDirection() == m_direction && painter.font() == m_font;
+}
+
+void CentredLine::draw(QPainter &p, const QRect &rect) const
+{
+    if (m_layout->lineCount() != 1)
+        return;
+    const QTextLine line = m_layout->lineAt(0);
+    const qreal height = line.ascent() + line.descent();
+    const qreal top = rect.y() + (rect.height() - height) / 2;
+    const QRectF bounds(rect.x() + (rect.width() - line.naturalTextWidth()) / 2, top, line.naturalTextWidth(), height);
+    const bool cut = !QRectF(rect).contains(bounds);
+    if (cut) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(&p, QPointF(rect.x() + (rect.width() - line.horizontalAdvance()) / 2, top));
+    if (cut)
+        p.restore();
 }
 
 } // namespace kivo

@@ -32,6 +32,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace kivo {
 
 const QString TeamScreen::loadFailureText = QStringLiteral("No se pudo cargar el equipo.");
@@ -80,6 +82,7 @@ struct RowFonts
     QFont application, title, tag, username, initial;
     int titleHeight = 0, tagHeight = 0, usernameHeight = 0;
     QHash<QString, int> tagWidths;
+    std::map<QString, CentredLine> tagLines;
 
     static RowFonts &current()
     {
@@ -95,8 +98,18 @@ struct RowFonts
             fonts.tagHeight = QFontMetrics(fonts.tag).height() + 4;
             fonts.usernameHeight = QFontMetrics(fonts.username).height();
             fonts.tagWidths.clear();
+            fonts.tagLines.clear();
         }
         return fonts;
+    }
+
+    // The tag's label laid out for the painter's font and direction, once while they stay.
+    const CentredLine &tagLine(const QString &text, const QPainter &painter)
+    {
+        auto it = tagLines.find(text);
+        if (it == tagLines.end() || !it->second.serves(painter))
+            it = tagLines.insert_or_assign(text, CentredLine(text, painter.font(), painter.layoutDirection())).first;
+        return it->second;
     }
 
     int tagWidth(const QString &text)
@@ -177,7 +190,7 @@ public:
     {
         const auto &row = m_model->at(index.row());
         const AppPalette pal = AppPalette::of(option.widget);
-        const RowFonts &fonts = RowFonts::current();
+        RowFonts &fonts = RowFonts::current();
         const QRect r = option.rect;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -213,7 +226,7 @@ public:
             paintTagOutline(*p, piece.rect, border, 6);
             p->setPen(c);
             p->setFont(fonts.tag);
-            p->drawText(piece.rect, Qt::AlignCenter, piece.text);
+            fonts.tagLine(piece.text, *p).draw(*p, piece.rect);
         }
         if (row.actionable)
             MaterialIcons::paint(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
