@@ -64,20 +64,18 @@ void paintTagOutline(QPainter &p, const QRect &rect, const QColor &color, int ra
         return;
     }
     const int x = rect.left(), y = rect.top(), w = rect.width(), h = rect.height();
-    const QPoint corners[] = { { x, y }, { x + w - m, y }, { x, y + h - m }, { x + w - m, y + h - m } };
-    const QPoint boxes[] = { { x, y }, { x + w - side, y }, { x, y + h - side }, { x + w - side, y + h - side } };
-    for (int i = 0; i < 4; ++i) {
+    // Each side's strip, its two corners and the straight edge between them, from a box as tall as
+    // the tag and no wider than its corners.
+    for (const int left : { x, x + w - m }) {
         p.save();
-        p.setClipRect(QRect(corners[i], QSize(m, m)), Qt::IntersectClip);
-        strokeOutline(p, QRect(boxes[i], QSize(side, side)), radius);
+        p.setClipRect(QRect(left, y, m, h), Qt::IntersectClip);
+        strokeOutline(p, QRect(left == x ? x : x + w - side, y, side, h), radius);
         p.restore();
     }
-    // Between the corners the pen, centred on the edge, covers its pixels whole.
+    // Between them the pen, centred on the edge, covers its pixels whole.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(x + m, y, w - 2 * m, 1), color);
     p.fillRect(QRect(x + m, y + h - 1, w - 2 * m, 1), color);
-    p.fillRect(QRect(x, y + m, 1, h - 2 * m), color);
-    p.fillRect(QRect(x + w - 1, y + m, 1, h - 2 * m), color);
     p.restore();
 }
 

@@ -20,8 +20,8 @@ namespace kivo {
 void paintDividerLine(QPainter &painter, int x0, int x1, int row, const QColor &color);
 
 // Paints a tag's outline as an antialiased QPainter::drawRoundedRect of rect, inset half a pixel,
-// with a 1-pixel pen of colour and no fill would, pixel for pixel: the straight edges as fills and
-// only the corners through the path, each clipped to its square. Where the result could differ (a
+// with a 1-pixel pen of colour and no fill would, pixel for pixel: the top and bottom edges as fills
+// and only the two sides, with their corners, through the path of a box no wider than the corners. Where the result could differ (a
 // painter that scales or stands off whole pixels, a tag too small for its corners) it draws the
 // whole path as before.
 void paintTagOutline(QPainter &painter, const QRect &rect, const QColor &color, int radius);

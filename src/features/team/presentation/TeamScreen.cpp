@@ -82,7 +82,7 @@ struct RowFonts
     QFont application, title, tag, username, initial;
     int titleHeight = 0, tagHeight = 0, usernameHeight = 0;
     QHash<QString, int> tagWidths;
-    std::map<QString, CentredLine> tagLines;
+    std::map<QString, CentredLine> centredLines;
 
     static RowFonts &current()
     {
@@ -98,17 +98,21 @@ struct RowFonts
             fonts.tagHeight = QFontMetrics(fonts.tag).height() + 4;
             fonts.usernameHeight = QFontMetrics(fonts.username).height();
             fonts.tagWidths.clear();
-            fonts.tagLines.clear();
+            fonts.centredLines.clear();
         }
         return fonts;
     }
 
-    // The tag's label laid out for the painter's font and direction, once while they stay.
-    const CentredLine &tagLine(const QString &text, const QPainter &painter)
+    // A tag's label or an avatar's initial laid out for the painter's font and direction, once while
+    // they stay: a handful of them repeat on every row.
+    const CentredLine &centred(const QString &text, const QPainter &painter)
     {
-        auto it = tagLines.find(text);
-        if (it == tagLines.end() || !it->second.serves(painter))
-            it = tagLines.insert_or_assign(text, CentredLine(text, painter.font(), painter.layoutDirection())).first;
+        auto it = centredLines.find(text);
+        if (it == centredLines.end() || !it->second.serves(painter)) {
+            if (centredLines.size() >= 512)
+                centredLines.clear();
+            it = centredLines.insert_or_assign(text, CentredLine(text, painter.font(), painter.layoutDirection())).first;
+        }
         return it->second;
     }
 
@@ -200,7 +204,7 @@ public:
         p->drawEllipse(avatar);
         p->setPen(pal.accent);
         p->setFont(fonts.initial);
-        p->drawText(avatar, Qt::AlignCenter, TeamScreen::initialOf(row.member.displayName));
+        fonts.centred(TeamScreen::initialOf(row.member.displayName), *p).draw(*p, avatar.toRect());
 
         const int width = textWidth(r, row.actionable);
         const int titleHeight = fonts.titleHeight;
@@ -226,7 +230,7 @@ public:
             paintTagOutline(*p, piece.rect, border, 6);
             p->setPen(c);
             p->setFont(fonts.tag);
-            fonts.tagLine(piece.text, *p).draw(*p, piece.rect);
+            fonts.centred(piece.text, *p).draw(*p, piece.rect);
         }
         if (row.actionable)
             MaterialIcons::paint(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
