@@ -20,8 +20,8 @@ class TextSlot;
 
 // The card that shows one Row; RowList reuses it for another row as the list scrolls. The card
 // paints its texts itself, where labels laid out beside the bin would stand (the title and the
-// subtitle on one line each, elided; the amount at the right): a screenful of cards is then a
-// dozen widgets, not fifty, and each text is shaped once per row, not once per paint.
+// subtitle on one line each, elided; the amount at the right): a card is then two widgets, not
+// five, and each text is shaped once per row it shows, not once per paint.
 class RowCard : public QWidget
 {
     Q_OBJECT
