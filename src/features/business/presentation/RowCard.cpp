@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::ledger {
@@ -156,8 +157,8 @@ void RowCard::refont()
     m_titleFont = textStyle(TextStyle::bodyLarge).resolve(font());
     m_subtitleFont = textStyle(TextStyle::bodyMedium).resolve(font());
     m_amountFont = textStyle(TextStyle::titleSmall).resolve(font());
-    m_titleLine.layout.reset();
-    m_subtitleLine.layout.reset();
+    m_titleLine.laid.reset();
+    m_subtitleLine.laid.reset();
     m_exact = false;
     measure();
 }
@@ -220,12 +221,12 @@ void RowCard::show(int index, const Row &row)
     if (titleChanged) {
         m_title = row.title;
         m_titleLine.shown = shownLine(m_title);
-        m_titleLine.layout.reset();
+        m_titleLine.laid.reset();
     }
     if (subtitleChanged) {
         m_subtitle = row.subtitle;
         m_subtitleLine.shown = shownLine(m_subtitle);
-        m_subtitleLine.layout.reset();
+        m_subtitleLine.laid.reset();
     }
     m_amountText = row.amount;
     m_remove->setToolTip(row.removeTooltip);
@@ -268,42 +269,62 @@ void RowCard::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+std::shared_ptr<const RowCard::Laid> RowCard::laidOut(const QString &source, const QString &shown, const QFont &font,
+    int width, Qt::LayoutDirection direction)
+{
+    // Per font, by text, width and direction. Bounded; cleared when full.
+    static std::vector<std::pair<QFont, QHash<QString, std::shared_ptr<const Laid>>>> fonts;
+    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const auto &f) { return f.first == font; });
+    if (it == fonts.end()) {
+        if (fonts.size() >= 4)
+            fonts.erase(fonts.begin());
+        it = fonts.insert(fonts.end(), { font, {} });
+    }
+    auto &lines = it->second;
+    const QString key = shown + QChar(0) + QString::number(width) + (direction == Qt::RightToLeft ? u'r' : u'l');
+    if (const auto found = lines.constFind(key); found != lines.cend())
+        return *found;
+    if (lines.size() >= 2048)
+        lines.clear();
+    auto laid = std::make_shared<Laid>();
+    // Elided only where it may not fit: eliding shapes the text once more.
+    const QString plain = QString(source).replace(u'\n', u' ');
+    const QString text = plainlyFits(plain, font, width) ? shown : QFontMetrics(font).elidedText(shown, Qt::ElideRight, width);
+    laid->layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, Qt::AlignLeft));
+    option.setWrapMode(QTextOption::NoWrap);
+    laid->layout->setTextOption(option);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading;
+    laid->layout->beginLayout();
+    for (QTextLine l = laid->layout->createLine(); l.isValid(); l = laid->layout->createLine()) {
+        l.setLineWidth(width);
+        height += leading;
+        l.setPosition(QPointF(0, height));
+        height += l.height();
+        laid->height = l.y() + l.height();
+    }
+    laid->layout->endLayout();
+    lines.insert(key, laid);
+    return laid;
+}
+
 void RowCard::paintLine(QPainter &p, Line &line, const QString &source, const QFont &font, const QRect &r, const QColor &color)
 {
     if (r.width() <= 0 || source.isEmpty())
         return;
-    if (!line.layout || line.width != r.width()) {
-        // Elided only where it may not fit: eliding shapes the text once more.
-        const QString plain = QString(source).replace(u'\n', u' ');
-        const QString text = plainlyFits(plain, font, r.width())
-            ? line.shown
-            : QFontMetrics(font).elidedText(line.shown, Qt::ElideRight, r.width());
-        line.layout = std::make_unique<QTextLayout>(text, font);
-        QTextOption option;
-        option.setTextDirection(layoutDirection());
-        option.setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft));
-        option.setWrapMode(QTextOption::NoWrap);
-        line.layout->setTextOption(option);
-        const qreal leading = QFontMetricsF(font).leading();
-        qreal height = -leading, bottom = 0;
-        line.layout->beginLayout();
-        for (QTextLine l = line.layout->createLine(); l.isValid(); l = line.layout->createLine()) {
-            l.setLineWidth(r.width());
-            height += leading;
-            l.setPosition(QPointF(0, height));
-            height += l.height();
-            bottom = l.y() + l.height();
-        }
-        line.layout->endLayout();
+    if (!line.laid || line.width != r.width()) {
+        line.laid = laidOut(source, line.shown, font, r.width(), layoutDirection());
         line.width = r.width();
-        line.height = bottom;
     }
     // Centred by the line it shows.
-    const qreal top = r.top() + std::max<qreal>(r.height() - line.height, 0) / 2;
+    const qreal top = r.top() + std::max<qreal>(r.height() - line.laid->height, 0) / 2;
     p.save();
     p.setPen(color);
     p.setClipRect(r, Qt::IntersectClip);
-    line.layout->draw(&p, QPointF(r.left(), top));
+    line.laid->layout->draw(&p, QPointF(r.left(), top));
     p.restore();
 }
 

@@ -56,14 +56,22 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // One line of service text as the card paints it: laid out once for its text and width.
+    // A line laid out for a width: shared by the cards that show the same text (the days and the
+    // stock lines repeat from row to row).
+    struct Laid
+    {
+        std::unique_ptr<QTextLayout> layout;
+        qreal height = 0;
+    };
+    // One line of service text as the card paints it.
     struct Line
     {
         QString shown; // capped, isolated, on one line
-        std::unique_ptr<QTextLayout> layout;
+        std::shared_ptr<const Laid> laid;
         int width = -1;
-        qreal height = 0;
     };
+    static std::shared_ptr<const Laid> laidOut(const QString &source, const QString &shown, const QFont &font,
+        int width, Qt::LayoutDirection direction);
     void refont();
     void measure();
     void paintLine(QPainter &p, Line &line, const QString &source, const QFont &font, const QRect &r, const QColor &color);
