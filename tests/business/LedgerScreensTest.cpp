@@ -321,6 +321,55 @@ TEST(LedgerScreensTest, ACardFrameInPiecesIsTheRoundedRectangle)
     }
 }
 
+// An amount laid out once and drawn at the right is, pixel for pixel, what drawText aligned right
+// paints in the same rectangle: amounts of every length at several sizes of type, in rectangles
+// wider, narrower (cut) and lower than the line, and texts it leaves to drawText.
+TEST(LedgerScreensTest, AnAmountLaidOutOnceDrawsAsDrawTextAlignedRight)
+{
+    const QStringList amounts { QStringLiteral("37,00"), QStringLiteral("0,35"), QStringLiteral("180.000,00"),
+        QStringLiteral("1.234,50"), QStringLiteral(" 12,50"), QStringLiteral("12\t50"), QStringLiteral("\u0661\u0662") };
+    const struct
+    {
+        const char *name;
+        int pixelSize;
+        int extraWidth, extraHeight; // beside the amount's own advance and the font's height
+    } cases[] = {
+        { "a row's room", 14, 40, 30 },
+        { "larger type", 17, 3, 2 },
+        { "just its width", 14, 0, 0 },
+        { "cut to a narrow row", 14, -15, 4 },
+        { "lower than the line", 14, 10, -6 },
+    };
+    for (const auto &c : cases) {
+        for (const QString &amount : amounts) {
+            SCOPED_TRACE(std::string(c.name) + ": " + amount.toStdString());
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(c.pixelSize);
+            const QFontMetrics metrics(font);
+            const QRect rect(7, 5, metrics.horizontalAdvance(amount) + c.extraWidth, metrics.height() + c.extraHeight);
+            QImage background(QSize(rect.right() + 20, rect.bottom() + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            for (QImage *image : { &expected, &actual }) {
+                QPainter p(image);
+                p.setPen(QColor(0x1C, 0x13, 0x30));
+                p.setFont(font);
+                if (image == &expected)
+                    p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextForceLeftToRight, amount);
+                else
+                    ledger::paintRightAligned(p, rect, amount);
+            }
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
 TEST(LedgerScreensTest, TheSaleDialogChecksItsFieldsAndSendsOnlyWhatWasGiven)
 {
     const struct

@@ -3,9 +3,12 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QHash>
+#include <QTextLayout>
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace kivo::ledger {
@@ -61,7 +64,68 @@ const Pieces &piecesFor(const QColor &fill, const QColor &border, int radius, qr
     return cache.emplace(key, Pieces { draw(Qt::NoPen, fill), draw(QPen(border, 1), Qt::NoBrush) }).first->second;
 }
 
+// Text that drawText lays out as one plain line: no tabs, breaks or blanks in front, left to right.
+bool plainLine(const QString &text)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.isRightToLeft())
+        return false;
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x9c || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
 } // namespace
+
+void paintRightAligned(QPainter &p, const QRect &rect, const QString &text)
+{
+    constexpr int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextForceLeftToRight;
+    if (!plainLine(text)) {
+        p.drawText(rect, flags, text);
+        return;
+    }
+    struct Laid
+    {
+        QFont font;
+        std::shared_ptr<QTextLayout> layout;
+    };
+    static QHash<QString, Laid> lines; // bounded; cleared when full
+    auto it = lines.find(text);
+    if (it == lines.end() || it->font != p.font()) {
+        if (lines.size() >= 2048)
+            lines.clear();
+        // As drawText lays a line out: left to right, no alignment of its own, one unbounded line at 0.
+        auto layout = std::make_shared<QTextLayout>(text, p.font());
+        QTextOption option = layout->textOption();
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        it = lines.insert(text, { p.font(), std::move(layout) });
+    }
+    const QTextLayout &layout = *it->layout;
+    if (layout.lineCount() != 1) {
+        p.drawText(rect, flags, text);
+        return;
+    }
+    const QTextLine line = layout.lineAt(0);
+    const qreal height = line.ascent() + line.descent();
+    const qreal top = rect.y() + (rect.height() - height) / 2;
+    const QRectF bounds(rect.x() + rect.width() - line.naturalTextWidth(), top, line.naturalTextWidth(), height);
+    const bool cut = !QRectF(rect).contains(bounds);
+    if (cut) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(&p, QPointF(rect.x() + rect.width() - line.horizontalAdvance(), top));
+    if (cut)
+        p.restore();
+}
 
 void paintCardFrame(QPainter &p, const QRect &rect, const QColor &fill, const QColor &border, int radius)
 {

@@ -3,6 +3,7 @@
 class QColor;
 class QPainter;
 class QRect;
+class QString;
 
 namespace kivo::ledger {
 
@@ -13,5 +14,12 @@ namespace kivo::ledger {
 // that are not opaque, a painter that scales or stands off whole pixels, a card too small for its
 // corners) it draws the whole path as before.
 void paintCardFrame(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border, int radius);
+
+// Draws text on one line at the right of rect, centred in its height, in the painter's pen and font,
+// pixel for pixel as drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextExpandTabs |
+// Qt::TextForceLeftToRight, text) draws it, but laid out once per text and font where drawText
+// shapes it every time (the amounts repeat from row to row). Text it could lay out otherwise
+// (tabs, breaks, blanks in front, right-to-left script) goes to drawText.
+void paintRightAligned(QPainter &painter, const QRect &rect, const QString &text);
 
 } // namespace kivo::ledger

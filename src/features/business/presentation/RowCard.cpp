@@ -349,7 +349,13 @@ void RowCard::paintEvent(QPaintEvent *)
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
         p.setFont(m_amountFont);
-        style()->drawItemText(&p, r, flags, palette(), isEnabled(), m_amountText, QPalette::WindowText);
+        if (isEnabled() && direction == Qt::LeftToRight) {
+            // The style draws an enabled label's text in its colour with drawText.
+            p.setPen(QPen(palette().brush(QPalette::WindowText), p.pen().widthF()));
+            paintRightAligned(p, r, m_amountText);
+        } else {
+            style()->drawItemText(&p, r, flags, palette(), isEnabled(), m_amountText, QPalette::WindowText);
+        }
         p.restore();
     }
 }
