@@ -600,3 +600,57 @@ TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
         }
     }
 }
+
+// A user name laid out once measures as QFontMetrics::horizontalAdvance measures it and draws as
+// drawText aligned left and centred in its height draws it, pixel for pixel: isolated as the rows
+// show it, in scripts and marks of every kind, in rooms wider, narrower (cut) and lower than it.
+TEST(TeamRowLinesTest, AUserNameLaidOutOnceMeasuresAndDrawsAsTheMetricsAndDrawText)
+{
+    const QStringList names { QStringLiteral("persona12"), QStringLiteral("ana.torres"), QStringLiteral("\u0142ukasz_99"),
+        QStringLiteral("\u0645\u062d\u0645\u062f"), QStringLiteral("fi&fl"), QStringLiteral("Jos\u00e9\u0301"),
+        QStringLiteral("\u05e9\u05dc\u05d5\u05ddabc"), QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWW") };
+    const struct
+    {
+        const char *name;
+        int pixelSize;
+        int extraWidth, extraHeight;
+    } cases[] = {
+        { "a row's room", 12, 1, 0 },
+        { "larger type", 15, 1, 4 },
+        { "cut to a narrow row", 12, -30, 0 },
+        { "lower than the line", 12, 1, -5 },
+    };
+    for (const auto &c : cases) {
+        for (const QString &name : names) {
+            SCOPED_TRACE(std::string(c.name) + ": " + name.toStdString());
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(c.pixelSize);
+            const QString shown = PlainLabel::isolate(name);
+            const QFontMetrics metrics(font);
+            const QRect rect(9, 4, std::max(1, metrics.horizontalAdvance(shown) + c.extraWidth), metrics.height() + c.extraHeight);
+            QImage background(QSize(rect.right() + 40, rect.bottom() + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            for (QImage *image : { &expected, &actual }) {
+                QPainter p(image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QColor(0x5B, 0x51, 0x70));
+                p.setFont(font);
+                if (image == &expected) {
+                    p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+                } else {
+                    const CentredLine line(shown, p.font(), p.layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
+                    EXPECT_EQ(line.advance(), metrics.horizontalAdvance(shown));
+                    line.draw(p, rect);
+                }
+            }
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
