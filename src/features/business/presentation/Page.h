@@ -70,6 +70,7 @@ public:
     AddActionButton *addButton() const { return m_add; }
     QPushButton *retryButton() const { return m_retry; }
     RowList *rowList() const { return m_rows; }
+    // The parts shown for a failure, an empty list and the first load; nullptr until they first show.
     PlainLabel *failureText() const { return m_failureText; }
     MascotEmptyState *emptyState() const { return m_empty; }
     ScreenLoading *loadingBlocks() const { return m_loading; }
@@ -82,24 +83,29 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void display(Showing what);
+    // The widget that shows what, made the first time it is asked for.
+    QWidget *part(Showing what);
     void recolour();
 
     static constexpr int narrowWidth = 480;
 
     Showing m_showing = Showing::loading;
     QBoxLayout *m_header;
+    QBoxLayout *m_column;
+    Texts m_texts;
     QScrollArea *m_scroll;
     QLabel *m_subtitle;
     AddActionButton *m_add;
     RowList *m_rows;
-    MascotEmptyState *m_empty;
-    QWidget *m_failure;
-    PlainLabel *m_failureText;
-    QPushButton *m_retry;
-    ScreenLoading *m_loading;
+    MascotEmptyState *m_empty = nullptr;
+    QWidget *m_failure = nullptr;
+    PlainLabel *m_failureText = nullptr;
+    QPushButton *m_retry = nullptr;
+    ScreenLoading *m_loading = nullptr;
 };
 
 } // namespace kivo::ledger
