@@ -79,8 +79,8 @@ void paintTagOutline(QPainter &p, const QRect &rect, const QColor &color, int ra
     p.restore();
 }
 
-CentredLine::CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction, Qt::Alignment alignment)
-    : m_font(font), m_direction(direction), m_alignment(alignment), m_layout(std::make_unique<QTextLayout>(text, font))
+CentredLine::CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction)
+    : m_font(font), m_direction(direction), m_layout(std::make_unique<QTextLayout>(text, font))
 {
     // As drawText lays a line out: the direction, no alignment of its own, one unbounded line at 0.
     QTextOption option = m_layout->textOption();
@@ -104,27 +104,20 @@ bool CentredLine::serves(const QPainter &painter) const
     return painter.layoutDirection() == m_direction && painter.font() == m_font;
 }
 
-int CentredLine::advance() const
-{
-    return m_layout->lineCount() == 1 ? qRound(m_layout->lineAt(0).horizontalAdvance()) : 0;
-}
-
 void CentredLine::draw(QPainter &p, const QRect &rect) const
 {
     if (m_layout->lineCount() != 1)
         return;
     const QTextLine line = m_layout->lineAt(0);
-    const bool centred = m_alignment & Qt::AlignHCenter;
     const qreal height = line.ascent() + line.descent();
     const qreal top = rect.y() + (rect.height() - height) / 2;
-    const qreal left = centred ? (rect.width() - line.naturalTextWidth()) / 2 : 0;
-    const QRectF bounds(rect.x() + left, top, line.naturalTextWidth(), height);
+    const QRectF bounds(rect.x() + (rect.width() - line.naturalTextWidth()) / 2, top, line.naturalTextWidth(), height);
     const bool cut = !QRectF(rect).contains(bounds);
     if (cut) {
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
     }
-    line.draw(&p, QPointF(rect.x() + (centred ? (rect.width() - line.horizontalAdvance()) / 2 : 0), top));
+    line.draw(&p, QPointF(rect.x() + (rect.width() - line.horizontalAdvance()) / 2, top));
     if (cut)
         p.restore();
 }

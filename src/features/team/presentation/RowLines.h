@@ -26,30 +26,25 @@ void paintDividerLine(QPainter &painter, int x0, int x1, int row, const QColor &
 // whole path as before.
 void paintTagOutline(QPainter &painter, const QRect &rect, const QColor &color, int radius);
 
-// A line of text laid out once, then drawn as QPainter::drawText(rect, alignment, text) draws it,
-// pixel for pixel, wherever the painter's font and direction are the ones it was laid out in, for
-// Qt::AlignCenter and Qt::AlignLeft | Qt::AlignVCenter: the tags repeat a handful of labels on every
-// row, and a user name is measured and drawn from one layout, where drawText shapes it every time.
+// A line of text laid out once, then drawn as QPainter::drawText(rect, Qt::AlignCenter, text)
+// draws it, pixel for pixel, wherever the painter's font and direction are the ones it was laid out
+// in: the tags repeat a handful of labels on every row, and drawText shapes them every time.
 class CentredLine
 {
 public:
-    CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction,
-        Qt::Alignment alignment = Qt::AlignCenter);
+    CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction);
     ~CentredLine();
     CentredLine(CentredLine &&) noexcept;
     CentredLine &operator=(CentredLine &&) noexcept;
 
     // Whether the line serves a painter of this font and direction.
     bool serves(const QPainter &painter) const;
-    // Its advance as QFontMetrics::horizontalAdvance gives it for a text without blanks.
-    int advance() const;
-    // Draws it in rect, in the painter's pen, cut at rect where it is wider or taller.
+    // Draws it centred in rect, in the painter's pen, cut at rect where it is wider or taller.
     void draw(QPainter &painter, const QRect &rect) const;
 
 private:
     QFont m_font;
     Qt::LayoutDirection m_direction;
-    Qt::Alignment m_alignment;
     std::unique_ptr<QTextLayout> m_layout;
 };
 

@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <map>
-#include <optional>
 
 namespace kivo {
 
@@ -126,8 +125,7 @@ struct RowFonts
     }
 };
 
-// user: the user name laid out, where the painter has it (its advance is the one measured).
-std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width, const CentredLine *user = nullptr)
+std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width)
 {
     std::vector<Piece> pieces;
     RowFonts &fonts = RowFonts::current();
@@ -144,8 +142,7 @@ std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width, c
         x += w + 8;
     };
     const QString username = PlainLabel::isolate(m.username);
-    place((user ? user->advance() : QFontMetrics(fonts.username).horizontalAdvance(username)) + 1, fonts.usernameHeight,
-        username, std::nullopt);
+    place(QFontMetrics(fonts.username).horizontalAdvance(username) + 1, fonts.usernameHeight, username, std::nullopt);
     for (const TeamScreen::Tag &tag : TeamScreen::tagsOf(m))
         place(fonts.tagWidth(tag.text), tagHeight, tag.text, tag.tone);
     return pieces;
@@ -218,23 +215,12 @@ public:
         const bool titleFits = plainlyFits(row.member.displayName + (row.own ? QStringLiteral(" (tú)") : QString()), fonts.title, width);
         p->drawText(QRect(r.left() + textLeft, r.top() + verticalPadding, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
             titleFits ? title : QFontMetrics(fonts.title).elidedText(title, Qt::ElideRight, width));
-        // The user name measured and drawn from one layout; a name with blanks is measured apart (its
-        // line's advance leaves trailing blanks out).
-        std::optional<CentredLine> user;
-        if (!row.member.username.contains(u' ')) {
-            p->setFont(fonts.username);
-            user.emplace(PlainLabel::isolate(row.member.username), p->font(), p->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
-        }
-        for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, r.top() + verticalPadding + titleHeight + 4, width,
-                 user ? &*user : nullptr)) {
+        for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, r.top() + verticalPadding + titleHeight + 4, width)) {
             if (!piece.tone) {
                 p->setFont(fonts.username);
                 p->setPen(pal.mutedText);
-                if (user && !piece.cut)
-                    user->draw(*p, piece.rect);
-                else
-                    p->drawText(piece.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                        piece.cut ? QFontMetrics(fonts.username).elidedText(piece.text, Qt::ElideRight, piece.rect.width()) : piece.text);
+                p->drawText(piece.rect, Qt::AlignLeft | Qt::AlignVCenter,
+                    piece.cut ? QFontMetrics(fonts.username).elidedText(piece.text, Qt::ElideRight, piece.rect.width()) : piece.text);
                 continue;
             }
             const QColor c = toneColor(*piece.tone, pal);
