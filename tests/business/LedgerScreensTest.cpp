@@ -12,6 +12,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/business/presentation/BusinessSummaryScreen.h"
+#include "features/business/presentation/CardFrame.h"
 #include "features/business/presentation/ExpenseDialog.h"
 #include "features/business/presentation/ExpensesScreen.h"
 #include "features/business/presentation/Page.h"
@@ -31,6 +32,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,6 +41,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -137,6 +142,79 @@ QByteArray lastBody(LedgerHarness &h, const QByteArray &method, const QByteArray
     return sent.empty() ? QByteArray() : sent.back().body;
 }
 
+// Paints a widget and its children without pixels and keeps every run of text it draws with the
+// colour of the pen it is drawn in.
+class PaintedTexts : public QPaintDevice
+{
+public:
+    explicit PaintedTexts(QWidget *widget) : m_size(widget->size()), m_engine(this)
+    {
+        widget->render(this, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    // The colour of the first run that shows text; invalid when none does.
+    QColor colorOf(const QString &text) const
+    {
+        for (const auto &[run, color] : m_runs)
+            if (run.contains(text))
+                return color;
+        return {};
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(PaintedTexts *owner) : QPaintEngine(QPaintEngine::AllFeatures), m_owner(owner) { }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override { }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            m_owner->m_runs.emplace_back(item.text(), painter()->pen().color());
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        PaintedTexts *m_owner;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+    std::vector<std::pair<QString, QColor>> m_runs;
+};
+
 } // namespace
 
 // Letters with tails keep them in the ledger's rows: a sale's, an expense's and a low-stock
@@ -168,6 +246,127 @@ TEST(LedgerScreensTest, TheRowsPaintEveryLineWhole)
                                   << " clip " << l.clip.top() << ".." << l.clip.bottom();
         }
         EXPECT_EQ(shown, 2) << c.title;
+    }
+}
+
+// A card's frame painted from its straight parts and pictures of its corners is the antialiased
+// rounded rectangle it stands for, over a background of every colour, at several sizes, radii,
+// colours, places and pixel ratios: the straight parts pixel for pixel, the corners' edge within a
+// level or two of each colour (a picture blends its pixels with Qt's rounding for pictures, the path
+// with its rounding for spans). Where it falls back to the whole path it is that path exactly.
+TEST(LedgerScreensTest, ACardFrameInPiecesIsTheRoundedRectangle)
+{
+    const struct
+    {
+        const char *name;
+        QSize size;
+        int radius;
+        QRgb fill, border;
+        QPoint at;
+        qreal ratio;
+        int tolerance; // in levels of a colour, on the corners' pixels only
+        QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    } cases[] = {
+        { "a light card", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 0, 0 }, 1, 1 },
+        { "a dark card, off the corner", { 1160, 72 }, 12, 0xFF1B1530, 0xFF31294B, { 3, 5 }, 1, 1 },
+        { "a focused, pressed card", { 390, 72 }, 12, 0xFFE5D9F9, 0xFF9333EA, { 1, 2 }, 1, 1 },
+        { "just room for the corners", { 28, 28 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1, 1 },
+        { "too small for them", { 27, 40 }, 12, 0xFFF8F5FF, 0xFF5B5170, { 2, 2 }, 1, 0 },
+        { "a smaller radius", { 300, 90 }, 6, 0xFF00FF00, 0xFFFF0000, { 4, 1 }, 1, 1 },
+        { "twice the pixels", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 2, 1 },
+        { "one and a half", { 200, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 1, 1 }, 1.5, 0 },
+        { "a translucent fill", { 200, 72 }, 12, 0x80F8F5FF, 0xFFE2D8F5, { 0, 0 }, 1, 0 },
+        { "a translucent border", { 200, 72 }, 12, 0xFFF8F5FF, 0x40E2D8F5, { 0, 0 }, 1, 0 },
+        { "on an opaque window's pixels", { 600, 72 }, 12, 0xFFF8F5FF, 0xFFE2D8F5, { 2, 3 }, 1, 2, QImage::Format_RGB32 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize logical = c.size + QSize(10, 10);
+        QImage background(logical * c.ratio, c.format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        background.setDevicePixelRatio(c.ratio);
+        QImage expected = background, actual = background;
+        const QRect card(c.at, c.size);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor::fromRgba(c.border), 1));
+            p.setBrush(QColor::fromRgba(c.fill));
+            p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), c.radius, c.radius);
+        }
+        {
+            QPainter p(&actual);
+            ledger::paintCardFrame(p, card, QColor::fromRgba(c.fill), QColor::fromRgba(c.border), c.radius);
+        }
+        // The corners' squares, in device pixels.
+        const int m = (c.radius + 1) * int(c.ratio);
+        const QRect device(card.topLeft() * c.ratio, card.size() * c.ratio);
+        const QRect corners[] = { { device.topLeft(), QSize(m, m) }, { device.right() - m + 1, device.top(), m, m },
+            { device.left(), device.bottom() - m + 1, m, m }, { device.right() - m + 1, device.bottom() - m + 1, m, m } };
+        int outside = 0, worst = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x) {
+                const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+                if (a == e)
+                    continue;
+                if (std::none_of(std::begin(corners), std::end(corners), [&](const QRect &r) { return r.contains(x, y); }))
+                    ++outside;
+                for (int shift : { 0, 8, 16, 24 })
+                    worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((e >> shift) & 255)));
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_LE(worst, c.tolerance);
+    }
+}
+
+// An amount laid out once and drawn at the right is, pixel for pixel, what drawText aligned right
+// paints in the same rectangle: amounts of every length at several sizes of type, in rectangles
+// wider, narrower (cut) and lower than the line, and texts it leaves to drawText.
+TEST(LedgerScreensTest, AnAmountLaidOutOnceDrawsAsDrawTextAlignedRight)
+{
+    const QStringList amounts { QStringLiteral("37,00"), QStringLiteral("0,35"), QStringLiteral("180.000,00"),
+        QStringLiteral("1.234,50"), QStringLiteral(" 12,50"), QStringLiteral("12\t50"), QStringLiteral("\u0661\u0662") };
+    const struct
+    {
+        const char *name;
+        int pixelSize;
+        int extraWidth, extraHeight; // beside the amount's own advance and the font's height
+    } cases[] = {
+        { "a row's room", 14, 40, 30 },
+        { "larger type", 17, 3, 2 },
+        { "just its width", 14, 0, 0 },
+        { "cut to a narrow row", 14, -15, 4 },
+        { "lower than the line", 14, 10, -6 },
+    };
+    for (const auto &c : cases) {
+        for (const QString &amount : amounts) {
+            SCOPED_TRACE(std::string(c.name) + ": " + amount.toStdString());
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(c.pixelSize);
+            const QFontMetrics metrics(font);
+            const QRect rect(7, 5, metrics.horizontalAdvance(amount) + c.extraWidth, metrics.height() + c.extraHeight);
+            QImage background(QSize(rect.right() + 20, rect.bottom() + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            for (QImage *image : { &expected, &actual }) {
+                QPainter p(image);
+                p.setPen(QColor(0x1C, 0x13, 0x30));
+                p.setFont(font);
+                if (image == &expected)
+                    p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextForceLeftToRight, amount);
+                else
+                    ledger::paintRightAligned(p, rect, amount);
+            }
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
     }
 }
 
@@ -611,19 +810,19 @@ TEST(LedgerScreensTest, AListPageKeepsItsListWhileItReloadsAndShowsLoadingOnlyAt
     ASSERT_EQ(page->rowList()->rowCount(), 2);
     // The rows as the page shows them.
     ledger::RowCard *first = page->rowList()->cardFor(0);
-    EXPECT_EQ(first->titleLabel()->text(), QStringLiteral("Tarta de queso"));
-    EXPECT_EQ(first->subtitleLabel()->text(), QStringLiteral("5/3/2026 · 2 u."));
-    EXPECT_EQ(first->amountLabel()->text(), QStringLiteral("37,00"));
-    EXPECT_EQ(page->rowList()->cardFor(1)->subtitleLabel()->text(), QStringLiteral("1/3/2026 · 1 u."));
+    EXPECT_EQ(first->title(), QStringLiteral("Tarta de queso"));
+    EXPECT_EQ(first->subtitle(), QStringLiteral("5/3/2026 · 2 u."));
+    EXPECT_EQ(first->amount(), QStringLiteral("37,00"));
+    EXPECT_EQ(page->rowList()->cardFor(1)->subtitle(), QStringLiteral("1/3/2026 · 1 u."));
 
     // A card that shows another row lays out for its amount at once.
     h.server.on("GET", "/business/sales", FakeResponse::json(200,
         R"([{"id":"s3","description":"Mesa dulce","quantity":1,"amount":"180000.00","sold_on":"2026-03-05"}])"));
     h.container->invalidate(salesProvider);
     ASSERT_TRUE(spinUntil([&] { return page->rowList()->rowCount() == 1; }));
-    QLabel *amount = page->rowList()->cardFor(0)->amountLabel();
-    EXPECT_EQ(amount->text(), QStringLiteral("180.000,00"));
-    EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(amount->text()));
+    ledger::RowCard *card = page->rowList()->cardFor(0);
+    EXPECT_EQ(card->amount(), QStringLiteral("180.000,00"));
+    EXPECT_GE(card->amountRect().width(), QFontMetrics(card->amountFont()).horizontalAdvance(card->amount()));
 
     h.server.on("GET", "/business/sales", FakeResponse::hanging());
     h.container->invalidate(salesProvider);
@@ -662,9 +861,9 @@ TEST(LedgerScreensTest, AFailedLoadShowsItsMessageOrTheFixedTextAndRetries)
         h.server.on("GET", "/business/expenses", FakeResponse::json(200, expensesJson));
         click(page->retryButton());
         waitShowing(page, ledger::Page::Showing::rows);
-        EXPECT_EQ(page->rowList()->cardFor(0)->subtitleLabel()->text(), QStringLiteral("2/3/2026 · Harina"));
+        EXPECT_EQ(page->rowList()->cardFor(0)->subtitle(), QStringLiteral("2/3/2026 · Harina"));
         // An expense without a description shows only its day.
-        EXPECT_EQ(page->rowList()->cardFor(1)->subtitleLabel()->text(), QStringLiteral("9/3/2026"));
+        EXPECT_EQ(page->rowList()->cardFor(1)->subtitle(), QStringLiteral("9/3/2026"));
     }
 
     // An empty list: the mascot and the page's text.
@@ -685,10 +884,12 @@ TEST(LedgerScreensTest, NamesAreShownAsPlainTextAndLowStockInTheWarningColour)
     auto *screen = h.show<ProductsScreen>();
     waitShowing(pageOf(screen), ledger::Page::Showing::rows);
     ledger::RowCard *card = pageOf(screen)->rowList()->cardFor(0);
-    EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("<b>Pan</b> <img src=x>"));
-    EXPECT_EQ(card->subtitleLabel()->text(), QStringLiteral("Stock bajo: quedan 1"));
-    EXPECT_TRUE(card->subtitleLabel()->styleSheet().contains(AppPalette::of(card).warning.name()));
+    // The markup is painted as the characters it is made of.
+    const PaintedTexts painted(card);
+    EXPECT_TRUE(painted.colorOf(QStringLiteral("<b>Pan</b> <img src=x>")).isValid());
+    EXPECT_EQ(card->title(), QStringLiteral("<b>Pan</b> <img src=x>"));
+    EXPECT_EQ(card->subtitle(), QStringLiteral("Stock bajo: quedan 1"));
+    EXPECT_EQ(painted.colorOf(card->subtitle()), AppPalette::of(card).warning);
     EXPECT_EQ(card->removeButton()->toolTip(), QStringLiteral("Archivar producto"));
     EXPECT_TRUE(card->isTappable());
 }
@@ -716,8 +917,40 @@ TEST(LedgerScreensTest, ThousandsOfRowsBuildOnlyTheCardsInView)
     drainEvents();
     EXPECT_LE(rows->cardCount(), 12);
     ASSERT_NE(rows->cardFor(4999), nullptr);
-    EXPECT_EQ(rows->cardFor(4999)->titleLabel()->text(), QStringLiteral("Venta 4999"));
+    EXPECT_EQ(rows->cardFor(4999)->title(), QStringLiteral("Venta 4999"));
     EXPECT_EQ(rows->cardFor(0), nullptr);
+}
+
+// A list's rows are made when a card shows them: thousands of records make only the rows in view,
+// and the rows scrolled past, none of those between.
+TEST(LedgerScreensTest, RowsAreMadeOnlyForTheCardsThatShowThem)
+{
+    QScrollArea area;
+    area.resize(400, 600);
+    area.setWidgetResizable(true);
+    auto *rows = new ledger::RowList;
+    area.setWidget(rows);
+    rows->setViewport(area.viewport());
+    QObject::connect(area.verticalScrollBar(), &QScrollBar::valueChanged, rows, &ledger::RowList::syncVisible);
+    std::set<int> made;
+    rows->setRows(5000, [&made](int i) {
+        made.insert(i);
+        ledger::Row row;
+        row.title = QStringLiteral("Venta %1").arg(i);
+        return row;
+    });
+    area.show();
+    drainEvents();
+    ASSERT_NE(rows->cardFor(0), nullptr);
+    EXPECT_EQ(rows->cardFor(0)->title(), QStringLiteral("Venta 0"));
+    EXPECT_LE(int(made.size()), rows->cardCount());
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    drainEvents();
+    ASSERT_NE(rows->cardFor(4999), nullptr);
+    EXPECT_EQ(rows->cardFor(4999)->title(), QStringLiteral("Venta 4999"));
+    EXPECT_LE(int(made.size()), 2 * rows->cardCount());
+    EXPECT_EQ(made.count(2500), 0u);
 }
 
 TEST(LedgerScreensTest, TheSummaryShowsFiguresEmptyStateLowStockAndTheProfitsColour)
@@ -873,8 +1106,8 @@ TEST(LedgerScreensTest, AReusedCardFitsItsNewAmountAtOnce)
     drainEvents();
     row.amount = QStringLiteral("180.000,00");
     rows->setRows({ row });
-    QLabel *amount = rows->cardFor(0)->amountLabel();
-    EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(QStringLiteral("180.000,00")));
+    ledger::RowCard *card = rows->cardFor(0);
+    EXPECT_GE(card->amountRect().width(), QFontMetrics(card->amountFont()).horizontalAdvance(QStringLiteral("180.000,00")));
 }
 
 // Names of any length, with or without blanks, never widen a narrow window or a dialog.
@@ -928,9 +1161,9 @@ TEST(LedgerScreensTest, AThemeChangeRecoloursTheProfitAndTheWarnings)
     waitShowing(pageOf(products), ledger::Page::Showing::rows);
     ledger::RowCard *low = pageOf(products)->rowList()->cardFor(1);
     EXPECT_TRUE(summary->profitAmount()->styleSheet().contains(AppPalette::light().danger.name()));
-    EXPECT_TRUE(low->subtitleLabel()->styleSheet().contains(AppPalette::light().warning.name()));
+    EXPECT_EQ(PaintedTexts(low).colorOf(low->subtitle()), AppPalette::light().warning);
     AppTheme::dark().applyTo(h.root.get());
     drainEvents();
     EXPECT_TRUE(summary->profitAmount()->styleSheet().contains(AppPalette::dark().danger.name()));
-    EXPECT_TRUE(low->subtitleLabel()->styleSheet().contains(AppPalette::dark().warning.name()));
+    EXPECT_EQ(PaintedTexts(low).colorOf(low->subtitle()), AppPalette::dark().warning);
 }

@@ -18,6 +18,7 @@
 #include "features/team/data/TeamReportProvider.h"
 #include "features/team/presentation/CompanyScreen.h"
 #include "features/team/presentation/MemberFormDialog.h"
+#include "features/team/presentation/RowLines.h"
 #include "features/team/presentation/TeamReportScreen.h"
 #include "features/team/presentation/TeamScreen.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -443,3 +445,158 @@ TEST_F(TeamScreensTest, TheReportShowsTotalsPeopleAndLateTasks)
 }
 
 } // namespace
+
+// The rows' divider painted as a fill with its two ends through the line is, pixel for pixel, the
+// antialiased line it stands for, over a background of every colour: at several lengths, places,
+// colours and pixel ratios, on clear and opaque pictures, and where it falls back to the line.
+TEST(TeamRowLinesTest, ADividerInPiecesIsTheAntialiasedLinePixelForPixel)
+{
+    const struct
+    {
+        const char *name;
+        int x0, x1, row;
+        QRgb color;
+        QPoint offset;
+        qreal ratio;
+        QImage::Format format;
+    } cases[] = {
+        { "a light row's", 80, 1159, 63, 0xFFE2D8F5, { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "a dark row's, on an opaque window", 80, 389, 71, 0xFF31294B, { 0, 0 }, 1, QImage::Format_RGB32 },
+        { "moved by the painter", 81, 300, 40, 0xFF123456, { 7, 3 }, 1, QImage::Format_RGB32 },
+        { "twice the pixels", 80, 599, 63, 0xFFE2D8F5, { 0, 0 }, 2, QImage::Format_ARGB32_Premultiplied },
+        { "one pixel long", 80, 81, 10, 0xFFE2D8F5, { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "translucent", 80, 500, 20, 0x80E2D8F5, { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "one and a half", 80, 500, 20, 0xFFE2D8F5, { 0, 0 }, 1.5, QImage::Format_ARGB32_Premultiplied },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage background(QSize(c.x1 + 20, c.row + 20) * c.ratio, c.format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        background.setDevicePixelRatio(c.ratio);
+        QImage expected = background, actual = background;
+        {
+            QPainter p(&expected);
+            p.translate(c.offset);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor::fromRgba(c.color), 1));
+            p.drawLine(QPointF(c.x0, c.row + 0.5), QPointF(c.x1, c.row + 0.5));
+        }
+        {
+            QPainter p(&actual);
+            p.translate(c.offset);
+            paintDividerLine(p, c.x0, c.x1, c.row, QColor::fromRgba(c.color));
+        }
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A tag's outline painted as straight fills with its corners through the path is, pixel for pixel,
+// the antialiased rounded outline it stands for, in the tags' translucent tones and an opaque one,
+// at several sizes and places, on clear and opaque pictures, and where it falls back to the path.
+TEST(TeamRowLinesTest, ATagOutlineInPiecesIsTheRoundedOutlinePixelForPixel)
+{
+    const struct
+    {
+        const char *name;
+        QRect rect;
+        QColor color;
+        qreal ratio;
+        QImage::Format format;
+    } cases[] = {
+        { "an accent tag", { 72, 40, 62, 19 }, QColor(0x7E, 0x22, 0xCE, 153), 1, QImage::Format_ARGB32_Premultiplied },
+        { "a danger tag on an opaque window", { 150, 41, 131, 20 }, QColor(0xC8, 0x1E, 0x1E, 153), 1, QImage::Format_RGB32 },
+        { "an opaque outline", { 10, 5, 90, 17 }, QColor(0x5B, 0x51, 0x70), 1, QImage::Format_RGB32 },
+        { "just room for the corners", { 3, 3, 16, 16 }, QColor(0x97, 0x5A, 0x06, 153), 1, QImage::Format_ARGB32_Premultiplied },
+        { "too small for them", { 3, 3, 15, 20 }, QColor(0x97, 0x5A, 0x06, 153), 1, QImage::Format_ARGB32_Premultiplied },
+        { "twice the pixels", { 72, 40, 62, 19 }, QColor(0x7E, 0x22, 0xCE, 153), 2, QImage::Format_ARGB32_Premultiplied },
+        { "one and a half", { 72, 40, 62, 19 }, QColor(0x7E, 0x22, 0xCE, 153), 1.5, QImage::Format_ARGB32_Premultiplied },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage background(QSize(c.rect.right() + 10, c.rect.bottom() + 10) * c.ratio, c.format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        background.setDevicePixelRatio(c.ratio);
+        QImage expected = background, actual = background;
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(c.color, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(c.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        }
+        {
+            QPainter p(&actual);
+            paintTagOutline(p, c.rect, c.color, 6);
+        }
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A tag's label laid out once and drawn centred is, pixel for pixel, what drawText centred in the
+// same rectangle paints: for every tag, at several sizes of type, in rectangles wider and narrower
+// than the label (cut at the edge), left to right and right to left.
+TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
+{
+    const QStringList labels { QStringLiteral("Dueño"), QStringLiteral("Encargado"), QStringLiteral("Empleado"),
+        QStringLiteral("Desactivada"), QStringLiteral("Bloqueada"), QStringLiteral("Contraseña pendiente") };
+    const struct
+    {
+        const char *name;
+        int pixelSize;
+        int extraWidth, extraHeight; // beside the label's own advance and the font's height
+        QPoint at;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        { "a tag", 11, 12, 4, { 72, 40 }, Qt::LeftToRight },
+        { "larger type", 14, 12, 4, { 73, 41 }, Qt::LeftToRight },
+        { "an odd room", 12, 13, 5, { 10, 5 }, Qt::LeftToRight },
+        { "cut to a narrow row", 12, -20, 4, { 10, 5 }, Qt::LeftToRight },
+        { "lower than the line", 12, 12, -6, { 10, 5 }, Qt::LeftToRight },
+        { "right to left", 12, 12, 4, { 30, 5 }, Qt::RightToLeft },
+    };
+    for (const auto &c : cases) {
+        for (const QString &label : labels) {
+            SCOPED_TRACE(std::string(c.name) + ": " + label.toStdString());
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(c.pixelSize);
+            const QFontMetrics metrics(font);
+            const QRect rect(c.at, QSize(metrics.horizontalAdvance(label) + c.extraWidth, metrics.height() + c.extraHeight));
+            QImage background(QSize(rect.right() + 20, rect.bottom() + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            const auto painting = [&](QImage &image, auto paint) {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setLayoutDirection(c.direction);
+                p.setPen(QColor(0x7E, 0x22, 0xCE));
+                p.setFont(font);
+                paint(p);
+            };
+            painting(expected, [&](QPainter &p) { p.drawText(rect, Qt::AlignCenter, label); });
+            painting(actual, [&](QPainter &p) {
+                const CentredLine line(label, p.font(), p.layoutDirection());
+                EXPECT_TRUE(line.serves(p));
+                line.draw(p, rect);
+            });
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}

@@ -70,11 +70,13 @@ protected:
 private:
     void follow(const AsyncValue<std::vector<T>> &state)
     {
-        m_state = state;
+        // Shared with the rows, which read their records when they are shown.
+        m_state = std::make_shared<const AsyncValue<std::vector<T>>>(state);
         redraw();
     }
 
-    AsyncValue<std::vector<T>> m_state = AsyncValue<std::vector<T>>::loading();
+    std::shared_ptr<const AsyncValue<std::vector<T>>> m_state
+        = std::make_shared<const AsyncValue<std::vector<T>>>(AsyncValue<std::vector<T>>::loading());
 };
 
 } // namespace kivo::ledger

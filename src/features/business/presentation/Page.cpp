@@ -69,46 +69,83 @@ Page::Page(Texts texts, QWidget *parent) : QWidget(parent)
     column->addWidget(m_rows);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_rows, &RowList::syncVisible);
 
-    m_empty = new MascotEmptyState(texts.emptyExpression, texts.emptyText, body);
-    m_empty->setObjectName(QStringLiteral("emptyState"));
-    column->addWidget(m_empty, 1);
-
-    m_failure = new QWidget(body);
-    m_failure->setObjectName(QStringLiteral("failure"));
-    auto *failureColumn = new QVBoxLayout(m_failure);
-    failureColumn->setContentsMargins(0, 24, 0, 0);
-    failureColumn->setSpacing(8);
-    m_failureText = new PlainLabel(PlainLabel::Lines::wrap, m_failure);
-    m_failureText->setObjectName(QStringLiteral("failureText"));
-    m_failureText->setAlignment(Qt::AlignHCenter);
-    failureColumn->addWidget(m_failureText);
-    m_retry = new QPushButton(QStringLiteral("Reintentar"), m_failure);
-    m_retry->setObjectName(QStringLiteral("retryButton"));
-    m_retry->setProperty("kivoButton", QStringLiteral("text"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    connect(m_retry, &QPushButton::clicked, this, &Page::retryRequested);
-    failureColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    column->addWidget(m_failure);
-
-    m_loading = new ScreenLoading(body);
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column->addWidget(m_loading, 1);
+    // The empty state, the failure and the loading blocks are made the first time they show: a
+    // list that has its records at once never pays for them.
     column->addStretch(0);
+    m_column = column;
+    m_texts = std::move(texts);
     m_scroll->setWidget(body);
     recolour();
-    display(Showing::loading);
+    // Loading until a state comes; the blocks are made only if none has come by the first show.
+    m_rows->setVisible(false);
+}
+
+void Page::showEvent(QShowEvent *event)
+{
+    if (m_showing == Showing::loading && !m_loading)
+        display(Showing::loading);
+    QWidget::showEvent(event);
+}
+
+QWidget *Page::part(Showing what)
+{
+    QWidget *body = m_rows->parentWidget();
+    // In the column's order after the rows: the empty state, the failure, the loading blocks.
+    const bool afterEmpty = what == Showing::failure || what == Showing::loading;
+    const int at = m_column->indexOf(m_rows) + 1 + (afterEmpty && m_empty ? 1 : 0)
+        + (what == Showing::loading && m_failure ? 1 : 0);
+    switch (what) {
+    case Showing::rows:
+        return m_rows;
+    case Showing::empty:
+        if (!m_empty) {
+            m_empty = new MascotEmptyState(m_texts.emptyExpression, m_texts.emptyText, body);
+            m_empty->setObjectName(QStringLiteral("emptyState"));
+            m_column->insertWidget(at, m_empty, 1);
+        }
+        return m_empty;
+    case Showing::failure:
+        if (!m_failure) {
+            m_failure = new QWidget(body);
+            m_failure->setObjectName(QStringLiteral("failure"));
+            auto *failureColumn = new QVBoxLayout(m_failure);
+            failureColumn->setContentsMargins(0, 24, 0, 0);
+            failureColumn->setSpacing(8);
+            m_failureText = new PlainLabel(PlainLabel::Lines::wrap, m_failure);
+            m_failureText->setObjectName(QStringLiteral("failureText"));
+            m_failureText->setAlignment(Qt::AlignHCenter);
+            failureColumn->addWidget(m_failureText);
+            m_retry = new QPushButton(QStringLiteral("Reintentar"), m_failure);
+            m_retry->setObjectName(QStringLiteral("retryButton"));
+            m_retry->setProperty("kivoButton", QStringLiteral("text"));
+            m_retry->setCursor(Qt::PointingHandCursor);
+            connect(m_retry, &QPushButton::clicked, this, &Page::retryRequested);
+            failureColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+            m_column->insertWidget(at, m_failure);
+        }
+        return m_failure;
+    case Showing::loading:
+        if (!m_loading) {
+            m_loading = new ScreenLoading(body);
+            m_loading->setObjectName(QStringLiteral("loading"));
+            m_column->insertWidget(at, m_loading, 1);
+        }
+        return m_loading;
+    }
+    return nullptr;
 }
 
 void Page::display(Showing what)
 {
     m_showing = what;
-    m_rows->setVisible(what == Showing::rows);
-    m_empty->setVisible(what == Showing::empty);
-    m_failure->setVisible(what == Showing::failure);
-    m_loading->setVisible(what == Showing::loading);
+    QWidget *shown = part(what);
+    for (QWidget *w : { static_cast<QWidget *>(m_rows), static_cast<QWidget *>(m_empty), m_failure,
+             static_cast<QWidget *>(m_loading) })
+        if (w && w != shown)
+            w->setVisible(false);
+    shown->setVisible(true);
     // Whatever is shown last pushes the rest up; a short list leaves the space below empty.
-    auto *column = static_cast<QVBoxLayout *>(m_rows->parentWidget()->layout());
-    column->setStretch(column->count() - 1, what == Showing::rows || what == Showing::failure ? 1 : 0);
+    m_column->setStretch(m_column->count() - 1, what == Showing::rows || what == Showing::failure ? 1 : 0);
 }
 
 void Page::setLoading()
@@ -116,15 +153,15 @@ void Page::setLoading()
     display(Showing::loading);
 }
 
-void Page::setRows(std::vector<Row> rows)
+void Page::setRows(int count, std::function<Row(int)> rowAt)
 {
-    const bool empty = rows.empty();
-    m_rows->setRows(std::move(rows));
-    display(empty ? Showing::empty : Showing::rows);
+    m_rows->setRows(count, std::move(rowAt));
+    display(count == 0 ? Showing::empty : Showing::rows);
 }
 
 void Page::setFailure(const QString &message, bool reloading)
 {
+    part(Showing::failure);
     m_failureText->setText(message);
     m_retry->setEnabled(!reloading);
     display(Showing::failure);
@@ -142,7 +179,10 @@ void Page::resizeEvent(QResizeEvent *event)
 void Page::recolour()
 {
     const AppPalette c = AppPalette::of(this);
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(c.mutedText.name()));
+    // Every palette or style change of the page comes here; a sheet set again restyles the label.
+    const QString sheet = QStringLiteral("color: %1;").arg(c.mutedText.name());
+    if (m_subtitle->styleSheet() != sheet)
+        m_subtitle->setStyleSheet(sheet);
 }
 
 void Page::changeEvent(QEvent *event)

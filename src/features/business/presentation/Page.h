@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QBoxLayout;
@@ -46,25 +47,22 @@ public:
 
     explicit Page(Texts texts, QWidget *parent = nullptr);
 
-    // Shows the provider's state, one row per record.
+    // Shows the provider's state, one row per record, each made by rowOf when a card shows it.
     template<typename T, typename RowOf>
-    void showState(const AsyncValue<std::vector<T>> &state, RowOf rowOf)
+    void showState(std::shared_ptr<const AsyncValue<std::vector<T>>> state, RowOf rowOf)
     {
-        if (const auto *records = state.valueOrNull()) {
-            std::vector<Row> rows;
-            rows.reserve(records->size());
-            for (const T &record : *records)
-                rows.push_back(rowOf(record));
-            setRows(std::move(rows));
-        } else if (state.hasError()) {
-            setFailure(failureMessage(state.error(), QStringLiteral("No se pudo cargar.")), state.isLoading());
+        if (const auto *records = state->valueOrNull()) {
+            setRows(int(records->size()),
+                [state, rowOf](int i) { return rowOf((*state->valueOrNull())[std::size_t(i)]); });
+        } else if (state->hasError()) {
+            setFailure(failureMessage(state->error(), QStringLiteral("No se pudo cargar.")), state->isLoading());
         } else {
             setLoading();
         }
     }
 
     void setLoading();
-    void setRows(std::vector<Row> rows);
+    void setRows(int count, std::function<Row(int)> rowAt);
     // reloading: a retry is on its way (its button waits meanwhile).
     void setFailure(const QString &message, bool reloading);
 
@@ -72,6 +70,7 @@ public:
     AddActionButton *addButton() const { return m_add; }
     QPushButton *retryButton() const { return m_retry; }
     RowList *rowList() const { return m_rows; }
+    // The parts shown for a failure, an empty list and the first load; nullptr until they first show.
     PlainLabel *failureText() const { return m_failureText; }
     MascotEmptyState *emptyState() const { return m_empty; }
     ScreenLoading *loadingBlocks() const { return m_loading; }
@@ -84,24 +83,29 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void display(Showing what);
+    // The widget that shows what, made the first time it is asked for.
+    QWidget *part(Showing what);
     void recolour();
 
     static constexpr int narrowWidth = 480;
 
     Showing m_showing = Showing::loading;
     QBoxLayout *m_header;
+    QBoxLayout *m_column;
+    Texts m_texts;
     QScrollArea *m_scroll;
     QLabel *m_subtitle;
     AddActionButton *m_add;
     RowList *m_rows;
-    MascotEmptyState *m_empty;
-    QWidget *m_failure;
-    PlainLabel *m_failureText;
-    QPushButton *m_retry;
-    ScreenLoading *m_loading;
+    MascotEmptyState *m_empty = nullptr;
+    QWidget *m_failure = nullptr;
+    PlainLabel *m_failureText = nullptr;
+    QPushButton *m_retry = nullptr;
+    ScreenLoading *m_loading = nullptr;
 };
 
 } // namespace kivo::ledger

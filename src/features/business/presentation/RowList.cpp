@@ -24,13 +24,20 @@ void RowList::setViewport(QWidget *viewport)
     syncVisible();
 }
 
-void RowList::setRows(std::vector<Row> rows)
+void RowList::setRows(int count, RowSource rowAt)
 {
-    const bool resized = rows.size() != m_rows.size();
-    m_rows = std::move(rows);
+    const bool resized = count != m_count;
+    m_count = count;
+    m_rowAt = std::move(rowAt);
     if (resized)
         updateGeometry();
     syncVisible();
+}
+
+void RowList::setRows(std::vector<Row> rows)
+{
+    auto held = std::make_shared<const std::vector<Row>>(std::move(rows));
+    setRows(int(held->size()), [held](int i) { return (*held)[std::size_t(i)]; });
 }
 
 QSize RowList::sizeHint() const
@@ -63,7 +70,7 @@ void RowList::syncVisible()
     if (m_viewport && m_viewport->isAncestorOf(this))
         shown = QRect(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()).intersected(rect());
     int first = 0, last = -1;
-    if (!shown.isEmpty() && !m_rows.empty()) {
+    if (!shown.isEmpty() && m_count > 0) {
         first = std::clamp(shown.top() / pitch, 0, rowCount() - 1);
         last = std::clamp(shown.bottom() / pitch, 0, rowCount() - 1);
     }
@@ -77,7 +84,7 @@ void RowList::syncVisible()
         const int i = card->index();
         if (card->isVisible() && i >= first && i <= last && !placed[std::size_t(i - first)]) {
             placed[std::size_t(i - first)] = true;
-            card->show(i, m_rows[std::size_t(i)]);
+            card->show(i, m_rowAt(i));
             card->setGeometry(0, i * pitch, width(), cardHeight);
         } else {
             free.push_back(card);
@@ -89,7 +96,7 @@ void RowList::syncVisible()
             continue;
         RowCard *card = *next++;
         card->setGeometry(0, i * pitch, width(), cardHeight);
-        card->show(i, m_rows[std::size_t(i)]);
+        card->show(i, m_rowAt(i));
     }
     for (; next != free.end(); ++next)
         (*next)->hide();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace kivo::ledger {
@@ -13,7 +14,8 @@ class RowCard;
 
 // The rows of a ledger list, as tall as all of them, inside a scroll area. Only the cards that the
 // viewport shows exist: a small pool is moved and refilled as the list scrolls, so thousands of
-// records cost no more widgets than a screenful.
+// records cost no more widgets than a screenful. Rows are made when a card shows them, so thousands
+// of records cost no rows either.
 class RowList : public QWidget
 {
     Q_OBJECT
@@ -26,9 +28,11 @@ public:
 
     // The scroll area's viewport, whose visible part decides which cards are built.
     void setViewport(QWidget *viewport);
+    // count rows, row i made by rowAt(i) whenever a card shows it.
+    using RowSource = std::function<Row(int)>;
+    void setRows(int count, RowSource rowAt);
     void setRows(std::vector<Row> rows);
-    const std::vector<Row> &rows() const { return m_rows; }
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return m_count; }
 
     // The card that shows row index now, or nullptr while it lies outside the viewport.
     RowCard *cardFor(int index) const;
@@ -46,7 +50,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::vector<Row> m_rows;
+    int m_count = 0;
+    RowSource m_rowAt;
     std::vector<RowCard *> m_pool;
     QPointer<QWidget> m_viewport;
 };

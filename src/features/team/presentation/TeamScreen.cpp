@@ -17,6 +17,7 @@
 #include "features/companion/presentation/ScreenError.h"
 #include "features/companion/presentation/ScreenLoading.h"
 #include "features/team/presentation/MemberFormDialog.h"
+#include "features/team/presentation/RowLines.h"
 #include "features/team/presentation/TemporaryPasswordDialog.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,8 @@
 #include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace kivo {
 
@@ -79,6 +82,7 @@ struct RowFonts
     QFont application, title, tag, username, initial;
     int titleHeight = 0, tagHeight = 0, usernameHeight = 0;
     QHash<QString, int> tagWidths;
+    std::map<QString, CentredLine> centredLines;
 
     static RowFonts &current()
     {
@@ -94,8 +98,22 @@ struct RowFonts
             fonts.tagHeight = QFontMetrics(fonts.tag).height() + 4;
             fonts.usernameHeight = QFontMetrics(fonts.username).height();
             fonts.tagWidths.clear();
+            fonts.centredLines.clear();
         }
         return fonts;
+    }
+
+    // A tag's label or an avatar's initial laid out for the painter's font and direction, once while
+    // they stay: a handful of them repeat on every row.
+    const CentredLine &centred(const QString &text, const QPainter &painter)
+    {
+        auto it = centredLines.find(text);
+        if (it == centredLines.end() || !it->second.serves(painter)) {
+            if (centredLines.size() >= 512)
+                centredLines.clear();
+            it = centredLines.insert_or_assign(text, CentredLine(text, painter.font(), painter.layoutDirection())).first;
+        }
+        return it->second;
     }
 
     int tagWidth(const QString &text)
@@ -176,7 +194,7 @@ public:
     {
         const auto &row = m_model->at(index.row());
         const AppPalette pal = AppPalette::of(option.widget);
-        const RowFonts &fonts = RowFonts::current();
+        RowFonts &fonts = RowFonts::current();
         const QRect r = option.rect;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -186,7 +204,7 @@ public:
         p->drawEllipse(avatar);
         p->setPen(pal.accent);
         p->setFont(fonts.initial);
-        p->drawText(avatar, Qt::AlignCenter, TeamScreen::initialOf(row.member.displayName));
+        fonts.centred(TeamScreen::initialOf(row.member.displayName), *p).draw(*p, avatar.toRect());
 
         const int width = textWidth(r, row.actionable);
         const int titleHeight = fonts.titleHeight;
@@ -208,19 +226,16 @@ public:
             const QColor c = toneColor(*piece.tone, pal);
             QColor border = c;
             border.setAlphaF(0.6f);
-            p->setPen(QPen(border, 1));
             p->setBrush(Qt::NoBrush);
-            p->drawRoundedRect(QRectF(piece.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            paintTagOutline(*p, piece.rect, border, 6);
             p->setPen(c);
             p->setFont(fonts.tag);
-            p->drawText(piece.rect, Qt::AlignCenter, piece.text);
+            fonts.centred(piece.text, *p).draw(*p, piece.rect);
         }
         if (row.actionable)
             MaterialIcons::paint(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
-        if (index.row() + 1 < m_model->rowCount()) {
-            p->setPen(QPen(pal.border, 1));
-            p->drawLine(QPointF(r.left() + dividerIndent, r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
-        }
+        if (index.row() + 1 < m_model->rowCount())
+            paintDividerLine(*p, r.left() + dividerIndent, r.right(), r.bottom(), pal.border);
         p->restore();
     }
 
