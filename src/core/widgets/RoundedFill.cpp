@@ -9,6 +9,14 @@
 
 namespace kivo {
 
+bool onWholeDevicePixels(const QPainter &p)
+{
+    const QTransform &t = p.transform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy())
+        && dpr == std::round(dpr);
+}
+
 namespace {
 
 // The four m × m corners of a box of side × side logical pixels, drawn at target's corners.
@@ -22,13 +30,6 @@ void drawCorners(QPainter &p, const QPixmap &pm, int side, int m, qreal dpr, con
     corner(x + w - m, y, side - m, 0);
     corner(x, y + h - m, 0, side - m);
     corner(x + w - m, y + h - m, side - m, side - m);
-}
-
-// The painter draws on whole device pixels: no scale, no rotation, no fractional offset.
-bool onWholePixels(const QPainter &p)
-{
-    const QTransform &t = p.transform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
 }
 
 qreal ratioOf(const QPainter &p)
@@ -97,7 +98,7 @@ void paintOutlinedBox(QPainter &p, const QRect &target, const QColor &fill, cons
     };
     // Pieces of whole device pixels only: a scaled painter or a fractional ratio would draw them
     // off the pixel grid, with seams between them.
-    if (!onWholePixels(p) || dpr != std::round(dpr) || radius < 0 || target.width() < 2 * m + 1
+    if (!onWholeDevicePixels(p) || radius < 0 || target.width() < 2 * m + 1
         || target.height() < 2 * m + 1) {
         p.save();
         outline(p, QRectF(target));
@@ -132,7 +133,7 @@ void paintOutlinedPill(QPainter &p, const QRect &target, const QColor &fill, con
     const int h = target.height();
     const qreal radius = (h - 1) / 2.0;
     const qreal dpr = ratioOf(p);
-    const bool whole = onWholePixels(p) && dpr == std::round(dpr);
+    const bool whole = onWholeDevicePixels(p);
     const int cap = h / 2 + 1;
     auto outline = [&](QPainter &q, const QRectF &r) {
         q.setRenderHint(QPainter::Antialiasing);
@@ -168,7 +169,7 @@ void paintOutlinedPill(QPainter &p, const QRect &target, const QColor &fill, con
 void fillRounded(QPainter &p, const QRect &target, const QColor &color, int radius)
 {
     const qreal dpr = ratioOf(p);
-    const bool whole = onWholePixels(p) && dpr == std::round(dpr);
+    const bool whole = onWholeDevicePixels(p);
     if (!whole || radius <= 0 || target.width() < 2 * radius + 2 || target.height() < 2 * radius + 2) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
@@ -201,7 +202,7 @@ void fillRoundedShape(QPainter &p, const QRectF &rect, const QColor &color, qrea
     const qreal dpr = ratioOf(p);
     const qreal left = std::floor(rect.left()), top = std::floor(rect.top());
     const QSize extent(int(std::ceil(rect.right() - left)), int(std::ceil(rect.bottom() - top)));
-    if (!onWholePixels(p) || dpr != std::round(dpr) || rect.isEmpty() || extent.width() > 96 || extent.height() > 96) {
+    if (!onWholeDevicePixels(p) || rect.isEmpty() || extent.width() > 96 || extent.height() > 96) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);

@@ -8,6 +8,10 @@ class QPainter;
 
 namespace kivo {
 
+// The painter draws on whole device pixels: no scale, no rotation, no fractional offset, and a
+// whole pixel ratio. Only then do pieces drawn once line up with the pixels they stand for.
+bool onWholeDevicePixels(const QPainter &painter);
+
 // Fills rect with rounded corners as QPainter::drawRoundedRect(rect, radius, radius) with no pen and
 // antialiasing would, from corners drawn once per colour, radius and pixel ratio and plain fills for
 // the straight parts: a page of rounded boxes is then mostly blits. Falls back to the path where the

@@ -26,6 +26,20 @@ void paintElidedLine(QPainter &painter, const QRectF &box, const QString &text, 
         QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
 }
 
+void layOutAsDrawnLine(QTextLayout &layout, Qt::LayoutDirection direction)
+{
+    QTextOption option = layout.textOption();
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+}
+
 namespace {
 
 bool isolationMark(QChar c)

@@ -1,5 +1,8 @@
 #include "features/business/presentation/CardFrame.h"
 
+#include "core/widgets/RoundedFill.h"
+#include "core/widgets/TextPaint.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -21,15 +24,6 @@ void strokeRounded(QPainter &p, const QRect &rect, const QColor &fill, const QCo
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-}
-
-// Whole logical pixels are whole device pixels, and the painter neither scales nor stands between them.
-bool onWholeDevicePixels(const QPainter &p)
-{
-    const QTransform &t = p.transform();
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy())
-        && dpr == std::round(dpr);
 }
 
 // The fill and the outline of a small box, each alone on a clear picture. Drawn over a pixel, a
@@ -94,18 +88,8 @@ void paintRightAligned(QPainter &p, const QRect &rect, const QString &text)
     if (it == lines.end() || it->font != p.font()) {
         if (lines.size() >= 2048)
             lines.clear();
-        // As drawText lays a line out: left to right, no alignment of its own, one unbounded line at 0.
         auto layout = std::make_shared<QTextLayout>(text, p.font());
-        QTextOption option = layout->textOption();
-        option.setTextDirection(Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(0x01000000);
-            line.setPosition(QPointF(0, 0));
-        }
-        layout->endLayout();
+        layOutAsDrawnLine(*layout, Qt::LeftToRight);
         it = lines.insert(text, { p.font(), std::move(layout) });
     }
     const QTextLayout &layout = *it->layout;

@@ -1,5 +1,8 @@
 #include "features/team/presentation/RowLines.h"
 
+#include "core/widgets/RoundedFill.h"
+#include "core/widgets/TextPaint.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -9,14 +12,6 @@
 namespace kivo {
 
 namespace {
-
-bool onWholeDevicePixels(const QPainter &p)
-{
-    const QTransform &t = p.transform();
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy())
-        && dpr == std::round(dpr);
-}
 
 void strokeOutline(QPainter &p, const QRect &rect, int radius)
 {
@@ -82,17 +77,7 @@ void paintTagOutline(QPainter &p, const QRect &rect, const QColor &color, int ra
 CentredLine::CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction)
     : m_font(font), m_direction(direction), m_layout(std::make_unique<QTextLayout>(text, font))
 {
-    // As drawText lays a line out: the direction, no alignment of its own, one unbounded line at 0.
-    QTextOption option = m_layout->textOption();
-    option.setTextDirection(direction);
-    option.setAlignment(Qt::AlignLeft);
-    m_layout->setTextOption(option);
-    m_layout->beginLayout();
-    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-    }
-    m_layout->endLayout();
+    layOutAsDrawnLine(*m_layout, direction);
 }
 
 CentredLine::~CentredLine() = default;
