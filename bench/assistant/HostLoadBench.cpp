@@ -2,7 +2,8 @@
 // after its start, polls the stand-in every 30 s for 60 s (real scheduler, real window), beside an
 // empty Qt Widgets window shown over the same 60 s in the same run. The stand-in is a child process,
 // so only the client's CPU is counted.
-//     bench_host_load [--seconds N] [--port P] [--standin PATH]
+//     bench_host_load [--seconds N] [--port P] [--standin PATH] [--limit PERCENT]
+// Exits 1 over PERCENT (0.5: the goal for any window at rest) of a core, or when the window showed.
 #include "Await.h"
 #include "FakeLaunchService.h"
 #include "FakePresenceProbe.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     const int seconds = argument(args, "--seconds", QStringLiteral("60")).toInt();
     const QString port = argument(args, "--port", QStringLiteral("8801"));
     const QString standin = argument(args, "--standin", QStringLiteral(KIVO_STANDIN_PATH));
+    const double limit = argument(args, "--limit", QStringLiteral("0.5")).toDouble();
 
     QProcess service;
     service.setProgram(standin);
@@ -143,8 +145,8 @@ int main(int argc, char **argv)
     std::printf("empty window: %.3f s CPU over %d s (%.3f %% of a core)\n", idle, seconds, 100.0 * idle / seconds);
     std::printf("hidden assistant, %d checks: %.3f s CPU over %d s (%.3f %% of a core)%s\n", checks, busy, seconds,
         100.0 * busy / seconds, hidden ? "" : " (the window was shown!)");
-    std::printf("limit: 1 %% of a core\n");
+    std::printf("limit: %.3g %% of a core\n", limit);
     service.kill();
     service.waitForFinished(5000);
-    return busy / seconds < 0.01 && hidden ? 0 : 1;
+    return 100.0 * busy / seconds <= limit && hidden ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // The notice watcher's cost on one core: it polls 200 tasks, 50 meetings and 20 notifications every
 // 30 s for 60 s (on the real scheduler), beside an idle event loop over the same 60 s in the same run.
 // The service is a child process (this program with --serve), so only the client's CPU is counted.
-//     bench_watcher_load [--seconds N]      prints both figures and the watcher's share of a core
+//     bench_watcher_load [--seconds N] [--limit PERCENT]   prints both figures and the watcher's share
+// of a core; exits 1 when the watcher takes more than PERCENT (0.04: 0.031 measured, plus 20 %).
 #include "Await.h"
 #include "FakeHttpServer.h"
 #include "FakeLaunchService.h"
@@ -99,6 +100,9 @@ int main(int argc, char **argv)
     int seconds = 60;
     if (const int i = int(args.indexOf(QStringLiteral("--seconds"))); i > 0 && i + 1 < args.size())
         seconds = args[i + 1].toInt();
+    double limit = 0.04;
+    if (const int i = int(args.indexOf(QStringLiteral("--limit"))); i > 0 && i + 1 < args.size())
+        limit = args[i + 1].toDouble();
 
     QProcess service;
     service.setProgram(QCoreApplication::applicationFilePath());
@@ -141,8 +145,9 @@ int main(int argc, char **argv)
     std::printf("idle event loop: %.3f s CPU over %d s (%.3f %% of a core)\n", idle, seconds, 100.0 * idle / seconds);
     std::printf("watcher, %d checks: %.3f s CPU over %d s (%.3f %% of a core)\n", checks, busy, seconds,
         100.0 * busy / seconds);
-    std::printf("watcher's share above idle: %.3f %% of a core (limit 1 %%)\n", 100.0 * (busy - idle) / seconds);
+    std::printf("watcher's share above idle: %.3f %% of a core\n", 100.0 * (busy - idle) / seconds);
+    std::printf("limit: %.3g %% of a core\n", limit);
     service.kill();
     service.waitForFinished(5000);
-    return busy / seconds < 0.01 ? 0 : 1;
+    return 100.0 * busy / seconds <= limit ? 0 : 1;
 }
