@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +71,21 @@ qreal numberWidth(const QFont &font, int day)
     return width;
 }
 
+// The parts inside the calendar's frame paint its surface under themselves: opaque, they are left
+// be when what lies around them (the frame, the page) is painted again. Where the surface lets the
+// page show through, they leave it to the frame again.
+void paintSurface(QWidget *part, QPainter &p, const QRect &exposed, const QColor &surface)
+{
+    const bool opaque = surface.alpha() == 255;
+    if (opaque)
+        p.fillRect(exposed, surface);
+    if (opaque != part->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        part->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        if (!opaque && part->parentWidget())
+            part->parentWidget()->update(part->geometry());
+    }
+}
+
 } // namespace
 
 // --- The grid -------------------------------------------------------------------------------------
@@ -84,6 +100,7 @@ public:
         setMouseTracking(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(QStringLiteral("Días del mes"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     // The focus ring follows the keyboard only: a tap selects without one.
@@ -115,11 +132,12 @@ public:
     QSize minimumSizeHint() const override { return { 7 * 38, sizeHint().height() }; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const AppPalette colors = AppPalette::of(this);
+        paintSurface(this, p, event->rect(), colors.surface);
+        p.setRenderHint(QPainter::Antialiasing);
         const qreal column = width() / 7.0;
 
         p.setFont(textStyle(TextStyle::labelMedium, 600));
@@ -397,6 +415,7 @@ public:
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     const std::vector<CalendarMark> &rows() const { return m_owner->marksOn(m_owner->m_selected); }
@@ -449,11 +468,13 @@ protected:
         if (heightForWidth(width()) != height())
             updateGeometry();
     }
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const AppPalette colors = AppPalette::of(this);
+        const QRect exposed = event->rect();
+        paintSurface(this, p, exposed, colors.surface);
+        p.setRenderHint(QPainter::Antialiasing);
         const QFont body = textStyle(TextStyle::bodyMedium);
         if (rows().empty()) {
             p.setFont(body);
@@ -470,6 +491,12 @@ protected:
             const CalendarMark &m = rows()[i];
             const qreal h = std::max<qreal>(agendaIcon + 4, lines[i].size() * line);
             const qreal top = y + agendaRowPadding;
+            // Only the rows in the part painted (most of a busy day's are scrolled out of sight);
+            // a line of room each way for glyphs that reach out of their line.
+            if (top + h + line < exposed.top() || top - line > exposed.bottom() + 1) {
+                y += h + 2 * agendaRowPadding;
+                continue;
+            }
             // Icon and time sit on the first line of the title.
             const qreal first = std::min(h, line > agendaIcon ? line : qreal(agendaIcon + 4));
             MaterialIcons::paint(p, QRectF(4, top + (first - agendaIcon) / 2, agendaIcon, agendaIcon), m.icon,
