@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTimeZone>
 
@@ -300,6 +301,60 @@ TEST_F(MonthCalendarTest, TheAgendaIsAsTallAsItsPaintedLinesAtEveryWidth)
             ASSERT_EQ(agenda->width(), width);
             EXPECT_EQ(counted, agenda->heightForWidth(width)) << "at " << width;
         }
+    }
+}
+
+TEST_F(MonthCalendarTest, ARepaintAroundTheCalendarLeavesItsGridAndAgendaBe)
+{
+    // The grid and the agenda paint the surface under themselves: the page or the frame painted
+    // again leaves them be, a part of the agenda painted again paints only the rows there, and the
+    // window shows what a fresh picture of it shows.
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        MonthCalendar *c = build(at(2026, 3, 10, 8),
+            { mark(at(2026, 3, 10, 9), "Café"), mark(at(2026, 3, 10, 11), "Revisión del horario de verano"),
+                mark(at(2026, 3, 10, 12), "Videollamada con el proveedor de café y revisión de las condiciones"),
+                mark(at(2026, 3, 12, 9), "Formación") });
+        if (dark)
+            AppTheme::dark().applyTo(root.get());
+        drainEvents();
+        auto live = [&] {
+            return root->screen()->grabWindow(root->winId()).toImage().convertToFormat(QImage::Format_ARGB32).copy(c->geometry());
+        };
+        auto fresh = [&] { return root->grab().toImage().convertToFormat(QImage::Format_ARGB32).copy(c->geometry()); };
+        ASSERT_FALSE(live().isNull());
+        EXPECT_EQ(live(), fresh());
+
+        Paints frame, grid, agenda;
+        c->installEventFilter(&frame);
+        c->grid()->installEventFilter(&grid);
+        c->agenda()->installEventFilter(&agenda);
+        root->repaint();
+        c->update();
+        drainEvents();
+        EXPECT_GE(frame.count, 2);
+        EXPECT_EQ(grid.count, 0);
+        EXPECT_EQ(agenda.count, 0);
+        EXPECT_EQ(live(), fresh());
+
+        // The agenda's second row alone, then a strip across its first two.
+        QWidget *a = c->agenda();
+        a->update(QRect(0, 44, a->width(), 4));
+        drainEvents();
+        EXPECT_EQ(live(), fresh());
+        a->update(QRect(a->width() / 3, 10, 40, 40));
+        drainEvents();
+        EXPECT_EQ(agenda.count, 2);
+        EXPECT_EQ(live(), fresh());
     }
 }
 

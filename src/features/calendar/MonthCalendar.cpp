@@ -53,11 +53,11 @@ const std::vector<CalendarMark> &noMarks()
     return none;
 }
 
-// The width of a day's number in font, measured once per font: every paint of a grid asks for 31.
-qreal numberWidth(const QFont &font, int day)
+// The width of a day's number in font (whose key is key), measured once per font: every paint of a
+// grid asks for 31.
+qreal numberWidth(const QString &key, const QFont &font, int day)
 {
     static QHash<QString, std::array<qreal, 32>> widths;
-    const QString key = font.key();
     auto it = widths.find(key);
     if (it == widths.end()) {
         if (widths.size() >= 8)
@@ -149,6 +149,9 @@ protected:
         const bool running = o.m_change->isRunning();
         const double eased = running ? easing::easeOutCubic(o.m_change->value()) : 1.0;
         const QColor white(Qt::white);
+        // The numbers' two fonts, worked out once a paint.
+        const QFont fonts[2] = { fontOf(14, 400), fontOf(14, 700) };
+        const QString keys[2] = { fonts[0].key(), fonts[1].key() };
         for (int n = 1; n <= days(); ++n) {
             const QDate date = dateOf(n);
             // How selected the cell is now: the new selection fills in as the old one empties.
@@ -185,11 +188,11 @@ protected:
             }
 
             const bool bold = date == o.m_selected || today;
-            QFont font = fontOf(14, bold ? 700 : 400);
+            QFont font = fonts[bold];
             const QString number = QString::number(n);
             // A larger text scale could overflow the circle: shrink to fit.
             const qreal room = circleSize - 10;
-            const qreal wide = numberWidth(font, n);
+            const qreal wide = numberWidth(keys[bold], font, n);
             if (wide > room)
                 font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * room / wide))));
             p.setFont(font);
