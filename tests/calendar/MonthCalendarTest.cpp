@@ -5,6 +5,8 @@
 
 #include "core/async/ManualScheduler.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/calendar/MonthCalendar.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -300,6 +303,34 @@ TEST_F(MonthCalendarTest, TheAgendaIsAsTallAsItsPaintedLinesAtEveryWidth)
             agenda->render(&image);
             ASSERT_EQ(agenda->width(), width);
             EXPECT_EQ(counted, agenda->heightForWidth(width)) << "at " << width;
+        }
+    }
+}
+
+TEST_F(MonthCalendarTest, TheAgendaMeasuresATitleAsItsIsolateIsMeasured)
+{
+    // The agenda measures a title without direction marks without its isolate's marks around it:
+    // Qt must give the isolate the same width, in the agenda's font and in others.
+    const char *titles[] = {
+        "Café",
+        "Revisión del horario de verano con todo el equipo",
+        "WAVE To fi ffi fl",
+        "   Formación de seguridad alimentaria     ",
+        "Cata\tde los panes",
+        "مراجعة جدول العمل الصيفي",
+        "Reunión con שלום y مرحبا al final",
+        "Año 😀 bien 👍🏽",
+        "会议 議事録 회의",
+        "a\u0301b ñ",
+    };
+    const QFont fonts[] = { textStyle(TextStyle::bodyMedium), textStyle(TextStyle::bodyLarge, 700),
+        textStyle(TextStyle::labelSmall) };
+    for (const QFont &font : fonts) {
+        const QFontMetricsF metrics(font);
+        for (const char *title : titles) {
+            SCOPED_TRACE(title);
+            const QString text = QString::fromUtf8(title);
+            EXPECT_EQ(metrics.horizontalAdvance(PlainLabel::isolate(text)), metrics.horizontalAdvance(PlainLabel::capped(text)));
         }
     }
 }

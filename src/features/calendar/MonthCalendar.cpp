@@ -86,6 +86,31 @@ void paintSurface(QWidget *part, QPainter &p, const QRect &exposed, const QColor
     }
 }
 
+// The width of the agenda's widest time ("00:00") in font, measured once per font: every layout
+// asks for it at each width.
+qreal timeWidthOf(const QFont &font)
+{
+    static QHash<QString, qreal> widths;
+    const QString key = font.key();
+    if (auto it = widths.constFind(key); it != widths.cend())
+        return *it;
+    if (widths.size() >= 8)
+        widths.clear();
+    return *widths.insert(key, QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00")));
+}
+
+// No character that embeds, overrides or isolates a direction: such a title's isolate is the
+// title itself between a first-strong isolate and its pop, which take no room on the line.
+bool withoutDirectionMarks(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // --- The grid -------------------------------------------------------------------------------------
@@ -486,7 +511,7 @@ protected:
             return;
         }
         const QFont timeFont = textStyle(TextStyle::labelLarge);
-        const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(QStringLiteral("00:00"));
+        const qreal timeWidth = timeWidthOf(timeFont);
         const qreal line = QFontMetricsF(body).lineSpacing();
         const auto &lines = linesAt(width());
         qreal y = 8;
@@ -555,8 +580,7 @@ private:
 
     static qreal roomAt(int width)
     {
-        const qreal timeWidth
-            = QFontMetricsF(textStyle(TextStyle::labelLarge)).horizontalAdvance(QStringLiteral("00:00"));
+        const qreal timeWidth = timeWidthOf(textStyle(TextStyle::labelLarge));
         return std::max<qreal>(24, width - titleLeft(timeWidth) - 4);
     }
 
@@ -571,7 +595,14 @@ private:
         const QFontMetricsF metrics(textStyle(TextStyle::bodyMedium));
         for (const CalendarMark &m : rows()) {
             m_titles.push_back(PlainLabel::isolate(m.title));
-            m_natural.push_back(unbroken(m_titles.back()) ? metrics.horizontalAdvance(m_titles.back()) : -1);
+            if (!unbroken(m_titles.back())) {
+                m_natural.push_back(-1);
+                continue;
+            }
+            // Measured without the isolate's marks where they only stand around it: they take no
+            // room, and a fallback font looked up for them costs more than the title.
+            const QString capped = PlainLabel::capped(m.title);
+            m_natural.push_back(metrics.horizontalAdvance(withoutDirectionMarks(capped) ? capped : m_titles.back()));
         }
     }
 
@@ -710,9 +741,11 @@ void MonthCalendar::setMarks(std::vector<CalendarMark> marks)
         const QDate day = localDate(m.date);
         m_byDay[day].push_back(std::move(m));
     }
+    // Most owners hand them in time order already.
+    const auto earlier = [](const CalendarMark &a, const CalendarMark &b) { return a.date < b.date; };
     for (auto &[day, list] : m_byDay)
-        std::stable_sort(list.begin(), list.end(),
-            [](const CalendarMark &a, const CalendarMark &b) { return a.date < b.date; });
+        if (!std::is_sorted(list.begin(), list.end(), earlier))
+            std::stable_sort(list.begin(), list.end(), earlier);
     refresh();
 }
 
