@@ -377,15 +377,16 @@ TEST_F(MonthCalendarTest, ARepaintAroundTheCalendarLeavesItsGridAndAgendaBe)
         EXPECT_EQ(agenda.count, 0);
         EXPECT_EQ(live(), fresh());
 
-        // The agenda's second row alone, then a strip across its first two.
+        // The agenda's second row alone, then a strip across its first two (a fresh picture paints
+        // it too: counted before).
         QWidget *a = c->agenda();
-        a->update(QRect(0, 44, a->width(), 4));
-        drainEvents();
-        EXPECT_EQ(live(), fresh());
-        a->update(QRect(a->width() / 3, 10, 40, 40));
-        drainEvents();
-        EXPECT_EQ(agenda.count, 2);
-        EXPECT_EQ(live(), fresh());
+        for (const QRect part : { QRect(0, 44, a->width(), 4), QRect(a->width() / 3, 10, 40, 40) }) {
+            agenda.count = 0;
+            a->update(part);
+            drainEvents();
+            EXPECT_EQ(agenda.count, 1);
+            EXPECT_EQ(live(), fresh());
+        }
     }
 }
 
