@@ -5,6 +5,8 @@
 
 #include "core/async/ManualScheduler.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/calendar/MonthCalendar.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTimeZone>
 
@@ -299,6 +303,89 @@ TEST_F(MonthCalendarTest, TheAgendaIsAsTallAsItsPaintedLinesAtEveryWidth)
             agenda->render(&image);
             ASSERT_EQ(agenda->width(), width);
             EXPECT_EQ(counted, agenda->heightForWidth(width)) << "at " << width;
+        }
+    }
+}
+
+TEST_F(MonthCalendarTest, TheAgendaMeasuresATitleAsItsIsolateIsMeasured)
+{
+    // The agenda measures a title without direction marks without its isolate's marks around it:
+    // Qt must give the isolate the same width, in the agenda's font and in others.
+    const char *titles[] = {
+        "Café",
+        "Revisión del horario de verano con todo el equipo",
+        "WAVE To fi ffi fl",
+        "   Formación de seguridad alimentaria     ",
+        "Cata\tde los panes",
+        "مراجعة جدول العمل الصيفي",
+        "Reunión con שלום y مرحبا al final",
+        "Año 😀 bien 👍🏽",
+        "会议 議事録 회의",
+        "a\u0301b ñ",
+    };
+    const QFont fonts[] = { textStyle(TextStyle::bodyMedium), textStyle(TextStyle::bodyLarge, 700),
+        textStyle(TextStyle::labelSmall) };
+    for (const QFont &font : fonts) {
+        const QFontMetricsF metrics(font);
+        for (const char *title : titles) {
+            SCOPED_TRACE(title);
+            const QString text = QString::fromUtf8(title);
+            EXPECT_EQ(metrics.horizontalAdvance(PlainLabel::isolate(text)), metrics.horizontalAdvance(PlainLabel::capped(text)));
+        }
+    }
+}
+
+TEST_F(MonthCalendarTest, ARepaintAroundTheCalendarLeavesItsGridAndAgendaBe)
+{
+    // The grid and the agenda paint the surface under themselves: the page or the frame painted
+    // again leaves them be, a part of the agenda painted again paints only the rows there, and the
+    // window shows what a fresh picture of it shows.
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        MonthCalendar *c = build(at(2026, 3, 10, 8),
+            { mark(at(2026, 3, 10, 9), "Café"), mark(at(2026, 3, 10, 11), "Revisión del horario de verano"),
+                mark(at(2026, 3, 10, 12), "Videollamada con el proveedor de café y revisión de las condiciones"),
+                mark(at(2026, 3, 12, 9), "Formación") });
+        if (dark)
+            AppTheme::dark().applyTo(root.get());
+        drainEvents();
+        auto live = [&] {
+            return root->screen()->grabWindow(root->winId()).toImage().convertToFormat(QImage::Format_ARGB32).copy(c->geometry());
+        };
+        auto fresh = [&] { return root->grab().toImage().convertToFormat(QImage::Format_ARGB32).copy(c->geometry()); };
+        ASSERT_FALSE(live().isNull());
+        EXPECT_EQ(live(), fresh());
+
+        Paints frame, grid, agenda;
+        c->installEventFilter(&frame);
+        c->grid()->installEventFilter(&grid);
+        c->agenda()->installEventFilter(&agenda);
+        root->repaint();
+        c->update();
+        drainEvents();
+        EXPECT_GE(frame.count, 2);
+        EXPECT_EQ(grid.count, 0);
+        EXPECT_EQ(agenda.count, 0);
+        EXPECT_EQ(live(), fresh());
+
+        // The agenda's second row alone, then a strip across its first two (a fresh picture paints
+        // it too: counted before).
+        QWidget *a = c->agenda();
+        for (const QRect part : { QRect(0, 44, a->width(), 4), QRect(a->width() / 3, 10, 40, 40) }) {
+            agenda.count = 0;
+            a->update(part);
+            drainEvents();
+            EXPECT_EQ(agenda.count, 1);
+            EXPECT_EQ(live(), fresh());
         }
     }
 }

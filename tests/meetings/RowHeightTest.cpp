@@ -1,5 +1,7 @@
 #include "MeetingsFixture.h"
 
+#include "core/theme/TextStyles.h"
+#include "core/widgets/ShapedText.h"
 #include "features/meetings/presentation/MeetingTileDelegate.h"
 
 #include <QImage>
@@ -63,6 +65,34 @@ TEST_F(RowHeightTest, ACardIsAsTallAsItsPaintedLinesAtEveryWidth)
         }
     }
     EXPECT_GT(measured, 0);
+}
+
+TEST_F(RowHeightTest, ATitleFitsByTheDelegatesTableAsPlainlyFitsSays)
+{
+    // The delegate adds up a Latin-1 title's advances from its own table: the answer must be
+    // plainlyFits's, at every width, for Latin-1 titles and for the others it hands on.
+    const char *titles[] = { "Semanal", "WWWWWWWWWWMMMMMMMMMMWWWWWWWWWWMMMMMMMMMM", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+        "Videollamada con el proveedor de café y revisión de las condiciones del contrato del año que viene (1234)",
+        "Reunión con Ñandú — ¿qué tal?", "Reunión con Ñandú, ¿qué tal? ÆØÅ æøå ß ÿ ¡olé! «sí» ±½", "Vale 👍 nos vemos",
+        "  Espacios alrededor  ", "Tab\tdentro", "a\u00A0b", "اجتماع الفريق الأسبوعي", "fi ffi fl AV To", "" };
+    setList(Json::array({ meetingJson("m-1", "Semanal", "2026-03-03T11:00:00") }));
+    openLoaded();
+    MeetingListView *view = screen->list();
+    ASSERT_NE(view, nullptr);
+    auto *delegate = qobject_cast<MeetingTileDelegate *>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QFont font = textStyle(TextStyle::bodyLarge);
+    int fits = 0;
+    for (const char *title : titles) {
+        SCOPED_TRACE(title);
+        const QString text = QString::fromUtf8(title);
+        for (qreal column = 10; column <= 1200; column += 0.5) {
+            const bool expected = plainlyFits(text, font, column);
+            ASSERT_EQ(delegate->titlePlainlyFits(text, column), expected) << "at " << column;
+            fits += expected;
+        }
+    }
+    EXPECT_GT(fits, 0);
 }
 
 } // namespace

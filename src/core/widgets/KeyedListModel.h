@@ -38,6 +38,24 @@ protected:
     void replaceRows(std::vector<Row> &rows, std::vector<Row> next, const QDateTime &now, bool animate, int revealMs,
         Changed &&changed)
     {
+        if (rows.empty()) {
+            // The first fill, as the steps below would do it: nothing to remove or move, one run
+            // of new rows.
+            if (next.empty())
+                return;
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            m_seen.reserve(m_seen.size() + qsizetype(next.size()));
+            for (Row &r : next) {
+                if (animate && !r.heading && !m_seen.contains(r.key)) {
+                    r.revealStart = now;
+                    extendAnimation(now.addMSecs(revealMs));
+                }
+                m_seen.insert(r.key);
+            }
+            rows = std::move(next);
+            endInsertRows();
+            return;
+        }
         QSet<QString> nextKeys;
         nextKeys.reserve(qsizetype(next.size()));
         for (const Row &r : next)

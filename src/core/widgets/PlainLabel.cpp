@@ -21,6 +21,19 @@ constexpr int preferredChars = 80;
 // The narrowest a label lets itself be squeezed to, in average characters.
 constexpr int minimumChars = 4;
 
+// The average character width of a widget's font as its metrics give it. Working it out reads the
+// font's glyphs each time, and a label asks at every layout: kept per font and resolution.
+int averageCharWidthOf(const QWidget &widget)
+{
+    static QHash<QString, int> widths;
+    const QString key = widget.font().key() + QLatin1Char('@') + QString::number(widget.logicalDpiY());
+    if (auto it = widths.constFind(key); it != widths.cend())
+        return *it;
+    if (widths.size() >= 32)
+        widths.clear();
+    return *widths.insert(key, widget.fontMetrics().averageCharWidth());
+}
+
 bool opensIsolate(QChar c)
 {
     return c.unicode() >= 0x2066 && c.unicode() <= 0x2068; // LRI, RLI, FSI
@@ -198,14 +211,14 @@ int PlainLabel::layoutHeight(int width) const
 QSize PlainLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    const int w = std::min(naturalWidth(), preferredChars * fontMetrics().averageCharWidth());
+    const int w = std::min(naturalWidth(), preferredChars * averageCharWidthOf(*this));
     return QSize(w, layoutHeight(w)).grownBy(m);
 }
 
 QSize PlainLabel::minimumSizeHint() const
 {
     const QMargins m = contentsMargins();
-    const int w = std::min(naturalWidth(), minimumChars * fontMetrics().averageCharWidth());
+    const int w = std::min(naturalWidth(), minimumChars * averageCharWidthOf(*this));
     return QSize(w, singleLineHeight()).grownBy(m);
 }
 

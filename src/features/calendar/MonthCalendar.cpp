@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
@@ -52,11 +53,11 @@ const std::vector<CalendarMark> &noMarks()
     return none;
 }
 
-// The width of a day's number in font, measured once per font: every paint of a grid asks for 31.
-qreal numberWidth(const QFont &font, int day)
+// The width of a day's number in font (whose key is key), measured once per font: every paint of a
+// grid asks for 31.
+qreal numberWidth(const QString &key, const QFont &font, int day)
 {
     static QHash<QString, std::array<qreal, 32>> widths;
-    const QString key = font.key();
     auto it = widths.find(key);
     if (it == widths.end()) {
         if (widths.size() >= 8)
@@ -68,6 +69,46 @@ qreal numberWidth(const QFont &font, int day)
     if (width < 0)
         width = QFontMetricsF(font).horizontalAdvance(QString::number(day));
     return width;
+}
+
+// The parts inside the calendar's frame paint its surface under themselves: opaque, they are left
+// be when what lies around them (the frame, the page) is painted again. Where the surface lets the
+// page show through, they leave it to the frame again.
+void paintSurface(QWidget *part, QPainter &p, const QRect &exposed, const QColor &surface)
+{
+    const bool opaque = surface.alpha() == 255;
+    if (opaque)
+        p.fillRect(exposed, surface);
+    if (opaque != part->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        part->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        if (!opaque && part->parentWidget())
+            part->parentWidget()->update(part->geometry());
+    }
+}
+
+// The width of the agenda's widest time ("00:00") in font, measured once per font: every layout
+// asks for it at each width.
+qreal timeWidthOf(const QFont &font)
+{
+    static QHash<QString, qreal> widths;
+    const QString key = font.key();
+    if (auto it = widths.constFind(key); it != widths.cend())
+        return *it;
+    if (widths.size() >= 8)
+        widths.clear();
+    return *widths.insert(key, QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00")));
+}
+
+// No character that embeds, overrides or isolates a direction: such a title's isolate is the
+// title itself between a first-strong isolate and its pop, which take no room on the line.
+bool withoutDirectionMarks(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -84,6 +125,7 @@ public:
         setMouseTracking(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(QStringLiteral("Días del mes"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     // The focus ring follows the keyboard only: a tap selects without one.
@@ -115,11 +157,12 @@ public:
     QSize minimumSizeHint() const override { return { 7 * 38, sizeHint().height() }; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const AppPalette colors = AppPalette::of(this);
+        paintSurface(this, p, event->rect(), colors.surface);
+        p.setRenderHint(QPainter::Antialiasing);
         const qreal column = width() / 7.0;
 
         p.setFont(textStyle(TextStyle::labelMedium, 600));
@@ -131,6 +174,9 @@ protected:
         const bool running = o.m_change->isRunning();
         const double eased = running ? easing::easeOutCubic(o.m_change->value()) : 1.0;
         const QColor white(Qt::white);
+        // The numbers' two fonts, worked out once a paint.
+        const QFont fonts[2] = { fontOf(14, 400), fontOf(14, 700) };
+        const QString keys[2] = { fonts[0].key(), fonts[1].key() };
         for (int n = 1; n <= days(); ++n) {
             const QDate date = dateOf(n);
             // How selected the cell is now: the new selection fills in as the old one empties.
@@ -167,11 +213,11 @@ protected:
             }
 
             const bool bold = date == o.m_selected || today;
-            QFont font = fontOf(14, bold ? 700 : 400);
+            QFont font = fonts[bold];
             const QString number = QString::number(n);
             // A larger text scale could overflow the circle: shrink to fit.
             const qreal room = circleSize - 10;
-            const qreal wide = numberWidth(font, n);
+            const qreal wide = numberWidth(keys[bold], font, n);
             if (wide > room)
                 font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * room / wide))));
             p.setFont(font);
@@ -397,6 +443,7 @@ public:
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     const std::vector<CalendarMark> &rows() const { return m_owner->marksOn(m_owner->m_selected); }
@@ -449,11 +496,13 @@ protected:
         if (heightForWidth(width()) != height())
             updateGeometry();
     }
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const AppPalette colors = AppPalette::of(this);
+        const QRect exposed = event->rect();
+        paintSurface(this, p, exposed, colors.surface);
+        p.setRenderHint(QPainter::Antialiasing);
         const QFont body = textStyle(TextStyle::bodyMedium);
         if (rows().empty()) {
             p.setFont(body);
@@ -462,7 +511,7 @@ protected:
             return;
         }
         const QFont timeFont = textStyle(TextStyle::labelLarge);
-        const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(QStringLiteral("00:00"));
+        const qreal timeWidth = timeWidthOf(timeFont);
         const qreal line = QFontMetricsF(body).lineSpacing();
         const auto &lines = linesAt(width());
         qreal y = 8;
@@ -470,6 +519,12 @@ protected:
             const CalendarMark &m = rows()[i];
             const qreal h = std::max<qreal>(agendaIcon + 4, lines[i].size() * line);
             const qreal top = y + agendaRowPadding;
+            // Only the rows in the part painted (most of a busy day's are scrolled out of sight);
+            // a line of room each way for glyphs that reach out of their line.
+            if (top + h + line < exposed.top() || top - line > exposed.bottom() + 1) {
+                y += h + 2 * agendaRowPadding;
+                continue;
+            }
             // Icon and time sit on the first line of the title.
             const qreal first = std::min(h, line > agendaIcon ? line : qreal(agendaIcon + 4));
             MaterialIcons::paint(p, QRectF(4, top + (first - agendaIcon) / 2, agendaIcon, agendaIcon), m.icon,
@@ -525,8 +580,7 @@ private:
 
     static qreal roomAt(int width)
     {
-        const qreal timeWidth
-            = QFontMetricsF(textStyle(TextStyle::labelLarge)).horizontalAdvance(QStringLiteral("00:00"));
+        const qreal timeWidth = timeWidthOf(textStyle(TextStyle::labelLarge));
         return std::max<qreal>(24, width - titleLeft(timeWidth) - 4);
     }
 
@@ -541,7 +595,14 @@ private:
         const QFontMetricsF metrics(textStyle(TextStyle::bodyMedium));
         for (const CalendarMark &m : rows()) {
             m_titles.push_back(PlainLabel::isolate(m.title));
-            m_natural.push_back(unbroken(m_titles.back()) ? metrics.horizontalAdvance(m_titles.back()) : -1);
+            if (!unbroken(m_titles.back())) {
+                m_natural.push_back(-1);
+                continue;
+            }
+            // Measured without the isolate's marks where they only stand around it: they take no
+            // room, and a fallback font looked up for them costs more than the title.
+            const QString capped = PlainLabel::capped(m.title);
+            m_natural.push_back(metrics.horizontalAdvance(withoutDirectionMarks(capped) ? capped : m_titles.back()));
         }
     }
 
@@ -680,9 +741,11 @@ void MonthCalendar::setMarks(std::vector<CalendarMark> marks)
         const QDate day = localDate(m.date);
         m_byDay[day].push_back(std::move(m));
     }
+    // Most owners hand them in time order already.
+    const auto earlier = [](const CalendarMark &a, const CalendarMark &b) { return a.date < b.date; };
     for (auto &[day, list] : m_byDay)
-        std::stable_sort(list.begin(), list.end(),
-            [](const CalendarMark &a, const CalendarMark &b) { return a.date < b.date; });
+        if (!std::is_sorted(list.begin(), list.end(), earlier))
+            std::stable_sort(list.begin(), list.end(), earlier);
     refresh();
 }
 

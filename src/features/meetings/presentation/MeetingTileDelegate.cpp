@@ -12,9 +12,11 @@
 #include "features/tasks/domain/TaskLabels.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace kivo {
@@ -57,6 +59,29 @@ bool surelyUnder(qreal bound, qreal column)
     return bound > 0 && bound * 1.06 + 2 < column;
 }
 
+// The card frames and icons drawn, shared by every list of meetings: a screen built again paints
+// its cards from the ones drawn for the last. Emptied as the application ends.
+QHash<QString, QPixmap> &drawn(int which)
+{
+    static std::array<QHash<QString, QPixmap>, 2> *kept = [] {
+        auto *hashes = new std::array<QHash<QString, QPixmap>, 2>;
+        qAddPostRoutine([] {
+            drawn(0).clear();
+            drawn(1).clear();
+        });
+        return hashes;
+    }();
+    return (*kept)[std::size_t(which)];
+}
+QHash<QString, QPixmap> &drawnFrames()
+{
+    return drawn(0);
+}
+QHash<QString, QPixmap> &drawnIcons()
+{
+    return drawn(1);
+}
+
 } // namespace
 
 MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
@@ -70,6 +95,7 @@ MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
     struct Measures
     {
         qreal titleLine, smallLine, titleWidest, moment, separator, cancelled, soon;
+        std::array<qreal, 256> titleAdvances;
     };
     static QHash<QString, Measures> known;
     const QString key = m_title.key() + QLatin1Char('|') + m_small.key();
@@ -79,12 +105,18 @@ MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
         qreal digit = 0;
         for (char16_t c = u'0'; c <= u'9'; ++c)
             digit = std::max(digit, small.horizontalAdvance(QChar(c)));
+        // Each as a text of its own, as plainlyFits adds them up.
+        const QFontMetricsF title(m_title);
+        std::array<qreal, 256> advances {};
+        for (char16_t c = 0x20; c <= 0xFF; ++c)
+            advances[c] = title.horizontalAdvance(QString(QChar(c)));
         const qreal day = std::max({ small.horizontalAdvance(QStringLiteral("Hoy, ")),
             small.horizontalAdvance(QStringLiteral("Mañana, ")), 4 * digit + small.horizontalAdvance(QStringLiteral("/, ")) });
         it = known.insert(key,
             { QFontMetricsF(m_title).lineSpacing(), small.lineSpacing(), widestLatin1(m_title),
                 day + 4 * digit + small.horizontalAdvance(QLatin1Char(':')), small.horizontalAdvance(QStringLiteral(" · ")),
-                small.horizontalAdvance(QStringLiteral("Cancelada")), small.horizontalAdvance(QStringLiteral("Empieza pronto")) });
+                small.horizontalAdvance(QStringLiteral("Cancelada")), small.horizontalAdvance(QStringLiteral("Empieza pronto")),
+                advances });
     }
     m_titleLine = it->titleLine;
     m_smallLine = it->smallLine;
@@ -93,6 +125,21 @@ MeetingTileDelegate::MeetingTileDelegate(QAbstractItemView *view)
     m_separatorWidth = it->separator;
     m_cancelledWidth = it->cancelled;
     m_soonWidth = it->soon;
+    m_titleAdvances = it->titleAdvances;
+}
+
+bool MeetingTileDelegate::titlePlainlyFits(const QString &text, qreal column) const
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return plainlyFits(text, m_title, column);
+    qreal sum = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0xFF)
+            return plainlyFits(text, m_title, column);
+        sum += m_titleAdvances[u];
+    }
+    return surelyUnder(sum, column);
 }
 
 qreal MeetingTileDelegate::widthBound(const QString &text, const QFont &font)
@@ -191,7 +238,7 @@ int MeetingTileDelegate::titleLines(const MeetingListModel::Row &row, qreal colu
         return 1;
     // A title not read yet whose advances plainly fit is one line, as its count would say, without
     // keeping a layout for it.
-    if (!row.texts && plainlyFits(PlainLabel::capped(row.meeting.title), m_title, column))
+    if (!row.texts && titlePlainlyFits(PlainLabel::capped(row.meeting.title), column))
         return 1;
     setTitle(row);
     return row.texts->title.lineCount(m_title, column, 2);
@@ -234,10 +281,12 @@ QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPa
                             .arg(colors.surface.rgba())
                             .arg((soon ? colors.primary : colors.border).rgba())
                             .arg(dpr);
-    if (auto it = m_frames.constFind(key); it != m_frames.cend())
+    QHash<QString, QPixmap> &frames = drawnFrames();
+    if (auto it = frames.constFind(key); it != frames.cend())
         return *it;
-    if (m_frames.size() > 32)
-        m_frames.clear();
+    // Each as wide as its list: a few sizes and looks at a time.
+    if (frames.size() >= 12)
+        frames.clear();
     QPixmap pix(QSize(width, height) * dpr);
     pix.setDevicePixelRatio(dpr);
     pix.fill(Qt::transparent); // the page shows around the card's corners and in its gap
@@ -248,17 +297,20 @@ QPixmap MeetingTileDelegate::frame(int width, int height, bool soon, const AppPa
     p.setBrush(colors.surface);
     p.drawRoundedRect(card, radius, radius);
     p.end();
-    m_frames.insert(key, pix);
+    frames.insert(key, pix);
     return pix;
 }
 
 QPixmap MeetingTileDelegate::icon(const QString &name, const QColor &color, qreal dpr) const
 {
     const QString key = name + QLatin1Char('/') + QString::number(color.rgba()) + QLatin1Char('/') + QString::number(dpr);
-    if (auto it = m_icons.constFind(key); it != m_icons.cend())
+    QHash<QString, QPixmap> &icons = drawnIcons();
+    if (auto it = icons.constFind(key); it != icons.cend())
         return *it;
+    if (icons.size() >= 32)
+        icons.clear();
     QPixmap pix = MaterialIcons::pixmap(name, color, iconSize, dpr);
-    m_icons.insert(key, pix);
+    icons.insert(key, pix);
     return pix;
 }
 

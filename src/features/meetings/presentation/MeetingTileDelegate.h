@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPixmap>
 
+#include <array>
 #include <chrono>
 #include <QStyledItemDelegate>
 
@@ -56,6 +57,9 @@ public:
     static qreal widthBound(const QString &text, const QFont &font);
     // The same from the widest advance of the font's printable Latin-1 characters.
     static qreal widthBound(const QString &text, qreal widest);
+    // plainlyFits(text, the title's font, column), the advances of Latin-1 text added up from a table
+    // the delegate keeps.
+    bool titlePlainlyFits(const QString &text, qreal column) const;
     // The height of a card whose texts take one line each.
     int oneLineHeight() const { return heightOf(1, 1); }
     // At least as wide as the subtitle of the meeting on one line, at any moment.
@@ -79,13 +83,12 @@ private:
     qreal m_separatorWidth;
     qreal m_cancelledWidth;
     qreal m_soonWidth;
+    std::array<qreal, 256> m_titleAdvances;
     mutable QHash<QString, qreal> m_nameWidths;
     // The card's frame over its row (background, surface, border) and the icons, drawn once per
-    // size and colours: a page of cards is then mostly blits.
+    // size and colours and kept for every list: a page of cards is then mostly blits.
     QPixmap frame(int width, int height, bool soon, const struct AppPalette &colors, qreal dpr) const;
     QPixmap icon(const QString &name, const QColor &color, qreal dpr) const;
-    mutable QHash<QString, QPixmap> m_frames;
-    mutable QHash<QString, QPixmap> m_icons;
     mutable QDateTime m_now;
     mutable qint64 m_minute = -1;
     mutable std::chrono::milliseconds m_readAt { -1 };
