@@ -1,5 +1,7 @@
 #include "core/widgets/MotionEffect.h"
 
+#include "core/theme/PixmapDraw.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -63,7 +65,7 @@ void MotionEffect::draw(QPainter *painter)
     painter->translate(-centre);
     if (fraction < 1.0)
         painter->setClipRect(QRectF(box.left(), box.top(), box.width() * fraction, box.height()));
-    painter->drawPixmap(origin, pm);
+    drawPixmapAt(*painter, origin, pm);
     painter->restore();
 }
 
