@@ -342,25 +342,40 @@ TEST_F(KivoMascotTest, ASettledLeanIsDrawnOnceAndTheFloatOnlyMovesIt)
     EXPECT_EQ(mascot.leanRenderCount(), 2) << "once per lean, not per frame of its turn";
 }
 
-TEST_F(KivoMascotTest, OnlyTheFaceOnScreenIsDecodedThenItsLikelyNextOne)
+// A mascot that has kept its face (the home's, the greeting's) decodes that face alone; a face it
+// shows later is decoded when it shows and is the very picture a mascot born with it shows, and from
+// then on the likely next face is decoded ahead, once the frame is out.
+TEST_F(KivoMascotTest, OnlyTheFaceOnScreenIsDecodedAndItsLikelyNextOneOnceTheFaceHasChanged)
 {
-    ScopedMotionSettings motion(false);
+    ScopedMotionSettings motion(true); // pictures that stand still, to be compared
     QPixmapCache::clear();
+    const QSize pixels(97, 89);
+    auto othersThan = [&](std::initializer_list<MascotExpression> shown) {
+        QStringList decoded;
+        for (const MascotExpression face : MascotExpression::all())
+            if (std::find(shown.begin(), shown.end(), face) == shown.end() && MascotPictures::isCached(face, pixels))
+                decoded << face.name();
+        return decoded.join(' ').toStdString();
+    };
     KivoMascot mascot(97, MascotExpression::calm);
     mascot.show();
-    const QSize pixels(97, 89);
     EXPECT_FALSE(MascotPictures::isCached(MascotExpression::calm, pixels)) << "nothing before the first paint";
     (void)mascot.grab();
     EXPECT_TRUE(MascotPictures::isCached(MascotExpression::calm, pixels));
-    const MascotExpression next = KivoMascot::likelyNext(MascotExpression::calm);
-    EXPECT_FALSE(MascotPictures::isCached(next, pixels)) << "the next face waits until the frame is out";
-    clock.advance(1ms);
-    EXPECT_TRUE(MascotPictures::isCached(next, pixels));
-    for (const MascotExpression face : MascotExpression::all()) {
-        if (!(face == MascotExpression::calm) && !(face == next)) {
-            EXPECT_FALSE(MascotPictures::isCached(face, pixels)) << face.name().toStdString();
-        }
-    }
+    run(clock, 200ms);
+    EXPECT_EQ(othersThan({ MascotExpression::calm }), "") << "a mascot that kept its face decodes no other";
+
+    mascot.setExpression(MascotExpression::attentive);
+    run(clock, 400ms);
+    const QImage shown = mascot.grab().toImage();
+    EXPECT_TRUE(MascotPictures::isCached(MascotExpression::attentive, pixels));
+    const MascotExpression next = KivoMascot::likelyNext(MascotExpression::attentive);
+    EXPECT_TRUE(MascotPictures::isCached(next, pixels)) << "a mascot that changed its face decodes the next ahead";
+    EXPECT_EQ(othersThan({ MascotExpression::calm, MascotExpression::attentive, next }), "");
+    KivoMascot born(97, MascotExpression::attentive);
+    born.show();
+    run(clock, 200ms);
+    EXPECT_EQ(shown, born.grab().toImage()) << "the face shown later is the face";
 }
 
 // A face decoded ahead on the pool is the very picture the UI thread would decode; the pixmap is

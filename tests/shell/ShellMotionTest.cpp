@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPixmapCache>
+#include <QScreen>
+
+#include <functional>
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -117,4 +123,125 @@ TEST(AnimatedSwitcherTest, UnderReducedMotionTheSwitchIsImmediate)
     drainEvents();
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(switcher->size(), QSize(300, 200)) << "top-left placement takes the child's size";
+}
+
+namespace {
+
+// A square that counts its paints and, like the home mascot, draws itself otherwise once it has
+// found an effect above it, without asking for a repaint: the paint that finds it still draws the
+// old way.
+class CountedSquare : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::red;
+    QColor underAnEffect = Qt::magenta;
+    QColor corner; // the top left 10 x 10 pixels, when valid
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter p(this);
+        p.fillRect(rect(), m_foundEffect ? underAnEffect : colour);
+        if (corner.isValid())
+            p.fillRect(QRect(0, 0, 10, 10), corner);
+        bool moving = false;
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            moving = moving || w->graphicsEffect();
+        m_foundEffect = moving;
+    }
+
+private:
+    bool m_foundEffect = false;
+};
+
+// A white window with a moving widget (a square inside it) and a square beside it.
+struct MovingScene
+{
+    QWidget root;
+    QWidget *moving;
+    CountedSquare *square;
+    CountedSquare *beside;
+
+    MovingScene()
+    {
+        root.resize(300, 200);
+        root.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::white);
+        root.setPalette(palette);
+        moving = new QWidget(&root);
+        moving->setGeometry(30, 30, 140, 140);
+        square = new CountedSquare(moving);
+        square->setGeometry(20, 20, 100, 100);
+        beside = new CountedSquare(&root);
+        beside->setGeometry(250, 10, 40, 40);
+        beside->colour = Qt::darkGreen;
+    }
+};
+
+QImage shownOnScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// While only its look changes a moving widget is drawn from the picture rendered last, and a look
+// that needs no more room than before repaints that room alone; the widget is rendered again once it
+// or something in it asked for a repaint, and for the draw after the one that found a new effect.
+// At every step the window shows what the effect rendering the widget afresh shows.
+TEST(MotionEffectTest, AKeptPictureShowsWhatAFreshRenderingShows)
+{
+    ShellHarness h(false);
+    MovingScene s;
+    MotionEffect::apply(s.moving, MotionLook { .opacity = 0.5 });
+    s.root.show();
+    drainEvents();
+    auto look = [&](MotionLook l) { return [&s, l] { MotionEffect::apply(s.moving, l); }; };
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        int renders; // the square's paints the step adds
+        bool roomOnly; // nothing beside the moving widget is repainted
+        bool compared; // a paint that finds or loses an effect still draws the old way
+    } steps[] = {
+        { "its second frame", look({ .opacity = 0.55 }), 1, true, true },
+        { "opacity", look({ .opacity = 0.6 }), 0, true, true },
+        { "offset out", look({ .offset = QPointF(24, -12), .opacity = 0.6 }), 0, false, true },
+        { "offset back", look({ .offset = QPointF(3, 0), .opacity = 0.6 }), 0, true, true },
+        { "grown", look({ .opacity = 0.6, .scaleX = 1.2, .scaleY = 1.1 }), 0, false, true },
+        { "shrunk", look({ .opacity = 0.7, .scaleY = 0.4 }), 0, true, true },
+        { "cut", look({ .opacity = 0.7, .visibleFraction = 0.3 }), 0, true, true },
+        { "the square repainted", [&] { s.square->underAnEffect = Qt::blue; s.square->update(); }, 1, true, true },
+        { "opacity again", look({ .opacity = 0.8 }), 0, true, true },
+        { "the moving widget repainted", [&] { s.moving->update(); }, 1, true, true },
+        { "the square moved", [&] { s.square->move(30, 20); }, 1, true, true },
+        { "a corner of the square green", [&] { s.square->corner = Qt::green; s.square->update(QRect(0, 0, 10, 10)); }, 1, true, true },
+        { "the moving widget moved", [&] { s.moving->move(40, 30); }, 1, false, true },
+        { "in place", look({}), 1, false, false },
+        { "moving again", look({ .offset = QPointF(0, 8), .opacity = 0.5 }), 1, false, false },
+        { "its next frame", look({ .offset = QPointF(0, 4), .opacity = 0.5 }), 1, true, true },
+        { "and the next", look({ .offset = QPointF(0, 2), .opacity = 0.5 }), 0, true, true },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = s.square->paints;
+        const int besideBefore = s.beside->paints;
+        step.act();
+        drainEvents();
+        EXPECT_EQ(s.square->paints - before, step.renders);
+        if (step.roomOnly) {
+            EXPECT_EQ(s.beside->paints, besideBefore);
+        }
+        if (!step.compared)
+            continue;
+        const QImage shown = shownOnScreen(s.root);
+        // Without the pixmap cache's copy the effect renders the widget for this draw.
+        QPixmapCache::clear();
+        EXPECT_EQ(shown, s.root.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
 }

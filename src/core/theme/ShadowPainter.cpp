@@ -1,5 +1,7 @@
 #include "core/theme/ShadowPainter.h"
 
+#include "core/theme/PixmapDraw.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPainter>
@@ -127,7 +129,7 @@ public:
         const int pad = padFor(shadow);
         const QPointF origin = at - QPointF(pad, pad);
         if (const QPixmap *hit = m_kept.object(key)) {
-            painter.drawPixmap(origin, *hit);
+            drawPixmapAt(painter, origin, *hit);
             return;
         }
         if (!m_seen.contains(key)) {
@@ -138,7 +140,7 @@ public:
             const QPixmap pm = blur(size, radius, shadow, dpr);
             m_lastOfStyle.insert(style, new Blurred { pm, size, radius });
             m_fresh.insert(key, new QPixmap(pm));
-            painter.drawPixmap(origin, pm);
+            drawPixmapAt(painter, origin, pm);
             return;
         }
         // Asked for again: this one stays.
@@ -150,7 +152,7 @@ public:
         m_fresh.remove(key);
         m_lastOfStyle.insert(style, new Blurred { pm, size, radius });
         m_kept.insert(key, new QPixmap(pm));
-        painter.drawPixmap(origin, pm);
+        drawPixmapAt(painter, origin, pm);
     }
 
     void clear()

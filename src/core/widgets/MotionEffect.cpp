@@ -1,5 +1,7 @@
 #include "core/widgets/MotionEffect.h"
 
+#include "core/theme/PixmapDraw.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -15,16 +17,20 @@ void MotionEffect::setLook(const MotionLook &look)
     if (look == m_look)
         return;
     m_look = look;
-    updateBoundingRect();
+    const Reach reach { std::max(m_reach.dx, std::abs(look.offset.x())), std::max(m_reach.dy, std::abs(look.offset.y())),
+        std::max({ m_reach.grow, look.scaleX, look.scaleY }) };
+    if (!(reach == m_reach)) {
+        m_reach = reach;
+        updateBoundingRect();
+    }
     update();
 }
 
 QRectF MotionEffect::boundingRectFor(const QRectF &rect) const
 {
     // The moved and scaled picture may land outside the widget; room for it, so it is not cut.
-    const qreal grow = std::max({ m_look.scaleX, m_look.scaleY, 1.0 });
-    const qreal dx = std::abs(m_look.offset.x()) + rect.width() * (grow - 1) / 2;
-    const qreal dy = std::abs(m_look.offset.y()) + rect.height() * (grow - 1) / 2;
+    const qreal dx = m_reach.dx + rect.width() * (m_reach.grow - 1) / 2;
+    const qreal dy = m_reach.dy + rect.height() * (m_reach.grow - 1) / 2;
     return rect.adjusted(-dx, -dy, dx, dy);
 }
 
@@ -34,8 +40,22 @@ void MotionEffect::draw(QPainter *painter)
     const double fraction = std::clamp(m_look.visibleFraction, 0.0, 1.0);
     if (opacity <= 0 || fraction <= 0 || m_look.scaleX <= 0 || m_look.scaleY <= 0)
         return;
-    QPoint origin;
-    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
+    // The toolkit renders the whole widget again for every draw, and keeps the picture it made in
+    // the pixmap cache until the widget or one inside it asks for a repaint, which drops it there.
+    // So while that copy is shared the picture kept here is still the widget's; once it is the only
+    // one (a repaint, or the cache made room), the widget is rendered anew.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QPixmap pm;
+    if (m_picture.isNull() || m_picture.isDetached() || m_picture.devicePixelRatio() != ratio) {
+        m_picture = QPixmap();
+        pm = sourcePixmap(Qt::LogicalCoordinates, &m_origin, QGraphicsEffect::NoPad);
+        if (m_drawn)
+            m_picture = pm;
+    } else {
+        pm = m_picture;
+    }
+    m_drawn = true;
+    const QPoint origin = m_origin;
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     painter->save();
     painter->setOpacity(painter->opacity() * opacity);
@@ -45,7 +65,7 @@ void MotionEffect::draw(QPainter *painter)
     painter->translate(-centre);
     if (fraction < 1.0)
         painter->setClipRect(QRectF(box.left(), box.top(), box.width() * fraction, box.height()));
-    painter->drawPixmap(origin, pm);
+    drawPixmapAt(*painter, origin, pm);
     painter->restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 
@@ -26,7 +27,12 @@ struct MotionLook
 };
 
 // Draws a widget with a MotionLook. Attach it with MotionEffect::apply, which puts the effect on
-// only while the look is not the identity, so a widget at rest costs nothing.
+// only while the look is not the identity, so a widget at rest costs nothing. While only the look
+// changes, the widget is drawn again from the picture rendered last; it is rendered anew once the
+// widget or something in it has asked for a repaint. The picture of the first draw is never kept: a
+// widget may draw itself otherwise once it finds an effect above it (the home mascot does).
+// The room the picture may take around the widget only grows while the effect lives, so that a new
+// look repaints that room alone and not the whole parent, as a changed bounding rectangle would.
 class MotionEffect : public QGraphicsEffect
 {
     Q_OBJECT
@@ -48,7 +54,20 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    // The largest move and scale of any look so far.
+    struct Reach
+    {
+        double dx = 0;
+        double dy = 0;
+        double grow = 1.0;
+        bool operator==(const Reach &) const = default;
+    };
+
     MotionLook m_look;
+    Reach m_reach;
+    QPixmap m_picture;
+    QPoint m_origin;
+    bool m_drawn = false;
 };
 
 } // namespace kivo

@@ -114,6 +114,7 @@ void KivoMascot::setExpression(MascotExpression expression)
         return;
     m_previous = m_expression;
     m_expression = expression;
+    m_changesFace = true;
     m_fade.stop();
     m_fade.start(0.0);
     if (!m_reduced)
@@ -508,6 +509,10 @@ void KivoMascot::precacheNext()
 {
     m_precachedFace = m_expression;
     m_precachedSize = pixelSize();
+    // A mascot that has kept its face so far (the home's, the greeting's) shows no other one: the
+    // next face is decoded ahead only for one that changes.
+    if (!m_changesFace)
+        return;
     const MascotExpression next = likelyNext(m_expression);
     if (MascotPictures::isCached(next, m_precachedSize))
         return;

@@ -62,7 +62,8 @@ public:
     int paintCount() const { return m_paints; }
     // Times the settled lean was drawn into its picture (tests).
     int leanRenderCount() const { return m_leanRenders; }
-    // The face whose picture is loaded ahead, after a face is first drawn.
+    // The face whose picture is loaded ahead once a face is drawn, by a mascot whose face has changed
+    // before (one that never changed shows no other).
     static MascotExpression likelyNext(MascotExpression shown);
     // Starts decoding the face shown and its likely next one off the UI thread, for a view that
     // draws the mascot a while after it is built (the island's entrance).
@@ -131,6 +132,7 @@ private:
     MascotExpression m_precachedFace = MascotExpression::happy;
     QSize m_precachedSize;
     TimerHandle m_precache;
+    bool m_changesFace = false;
     QPixmap m_leaned;
     MascotExpression m_leanedFace = MascotExpression::happy;
     double m_leanedLean = 0.0;
