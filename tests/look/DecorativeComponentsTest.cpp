@@ -326,6 +326,10 @@ TEST(PromptBarTest, SendButtonSendsAndTheMicrophoneNeverReacts)
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PrimaryButton.h"
 
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
 namespace {
 
 TEST(MaterialIconsTest, NamesOfTheComponentsResolve)
@@ -347,6 +351,31 @@ TEST(MaterialIconsTest, NamesOfTheComponentsResolve)
         for (int x = 0; x < img.width(); ++x)
             inked += qAlpha(img.pixel(x, y)) > 128;
     EXPECT_GT(inked, 20);
+}
+
+// The name table is read by hand: every name the stylesheet map gives (as a regular expression
+// reads it, the last of a name given twice) has its glyph, and what is not a whole name has none.
+TEST(MaterialIconsTest, EveryNameOfTheTableResolvesAsARegularExpressionReadsIt)
+{
+    QFile table(QStringLiteral(":/kivo/icons/codepoints.scss"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(table.readAll());
+    static const QRegularExpression entry(QStringLiteral("\"([a-z0-9_]+)\"\\s*:\\s*([0-9a-fA-F]+)"));
+    QHash<QString, char32_t> expected;
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        bool ok = false;
+        const uint cp = m.captured(2).toUInt(&ok, 16);
+        if (ok)
+            expected.insert(m.captured(1), char32_t(cp));
+    }
+    ASSERT_GT(expected.size(), 2000);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        ASSERT_EQ(MaterialIcons::codepoint(it.key()), it.value()) << it.key().toStdString();
+    for (const QString &part : { QStringLiteral("ad"), QStringLiteral("addd"), QStringLiteral("Add"),
+             QStringLiteral("add "), QStringLiteral(""), QStringLiteral("\"add\""), QStringLiteral("e145"),
+             QStringLiteral("zzzz"), QStringLiteral("10") })
+        EXPECT_EQ(MaterialIcons::codepoint(part), expected.value(part, 0)) << part.toStdString();
 }
 
 TEST(GlowCasterTest, GlowsLandOnTheNearestSurface)

@@ -3,6 +3,7 @@
 #include "ClientShellParts.h"
 #include "ShellHarness.h"
 
+#include "core/platform/HeapTrim.h"
 #include "core/widgets/AnimatedSwitcher.h"
 #include "core/widgets/MotionEffect.h"
 #include "core/widgets/PlainLabel.h"
@@ -437,4 +438,48 @@ TEST(ShellFrameTest, APatchOfTheBackgroundMatchesTheWholeFrame)
         // A neighbouring source pixel of the quarter-size glow is at most a colour step away.
         EXPECT_LE(worst, 1);
     }
+}
+
+// The window-sized glow the entrance paints its patches from goes when the entrance ends, without
+// waiting for another paint, and the freed memory is given back once; a patch painted afterwards
+// still shows what the whole frame shows there.
+TEST(ShellFrameTest, TheEntrancesStretchedGlowGoesWhenItEndsAndPatchesStillMatch)
+{
+    ShellHarness h(false);
+    CountingScreens screens;
+    h.server.setFallback([](const RecordedRequest &) { return FakeResponse::hanging(); });
+    auto *home = h.show(new HomeScreen(*h.container, ana()));
+    auto *shell = qobject_cast<AppShell *>(home->shell());
+    ASSERT_NE(shell, nullptr);
+    const QSize size = shell->size();
+    // Right of the rail's way and below the title bar: only the background is painted there.
+    const QRect patch(size.width() - 120, size.height() - 120, 97, 97);
+    auto render = [&](const QRegion &region) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        shell->render(&image, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+        return image.copy(patch);
+    };
+    h.advance(500ms);
+    ASSERT_TRUE(shell->entrance()->isRunning());
+    const QImage during = render(QRegion(patch));
+    EXPECT_TRUE(shell->holdsStretchedBackground()) << "a patch during the entrance is a copy out of it";
+    const int releases = freedMemoryReleases();
+    h.advance(AppShell::entranceDuration);
+    ASSERT_FALSE(shell->entrance()->isRunning());
+    EXPECT_FALSE(shell->holdsStretchedBackground());
+    EXPECT_EQ(freedMemoryReleases(), releases + 1);
+    const QImage after = render(QRegion(patch));
+    EXPECT_FALSE(shell->holdsStretchedBackground()) << "a patch past the entrance is not drawn from it";
+    const QImage whole = render(QRegion(shell->rect()));
+    int worst = 0;
+    for (int y = 0; y < patch.height(); ++y)
+        for (int x = 0; x < patch.width(); ++x) {
+            const QColor a = whole.pixelColor(x, y), b = after.pixelColor(x, y), c = during.pixelColor(x, y);
+            for (const QColor &d : { b, c })
+                worst = std::max({ worst, std::abs(a.red() - d.red()), std::abs(a.green() - d.green()),
+                    std::abs(a.blue() - d.blue()) });
+        }
+    // A neighbouring source pixel of the quarter-size glow is at most a colour step away.
+    EXPECT_LE(worst, 1);
 }

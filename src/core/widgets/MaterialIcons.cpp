@@ -1,46 +1,133 @@
 #include "core/widgets/MaterialIcons.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QResource>
+
+#include <algorithm>
+#include <vector>
 
 namespace kivo {
 
 namespace {
 
+// A resource's bytes: its own, in the program's image, when stored as they are.
+QByteArray resourceBytes(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    return resource.uncompressedData();
+}
+
+bool isNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+struct Codepoint
+{
+    QLatin1StringView name;
+    char32_t value;
+};
+
 struct IconFont
 {
     QString family;
-    QHash<QString, char32_t> codepoints;
+    QByteArray table; // the name table's bytes, which the names point into
+    std::vector<Codepoint> codepoints; // by name
 };
 
 const IconFont &iconFont()
 {
     static const IconFont f = [] {
         IconFont r;
-        const int id
-            = QFontDatabase::addApplicationFont(QStringLiteral(":/kivo/icons/MaterialIcons-Regular.ttf"));
+        // Handed over in place: the font's bytes stay in the program's image, read where drawn.
+        const int id = QFontDatabase::addApplicationFontFromData(
+            resourceBytes(QStringLiteral(":/kivo/icons/MaterialIcons-Regular.ttf")));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         r.family = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
         // The name table is the stylesheet map of the package: `"name": e145,`.
-        QFile table(QStringLiteral(":/kivo/icons/codepoints.scss"));
-        if (table.open(QIODevice::ReadOnly)) {
-            static const QRegularExpression entry(QStringLiteral("\"([a-z0-9_]+)\"\\s*:\\s*([0-9a-fA-F]+)"));
-            const QString text = QString::fromUtf8(table.readAll());
-            for (auto it = entry.globalMatch(text); it.hasNext();) {
-                const auto m = it.next();
-                bool ok = false;
-                const uint cp = m.captured(2).toUInt(&ok, 16);
-                if (ok)
-                    r.codepoints.insert(m.captured(1), char32_t(cp));
+        r.table = resourceBytes(QStringLiteral(":/kivo/icons/codepoints.scss"));
+        const char *text = r.table.constData();
+        const qsizetype n = r.table.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (text[i] != '"')
+                continue;
+            qsizetype k = i + 1;
+            while (k < n && isNameCharacter(text[k]))
+                ++k;
+            if (k == i + 1 || k >= n || text[k] != '"')
+                continue;
+            const QLatin1StringView name(text + i + 1, k - i - 1);
+            ++k;
+            while (k < n && isSpace(text[k]))
+                ++k;
+            if (k >= n || text[k] != ':')
+                continue;
+            ++k;
+            while (k < n && isSpace(text[k]))
+                ++k;
+            uint value = 0;
+            const qsizetype digits = k;
+            bool overflow = false;
+            for (; k < n && hexDigit(text[k]) >= 0; ++k) {
+                overflow = overflow || value > 0x0fffffffu;
+                value = value * 16 + uint(hexDigit(text[k]));
             }
+            if (k == digits)
+                continue;
+            if (!overflow)
+                r.codepoints.push_back({ name, char32_t(value) });
+            i = k - 1;
         }
+        // A name given twice keeps its last glyph.
+        std::stable_sort(r.codepoints.begin(), r.codepoints.end(),
+            [](const Codepoint &a, const Codepoint &b) { return a.name < b.name; });
+        std::vector<Codepoint> unique;
+        unique.reserve(r.codepoints.size());
+        for (const Codepoint &c : r.codepoints) {
+            if (!unique.empty() && unique.back().name == c.name)
+                unique.back() = c;
+            else
+                unique.push_back(c);
+        }
+        r.codepoints = std::move(unique);
         // Names the regular font lacks whose glyph it carries under another: the empty circle is the
         // ring of the unchecked radio button.
-        if (const char32_t ring = r.codepoints.value(QStringLiteral("radio_button_unchecked")))
-            r.codepoints.insert(QStringLiteral("circle_outlined"), ring);
+        const auto find = [&r](QLatin1StringView name) {
+            return std::lower_bound(r.codepoints.begin(), r.codepoints.end(), name,
+                [](const Codepoint &c, QLatin1StringView key) { return c.name < key; });
+        };
+        const auto ring = find(QLatin1StringView("radio_button_unchecked"));
+        if (ring != r.codepoints.end() && ring->name == QLatin1StringView("radio_button_unchecked")) {
+            const char32_t value = ring->value;
+            const QLatin1StringView alias("circle_outlined");
+            const auto at = find(alias);
+            if (at != r.codepoints.end() && at->name == alias)
+                at->value = value;
+            else
+                r.codepoints.insert(at, { alias, value });
+        }
         return r;
     }();
     return f;
@@ -50,7 +137,10 @@ const IconFont &iconFont()
 
 char32_t MaterialIcons::codepoint(QStringView name)
 {
-    return iconFont().codepoints.value(name.toString(), 0);
+    const std::vector<Codepoint> &all = iconFont().codepoints;
+    const auto at = std::lower_bound(all.begin(), all.end(), name,
+        [](const Codepoint &c, QStringView key) { return c.name.compare(key) < 0; });
+    return at != all.end() && at->name.compare(name) == 0 ? at->value : 0;
 }
 
 QFont MaterialIcons::font(qreal pixelSize)

@@ -3,6 +3,7 @@
 #include "core/async/Scheduler.h"
 #include "core/motion/AppMotion.h"
 #include "core/motion/Easing.h"
+#include "core/platform/HeapTrim.h"
 #include "core/platform/NativeWindow.h"
 #include "core/theme/AppPalette.h"
 #include "core/widgets/AnimatedSwitcher.h"
@@ -166,7 +167,15 @@ AppShell::AppShell(ProviderContainer &container, Account account, QWidget *paren
     if (!superadmin && !m_account.firstRelease) {
         counters.unread.watch(m_link, [this](const AsyncValue<qint64> &) { followBadges(); });
     }
-    connect(m_entrance, &DesktopEntrance::valueChanged, this, [this](double v) { applyEntrance(v); });
+    connect(m_entrance, &DesktopEntrance::valueChanged, this, [this](double v) {
+        applyEntrance(v);
+        // Once the entrance is over its window-sized picture goes, and with it what its frames left
+        // free on the heap.
+        if (v >= 1.0 && !m_stretched.isNull()) {
+            m_stretched = QPixmap();
+            releaseFreedMemory();
+        }
+    });
 
     // The entrance runs for a desktop client unless the platform asks for reduced motion.
     m_runEntrance = m_link.read(clientKindProvider) == QLatin1String("desktop") && !AppMotion::reduced();

@@ -61,6 +61,8 @@ public:
     QWidget *content() const;
     QWidget *barrier() const { return m_barrier; }
     DesktopEntrance *entrance() const { return m_entrance; }
+    // Whether the window-sized copy of the glow is held (only while the entrance runs).
+    bool holdsStretchedBackground() const { return !m_stretched.isNull(); }
     std::optional<qint64> tasksBadge() const { return m_tasksBadge; }
     std::optional<qint64> unreadBadge() const { return m_unreadBadge; }
 
