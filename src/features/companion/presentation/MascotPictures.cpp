@@ -24,8 +24,10 @@ QString keyOf(MascotExpression expression, QSize pixels)
 // Decoded straight to the size it is drawn at, never kept at its own size. Safe off the UI thread.
 QImage decode(const QString &path, QSize pixels)
 {
-    // The format named, so that no other image plugin is loaded to guess it.
+    // Our own PNGs: with the format named and no guessing, no image plugin is loaded at all (a
+    // reader that may guess maps every plugin to ask them).
     QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
     const QSize own = reader.size();
     if (own.isEmpty())
         return {};
@@ -58,6 +60,7 @@ Prepared &prepared()
 QImage MascotPictures::original(MascotExpression expression)
 {
     QImageReader reader(AssetPaths::resolve(expression.asset()), "png");
+    reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
 
