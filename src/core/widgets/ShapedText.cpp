@@ -114,11 +114,23 @@ qreal summedAdvance(FontMeasures &measures, char32_t c)
 // (kerning and ligatures move it by a few per cent at most); 0 for any other text.
 qreal estimatedWidth(const QString &text, const QFont &font)
 {
-    if (!plainLine(text))
+    // One pass, as plainLine() and then the sum would take: a long list measures every row. The
+    // breaks plainLine() refuses above U+0300 have no advance that adds up either.
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return 0;
     FontMeasures &measures = FontMeasures::of(font);
     qreal sum = 0;
-    for (qsizetype i = 0; i < text.size();) {
+    const QChar *const begin = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = begin[i].unicode();
+        if (c < 0x300) {
+            if (c < 0x20)
+                return 0;
+            sum += measures.advance(c);
+            ++i;
+            continue;
+        }
         const qreal advance = summedAdvance(measures, nextCodePoint(text, i));
         if (advance < 0)
             return 0;

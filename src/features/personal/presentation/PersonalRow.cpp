@@ -97,10 +97,7 @@ Columns columnsFor(bool leading, bool trailing, int width)
 
 } // namespace
 
-RowText::RowText(int maxLines) : m_maxLines(std::max(1, maxLines))
-{
-    m_lineHeight = lineHeight(m_font);
-}
+RowText::RowText(int maxLines) : m_maxLines(std::max(1, maxLines)) { }
 
 void RowText::setText(const QString &text)
 {
@@ -119,7 +116,7 @@ void RowText::setFont(const QFont &font)
     if (font == m_font)
         return;
     m_font = font;
-    m_lineHeight = lineHeight(font);
+    m_lineHeight = 0;
     m_laid.valid = false;
 }
 
@@ -216,9 +213,18 @@ const RowText::Laid &RowText::lay(int width) const
     return laid;
 }
 
+int RowText::lineHeight() const
+{
+    // Looked up once a font is given: a row's texts always get one, and the default font's
+    // metrics would load a font engine for every row made.
+    if (m_lineHeight <= 0)
+        m_lineHeight = kivo::lineHeight(m_font);
+    return m_lineHeight;
+}
+
 int RowText::heightForWidth(int width) const
 {
-    return std::max(1, lineCount(width)) * m_lineHeight;
+    return std::max(1, lineCount(width)) * lineHeight();
 }
 
 void RowText::paint(QPainter &p, const QColor &color) const
@@ -231,7 +237,7 @@ void RowText::paint(QPainter &p, const QColor &color) const
     p.setClipRect(m_rect, Qt::IntersectClip);
     p.setFont(m_font);
     p.setPen(color);
-    const int step = m_lineHeight;
+    const int step = lineHeight();
     int y = m_rect.top();
     for (const QString &line : lay(m_rect.width()).lines) {
         p.drawText(QRect(m_rect.left(), y, m_rect.width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, line);

@@ -68,6 +68,8 @@ public:
     // The lines painted at a width, the last one cut with "…" where the text goes on.
     const QStringList &lines(int width) const;
     int heightForWidth(int width) const;
+    // The height of one line: the font's line spacing, rounded up.
+    int lineHeight() const;
 
     // Where the row paints it, and whether it does.
     void setGeometry(const QRect &rect) { m_rect = rect; }
@@ -91,7 +93,7 @@ private:
     QString m_text;
     QString m_shown;
     QFont m_font;
-    int m_lineHeight = 0;
+    mutable int m_lineHeight = 0; // 0: not looked up yet
     QRect m_rect;
     bool m_visible = true;
     Tone m_tone = Tone::text;
