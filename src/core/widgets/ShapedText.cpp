@@ -76,13 +76,16 @@ public:
     // to message. Bounded; cleared when full.
     qreal word(QStringView word)
     {
-        const QString key = word.toString();
+        // Looked up over the text's own characters: most words are found, and a copy for each
+        // would cost more than the lookup.
+        const QString key = QString::fromRawData(word.data(), word.size());
         auto found = m_words.constFind(key);
         if (found != m_words.cend())
             return *found;
         if (m_words.size() >= 8192)
             m_words.clear();
-        return *m_words.insert(key, m_metrics.horizontalAdvance(key));
+        const QString kept = word.toString();
+        return *m_words.insert(kept, m_metrics.horizontalAdvance(kept));
     }
 
 private:
