@@ -152,11 +152,15 @@ protected:
     {
         std::vector<Row> rows;
         rows.reserve(records.size());
+        // Sized for every record at once, and each id hashed once: a long list would otherwise
+        // grow the set again and again.
         QSet<QString> ids;
+        ids.reserve(qsizetype(records.size()));
         for (const Record &record : records) {
-            if (ids.contains(record.id))
-                continue;
+            const qsizetype before = ids.size();
             ids.insert(record.id);
+            if (ids.size() == before)
+                continue;
             rows.push_back(make(record, int(rows.size())));
         }
         return rows;
