@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace kivo {
@@ -94,7 +95,8 @@ struct Geometry
     QRect bubble, photo, body, time;
     QStringList lines;
     QString timeText; // fit to its line
-    ShapedLine shapedTime; // laid out once, for painting
+    // Laid out once, for painting; none for a row only measured (an empty one still allocates).
+    std::optional<ShapedLine> shapedTime;
     int height = 0;
 };
 
@@ -309,7 +311,8 @@ public:
         timeInk.setAlphaF(0.75f);
         p->setPen(timeInk);
         p->setFont(timeFont());
-        g.shapedTime.draw(*p, QPointF(g.time.left() + g.time.width() - g.shapedTime.width(), g.time.top()));
+        if (g.shapedTime)
+            g.shapedTime->draw(*p, QPointF(g.time.left() + g.time.width() - g.shapedTime->width(), g.time.top()));
         p->restore();
     }
 
