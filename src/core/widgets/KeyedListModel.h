@@ -38,10 +38,14 @@ protected:
     void replaceRows(std::vector<Row> &rows, std::vector<Row> next, const QDateTime &now, bool animate, int revealMs,
         Changed &&changed)
     {
+        // Only rows already shown can be gone: a list filled for the first time needs no set of
+        // the keys that come.
         QSet<QString> nextKeys;
-        nextKeys.reserve(qsizetype(next.size()));
-        for (const Row &r : next)
-            nextKeys.insert(r.key);
+        if (!rows.empty()) {
+            nextKeys.reserve(qsizetype(next.size()));
+            for (const Row &r : next)
+                nextKeys.insert(r.key);
+        }
 
         // Rows that are gone, in runs from the back so the indices before them stay valid.
         for (int i = int(rows.size()) - 1; i >= 0;) {
@@ -58,8 +62,11 @@ protected:
             i = first - 1;
         }
 
+        // Sized for the rows that come too, and the seen keys for them: a long list would grow
+        // both again and again.
         QSet<QString> present;
-        present.reserve(qsizetype(rows.size()));
+        present.reserve(qsizetype(rows.size() + next.size()));
+        m_seen.reserve(m_seen.size() + qsizetype(next.size()));
         for (const Row &r : rows)
             present.insert(r.key);
 

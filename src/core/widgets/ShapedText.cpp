@@ -287,15 +287,13 @@ const std::vector<ShapedLine> &WrappedText::lines(const QFont &font, qreal width
         return m_lines;
     m_measured = true;
     m_width = width;
-    if (m_hasSingle && m_single.width() <= width && maxLines > 0) {
-        m_lines = { m_single };
+    if (m_single && m_single->width() <= width && maxLines > 0) {
+        m_lines = { *m_single };
         return m_lines;
     }
     m_lines = ShapedLine::wrapped(m_text, font, width, maxLines);
-    if (!m_hasSingle && m_lines.size() == 1 && plainLine(m_text) && m_lines.front().text() == m_text) {
+    if (!m_single && m_lines.size() == 1 && plainLine(m_text) && m_lines.front().text() == m_text)
         m_single = m_lines.front();
-        m_hasSingle = true;
-    }
     return m_lines;
 }
 
@@ -303,7 +301,7 @@ int WrappedText::lineCount(const QFont &font, qreal width, int maxLines)
 {
     if (m_measured && width == m_width)
         return int(m_lines.size());
-    if (m_hasSingle && m_single.width() <= width && maxLines > 0)
+    if (m_single && m_single->width() <= width && maxLines > 0)
         return 1;
     if (maxLines > 0 && width > 0) {
         if (m_estimate < 0)
