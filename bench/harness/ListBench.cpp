@@ -11,6 +11,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <optional>
 
@@ -59,6 +61,14 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The page faults the process took so far: a part that touches fresh memory pays them in its time.
+long pageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 // Where the screen's list stands and how tall its rows are, read once from a scene of it.
@@ -147,14 +157,18 @@ ListScene bareScene(const Shape &shape, const QStringList &texts, bool sameHeigh
 
 void timeFirstPaint(benchmark::State &state, const std::function<ListScene()> &make)
 {
+    long faults = 0;
     for (auto _ : state) {
+        const long before = pageFaults();
         const auto start = Clock::now();
         ListScene scene = make();
         present(scene);
         state.SetIterationTime(secondsSince(start));
+        faults += pageFaults() - before;
         if (scene.shown && !scene.shown())
             state.SkipWithError("the list is not shown as it should be");
     }
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
 void timeScroll(benchmark::State &state, const std::function<ListScene()> &make)

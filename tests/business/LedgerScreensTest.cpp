@@ -1,5 +1,6 @@
 // The ledger's screens and dialogs, driven with real keys and clicks against the fake service.
 #include "LedgerScreensHarness.h"
+#include "PaintedTexts.h"
 #include "TextLines.h"
 
 #include "core/async/Launch.h"
@@ -141,79 +142,6 @@ QByteArray lastBody(LedgerHarness &h, const QByteArray &method, const QByteArray
     const auto sent = h.server.requestsTo(method, path);
     return sent.empty() ? QByteArray() : sent.back().body;
 }
-
-// Paints a widget and its children without pixels and keeps every run of text it draws with the
-// colour of the pen it is drawn in.
-class PaintedTexts : public QPaintDevice
-{
-public:
-    explicit PaintedTexts(QWidget *widget) : m_size(widget->size()), m_engine(this)
-    {
-        widget->render(this, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
-    // The colour of the first run that shows text; invalid when none does.
-    QColor colorOf(const QString &text) const
-    {
-        for (const auto &[run, color] : m_runs)
-            if (run.contains(text))
-                return color;
-        return {};
-    }
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    class Engine : public QPaintEngine
-    {
-    public:
-        explicit Engine(PaintedTexts *owner) : QPaintEngine(QPaintEngine::AllFeatures), m_owner(owner) { }
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override { }
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
-        void drawTextItem(const QPointF &, const QTextItem &item) override
-        {
-            m_owner->m_runs.emplace_back(item.text(), painter()->pen().color());
-        }
-        Type type() const override { return QPaintEngine::User; }
-
-    private:
-        PaintedTexts *m_owner;
-    };
-
-    QSize m_size;
-    mutable Engine m_engine;
-    std::vector<std::pair<QString, QColor>> m_runs;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/DateTimePickers.h"
 #include "core/widgets/IconButton.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/calendar/MonthCalendar.h"
 #include "features/companion/presentation/ClampedText.h"
 #include "features/companion/presentation/MascotEmptyState.h"

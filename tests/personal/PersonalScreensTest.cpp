@@ -1,6 +1,7 @@
 // The notes, habits, goals, routines and reminders pages in Bogota: what their rows show, what their
 // buttons and dialogs send, and how failures reach the user.
 #include "personal/ScreensFixture.h"
+#include "PaintedTexts.h"
 
 #include "core/json/ReadError.h"
 #include "core/theme/AppPalette.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/FilterChip.h"
 #include "features/companion/presentation/ClampedText.h"
 #include "core/widgets/IconButton.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/companion/presentation/MascotEmptyState.h"
 #include "features/companion/presentation/ScreenError.h"
 #include "features/personal/data/PersonalApi.h"
@@ -25,6 +27,7 @@
 #include "features/personal/presentation/RoutinesScreen.h"
 #include "features/reminders/data/RemindersApi.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,14 +77,21 @@ TEST_F(ScreensTest, NoteRowsShowServiceTextPlainAndEmptyContentWithoutSubtitle)
     PersonalRowView *first = row(screen, 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->titleText()->text(), QStringLiteral("<b>Hola</b>"));
-    EXPECT_EQ(first->titleText()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(first->titleText()->shownText().contains(QStringLiteral("<b>Hola</b>")));
+    // The markup is painted as the characters it is made of, in the text's colour.
+    EXPECT_EQ(PaintedTexts(first).colorOf(QStringLiteral("<b>Hola</b>")), AppPalette::of(first).text);
     EXPECT_FALSE(first->subtitleText()->isVisible());
     EXPECT_EQ(trailing(first)->toolTip(), QStringLiteral("Borrar nota"));
     EXPECT_EQ(trailing(first)->iconName(), QStringLiteral("delete_outline"));
     PersonalRowView *second = row(screen, 1);
     EXPECT_EQ(second->subtitleText()->text(), QStringLiteral("Leche y pan"));
     EXPECT_TRUE(second->subtitleText()->isVisible());
+    EXPECT_EQ(PaintedTexts(second).colorOf(QStringLiteral("Leche y pan")), AppPalette::of(second).mutedText);
+    // A screen reader reads both texts from the row.
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(second);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Compra"));
+    EXPECT_EQ(read->text(QAccessible::Description), QStringLiteral("Leche y pan"));
 }
 
 // Kept as the service expects: an unchanged note is sent again; the dialog has closed by then, and
@@ -720,6 +730,115 @@ TEST_F(ScreensTest, LongTextsStayWithinTwoLinesEach)
     EXPECT_TRUE(r->subtitleText()->isCut(r->subtitleText()->width()));
     EXPECT_LE(r->height(), 140);
     EXPECT_LE(screen->width(), root->width()); // nothing widened
+}
+
+// A row paints its texts itself, as the labels it stands for did: every line of the title, then of
+// the subtitle, in their fonts and colours, each inside its text's place, which lies between the
+// leading slot and the trailing button; in a light and a dark window, at several widths, with and
+// without the row's buttons; and again after the row is bound to another one.
+TEST_F(ScreensTest, RowsPaintTheirTextsLineByLineInTheirPlaces)
+{
+    const QString longTitle = QStringLiteral("Cosas que revisar con el gestor antes de presentar el trimestre y algo más");
+    const QString longBody = QStringLiteral("palabra ").repeated(40);
+    struct Case
+    {
+        const char *name;
+        QString title, subtitle;
+        bool leadingIcon, leadingButton, trailing;
+    };
+    const Case cases[] = {
+        { "a title alone", QStringLiteral("Recetas"), {}, false, false, true },
+        { "a title and a subtitle", QStringLiteral("Compra"), QStringLiteral("Leche y pan"), false, false, true },
+        { "both cut", longTitle + longTitle, longBody, false, false, true },
+        { "a leading icon", longTitle, QStringLiteral("Hoy, 19:30"), true, false, false },
+        { "both buttons", longTitle, longBody, false, true, true },
+        { "right to left, with breaks", QString::fromUtf8("مرحبا بالعالم كله"), QStringLiteral("línea\nsegunda"), false, false, false },
+        { "markup", QStringLiteral("<b>Hola</b> <img src=x>"), QStringLiteral("<i>sí</i>"), false, false, true },
+    };
+    for (const AppTheme &theme : { AppTheme::light(), AppTheme::dark() }) {
+        QWidget window;
+        theme.applyTo(&window);
+        PersonalRowView view(&window);
+        for (int width : { 280, 640, 1100 }) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+                PersonalRow row;
+                row.title = c.title;
+                row.subtitle = c.subtitle;
+                if (c.leadingIcon)
+                    row.leadingIcon = QStringLiteral("event");
+                if (c.leadingButton)
+                    row.leadingButton = RowButton { QStringLiteral("check_circle"), QStringLiteral("Hecho"), true, [] {} };
+                if (c.trailing)
+                    row.trailing = RowButton { QStringLiteral("delete_outline"), QStringLiteral("Borrar"), true, [] {} };
+                row.onTap = [] {};
+                view.setGeometry(0, 0, width, PersonalRowView::heightFor(row, width));
+                view.bind(row);
+                const AppPalette colors = AppPalette::of(&view);
+                struct Line
+                {
+                    const RowText *text;
+                    QString shown;
+                    int index;
+                };
+                std::vector<Line> expected;
+                for (const RowText *text : { view.titleText(), view.subtitleText() }) {
+                    if (!text->isVisible())
+                        continue;
+                    const QStringList lines = text->lines(text->width());
+                    for (int i = 0; i < lines.size(); ++i)
+                        expected.push_back({ text, lines[i], i });
+                }
+                EXPECT_EQ(view.subtitleText()->isVisible(), !c.subtitle.isEmpty());
+                // The row's own paint, without its buttons' icons; a line's runs (the isolate marks
+                // may come from another font) joined.
+                const PaintedTexts runs(&view, {});
+                std::vector<PaintedTexts::Run> painted;
+                int icons = 0;
+                for (const PaintedTexts::Run &run : runs.runs()) {
+                    // The leading icon, in its slot.
+                    if (c.leadingIcon && run.at.x() < 8 + 40) {
+                        EXPECT_EQ(run.color, colors.accent);
+                        ++icons;
+                        continue;
+                    }
+                    if (!painted.empty() && painted.back().at.y() == run.at.y() && painted.back().color == run.color)
+                        painted.back().text += run.text;
+                    else
+                        painted.push_back(run);
+                }
+                EXPECT_EQ(icons > 0, c.leadingIcon);
+                ASSERT_EQ(painted.size(), expected.size());
+                int right = width;
+                if (c.trailing)
+                    right = view.trailingButton()->geometry().left();
+                const int left = c.leadingButton ? view.leadingButton()->geometry().right() + 1 : c.leadingIcon ? 48 : 0;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    const PaintedTexts::Run &run = painted[i];
+                    const Line &line = expected[i];
+                    const QRect place = line.text->geometry();
+                    EXPECT_EQ(run.text, line.shown);
+                    EXPECT_EQ(run.color, line.text == view.titleText() ? colors.text : colors.mutedText);
+                    EXPECT_EQ(run.font.pixelSize(), line.text->font().pixelSize());
+                    EXPECT_EQ(run.font.weight(), line.text->font().weight());
+                    EXPECT_GE(place.left(), left);
+                    EXPECT_LE(place.right(), right);
+                    // What shows of a wrapped line ends before the blank it broke at.
+                    QString ink = run.text;
+                    while (ink.endsWith(u' '))
+                        ink.chop(1);
+                    EXPECT_LE(QFontMetricsF(line.text->font()).horizontalAdvance(ink), place.width() + 0.5);
+                    // The baseline of line i stands in the i-th line of the text's place.
+                    const qreal step = qreal(place.height()) / qreal(line.text->lineCount(place.width()));
+                    EXPECT_GT(run.at.y(), place.top() + step * line.index);
+                    EXPECT_LE(run.at.y(), place.top() + step * (line.index + 1));
+                    EXPECT_GE(run.at.x(), place.left());
+                }
+                EXPECT_LE(view.titleText()->lineCount(view.titleText()->width()), 2);
+                EXPECT_LE(view.subtitleText()->lineCount(view.subtitleText()->width()), 2);
+            }
+        }
+    }
 }
 
 // The lines a row's text takes, counted without laying it out where that is sure, are the lines it

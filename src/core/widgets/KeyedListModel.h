@@ -76,8 +76,11 @@ protected:
             i = first - 1;
         }
 
+        // Sized for the rows that come too, and the seen keys for them: a long list would grow
+        // both again and again.
         QSet<QString> present;
-        present.reserve(qsizetype(rows.size()));
+        present.reserve(qsizetype(rows.size() + next.size()));
+        m_seen.reserve(m_seen.size() + qsizetype(next.size()));
         for (const Row &r : rows)
             present.insert(r.key);
 
@@ -170,11 +173,15 @@ protected:
     {
         std::vector<Row> rows;
         rows.reserve(records.size());
+        // Sized for every record at once, and each id hashed once: a long list would otherwise
+        // grow the set again and again.
         QSet<QString> ids;
+        ids.reserve(qsizetype(records.size()));
         for (const Record &record : records) {
-            if (ids.contains(record.id))
-                continue;
+            const qsizetype before = ids.size();
             ids.insert(record.id);
+            if (ids.size() == before)
+                continue;
             rows.push_back(make(record, int(rows.size())));
         }
         return rows;

@@ -76,13 +76,16 @@ public:
     // to message. Bounded; cleared when full.
     qreal word(QStringView word)
     {
-        const QString key = word.toString();
+        // Looked up over the text's own characters: most words are found, and a copy for each
+        // would cost more than the lookup.
+        const QString key = QString::fromRawData(word.data(), word.size());
         auto found = m_words.constFind(key);
         if (found != m_words.cend())
             return *found;
         if (m_words.size() >= 8192)
             m_words.clear();
-        return *m_words.insert(key, m_metrics.horizontalAdvance(key));
+        const QString kept = word.toString();
+        return *m_words.insert(kept, m_metrics.horizontalAdvance(kept));
     }
 
 private:
@@ -114,11 +117,23 @@ qreal summedAdvance(FontMeasures &measures, char32_t c)
 // (kerning and ligatures move it by a few per cent at most); 0 for any other text.
 qreal estimatedWidth(const QString &text, const QFont &font)
 {
-    if (!plainLine(text))
+    // One pass, as plainLine() and then the sum would take: a long list measures every row. The
+    // breaks plainLine() refuses above U+0300 have no advance that adds up either.
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return 0;
     FontMeasures &measures = FontMeasures::of(font);
     qreal sum = 0;
-    for (qsizetype i = 0; i < text.size();) {
+    const QChar *const begin = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = begin[i].unicode();
+        if (c < 0x300) {
+            if (c < 0x20)
+                return 0;
+            sum += measures.advance(c);
+            ++i;
+            continue;
+        }
         const qreal advance = summedAdvance(measures, nextCodePoint(text, i));
         if (advance < 0)
             return 0;
@@ -272,15 +287,13 @@ const std::vector<ShapedLine> &WrappedText::lines(const QFont &font, qreal width
         return m_lines;
     m_measured = true;
     m_width = width;
-    if (m_hasSingle && m_single.width() <= width && maxLines > 0) {
-        m_lines = { m_single };
+    if (m_single && m_single->width() <= width && maxLines > 0) {
+        m_lines = { *m_single };
         return m_lines;
     }
     m_lines = ShapedLine::wrapped(m_text, font, width, maxLines);
-    if (!m_hasSingle && m_lines.size() == 1 && plainLine(m_text) && m_lines.front().text() == m_text) {
+    if (!m_single && m_lines.size() == 1 && plainLine(m_text) && m_lines.front().text() == m_text)
         m_single = m_lines.front();
-        m_hasSingle = true;
-    }
     return m_lines;
 }
 
@@ -288,7 +301,7 @@ int WrappedText::lineCount(const QFont &font, qreal width, int maxLines)
 {
     if (m_measured && width == m_width)
         return int(m_lines.size());
-    if (m_hasSingle && m_single.width() <= width && maxLines > 0)
+    if (m_single && m_single->width() <= width && maxLines > 0)
         return 1;
     if (maxLines > 0 && width > 0) {
         if (m_estimate < 0)

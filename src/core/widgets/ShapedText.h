@@ -6,6 +6,7 @@
 #include <QStaticText>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -64,8 +65,9 @@ public:
 private:
     QString m_text;
     bool m_measured = false;
-    ShapedLine m_single; // the whole text on one line, once known to be plain
-    bool m_hasSingle = false;
+    // The whole text on one line, once known to be plain; none before (an empty one allocates, and
+    // a long list holds one for every row).
+    std::optional<ShapedLine> m_single;
     std::vector<ShapedLine> m_lines;
     qreal m_width = -1;
     qreal m_estimate = -1; // 0 where the text is not plain enough to estimate

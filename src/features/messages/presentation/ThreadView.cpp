@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace kivo {
@@ -94,13 +95,39 @@ struct Geometry
     QRect bubble, photo, body, time;
     QStringList lines;
     QString timeText; // fit to its line
-    ShapedLine shapedTime; // laid out once, for painting
+    // Laid out once, for painting; none for a row only measured (an empty one still allocates).
+    std::optional<ShapedLine> shapedTime;
     int height = 0;
+};
+
+// The bodies a list has wrapped at one width, each with the lines it shows (isolated) and the
+// widest of them once it was painted: the same words come in message after message ("Vale",
+// "Ok"), and each time laying them out shapes them again (an emoji's picture decoded each time).
+struct WrappedBodies
+{
+    struct Body
+    {
+        QStringList lines;
+        int widest = -1; // -1: not measured yet
+    };
+    int width = -1;
+    QFont font;
+    QHash<QString, Body> bodies;
+
+    Body &of(const QString &body, const QFont &bodyFont, int inner)
+    {
+        if (width != inner || font != bodyFont || bodies.size() > 2048) {
+            width = inner;
+            font = bodyFont;
+            bodies.clear();
+        }
+        return bodies[body];
+    }
 };
 
 // Without full, only the height is sure (enough for a row that is measured, not painted): a body
 // that plainly fits on one line is not laid out, nor is the time line.
-Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int width, bool full = true)
+Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int width, bool full, WrappedBodies &wrapped)
 {
     Geometry g;
     const int maxWidth = std::max(80, std::min(bubbleMax, width - 2 * sideMargin));
@@ -143,15 +170,24 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
             lineCount = laidOut.lines.value(body, -1);
         int w = 0;
         if (lineCount < 0) {
-            g.lines = wrapLines(body, font, inner, maxBodyLines);
+            WrappedBodies::Body &known = wrapped.of(body, font, inner);
+            if (known.lines.isEmpty()) {
+                known.lines = wrapLines(body, font, inner, maxBodyLines);
+                // Direction controls inside a line cannot reorder what stands around it.
+                for (QString &line : known.lines)
+                    line = QChar(0x2068) + line + QChar(0x2069);
+            }
+            g.lines = known.lines;
             lineCount = int(g.lines.size());
             laidOut.lines.insert(body, lineCount);
-            // Direction controls inside a line cannot reorder what stands around it.
-            for (QString &line : g.lines)
-                line = QChar(0x2068) + line + QChar(0x2069);
-            const QFontMetrics fm(font);
-            for (const QString &line : full ? g.lines : QStringList())
-                w = std::max(w, fm.horizontalAdvance(line));
+            if (full && known.widest < 0) {
+                const QFontMetrics fm(font);
+                known.widest = 0;
+                for (const QString &line : g.lines)
+                    known.widest = std::max(known.widest, fm.horizontalAdvance(line));
+            }
+            if (full)
+                w = known.widest;
         }
         w = std::min(inner, w + 1);
         // As tall as the lines are painted: each takes the font's whole line.
@@ -200,14 +236,16 @@ public:
         const MessagePhotos::Photo *photo = m.hasPhoto ? m_photos->find(m.id) : nullptr;
         const int photoState = photo ? int(photo->state) : -1;
         const int photoHeight = photo ? photo->thumbnail.height() : 0;
-        const QDate today = Scheduler::current().now().date();
+        // The day changes only the time line's text, which a row only measured does not have: the
+        // clock is read for the rows painted, not for every row measured.
+        const QDate today = full ? Scheduler::current().now().date() : QDate();
         auto it = m_cache.find(m.id);
         if (it != m_cache.end() && it->width == width && it->photoState == photoState && it->photoHeight == photoHeight
-            && it->day == today && it->read == m.read && it->body == m.body && (it->full || !full))
+            && (!full || it->day == today) && it->read == m.read && it->body == m.body && (it->full || !full))
             return it->geometry;
         if (m_cache.size() > 4 * std::max(64, m_model->rowCount()))
             m_cache.clear();
-        Cached c { width, photoState, photoHeight, today, m.read, m.body, full, layoutOf(m, photo, width, full) };
+        Cached c { width, photoState, photoHeight, today, m.read, m.body, full, layoutOf(m, photo, width, full, m_wrapped) };
         return m_cache.insert(m.id, std::move(c))->geometry;
     }
 
@@ -273,7 +311,8 @@ public:
         timeInk.setAlphaF(0.75f);
         p->setPen(timeInk);
         p->setFont(timeFont());
-        g.shapedTime.draw(*p, QPointF(g.time.left() + g.time.width() - g.shapedTime.width(), g.time.top()));
+        if (g.shapedTime)
+            g.shapedTime->draw(*p, QPointF(g.time.left() + g.time.width() - g.shapedTime->width(), g.time.top()));
         p->restore();
     }
 
@@ -359,6 +398,7 @@ private:
         Geometry geometry;
     };
     mutable QHash<QString, Cached> m_cache;
+    mutable WrappedBodies m_wrapped;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
+#include "core/widgets/PlainLabel.h"
 #include "core/widgets/RoundedFill.h"
 #include "core/widgets/ShapedText.h"
 
@@ -96,11 +97,27 @@ Columns columnsFor(bool leading, bool trailing, int width)
 
 } // namespace
 
-RowText::RowText(int maxLines, QWidget *parent) : PlainLabel(Lines::wrap, parent), m_maxLines(std::max(1, maxLines))
+RowText::RowText(int maxLines) : m_maxLines(std::max(1, maxLines)) { }
+
+void RowText::setText(const QString &text)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    if (text == m_text && !m_shown.isNull())
+        return;
+    m_text = text;
+    // As a wrapped plain label shows it, its breaks then turned to blanks.
+    QString shown = PlainLabel::isolate(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    m_shown = flat(std::move(shown));
+    m_laid.valid = false;
+}
+
+void RowText::setFont(const QFont &font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    m_lineHeight = 0;
+    m_laid.valid = false;
 }
 
 int RowText::lineCount(const QString &text, const QFont &font, int width, int maxLines)
@@ -135,12 +152,6 @@ int RowText::lineCount(const QString &text, const QFont &font, int width, int ma
     return std::max(1, lines);
 }
 
-void RowText::setTone(Tone tone)
-{
-    m_tone = tone;
-    update();
-}
-
 int RowText::lineCount(int width) const
 {
     return int(lay(width).lines.size());
@@ -151,14 +162,18 @@ bool RowText::isCut(int width) const
     return lay(width).cut;
 }
 
+const QStringList &RowText::lines(int width) const
+{
+    return lay(width).lines;
+}
+
 const RowText::Laid &RowText::lay(int width) const
 {
-    const QString shown = flat(shownText());
-    if (width == m_laid.width && shown == m_laid.shown && font() == m_laid.font)
+    if (m_laid.valid && width == m_laid.width)
         return m_laid.laid;
-    m_laid.shown = shown;
-    m_laid.font = font();
+    m_laid.valid = true;
     m_laid.width = width;
+    const QString &shown = m_shown;
     Laid &laid = m_laid.laid;
     laid = Laid();
     if (shown.isEmpty() || width <= 0)
@@ -198,56 +213,62 @@ const RowText::Laid &RowText::lay(int width) const
     return laid;
 }
 
+int RowText::lineHeight() const
+{
+    // Looked up once a font is given: a row's texts always get one, and the default font's
+    // metrics would load a font engine for every row made.
+    if (m_lineHeight <= 0)
+        m_lineHeight = kivo::lineHeight(m_font);
+    return m_lineHeight;
+}
+
 int RowText::heightForWidth(int width) const
 {
-    return std::max(1, lineCount(width)) * lineHeight(font());
+    return std::max(1, lineCount(width)) * lineHeight();
 }
 
-QSize RowText::sizeHint() const
+void RowText::paint(QPainter &p, const QColor &color) const
 {
-    return { 200, heightForWidth(200) };
-}
-
-QSize RowText::minimumSizeHint() const
-{
-    return { 24, lineHeight(font()) };
-}
-
-void RowText::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setFont(font());
-    const AppPalette colors = AppPalette::of(this);
-    p.setPen(m_tone == Tone::muted ? colors.mutedText : colors.text);
-    const int step = lineHeight(font());
-    int y = 0;
-    for (const QString &line : lay(width()).lines) {
-        p.drawText(QRect(0, y, width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+    if (!m_visible || m_rect.isEmpty())
+        return;
+    p.save();
+    // As the label this stands for painted itself: clipped to its place, without antialiasing.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setClipRect(m_rect, Qt::IntersectClip);
+    p.setFont(m_font);
+    p.setPen(color);
+    const int step = lineHeight();
+    int y = m_rect.top();
+    for (const QString &line : lay(m_rect.width()).lines) {
+        p.drawText(QRect(m_rect.left(), y, m_rect.width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, line);
         y += step;
     }
+    p.restore();
 }
 
 PersonalRowView::PersonalRowView(QWidget *parent)
     : QWidget(parent)
-    , m_title(new RowText(2, this))
-    , m_subtitle(new RowText(2, this))
+    , m_titleFont(titleFont())
+    , m_subtitleFont(subtitleFont())
+    , m_title(2)
+    , m_subtitle(2)
     , m_trailing(new IconButton(QString(), this))
 {
     setObjectName(QStringLiteral("personalRow"));
     setAttribute(Qt::WA_Hover);
-    m_title->setObjectName(QStringLiteral("rowTitle"));
-    m_title->setFont(titleFont());
-    m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
-    m_subtitle->setFont(subtitleFont());
-    m_subtitle->setTone(RowText::Tone::muted);
+    m_subtitle.setTone(RowText::Tone::muted);
+    refont();
     m_trailing->setObjectName(QStringLiteral("rowTrailing"));
-    // The labels let presses through to the row, which is the tap target.
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_trailing, &IconButton::clicked, this, [this] {
         if (auto fn = m_onTrailing)
             fn();
     });
+}
+
+void PersonalRowView::refont()
+{
+    m_title.setFont(m_titleFont.resolve(font()));
+    m_subtitle.setFont(m_subtitleFont.resolve(font()));
 }
 
 IconButton *PersonalRowView::madeLeadingButton()
@@ -259,7 +280,7 @@ IconButton *PersonalRowView::madeLeadingButton()
         m_leadingButton->setObjectName(QStringLiteral("rowLeading"));
         m_leadingButton->hide();
         // Before the trailing button in the focus chain, as if made first.
-        QWidget::setTabOrder(m_subtitle, m_leadingButton);
+        QWidget::setTabOrder(this, m_leadingButton);
         QWidget::setTabOrder(m_leadingButton, m_trailing);
         connect(m_leadingButton, &IconButton::clicked, this, [this] {
             if (auto fn = m_onLeading)
@@ -273,10 +294,9 @@ IconButton *PersonalRowView::madeLeadingButton()
 void PersonalRowView::bind(const PersonalRow &row)
 {
     const AppPalette colors = AppPalette::of(this);
-    m_title->setText(row.title);
-    m_title->setToolTip(QString());
-    m_subtitle->setText(row.subtitle);
-    m_subtitle->setVisible(!row.subtitle.isEmpty());
+    m_title.setText(row.title);
+    m_subtitle.setText(row.subtitle);
+    m_subtitle.setVisible(!row.subtitle.isEmpty());
 
     m_leadingIcon = row.leadingButton ? QString() : row.leadingIcon;
     if (m_leadingButton)
@@ -307,7 +327,9 @@ void PersonalRowView::bind(const PersonalRow &row)
     m_onTap = row.onTap;
     setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
+    // The texts are painted: a screen reader reads them from the row.
     setAccessibleName(row.title);
+    setAccessibleDescription(row.subtitle);
     m_pressed = false;
     place();
     update();
@@ -340,13 +362,13 @@ void PersonalRowView::place()
     const bool trailing = m_trailing->isVisibleTo(this);
     const Columns c = columnsFor(leading, trailing, width());
     const int textWidth = c.textRight - c.textLeft;
-    const int titleHeight = m_title->heightForWidth(textWidth);
-    const bool hasSubtitle = m_subtitle->isVisibleTo(this);
-    const int subtitleHeight = hasSubtitle ? m_subtitle->heightForWidth(textWidth) : 0;
+    const int titleHeight = m_title.heightForWidth(textWidth);
+    const bool hasSubtitle = m_subtitle.isVisible();
+    const int subtitleHeight = hasSubtitle ? m_subtitle.heightForWidth(textWidth) : 0;
     const int block = titleHeight + (hasSubtitle ? subtitleGap + subtitleHeight : 0);
     const int top = std::max(verticalPadding, (height() - block) / 2);
-    m_title->setGeometry(c.textLeft, top, textWidth, titleHeight);
-    m_subtitle->setGeometry(c.textLeft, top + titleHeight + subtitleGap, textWidth, subtitleHeight);
+    m_title.setGeometry(QRect(c.textLeft, top, textWidth, titleHeight));
+    m_subtitle.setGeometry(QRect(c.textLeft, top + titleHeight + subtitleGap, textWidth, subtitleHeight));
     const int middle = (height() - box) / 2;
     if (m_leadingButton)
         m_leadingButton->setGeometry(8, middle, box, box);
@@ -385,6 +407,8 @@ void PersonalRowView::paintEvent(QPaintEvent *)
     }
     if (!m_leadingIcon.isEmpty())
         MaterialIcons::paint(p, QRectF(8, (height() - box) / 2.0, box, box), m_leadingIcon, colors.accent, 24);
+    for (const RowText *text : { &m_title, &m_subtitle })
+        text->paint(p, text->tone() == RowText::Tone::muted ? colors.mutedText : colors.text);
 }
 
 void PersonalRowView::mousePressEvent(QMouseEvent *event)
@@ -423,6 +447,11 @@ void PersonalRowView::keyPressEvent(QKeyEvent *event)
 void PersonalRowView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        refont();
+        place();
+        update();
+    }
     // The leading button's accent follows the theme.
     if (m_leadingButton && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
         m_leadingButton->setIconColor(AppPalette::of(this).accent);

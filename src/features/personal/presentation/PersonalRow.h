@@ -1,13 +1,16 @@
 #pragma once
 
-#include "core/widgets/PlainLabel.h"
-
 #include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QPainter;
 
 namespace kivo {
 
@@ -38,31 +41,45 @@ struct PersonalRow
     std::function<void()> onTap;
 };
 
-// Service text clamped to a number of lines, the last one cut with "…". It is a PlainLabel: plain
-// text, capped and isolated; line breaks inside show as blanks.
-class RowText : public PlainLabel
+// Service text clamped to a number of lines, the last one cut with "…", as a row paints it: plain
+// text (markup shows as the characters it is made of), at most PlainLabel::shownCap characters,
+// isolated; line breaks inside show as blanks. Not a widget: a row in view would otherwise be four
+// widgets under the window's style sheet, each polished as it is made.
+class RowText
 {
-    Q_OBJECT
 public:
     enum class Tone { text, muted };
 
-    explicit RowText(int maxLines = 2, QWidget *parent = nullptr);
+    explicit RowText(int maxLines = 2);
 
-    // The colour, read from the theme at every paint.
-    void setTone(Tone tone);
+    void setText(const QString &text);
+    const QString &text() const { return m_text; }
+    // The text as it is laid out: capped, isolated, on one line before it wraps.
+    const QString &shownText() const { return m_shown; }
+    void setFont(const QFont &font);
+    const QFont &font() const { return m_font; }
+    void setTone(Tone tone) { m_tone = tone; }
     Tone tone() const { return m_tone; }
 
     // The lines the text takes at a width: cheap, so that a long list can measure every row.
     static int lineCount(const QString &text, const QFont &font, int width, int maxLines);
     int lineCount(int width) const;
     bool isCut(int width) const;
+    // The lines painted at a width, the last one cut with "…" where the text goes on.
+    const QStringList &lines(int width) const;
+    int heightForWidth(int width) const;
+    // The height of one line: the font's line spacing, rounded up.
+    int lineHeight() const;
 
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    // Where the row paints it, and whether it does.
+    void setGeometry(const QRect &rect) { m_rect = rect; }
+    const QRect &geometry() const { return m_rect; }
+    int width() const { return m_rect.width(); }
+    void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // Paints the lines in color, each as a single-line label of the line's height draws it.
+    void paint(QPainter &p, const QColor &color) const;
 
 private:
     struct Laid
@@ -73,14 +90,19 @@ private:
     // Laid out once per text, font and width: binding, placing and painting a row ask the same.
     const Laid &lay(int width) const;
     int m_maxLines;
+    QString m_text;
+    QString m_shown;
+    QFont m_font;
+    mutable int m_lineHeight = 0; // 0: not looked up yet
+    QRect m_rect;
+    bool m_visible = true;
+    Tone m_tone = Tone::text;
     mutable struct
     {
-        QString shown;
-        QFont font;
+        bool valid = false;
         int width = -1;
         Laid laid;
     } m_laid;
-    Tone m_tone = Tone::text;
 };
 
 // The card of one row; a list binds it to one PersonalRow after another.
@@ -96,8 +118,9 @@ public:
     // The least height a row has at any width: its texts on one line each.
     static int leastHeight(const PersonalRow &row);
 
-    RowText *titleText() const { return m_title; }
-    RowText *subtitleText() const { return m_subtitle; }
+    // The texts it paints.
+    const RowText *titleText() const { return &m_title; }
+    const RowText *subtitleText() const { return &m_subtitle; }
     // The leading button, once a row bound to the view had one (else nullptr).
     IconButton *leadingButton() const { return m_leadingButton; }
     IconButton *trailingButton() const { return m_trailing; }
@@ -120,8 +143,12 @@ private:
     void tap();
     IconButton *madeLeadingButton();
 
-    RowText *m_title;
-    RowText *m_subtitle;
+    // The texts' fonts: their own, resolved against the row's as a child label's would be.
+    void refont();
+
+    QFont m_titleFont, m_subtitleFont;
+    RowText m_title;
+    RowText m_subtitle;
     IconButton *m_leadingButton = nullptr;
     IconButton *m_trailing;
     QString m_leadingIcon;
