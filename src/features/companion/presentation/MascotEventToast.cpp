@@ -138,6 +138,9 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
 
     m_actor = new MascotActor(m_options.event.expression(), 76, m_card);
     m_actor->setProperty(KivoMascot::decorativeProperty, true);
+    // Its float at rest repaints the mascot alone, over the card's patch, not the card and the
+    // page under it.
+    m_actor->mascot()->setCoversBackdrop(true);
     row->addWidget(m_actor, 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;
