@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGraphicsEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -394,6 +395,49 @@ TEST(ClampedTextTest, BreaksItsLinesOncePerWidthAndTextHoweverOftenPainted)
     text->setFont(bigger);
     fresh.setFont(bigger);
     EXPECT_EQ(text->grab().toImage(), fresh.grab().toImage()) << "a new font lays the text again";
+}
+
+// Over a page, as the notice layer shows it: a frame of the resting card's mascot (an update, as its
+// float asks for) paints the mascot alone, not the page under the card.
+TEST_F(ToastTest, AtRestAFrameOfItsMascotRepaintsNothingOfThePageUnderIt)
+{
+    ScopedMotionSettings motion(false);
+    QWidget page;
+    AppTheme::light().applyTo(&page);
+    auto *under = new QWidget(&page);
+    under->setAutoFillBackground(true);
+    under->setGeometry(0, 0, 600, 300);
+    auto *layer = new QWidget(&page);
+    layer->setAttribute(Qt::WA_TranslucentBackground);
+    layer->setGeometry(0, 0, 600, 300);
+    MascotEventToast::Options o;
+    o.title = QStringLiteral("Reunión");
+    o.message = QStringLiteral("En 10 minutos");
+    auto *toast = new MascotEventToast(o, layer);
+    toast->resize(toast->sizeHint());
+    page.resize(600, 300);
+    page.show();
+    run(500ms);
+    ASSERT_EQ(toast->presence(), 1.0);
+    KivoMascot *mascot = toast->findChild<KivoMascot *>();
+    ASSERT_TRUE(mascot);
+    for (int i = 0; i < 2; ++i) { // the frame that finds the card in place, then one at rest
+        mascot->update();
+        QCoreApplication::processEvents();
+    }
+    ToastPaints counter;
+    mascot->update();
+    QCoreApplication::processEvents();
+    QStringList painted;
+    for (QObject *o : counter.painted)
+        painted << QString::fromLatin1(o->metaObject()->className());
+    EXPECT_EQ(painted, QStringList { QStringLiteral("kivo::KivoMascot") });
+    // Leaving, the card fades through its effect again.
+    toast->closeButton()->click();
+    run(48ms);
+    EXPECT_GT(toast->presence(), 0.0);
+    EXPECT_LT(toast->presence(), 1.0);
+    EXPECT_TRUE(toast->findChild<QGraphicsEffect *>());
 }
 
 } // namespace

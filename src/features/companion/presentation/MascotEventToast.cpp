@@ -286,8 +286,17 @@ void MascotEventToast::enter()
 void MascotEventToast::onProgress(double t)
 {
     m_presence = m_forward ? t : m_reverseFrom * (1.0 - t);
-    m_opacity->setEnabled(m_presence < 1.0);
-    m_opacity->setOpacity(m_presence);
+    // In place, the card has no effect at all: even a disabled one makes every frame of its mascot
+    // repaint the page under the card.
+    if (m_presence < 1.0) {
+        if (!m_opacity) {
+            m_opacity = new QGraphicsOpacityEffect(m_card);
+            m_card->setGraphicsEffect(m_opacity);
+        }
+        m_opacity->setOpacity(m_presence);
+    } else if (m_opacity) {
+        m_card->setGraphicsEffect(nullptr);
+    }
     placeCard();
 }
 
