@@ -1,8 +1,9 @@
-// bench_home_idle [--seconds N] [--limit RATIO] [--hour H] [--xserver PID]: the 1200 × 800 signed-in
-// window left alone
+// bench_home_idle [--seconds N] [--limit RATIO] [--share-limit PERCENT] [--hour H] [--xserver PID]: the
+// 1200 × 800 signed-in window left alone
 // after its entrance, with the business overview and with the desktop home, against a window of the
 // same size holding only the same MascotActor, in the same run. Prints each one's share of one core
-// and exits 1 when a home takes more than RATIO (1.25 by default) times its mascot alone. The clock
+// and exits 1 when a home takes more than RATIO (1.25 by default) times its mascot alone, or more than
+// PERCENT of one core (no limit by default; bench/home/run passes one). The clock
 // reads hour H (15 by default: the afternoon's face, whose motion loops) so that every run shows the
 // same faces. The assistant's greeting over the window is sent away first: it comes and goes on its
 // own and is no part of the resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X
@@ -173,6 +174,8 @@ int main(int argc, char **argv)
         QStringLiteral("N"), QStringLiteral("10") });
     parser.addOption({ QStringLiteral("limit"), QStringLiteral("Highest ratio to the mascot alone."),
         QStringLiteral("RATIO"), QStringLiteral("1.25") });
+    parser.addOption({ QStringLiteral("share-limit"), QStringLiteral("Highest share of one core of a home, in percent."),
+        QStringLiteral("PERCENT"), QStringLiteral("100") });
     parser.addOption({ QStringLiteral("hour"), QStringLiteral("The local hour the clock reads."),
         QStringLiteral("H"), QStringLiteral("15") });
     parser.addOption({ QStringLiteral("xserver"), QStringLiteral("Process id of the X server, counted in."),
@@ -183,6 +186,7 @@ int main(int argc, char **argv)
     ScopedScheduler scheduled(clock);
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const double limit = parser.value(QStringLiteral("limit")).toDouble();
+    const double shareLimit = parser.value(QStringLiteral("share-limit")).toDouble();
     installHomeScreens();
     const MascotExpression face = timeOfDayExpression(Scheduler::current().now());
 
@@ -205,9 +209,9 @@ int main(int argc, char **argv)
             w->layout()->addWidget(new HomeScreen(c, p.account, w));
         }, 4000, seconds);
         const double ratio = alone > 0 ? home / alone : 0;
-        std::printf("%-28s %5.2f %% of one core; MascotActor(%.0f) alone %5.2f %%; ratio %.2f (limit %.2f)\n", p.name,
-            home, p.mascotSize, alone, ratio, limit);
-        ok = ok && ratio <= limit;
+        std::printf("%-28s %5.2f %% of one core (limit %.2f); MascotActor(%.0f) alone %5.2f %%; ratio %.2f (limit %.2f)\n",
+            p.name, home, shareLimit, p.mascotSize, alone, ratio, limit);
+        ok = ok && ratio <= limit && home <= shareLimit;
     }
     return ok ? 0 : 1;
 }

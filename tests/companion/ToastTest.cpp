@@ -10,10 +10,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGraphicsEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kivo;
@@ -294,6 +296,148 @@ TEST_F(ToastTest, TintFollowsTheKindInTheLightThemeAndIsThePalettesInTheDark)
         EXPECT_EQ(make(event)->tint().rgba(), rgba) << int(event);
     for (const MascotEvent event : MascotEvent::all())
         EXPECT_EQ(make(event, false, false, AppTheme::dark())->tint(), AppPalette::dark().tint) << int(event);
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    }
+    return worst;
+}
+
+struct ToastPaints : QObject
+{
+    ToastPaints() { qApp->installEventFilter(this); }
+    ~ToastPaints() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << watched;
+        return false;
+    }
+    QList<QObject *> painted;
+};
+
+// The card stays eight seconds while its mascot floats: at rest a frame of the float paints the
+// mascot alone over a patch of the card, not the card, its texts and buttons and the page under
+// them, and looks as a see-through mascot's would; the patch is taken once. Sliding out, the card
+// is drawn through its effect and the mascot is see-through again.
+TEST_F(ToastTest, AtRestAFrameOfItsMascotPaintsTheMascotAloneAndLooksTheSame)
+{
+    ScopedMotionSettings motion(false);
+    auto *toast = make(MascotEvent::meeting, true, true);
+    run(500ms);
+    ASSERT_EQ(toast->presence(), 1.0);
+    KivoMascot *mascot = toast->findChild<KivoMascot *>();
+    ASSERT_TRUE(mascot);
+    (void)window->grab();
+    mascot->repaint();
+    const int takes = mascot->backdropTakes();
+    const QImage before = window->grab().toImage();
+    {
+        ToastPaints counter;
+        mascot->repaint();
+        QStringList under;
+        for (QObject *o : counter.painted)
+            if (o != mascot)
+                under << QString::fromLatin1(o->metaObject()->className());
+        EXPECT_TRUE(under.isEmpty()) << under.join(' ').toStdString();
+        EXPECT_TRUE(counter.painted.contains(mascot));
+    }
+    EXPECT_EQ(mascot->backdropTakes(), takes);
+    EXPECT_EQ(window->grab().toImage(), before);
+    mascot->setCoversBackdrop(false);
+    // The card's gradient, painted around an opaque mascot in split spans, may round a shade apart.
+    EXPECT_LE(largestDifference(window->grab().toImage(), before), 1) << "as a see-through mascot shows it";
+    mascot->setCoversBackdrop(true);
+    (void)window->grab();
+    toast->closeButton()->click();
+    run(48ms);
+    const QImage leaving = window->grab().toImage();
+    mascot->setCoversBackdrop(false);
+    EXPECT_LE(largestDifference(window->grab().toImage(), leaving), 1) << "through the card's effect";
+}
+
+// The card's texts are painted again for every frame of its entrance and its way out: their lines
+// are broken once per width and text, and each paint shows what a freshly laid text does.
+TEST(ClampedTextTest, BreaksItsLinesOncePerWidthAndTextHoweverOftenPainted)
+{
+    QWidget window;
+    AppTheme::light().applyTo(&window);
+    auto *text = new ClampedText(QStringLiteral("Revisar el informe trimestral con el equipo antes de la reunión del viernes"), 2, &window);
+    text->setGeometry(0, 0, 180, 40);
+    window.resize(200, 60);
+    window.show();
+    const QImage first = text->grab().toImage();
+    const int lays = text->layCount();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(text->grab().toImage(), first);
+    EXPECT_EQ(text->layCount(), lays) << "painting again lays nothing";
+    EXPECT_TRUE(text->isCut(180));
+    (void)text->heightForWidth(90); // a layout asking about another width
+    EXPECT_EQ(text->grab().toImage(), first);
+    text->setText(QStringLiteral("Llamar a Carla"));
+    ClampedText fresh(QStringLiteral("Llamar a Carla"), 2, &window);
+    fresh.setGeometry(0, 0, 180, 40);
+    fresh.show();
+    EXPECT_EQ(text->grab().toImage(), fresh.grab().toImage());
+    EXPECT_FALSE(text->isCut(180));
+    QFont bigger = text->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    text->setFont(bigger);
+    fresh.setFont(bigger);
+    EXPECT_EQ(text->grab().toImage(), fresh.grab().toImage()) << "a new font lays the text again";
+}
+
+// Over a page, as the notice layer shows it: a frame of the resting card's mascot (an update, as its
+// float asks for) paints the mascot alone, not the page under the card.
+TEST_F(ToastTest, AtRestAFrameOfItsMascotRepaintsNothingOfThePageUnderIt)
+{
+    ScopedMotionSettings motion(false);
+    QWidget page;
+    AppTheme::light().applyTo(&page);
+    auto *under = new QWidget(&page);
+    under->setAutoFillBackground(true);
+    under->setGeometry(0, 0, 600, 300);
+    auto *layer = new QWidget(&page);
+    layer->setAttribute(Qt::WA_TranslucentBackground);
+    layer->setGeometry(0, 0, 600, 300);
+    MascotEventToast::Options o;
+    o.title = QStringLiteral("Reunión");
+    o.message = QStringLiteral("En 10 minutos");
+    auto *toast = new MascotEventToast(o, layer);
+    toast->resize(toast->sizeHint());
+    page.resize(600, 300);
+    page.show();
+    run(500ms);
+    ASSERT_EQ(toast->presence(), 1.0);
+    KivoMascot *mascot = toast->findChild<KivoMascot *>();
+    ASSERT_TRUE(mascot);
+    for (int i = 0; i < 2; ++i) { // the frame that finds the card in place, then one at rest
+        mascot->update();
+        QCoreApplication::processEvents();
+    }
+    ToastPaints counter;
+    mascot->update();
+    QCoreApplication::processEvents();
+    QStringList painted;
+    for (QObject *o : counter.painted)
+        painted << QString::fromLatin1(o->metaObject()->className());
+    EXPECT_EQ(painted, QStringList { QStringLiteral("kivo::KivoMascot") });
+    // Leaving, the card fades through its effect again.
+    toast->closeButton()->click();
+    run(48ms);
+    EXPECT_GT(toast->presence(), 0.0);
+    EXPECT_LT(toast->presence(), 1.0);
+    EXPECT_TRUE(toast->findChild<QGraphicsEffect *>());
 }
 
 } // namespace

@@ -22,6 +22,7 @@ void ClampedText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    forget();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -30,6 +31,7 @@ void ClampedText::setText(const QString &text)
 void ClampedText::setMaxLines(int lines)
 {
     m_maxLines = std::max(1, lines);
+    forget();
     updateGeometry();
     update();
 }
@@ -46,7 +48,22 @@ void ClampedText::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-ClampedText::Laid ClampedText::lay(int width) const
+void ClampedText::forget()
+{
+    m_laidWidth = -1;
+}
+
+const ClampedText::Laid &ClampedText::lay(int width) const
+{
+    if (width != m_laidWidth) {
+        m_laid = layNow(width);
+        m_laidWidth = width;
+        ++m_layCount;
+    }
+    return m_laid;
+}
+
+ClampedText::Laid ClampedText::layNow(int width) const
 {
     Laid laid;
     if (m_text.isEmpty() || width <= 0)
@@ -120,7 +137,7 @@ void ClampedText::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.setPen(m_tone == Tone::muted ? colors.mutedText : colors.text);
     const QFontMetricsF metrics(font());
-    const Laid laid = lay(width());
+    const Laid &laid = lay(width());
     double y = 0;
     for (const QString &line : laid.lines) {
         p.drawText(QRectF(0, y, width(), metrics.lineSpacing()),
@@ -132,7 +149,11 @@ void ClampedText::paintEvent(QPaintEvent *)
 void ClampedText::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    // On another screen the same font may measure differently.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        forget();
     if (event->type() == QEvent::FontChange) {
+        forget();
         updateGeometry();
         update();
     }

@@ -30,6 +30,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Times the text was broken into lines so far (tests): once per width, text and font, however
+    // often it is painted or measured.
+    int layCount() const { return m_layCount; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -40,12 +44,19 @@ private:
         QStringList lines;
         bool cut = false;
     };
-    Laid lay(int width) const;
+    // The lines at a width, from the last ones laid when nothing they depend on changed: an
+    // entrance that paints the card sixty times a second shapes its text once.
+    const Laid &lay(int width) const;
+    Laid layNow(int width) const;
+    void forget();
 
     QString m_text;
     int m_maxLines;
     Tone m_tone = Tone::text;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    mutable Laid m_laid;
+    mutable int m_laidWidth = -1;
+    mutable int m_layCount = 0;
 };
 
 } // namespace kivo

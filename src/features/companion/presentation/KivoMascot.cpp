@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QWindow>
 
@@ -416,7 +417,8 @@ void KivoMascot::paintBackdrop(QPainter &painter)
     QList<QWidget *> chain;
     bool moving = false;
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        moving = moving || w->graphicsEffect();
+        // A disabled effect draws nothing: the page paints as it is (the toast's card at rest).
+        moving = moving || (w->graphicsEffect() && w->graphicsEffect()->isEnabled());
         if (chain.isEmpty() || !(chain.front()->isWindow() || chain.front()->testAttribute(Qt::WA_OpaquePaintEvent)))
             chain.prepend(w);
     }

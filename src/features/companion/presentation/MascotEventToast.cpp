@@ -138,6 +138,9 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
 
     m_actor = new MascotActor(m_options.event.expression(), 76, m_card);
     m_actor->setProperty(KivoMascot::decorativeProperty, true);
+    // Its float at rest repaints the mascot alone, over the card's patch, not the card and the
+    // page under it.
+    m_actor->mascot()->setCoversBackdrop(true);
     row->addWidget(m_actor, 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;
@@ -283,8 +286,17 @@ void MascotEventToast::enter()
 void MascotEventToast::onProgress(double t)
 {
     m_presence = m_forward ? t : m_reverseFrom * (1.0 - t);
-    m_opacity->setEnabled(m_presence < 1.0);
-    m_opacity->setOpacity(m_presence);
+    // In place, the card has no effect at all: even a disabled one makes every frame of its mascot
+    // repaint the page under the card.
+    if (m_presence < 1.0) {
+        if (!m_opacity) {
+            m_opacity = new QGraphicsOpacityEffect(m_card);
+            m_card->setGraphicsEffect(m_opacity);
+        }
+        m_opacity->setOpacity(m_presence);
+    } else if (m_opacity) {
+        m_card->setGraphicsEffect(nullptr);
+    }
     placeCard();
 }
 

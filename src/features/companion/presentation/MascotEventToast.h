@@ -87,7 +87,7 @@ private:
 
     Options m_options;
     QWidget *m_card;
-    QGraphicsOpacityEffect *m_opacity;
+    QPointer<QGraphicsOpacityEffect> m_opacity;
     MascotActor *m_actor;
     ClampedText *m_title;
     ClampedText *m_message;
