@@ -1,7 +1,6 @@
 #include "core/platform/HeapTrim.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -19,13 +18,14 @@ void releaseFreedMemory()
     if (pending || !QCoreApplication::instance())
         return;
     pending = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    // Queued, not timed: the next turn of the event loop, once the burst has freed what it frees.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
         pending = false;
         ++releases;
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
-    });
+    }, Qt::QueuedConnection);
 }
 
 int freedMemoryReleases()
