@@ -44,6 +44,9 @@ long residentBytes()
 // resident by glibc until they are given back.
 TEST(HeapTrimTest, FreedBlocksBetweenLiveOnesLeaveTheResidentSet)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator holds the heap here, not glibc's";
+#endif
     constexpr size_t block = 64 * 1024;
     constexpr int count = 256; // 16 MB
     std::vector<char *> blocks;
