@@ -100,6 +100,12 @@ const IconFont &iconFont()
                 r.codepoints.push_back({ name, char32_t(value) });
             i = k - 1;
         }
+        // Names the regular font lacks whose glyph it carries under another: the empty circle is the
+        // ring of the unchecked radio button. Added last, so that it wins over a name of its own.
+        const auto ring = std::find_if(r.codepoints.rbegin(), r.codepoints.rend(),
+            [](const Codepoint &c) { return c.name == QLatin1StringView("radio_button_unchecked"); });
+        if (ring != r.codepoints.rend())
+            r.codepoints.push_back({ QLatin1StringView("circle_outlined"), ring->value });
         // A name given twice keeps its last glyph.
         std::stable_sort(r.codepoints.begin(), r.codepoints.end(),
             [](const Codepoint &a, const Codepoint &b) { return a.name < b.name; });
@@ -112,22 +118,6 @@ const IconFont &iconFont()
                 unique.push_back(c);
         }
         r.codepoints = std::move(unique);
-        // Names the regular font lacks whose glyph it carries under another: the empty circle is the
-        // ring of the unchecked radio button.
-        const auto find = [&r](QLatin1StringView name) {
-            return std::lower_bound(r.codepoints.begin(), r.codepoints.end(), name,
-                [](const Codepoint &c, QLatin1StringView key) { return c.name < key; });
-        };
-        const auto ring = find(QLatin1StringView("radio_button_unchecked"));
-        if (ring != r.codepoints.end() && ring->name == QLatin1StringView("radio_button_unchecked")) {
-            const char32_t value = ring->value;
-            const QLatin1StringView alias("circle_outlined");
-            const auto at = find(alias);
-            if (at != r.codepoints.end() && at->name == alias)
-                at->value = value;
-            else
-                r.codepoints.insert(at, { alias, value });
-        }
         return r;
     }();
     return f;
