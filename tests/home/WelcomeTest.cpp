@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -367,6 +368,53 @@ TEST(WelcomeOverlay, ClicksBeforeTheEntryEndsDoNothing)
     h.advance(500ms);
     EXPECT_EQ(calls.view + calls.dismiss, 0);
     EXPECT_FALSE(o->isLeaving());
+}
+
+// Collects the regions of the paint events a widget gets.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget *w) { w->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+// The overlay paints the card's surface alone: while the portal opens and the mascot rises, before
+// the surface comes in, and once the entry is over, only their own boxes are painted again.
+TEST(WelcomeOverlay, BeforeTheSurfaceAndAfterTheEntryOnlyWhatMovesIsRepainted)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    PaintedRegions painted(o);
+    const QRegion moving = QRegion(o->portal()->geometry()) | QRegion(o->mascot()->geometry());
+    auto frames = [&](std::chrono::milliseconds span) {
+        for (auto left = span; left > 0ms; left -= 16ms)
+            h.advance(std::min<std::chrono::milliseconds>(left, 16ms));
+    };
+    auto onlyMoving = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(painted.regions.isEmpty()) << "the portal and the mascot move";
+        for (const QRegion &r : painted.regions)
+            EXPECT_TRUE((r - moving).isEmpty()) << r.boundingRect().x() << "," << r.boundingRect().y() << " "
+                                                << r.boundingRect().width() << "x" << r.boundingRect().height();
+        painted.regions.clear();
+    };
+    // The surface comes in from 68 % of the entry (884 ms).
+    frames(870ms);
+    onlyMoving("entering");
+    frames(KivoWelcomeOverlay::entryDuration - 870ms);
+    ASSERT_TRUE(o->entryComplete());
+    painted.regions.clear();
+    frames(3s);
+    onlyMoving("at rest");
 }
 
 TEST(WelcomeOverlay, ReducedMotionClickableAtOnceAndGoneAt7660)

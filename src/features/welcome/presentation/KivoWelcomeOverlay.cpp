@@ -351,8 +351,13 @@ void KivoWelcomeOverlay::apply()
     const double fade = part(easing::easeIn, x, 0, 0.5);
     const double sink = part(easing::easeInBack, x, 0.35, 1);
 
-    m_surface = surface;
-    m_fade = fade;
+    // The card's surface is all the overlay paints itself: it is painted again only when its look
+    // changes, not on every frame of the portal and the mascot (which repaint their own boxes).
+    if (surface != m_surface || fade != m_fade) {
+        m_surface = surface;
+        m_fade = fade;
+        update();
+    }
     MotionLook card;
     card.opacity = clamp01((1.0 - fade) * cardIn);
     MotionEffect::apply(m_card, card);
@@ -370,7 +375,6 @@ void KivoWelcomeOverlay::apply()
     t2 *= QTransform::fromTranslate(0, -h / 2);
     t2 *= QTransform::fromTranslate(0, 46.0 * (1.0 - rise) + 30.0 * sink);
     m_mascot->setMotionTransform(t2);
-    update();
 }
 
 void KivoWelcomeOverlay::paintEvent(QPaintEvent *)
