@@ -2,6 +2,7 @@
 // manual clock.
 #include "HomeHarness.h"
 
+#include "core/theme/AppPalette.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/tasks/application/TasksController.h"
 #include "features/welcome/application/WelcomeSummaryProvider.h"
@@ -10,6 +11,7 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QPainter>
 #include <QPaintEvent>
 #include <QTest>
 
@@ -415,6 +417,73 @@ TEST(WelcomeOverlay, BeforeTheSurfaceAndAfterTheEntryOnlyWhatMovesIsRepainted)
     painted.regions.clear();
     frames(3s);
     onlyMoving("at rest");
+}
+
+// The largest difference of a channel between two pictures of one size, and the pixels that differ.
+std::pair<int, int> difference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    int pixels = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+            most = std::max(most, d);
+            pixels += d > 0;
+        }
+    return { most, pixels };
+}
+
+// A still part of the greeting (the open portal, the card's surface at rest) is blitted from the
+// picture kept once its look was painted twice: over a page it shows what painting it there as it
+// is shows, but for a level where the ring and the border are blended over the glow and the shadow.
+TEST(WelcomeOverlay, ItsStillPartsBlittedFromKeptPicturesLookAsPaintedDirectly)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(KivoWelcomeOverlay::entryDuration + 100ms);
+    ASSERT_TRUE(o->entryComplete());
+    const AppPalette colors = AppPalette::of(o);
+    const QColor page(0x3A, 0x7F, 0xC4);
+    auto over = [&](QSize size, const std::function<void(QPainter &)> &draw) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(page);
+        QPainter p(&image);
+        draw(p);
+        return image;
+    };
+
+    // What a widget paints itself, over nothing.
+    auto ownPaint = [](QWidget *w) {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    WelcomePortal *portal = o->portal();
+    (void)ownPaint(portal);
+    (void)ownPaint(portal);
+    ASSERT_TRUE(portal->isKept());
+    const QImage portalKept = ownPaint(portal);
+    const QImage portalBlitted = over(portal->size(), [&](QPainter &p) { p.drawImage(0, 0, portalKept); });
+    const QImage portalPainted = over(portal->size(),
+        [&](QPainter &p) { WelcomePortal::paint(p, portal->rect(), portal->openValue(), portal->glowValue(), colors); });
+    const auto [portalMost, portalPixels] = difference(portalBlitted, portalPainted);
+    EXPECT_LE(portalMost, 1);
+    EXPECT_LT(portalPixels, portal->width() * portal->height() / 5);
+
+    (void)ownPaint(o);
+    (void)ownPaint(o);
+    ASSERT_TRUE(o->surfaceKept());
+    const QImage surfaceKept = ownPaint(o);
+    const QImage surfaceBlitted = over(o->size(), [&](QPainter &p) { p.drawImage(0, 0, surfaceKept); });
+    const QImage surfacePainted = over(o->size(), [&](QPainter &p) { o->paintSurface(p, colors); });
+    const auto [surfaceMost, surfacePixels] = difference(surfaceBlitted, surfacePainted);
+    EXPECT_LE(surfaceMost, 1);
+    EXPECT_LT(surfacePixels, o->width() * o->height() / 5);
 }
 
 TEST(WelcomeOverlay, ReducedMotionClickableAtOnceAndGoneAt7660)
