@@ -436,54 +436,46 @@ std::pair<int, int> difference(const QImage &a, const QImage &b)
     return { most, pixels };
 }
 
-// A still part of the greeting (the open portal, the card's surface at rest) is blitted from the
-// picture kept once its look was painted twice: over a page it shows what painting it there as it
-// is shows, but for a level where the ring and the border are blended over the glow and the shadow.
-TEST(WelcomeOverlay, ItsStillPartsBlittedFromKeptPicturesLookAsPaintedDirectly)
+// The open portal is blitted from the picture kept once its look was painted twice: over a page it
+// shows what painting it there as it is shows, but for a level or two on the edges of the glow and
+// the ring, blended once into the picture and once onto the page.
+TEST(WelcomeOverlay, TheOpenPortalBlittedFromItsKeptPictureLooksAsPaintedDirectly)
 {
     HomeHarness h;
     Calls calls;
     KivoWelcomeOverlay *o = overlay(h, calls);
     h.advance(KivoWelcomeOverlay::entryDuration + 100ms);
     ASSERT_TRUE(o->entryComplete());
-    const AppPalette colors = AppPalette::of(o);
-    const QColor page(0x3A, 0x7F, 0xC4);
-    auto over = [&](QSize size, const std::function<void(QPainter &)> &draw) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(page);
-        QPainter p(&image);
-        draw(p);
-        return image;
-    };
-
-    // What a widget paints itself, over nothing.
-    auto ownPaint = [](QWidget *w) {
-        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        return image;
-    };
     WelcomePortal *portal = o->portal();
-    (void)ownPaint(portal);
-    (void)ownPaint(portal);
-    ASSERT_TRUE(portal->isKept());
-    const QImage portalKept = ownPaint(portal);
-    const QImage portalBlitted = over(portal->size(), [&](QPainter &p) { p.drawImage(0, 0, portalKept); });
-    const QImage portalPainted = over(portal->size(),
-        [&](QPainter &p) { WelcomePortal::paint(p, portal->rect(), portal->openValue(), portal->glowValue(), colors); });
-    const auto [portalMost, portalPixels] = difference(portalBlitted, portalPainted);
-    EXPECT_LE(portalMost, 1);
-    EXPECT_LT(portalPixels, portal->width() * portal->height() / 5);
-
-    (void)ownPaint(o);
-    (void)ownPaint(o);
-    ASSERT_TRUE(o->surfaceKept());
-    const QImage surfaceKept = ownPaint(o);
-    const QImage surfaceBlitted = over(o->size(), [&](QPainter &p) { p.drawImage(0, 0, surfaceKept); });
-    const QImage surfacePainted = over(o->size(), [&](QPainter &p) { o->paintSurface(p, colors); });
-    const auto [surfaceMost, surfacePixels] = difference(surfaceBlitted, surfacePainted);
-    EXPECT_LE(surfaceMost, 1);
-    EXPECT_LT(surfacePixels, o->width() * o->height() / 5);
+    // What the portal paints itself, over nothing.
+    auto ownPaint = [portal] {
+        QImage image(portal->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        portal->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    for (const AppPalette &colors : { AppPalette::light(), AppPalette::dark() }) {
+        for (const QColor page : { colors.background, colors.tint, QColor(0x3A, 0x7F, 0xC4) }) {
+            SCOPED_TRACE(page.name().toStdString());
+            AppPalette::setFor(portal, colors);
+            auto over = [&](const std::function<void(QPainter &)> &draw) {
+                QImage image(portal->size(), QImage::Format_RGB32);
+                image.fill(page);
+                QPainter p(&image);
+                draw(p);
+                return image;
+            };
+            (void)ownPaint(); // a new look is painted as it is, and kept when painted again
+            const QImage blitted = over([&](QPainter &p) { p.drawImage(0, 0, ownPaint()); });
+            const QImage painted = over([&](QPainter &p) {
+                WelcomePortal::paint(p, portal->rect(), portal->openValue(), portal->glowValue(), colors);
+            });
+            ASSERT_TRUE(portal->isKept());
+            const auto [most, pixels] = difference(blitted, painted);
+            EXPECT_LE(most, 2);
+            EXPECT_LT(pixels, portal->width() * portal->height() / 5);
+        }
+    }
 }
 
 TEST(WelcomeOverlay, ReducedMotionClickableAtOnceAndGoneAt7660)

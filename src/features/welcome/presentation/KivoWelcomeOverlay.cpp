@@ -435,18 +435,10 @@ void KivoWelcomeOverlay::paintSurface(QPainter &p, const AppPalette &colors) con
 
 void KivoWelcomeOverlay::paintEvent(QPaintEvent *)
 {
-    const double opacity = clamp01(m_surface * (1.0 - m_fade));
-    if (opacity <= 0)
+    if (clamp01(m_surface * (1.0 - m_fade)) <= 0)
         return;
     QPainter p(this);
-    const AppPalette colors = AppPalette::of(this);
-    const SurfaceLook look { m_surface, m_fade, { colors.primary.rgba(), colors.tint.rgba(), colors.background.rgba() },
-        m_card->geometry(), devicePixelRatioF() };
-    // At rest the surface stands still while the page under it and the mascot over it move.
-    if (m_surfacePicture.update(look, size(), [&](QPainter &pp) { paintSurface(pp, colors); }))
-        p.drawPixmap(0, 0, m_surfacePicture.picture());
-    else
-        paintSurface(p, colors);
+    paintSurface(p, AppPalette::of(this));
 }
 
 } // namespace kivo

@@ -111,10 +111,6 @@ public:
     double exitValue() const;
 
     QSize sizeHint() const override;
-    // The card's surface (shadow, fill and border) as painted now, and whether it is blitted from a
-    // kept picture (tests compare the two).
-    void paintSurface(QPainter &p, const AppPalette &colors) const;
-    bool surfaceKept() const { return m_surfacePicture.isKept(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -138,6 +134,7 @@ private:
     void apply();
     void place();
     QRectF cardRect() const;
+    void paintSurface(QPainter &p, const AppPalette &colors) const;
 
     QString m_name;
     QDateTime m_now;
@@ -160,7 +157,6 @@ private:
     bool m_reducedMotion = false;
     double m_surface = 0;
     double m_fade = 0;
-    KeptSurface m_surfacePicture;
 };
 
 } // namespace kivo
