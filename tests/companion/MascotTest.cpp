@@ -3,6 +3,7 @@
 #include "core/platform/AssetPaths.h"
 #include "features/companion/domain/MascotEvent.h"
 #include "features/companion/domain/MascotExpression.h"
+#include "features/companion/domain/TimeOfDay.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
 #include "features/companion/presentation/MascotMotionTransform.h"
@@ -11,9 +12,12 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
 
@@ -89,6 +93,51 @@ TEST(MascotPicturesTest, APictureDecodedAtItsSizeLooksLikeTheScaledOriginal)
                     + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
             }
         EXPECT_LT(total / (4.0 * shown.width() * shown.height()), 2.0);
+    }
+}
+
+// The faces the client opens with are kept decoded at the sizes they first show at (tools/mascotgen):
+// the greeting's (104) and the home's (180) faces of the time of day, the sign-in island's two
+// faces at its card's sizes. Each is the very picture Qt's scaled decode of the original gives, and
+// the one shown at that size.
+TEST(MascotPicturesTest, APreScaledFaceIsTheOriginalDecodedToFitAndTheOneShown)
+{
+    QList<std::pair<MascotExpression, QSize>> expected;
+    for (const int hour : { 8, 15, 22 }) {
+        const MascotExpression face = timeOfDayExpression(QDateTime(QDate(2026, 3, 2), QTime(hour, 0)));
+        expected.append({ face, QSize(104, 95) });
+        expected.append({ face, QSize(180, 165) });
+    }
+    for (const MascotExpression face : { MascotExpression::happy, MascotExpression::attentive }) {
+        expected.append({ face, QSize(124, 114) });
+        expected.append({ face, QSize(134, 123) });
+    }
+    for (const auto &[face, box] : expected)
+        EXPECT_TRUE(QFileInfo::exists(MascotPictures::sizedPath(AssetPaths::resolve(face.asset()), box)))
+            << face.stem().toStdString() << " " << box.width() << "x" << box.height();
+
+    const QDir sized(QFileInfo(AssetPaths::resolve(MascotExpression(MascotExpression::happy).asset())).path()
+        + QStringLiteral("/sized"));
+    const QStringList files = sized.entryList({ QStringLiteral("*.png") }, QDir::Files);
+    EXPECT_EQ(files.size(), expected.size());
+    const QRegularExpression name(QStringLiteral("^(.+)-(\\d+)x(\\d+)\\.png$"));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QRegularExpressionMatch m = name.match(file);
+        ASSERT_TRUE(m.hasMatch());
+        const std::optional<MascotExpression> face = MascotExpression::fromStem(m.captured(1));
+        ASSERT_TRUE(face.has_value());
+        const QSize box(m.captured(2).toInt(), m.captured(3).toInt());
+        EXPECT_EQ(MascotPictures::sizedPath(AssetPaths::resolve(face->asset()), box), sized.filePath(file));
+        QImageReader reader(AssetPaths::resolve(face->asset()));
+        reader.setScaledSize(reader.size().scaled(box, Qt::KeepAspectRatio));
+        const QImage decoded = reader.read();
+        ASSERT_FALSE(decoded.isNull());
+        const QImage kept(sized.filePath(file));
+        EXPECT_EQ(kept.format(), decoded.format());
+        EXPECT_EQ(kept, decoded);
+        QPixmapCache::clear();
+        EXPECT_EQ(MascotPictures::scaled(*face, box).toImage(), QPixmap::fromImage(decoded).toImage());
     }
 }
 

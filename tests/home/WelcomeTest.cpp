@@ -2,6 +2,7 @@
 // manual clock.
 #include "HomeHarness.h"
 
+#include "core/theme/AppPalette.h"
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/tasks/application/TasksController.h"
 #include "features/welcome/application/WelcomeSummaryProvider.h"
@@ -10,6 +11,8 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -367,6 +370,112 @@ TEST(WelcomeOverlay, ClicksBeforeTheEntryEndsDoNothing)
     h.advance(500ms);
     EXPECT_EQ(calls.view + calls.dismiss, 0);
     EXPECT_FALSE(o->isLeaving());
+}
+
+// Collects the regions of the paint events a widget gets.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget *w) { w->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+// The overlay paints the card's surface alone: while the portal opens and the mascot rises, before
+// the surface comes in, and once the entry is over, only their own boxes are painted again.
+TEST(WelcomeOverlay, BeforeTheSurfaceAndAfterTheEntryOnlyWhatMovesIsRepainted)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    PaintedRegions painted(o);
+    const QRegion moving = QRegion(o->portal()->geometry()) | QRegion(o->mascot()->geometry());
+    auto frames = [&](std::chrono::milliseconds span) {
+        for (auto left = span; left > 0ms; left -= 16ms)
+            h.advance(std::min<std::chrono::milliseconds>(left, 16ms));
+    };
+    auto onlyMoving = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(painted.regions.isEmpty()) << "the portal and the mascot move";
+        for (const QRegion &r : painted.regions)
+            EXPECT_TRUE((r - moving).isEmpty()) << r.boundingRect().x() << "," << r.boundingRect().y() << " "
+                                                << r.boundingRect().width() << "x" << r.boundingRect().height();
+        painted.regions.clear();
+    };
+    // The surface comes in from 68 % of the entry (884 ms).
+    frames(870ms);
+    onlyMoving("entering");
+    frames(KivoWelcomeOverlay::entryDuration - 870ms);
+    ASSERT_TRUE(o->entryComplete());
+    painted.regions.clear();
+    frames(3s);
+    onlyMoving("at rest");
+}
+
+// The largest difference of a channel between two pictures of one size, and the pixels that differ.
+std::pair<int, int> difference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    int pixels = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+            most = std::max(most, d);
+            pixels += d > 0;
+        }
+    return { most, pixels };
+}
+
+// The open portal is blitted from the picture kept once its look was painted twice: over a page it
+// shows what painting it there as it is shows, but for a level or two on the edges of the glow and
+// the ring, blended once into the picture and once onto the page.
+TEST(WelcomeOverlay, TheOpenPortalBlittedFromItsKeptPictureLooksAsPaintedDirectly)
+{
+    HomeHarness h;
+    Calls calls;
+    KivoWelcomeOverlay *o = overlay(h, calls);
+    h.advance(KivoWelcomeOverlay::entryDuration + 100ms);
+    ASSERT_TRUE(o->entryComplete());
+    WelcomePortal *portal = o->portal();
+    // What the portal paints itself, over nothing.
+    auto ownPaint = [portal] {
+        QImage image(portal->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        portal->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    for (const AppPalette &colors : { AppPalette::light(), AppPalette::dark() }) {
+        for (const QColor page : { colors.background, colors.tint, QColor(0x3A, 0x7F, 0xC4) }) {
+            SCOPED_TRACE(page.name().toStdString());
+            AppPalette::setFor(portal, colors);
+            auto over = [&](const std::function<void(QPainter &)> &draw) {
+                QImage image(portal->size(), QImage::Format_RGB32);
+                image.fill(page);
+                QPainter p(&image);
+                draw(p);
+                return image;
+            };
+            (void)ownPaint(); // a new look is painted as it is, and kept when painted again
+            const QImage blitted = over([&](QPainter &p) { p.drawImage(0, 0, ownPaint()); });
+            const QImage painted = over([&](QPainter &p) {
+                WelcomePortal::paint(p, portal->rect(), portal->openValue(), portal->glowValue(), colors);
+            });
+            ASSERT_TRUE(portal->isKept());
+            const auto [most, pixels] = difference(blitted, painted);
+            EXPECT_LE(most, 2);
+            EXPECT_LT(pixels, portal->width() * portal->height() / 5);
+        }
+    }
 }
 
 TEST(WelcomeOverlay, ReducedMotionClickableAtOnceAndGoneAt7660)

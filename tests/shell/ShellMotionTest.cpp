@@ -245,3 +245,37 @@ TEST(MotionEffectTest, AKeptPictureShowsWhatAFreshRenderingShows)
         EXPECT_EQ(shown, s.root.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 }
+
+// Uncovered from the left in place, a widget repaints only the part shown before or now: a widget
+// over the part still covered is not painted again until the cut reaches it, and the window shows
+// what the effect rendering the widget afresh shows at every step.
+TEST(MotionEffectTest, AWidgetUncoveredFromTheLeftRepaintsOnlyWhatIsShown)
+{
+    ShellHarness h(false);
+    MovingScene s;
+    // Over the moving widget's right part, from 100 of its 140 pixels on.
+    auto *over = new CountedSquare(&s.root);
+    over->setGeometry(130, 40, 30, 30);
+    over->colour = Qt::darkCyan;
+    MotionEffect::apply(s.moving, MotionLook { .opacity = 0.1, .visibleFraction = 0.1 });
+    s.root.show();
+    drainEvents();
+    const struct
+    {
+        double shown; // opacity and cut alike
+        bool overPainted;
+    } steps[] = { { 0.2, false }, { 0.4, false }, { 0.6, false }, { 0.3, false }, { 0.8, true }, { 0.9, true },
+        { 0.5, true }, { 0.6, false } };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.shown);
+        const int before = over->paints;
+        const int besideBefore = s.beside->paints;
+        MotionEffect::apply(s.moving, MotionLook { .opacity = step.shown, .visibleFraction = step.shown });
+        drainEvents();
+        EXPECT_EQ(over->paints > before, step.overPainted);
+        EXPECT_EQ(s.beside->paints, besideBefore);
+        const QImage shown = shownOnScreen(s.root);
+        QPixmapCache::clear();
+        EXPECT_EQ(shown, s.root.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}

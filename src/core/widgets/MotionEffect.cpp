@@ -12,16 +12,46 @@ namespace kivo {
 
 MotionEffect::MotionEffect(QObject *parent) : QGraphicsEffect(parent) { }
 
+namespace {
+
+bool inPlace(const MotionLook &look)
+{
+    return look.offset.isNull() && look.scaleX == 1.0 && look.scaleY == 1.0;
+}
+
+double shownFraction(const MotionLook &look)
+{
+    return look.opacity <= 0 ? 0.0 : std::clamp(look.visibleFraction, 0.0, 1.0);
+}
+
+} // namespace
+
 void MotionEffect::setLook(const MotionLook &look)
 {
     if (look == m_look)
         return;
+    const MotionLook before = m_look;
     m_look = look;
     const Reach reach { std::max(m_reach.dx, std::abs(look.offset.x())), std::max(m_reach.dy, std::abs(look.offset.y())),
         std::max({ m_reach.grow, look.scaleX, look.scaleY }) };
     if (!(reach == m_reach)) {
         m_reach = reach;
         updateBoundingRect();
+    }
+    // A widget uncovered from the left in place changes only the part shown before or now: the
+    // rest of it, and what lies over that rest, stays as it is. The parent repaints that part, so
+    // the kept picture stays the widget's.
+    auto *widget = qobject_cast<QWidget *>(parent());
+    QWidget *host = widget ? widget->parentWidget() : nullptr;
+    if (host && m_drawn && inPlace(before) && inPlace(look) && widget->graphicsEffect() == this) {
+        const double shown = std::max(shownFraction(before), shownFraction(look));
+        if (shown < 1.0) {
+            if (shown > 0.0) {
+                const int w = std::min(widget->width(), int(std::ceil(widget->width() * shown)) + 1);
+                host->update(QRect(widget->pos(), QSize(w, widget->height())));
+            }
+            return;
+        }
     }
     update();
 }

@@ -32,7 +32,9 @@ struct MotionLook
 // widget or something in it has asked for a repaint. The picture of the first draw is never kept: a
 // widget may draw itself otherwise once it finds an effect above it (the home mascot does).
 // The room the picture may take around the widget only grows while the effect lives, so that a new
-// look repaints that room alone and not the whole parent, as a changed bounding rectangle would.
+// look repaints that room alone and not the whole parent, as a changed bounding rectangle would; a
+// look that only fades and uncovers the widget from the left in place repaints the part shown
+// before or now alone.
 class MotionEffect : public QGraphicsEffect
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/platform/AssetPaths.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
@@ -24,6 +25,15 @@ QString keyOf(MascotExpression expression, QSize pixels)
 // Decoded straight to the size it is drawn at, never kept at its own size. Safe off the UI thread.
 QImage decode(const QString &path, QSize pixels)
 {
+    // The faces the client opens with are also kept decoded at the sizes they first show at (the
+    // very pixels of the scaled decode below, written by mascotgen): reading one costs a few
+    // percent of decoding and scaling the whole picture.
+    {
+        QImageReader sized(MascotPictures::sizedPath(path, pixels), "png");
+        sized.setAutoDetectImageFormat(false);
+        if (QImage image = sized.read(); !image.isNull())
+            return image;
+    }
     // Our own PNGs: with the format named and no guessing, no image plugin is loaded at all (a
     // reader that may guess maps every plugin to ask them).
     QImageReader reader(path, "png");
@@ -56,6 +66,15 @@ Prepared &prepared()
 }
 
 } // namespace
+
+QString MascotPictures::sizedPath(const QString &file, QSize pixels)
+{
+    const QFileInfo info(file);
+    return QStringLiteral("%1/sized/%2-%3x%4.png")
+        .arg(info.path(), info.completeBaseName())
+        .arg(pixels.width())
+        .arg(pixels.height());
+}
 
 QImage MascotPictures::original(MascotExpression expression)
 {

@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 namespace kivo {
 
@@ -23,6 +24,9 @@ public:
     static bool isCached(MascotExpression face, QSize pixels);
     // The picture at its own size, read from the file each time (tests, the gallery).
     static QImage original(MascotExpression expression);
+    // Where a picture file's copy already decoded to fit `pixels` is kept, if it is: in "sized"
+    // beside it, as "<stem>-<width>x<height>.png".
+    static QString sizedPath(const QString &file, QSize pixels);
 };
 
 } // namespace kivo

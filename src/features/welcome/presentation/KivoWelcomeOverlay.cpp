@@ -43,6 +43,27 @@ double clamp01(double v)
 
 } // namespace
 
+// --- Kept pictures --------------------------------------------------------------------------------
+
+bool KeptSurface::update(const SurfaceLook &look, QSize size, const std::function<void(QPainter &)> &draw)
+{
+    if (m_kept == look)
+        return true;
+    if (m_last != look) {
+        m_last = look;
+        m_kept.reset();
+        m_picture = QPixmap();
+        return false;
+    }
+    m_picture = QPixmap(size * look.ratio);
+    m_picture.setDevicePixelRatio(look.ratio);
+    m_picture.fill(Qt::transparent);
+    QPainter p(&m_picture);
+    draw(p);
+    m_kept = look;
+    return true;
+}
+
 // --- Portal ---------------------------------------------------------------------------------------
 
 WelcomePortal::WelcomePortal(QWidget *parent) : QWidget(parent)
@@ -60,21 +81,17 @@ void WelcomePortal::set(double open, double glow)
     update();
 }
 
-void WelcomePortal::paintEvent(QPaintEvent *)
+void WelcomePortal::paint(QPainter &p, const QRectF &box, double open, double glowValue, const AppPalette &colors)
 {
-    if (m_open <= 0.01)
-        return;
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette colors = AppPalette::of(this);
-    const QPointF centre = QRectF(rect()).center();
-    const double w = 0.8 * width() * m_open;
-    const double h = 0.62 * height() * m_open;
+    const QPointF centre = box.center();
+    const double w = 0.8 * box.width() * open;
+    const double h = 0.62 * box.height() * open;
     const QRectF oval(centre.x() - w / 2, centre.y() - h / 2, w, h);
     // The glow: the oval grown by 5 pixels, softened (about seven pixels) with a radial fall-off.
     const QRectF glow = oval.adjusted(-5, -5, 5, 5);
     QColor inner = colors.primary;
-    inner.setAlphaF(clamp01(0.5 * m_glow));
+    inner.setAlphaF(clamp01(0.5 * glowValue));
     QColor outer = inner;
     outer.setAlphaF(0);
     // The unit gradient is stretched by the brush, not the painter: an ellipse of radius 1 under a
@@ -95,6 +112,21 @@ void WelcomePortal::paintEvent(QPaintEvent *)
     p.setPen(QPen(ring, 2.2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(oval);
+}
+
+void WelcomePortal::paintEvent(QPaintEvent *)
+{
+    if (m_open <= 0.01)
+        return;
+    QPainter p(this);
+    const AppPalette colors = AppPalette::of(this);
+    const SurfaceLook look { m_open, m_glow, { colors.primary.rgba(), colors.accent.rgba(), 0 }, rect(), devicePixelRatioF() };
+    // Open, it stands still while the mascot over it and the page under it move: a look painted
+    // twice is kept as a picture and blitted from then on.
+    if (m_picture.update(look, size(), [&](QPainter &pp) { paint(pp, rect(), m_open, m_glow, colors); }))
+        p.drawPixmap(0, 0, m_picture.picture());
+    else
+        paint(p, rect(), m_open, m_glow, colors);
 }
 
 // --- Overlay --------------------------------------------------------------------------------------
@@ -351,8 +383,13 @@ void KivoWelcomeOverlay::apply()
     const double fade = part(easing::easeIn, x, 0, 0.5);
     const double sink = part(easing::easeInBack, x, 0.35, 1);
 
-    m_surface = surface;
-    m_fade = fade;
+    // The card's surface is all the overlay paints itself: it is painted again only when its look
+    // changes, not on every frame of the portal and the mascot (which repaint their own boxes).
+    if (surface != m_surface || fade != m_fade) {
+        m_surface = surface;
+        m_fade = fade;
+        update();
+    }
     MotionLook card;
     card.opacity = clamp01((1.0 - fade) * cardIn);
     MotionEffect::apply(m_card, card);
@@ -370,17 +407,12 @@ void KivoWelcomeOverlay::apply()
     t2 *= QTransform::fromTranslate(0, -h / 2);
     t2 *= QTransform::fromTranslate(0, 46.0 * (1.0 - rise) + 30.0 * sink);
     m_mascot->setMotionTransform(t2);
-    update();
 }
 
-void KivoWelcomeOverlay::paintEvent(QPaintEvent *)
+void KivoWelcomeOverlay::paintSurface(QPainter &p, const AppPalette &colors) const
 {
     const double opacity = clamp01(m_surface * (1.0 - m_fade));
-    if (opacity <= 0)
-        return;
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette colors = AppPalette::of(this);
     const QRectF card = cardRect();
     // Scaled about the bottom-left corner as it comes in.
     const double s = m_reducedMotion ? 1.0 : 0.94 + 0.06 * m_surface;
@@ -399,6 +431,14 @@ void KivoWelcomeOverlay::paintEvent(QPaintEvent *)
     p.fillPath(shape, fill);
     p.setPen(QPen(colors.primary, 1.2));
     p.drawPath(shape);
+}
+
+void KivoWelcomeOverlay::paintEvent(QPaintEvent *)
+{
+    if (clamp01(m_surface * (1.0 - m_fade)) <= 0)
+        return;
+    QPainter p(this);
+    paintSurface(p, AppPalette::of(this));
 }
 
 } // namespace kivo

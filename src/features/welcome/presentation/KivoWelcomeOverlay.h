@@ -3,19 +3,53 @@
 #include "core/async/Scheduler.h"
 #include "features/welcome/domain/WelcomeSummary.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
 
 namespace kivo {
 
+struct AppPalette;
 class KivoMascot;
 class TimedAnimation;
 class WelcomeCard;
+
+// What a still part of the greeting is painted from: its two animated values, its colours, its box
+// and the device pixel ratio.
+struct SurfaceLook
+{
+    double first = 0;
+    double second = 0;
+    std::array<QRgb, 3> colours {};
+    QRect box;
+    qreal ratio = 1;
+    bool operator==(const SurfaceLook &) const = default;
+};
+
+// A look painted twice in a row, kept as a picture of the widget's size until the look changes: a
+// part that stands still while what is over or under it moves is blitted, one that changes with
+// every frame is painted as it is.
+class KeptSurface
+{
+public:
+    // Whether `look` is kept (drawn into the picture now if it was the one painted last): blit
+    // picture() then; otherwise paint it as it is.
+    bool update(const SurfaceLook &look, QSize size, const std::function<void(QPainter &)> &draw);
+    const QPixmap &picture() const { return m_picture; }
+    bool isKept() const { return m_kept.has_value(); }
+
+private:
+    std::optional<SurfaceLook> m_last;
+    std::optional<SurfaceLook> m_kept;
+    QPixmap m_picture;
+};
 
 // Paints the glowing portal the mascot rises from: an oval opened by `open` with a pulsing glow.
 class WelcomePortal : public QWidget
@@ -25,6 +59,10 @@ public:
     explicit WelcomePortal(QWidget *parent = nullptr);
     void set(double open, double glow);
     double openValue() const { return m_open; }
+    double glowValue() const { return m_glow; }
+    // The portal as painted in `box` (tests compare the kept picture with it).
+    static void paint(QPainter &p, const QRectF &box, double open, double glow, const AppPalette &colors);
+    bool isKept() const { return m_picture.isKept(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,6 +70,7 @@ protected:
 private:
     double m_open = 0;
     double m_glow = 0.55;
+    KeptSurface m_picture;
 };
 
 // The welcome greeting: a portal opens, the mascot rises from it and the card comes in (1300 ms; one
@@ -95,6 +134,7 @@ private:
     void apply();
     void place();
     QRectF cardRect() const;
+    void paintSurface(QPainter &p, const AppPalette &colors) const;
 
     QString m_name;
     QDateTime m_now;
