@@ -1,13 +1,15 @@
-// bench_home_idle [--seconds N] [--limit RATIO] [--share-limit PERCENT] [--hour H] [--xserver PID]: the
-// 1200 × 800 signed-in window left alone
-// after its entrance, with the business overview and with the desktop home, against a window of the
-// same size holding only the same MascotActor, in the same run. Prints each one's share of one core
-// and exits 1 when a home takes more than RATIO (1.25 by default) times its mascot alone, or more than
-// PERCENT of one core (no limit by default; bench/home/run passes one). The clock
-// reads hour H (15 by default: the afternoon's face, whose motion loops) so that every run shows the
-// same faces. The assistant's greeting over the window is sent away first: it comes and goes on its
-// own and is no part of the resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X
-// server, --xserver counts that server's CPU time in.
+// bench_home_idle [--seconds N] [--limit RATIO] [--share-limit PERCENT] [--hour H] [--xserver PID]
+// [--only overview|desktop]: the 1200 × 800 signed-in window left alone after its entrance, with the
+// business overview and with the desktop home, against a window of the same size holding only the
+// same MascotActor, in the same run. Prints each one's share of one core and exits 1 when a home
+// takes more than RATIO (1.25 by default) times its mascot alone, or more than PERCENT of one core (no
+// limit by default; bench/home/run passes one). The clock reads hour H (15 by default: the
+// afternoon's face, whose motion loops) so that every run shows the same faces. The assistant's
+// greeting over the window is sent away first: it comes and goes on its own and is no part of the
+// resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X server, --xserver counts
+// that server's CPU time in. Beside the shares it prints the mascot's frames and the instructions
+// retired per second by the window and by the X server (where the system lets it count them):
+// figures that a busy machine hardly moves.
 
 #include "app/ItemCounts.h"
 #include "app/ItemReloads.h"
@@ -19,6 +21,7 @@
 #include "features/assistant/application/AssistantController.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/companion/domain/TimeOfDay.h"
+#include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/home/presentation/HomeScreens.h"
@@ -31,18 +34,23 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace kivo;
 
@@ -136,8 +144,69 @@ double cpuSecondsOf(long pid)
 
 long xserverPid = 0;
 
+// Instructions retired, user and kernel, by every thread a process has when counting starts.
+class Instructions
+{
+public:
+    explicit Instructions(long pid)
+    {
+        if (pid <= 0)
+            return;
+        const QString dir = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString &task : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            perf_event_attr attr {};
+            attr.size = sizeof attr;
+            attr.type = PERF_TYPE_HARDWARE;
+            attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+            const long fd = syscall(SYS_perf_event_open, &attr, task.toLong(), -1, -1, 0);
+            if (fd < 0) {
+                close();
+                return;
+            }
+            m_fds.push_back(int(fd));
+        }
+    }
+    ~Instructions() { close(); }
+    bool counts() const { return !m_fds.empty(); }
+    double read() const
+    {
+        double total = 0;
+        for (int fd : m_fds) {
+            unsigned long long n = 0;
+            if (::read(fd, &n, sizeof n) == sizeof n)
+                total += double(n);
+        }
+        return total;
+    }
+
+private:
+    void close()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+        m_fds.clear();
+    }
+    std::vector<int> m_fds;
+};
+
+struct Measured
+{
+    double share = 0; // percent of one core
+    double frames = 0; // the mascot's, per second
+    double ownInstructions = -1; // per second; -1 when not counted
+    double xInstructions = -1;
+};
+
+int mascotFrames(const QWidget &window)
+{
+    int frames = 0;
+    for (const KivoMascot *m : window.findChildren<KivoMascot *>())
+        frames += m->paintCount();
+    return frames;
+}
+
 // The share of one core the window (and the X server, when given) takes over the seconds after warmMs.
-double measure(const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs, int seconds)
+Measured measure(const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs, int seconds)
 {
     auto c = container();
     QWidget window;
@@ -151,12 +220,36 @@ double measure(const std::function<void(QWidget *, ProviderContainer &)> &build,
     wait(100);
     c->notifier(assistantControllerProvider)->welcomeFinished();
     wait(warmMs - 100);
+    Instructions own(getpid());
+    Instructions x(xserverPid);
+    const int framesBefore = mascotFrames(window);
     const double before = cpuSeconds() + cpuSecondsOf(xserverPid);
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     QApplication::exec();
-    return 100.0 * (cpuSeconds() + cpuSecondsOf(xserverPid) - before) / (double(wall.nsecsElapsed()) / 1e9);
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    Measured m;
+    m.share = 100.0 * (cpuSeconds() + cpuSecondsOf(xserverPid) - before) / elapsed;
+    m.frames = (mascotFrames(window) - framesBefore) / elapsed;
+    if (own.counts())
+        m.ownInstructions = own.read() / elapsed;
+    if (x.counts())
+        m.xInstructions = x.read() / elapsed;
+    return m;
+}
+
+void printCounts(const char *what, const Measured &m)
+{
+    std::printf("  %-26s %5.1f frames/s", what, m.frames);
+    if (m.ownInstructions >= 0)
+        std::printf("; %6.2f M instructions/s", m.ownInstructions / 1e6);
+    if (m.xInstructions >= 0)
+        std::printf(" + X server %6.2f M/s", m.xInstructions / 1e6);
+    if (m.frames > 0 && m.ownInstructions >= 0)
+        std::printf("; per frame %4.0f k + %4.0f k", m.ownInstructions / m.frames / 1e3,
+            std::max(0.0, m.xInstructions) / m.frames / 1e3);
+    std::printf("\n");
 }
 
 } // namespace
@@ -180,7 +273,10 @@ int main(int argc, char **argv)
         QStringLiteral("H"), QStringLiteral("15") });
     parser.addOption({ QStringLiteral("xserver"), QStringLiteral("Process id of the X server, counted in."),
         QStringLiteral("PID"), QStringLiteral("0") });
+    parser.addOption({ QStringLiteral("only"), QStringLiteral("Measures only the home named (overview or desktop)."),
+        QStringLiteral("NAME") });
     parser.process(app);
+    const QString only = parser.value(QStringLiteral("only"));
     xserverPid = parser.value(QStringLiteral("xserver")).toLong();
     ClockAt clock(parser.value(QStringLiteral("hour")).toInt());
     ScopedScheduler scheduled(clock);
@@ -202,16 +298,21 @@ int main(int argc, char **argv)
     };
     bool ok = true;
     for (const Pair &p : pairs) {
-        const double alone = measure([&](QWidget *w, ProviderContainer &) {
+        if (!only.isEmpty() && !QString::fromLatin1(p.name).contains(only))
+            continue;
+        const Measured alone = measure([&](QWidget *w, ProviderContainer &) {
             w->layout()->addWidget(new MascotActor(face, p.mascotSize, w));
         }, 4000, seconds);
-        const double home = measure([&](QWidget *w, ProviderContainer &c) {
+        const Measured home = measure([&](QWidget *w, ProviderContainer &c) {
             w->layout()->addWidget(new HomeScreen(c, p.account, w));
         }, 4000, seconds);
-        const double ratio = alone > 0 ? home / alone : 0;
+        const double ratio = alone.share > 0 ? home.share / alone.share : 0;
         std::printf("%-28s %5.2f %% of one core (limit %.2f); MascotActor(%.0f) alone %5.2f %%; ratio %.2f (limit %.2f)\n",
-            p.name, home, shareLimit, p.mascotSize, alone, ratio, limit);
-        ok = ok && ratio <= limit && home <= shareLimit;
+            p.name, home.share, shareLimit, p.mascotSize, alone.share, ratio, limit);
+        printCounts("the home:", home);
+        printCounts("its mascot alone:", alone);
+        std::fflush(stdout);
+        ok = ok && ratio <= limit && home.share <= shareLimit;
     }
     return ok ? 0 : 1;
 }
