@@ -7,9 +7,8 @@
 // afternoon's face, whose motion loops) so that every run shows the same faces. The assistant's
 // greeting over the window is sent away first: it comes and goes on its own and is no part of the
 // resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X server, --xserver counts
-// that server's CPU time in. Beside the shares it prints the mascot's frames and the instructions
-// retired per second by the window and by the X server (where the system lets it count them):
-// figures that a busy machine hardly moves.
+// that server's CPU time in. Beside the shares it prints the frames of the mascot in that time, and
+// under callgrind (bench/home/count) it counts only that time, one dump per window.
 
 #include "app/ItemCounts.h"
 #include "app/ItemReloads.h"
@@ -34,23 +33,19 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <vector>
 
 using namespace kivo;
 
@@ -144,57 +139,11 @@ double cpuSecondsOf(long pid)
 
 long xserverPid = 0;
 
-// Instructions retired, user and kernel, by every thread a process has when counting starts.
-class Instructions
-{
-public:
-    explicit Instructions(long pid)
-    {
-        if (pid <= 0)
-            return;
-        const QString dir = QStringLiteral("/proc/%1/task").arg(pid);
-        for (const QString &task : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            perf_event_attr attr {};
-            attr.size = sizeof attr;
-            attr.type = PERF_TYPE_HARDWARE;
-            attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-            const long fd = syscall(SYS_perf_event_open, &attr, task.toLong(), -1, -1, 0);
-            if (fd < 0) {
-                close();
-                return;
-            }
-            m_fds.push_back(int(fd));
-        }
-    }
-    ~Instructions() { close(); }
-    bool counts() const { return !m_fds.empty(); }
-    double read() const
-    {
-        double total = 0;
-        for (int fd : m_fds) {
-            unsigned long long n = 0;
-            if (::read(fd, &n, sizeof n) == sizeof n)
-                total += double(n);
-        }
-        return total;
-    }
-
-private:
-    void close()
-    {
-        for (int fd : m_fds)
-            ::close(fd);
-        m_fds.clear();
-    }
-    std::vector<int> m_fds;
-};
-
 struct Measured
 {
     double share = 0; // percent of one core
-    double frames = 0; // the mascot's, per second
-    double ownInstructions = -1; // per second; -1 when not counted
-    double xInstructions = -1;
+    int frames = 0; // the mascot's
+    double seconds = 1;
 };
 
 int mascotFrames(const QWidget &window)
@@ -206,7 +155,8 @@ int mascotFrames(const QWidget &window)
 }
 
 // The share of one core the window (and the X server, when given) takes over the seconds after warmMs.
-Measured measure(const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs, int seconds)
+Measured measure(const char *name, const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs,
+    int seconds)
 {
     auto c = container();
     QWidget window;
@@ -220,36 +170,26 @@ Measured measure(const std::function<void(QWidget *, ProviderContainer &)> &buil
     wait(100);
     c->notifier(assistantControllerProvider)->welcomeFinished();
     wait(warmMs - 100);
-    Instructions own(getpid());
-    Instructions x(xserverPid);
+    // Under callgrind (bench/home/count) only the time measured is counted.
+    CALLGRIND_ZERO_STATS;
     const int framesBefore = mascotFrames(window);
     const double before = cpuSeconds() + cpuSecondsOf(xserverPid);
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     QApplication::exec();
+    CALLGRIND_DUMP_STATS_AT(name);
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     Measured m;
     m.share = 100.0 * (cpuSeconds() + cpuSecondsOf(xserverPid) - before) / elapsed;
-    m.frames = (mascotFrames(window) - framesBefore) / elapsed;
-    if (own.counts())
-        m.ownInstructions = own.read() / elapsed;
-    if (x.counts())
-        m.xInstructions = x.read() / elapsed;
+    m.frames = mascotFrames(window) - framesBefore;
+    m.seconds = elapsed;
     return m;
 }
 
-void printCounts(const char *what, const Measured &m)
+void printFrames(const char *what, const Measured &m)
 {
-    std::printf("  %-26s %5.1f frames/s", what, m.frames);
-    if (m.ownInstructions >= 0)
-        std::printf("; %6.2f M instructions/s", m.ownInstructions / 1e6);
-    if (m.xInstructions >= 0)
-        std::printf(" + X server %6.2f M/s", m.xInstructions / 1e6);
-    if (m.frames > 0 && m.ownInstructions >= 0)
-        std::printf("; per frame %4.0f k + %4.0f k", m.ownInstructions / m.frames / 1e3,
-            std::max(0.0, m.xInstructions) / m.frames / 1e3);
-    std::printf("\n");
+    std::printf("  %-20s %4d frames of its mascot, %4.1f a second\n", what, m.frames, m.frames / m.seconds);
 }
 
 } // namespace
@@ -300,17 +240,17 @@ int main(int argc, char **argv)
     for (const Pair &p : pairs) {
         if (!only.isEmpty() && !QString::fromLatin1(p.name).contains(only))
             continue;
-        const Measured alone = measure([&](QWidget *w, ProviderContainer &) {
+        const Measured alone = measure("alone", [&](QWidget *w, ProviderContainer &) {
             w->layout()->addWidget(new MascotActor(face, p.mascotSize, w));
         }, 4000, seconds);
-        const Measured home = measure([&](QWidget *w, ProviderContainer &c) {
+        const Measured home = measure("home", [&](QWidget *w, ProviderContainer &c) {
             w->layout()->addWidget(new HomeScreen(c, p.account, w));
         }, 4000, seconds);
         const double ratio = alone.share > 0 ? home.share / alone.share : 0;
         std::printf("%-28s %5.2f %% of one core (limit %.2f); MascotActor(%.0f) alone %5.2f %%; ratio %.2f (limit %.2f)\n",
             p.name, home.share, shareLimit, p.mascotSize, alone.share, ratio, limit);
-        printCounts("the home:", home);
-        printCounts("its mascot alone:", alone);
+        printFrames("its mascot alone:", alone);
+        printFrames("the home:", home);
         std::fflush(stdout);
         ok = ok && ratio <= limit && home.share <= shareLimit;
     }

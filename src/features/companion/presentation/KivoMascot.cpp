@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGraphicsEffect>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -305,8 +306,91 @@ bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
 
 void KivoMascot::refresh()
 {
-    if (!m_hasPainted || looksDifferent(computeFrame(), m_painted))
-        update();
+    if (m_hasPainted && !looksDifferent(computeFrame(), m_painted))
+        return;
+    if (m_hasPainted && m_paintedCover) {
+        // Both frames blit one picture: what differs lies in their pictures' visible boxes.
+        const Frame next = computeFrame();
+        if (const std::optional<QRect> to = coverOf(next)) {
+            const QRect part = (*m_paintedCover | *to) & rect();
+            m_target = next;
+            m_targetRect = m_hasTarget ? (m_targetRect | part) : part;
+            m_hasTarget = true;
+            update(part);
+            return;
+        }
+    }
+    update();
+}
+
+QRect KivoMascot::visibleBox(const QPixmap &picture)
+{
+    const auto known = m_visibleBoxes.constFind(picture.cacheKey());
+    if (known != m_visibleBoxes.cend())
+        return *known;
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && qAlpha(line[first]) == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (qAlpha(line[last]) == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    const QRect box = bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    // A loop passes through a few dozen pictures; a face or a size that changes brings new ones.
+    if (m_visibleBoxes.size() >= 64)
+        m_visibleBoxes.clear();
+    m_visibleBoxes.insert(picture.cacheKey(), box);
+    return box;
+}
+
+std::optional<QRect> KivoMascot::coverOf(const Frame &frame)
+{
+    // Where paintEvent blits the frame's one picture, at a whole device pixel but for a plain move
+    // of a picture that does not fill the box.
+    QPixmap picture;
+    QPointF at(frame.transform.dx(), frame.transform.dy());
+    if (frame.baked) {
+        if (frame.transform.type() > QTransform::TxTranslate)
+            return std::nullopt;
+        picture = leanedPicture(frame);
+    } else if (frame.snapped) {
+        picture = framePicture(frame);
+    } else if (frame.transform.type() <= QTransform::TxTranslate && (frame.fade >= 1.0 || frame.previous == frame.current)) {
+        picture = MascotPictures::scaled(frame.current, pixelSize());
+        if (picture.isNull())
+            return QRect();
+        const QSizeF logical = QSizeF(picture.size()) / devicePixelRatioF();
+        const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+        at += QPointF(box.center().x() - logical.width() / 2, box.center().y() - logical.height() / 2);
+    } else {
+        return std::nullopt;
+    }
+    const QRect visible = visibleBox(picture);
+    if (visible.isEmpty())
+        return QRect();
+    const double ratio = devicePixelRatioF();
+    return QRectF(at + QPointF(visible.topLeft()) / ratio, QSizeF(visible.size()) / ratio).toAlignedRect();
+}
+
+bool KivoMascot::shownWhole(const QRegion &region, const Frame &frame)
+{
+    // Painting the frame in the region leaves one whole frame in sight when the region holds all
+    // that differs from the frame there now.
+    if (!m_hasPainted || frame == m_painted)
+        return true;
+    const std::optional<QRect> to = m_paintedCover ? coverOf(frame) : std::nullopt;
+    const QRect needed = to ? (*m_paintedCover | *to) & rect() : rect();
+    return ((QRegion(needed) & visibleRegion()) - region).isEmpty();
 }
 
 QSize KivoMascot::pixelSize() const
@@ -426,14 +510,19 @@ void KivoMascot::paintBackdrop(QPainter &painter)
     // Opaque, the mascot is the only widget Qt paints for its own frames; see-through, every ancestor
     // under it. A page moving through an effect (a transition) is drawn see-through: a patch would
     // travel and fade with it. Either way the next frame is drawn the other way only.
+    // The frame after a change of way repaints the whole mascot: the page painted by Qt and its
+    // patch may round a gradient a shade apart.
     if (chain.isEmpty() || moving) {
         if (opaque && !m_backdrop.isNull())
             painter.drawPixmap(QPointF(0, 0), m_backdrop);
+        if (opaque)
+            m_paintedCover.reset();
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
     }
     if (!opaque) {
         setAttribute(Qt::WA_OpaquePaintEvent, true);
+        m_paintedCover.reset();
         return; // Qt has painted the page under this frame
     }
     QWidget *base = chain.front();
@@ -464,12 +553,18 @@ void KivoMascot::paintBackdrop(QPainter &painter)
     painter.drawPixmap(QPointF(0, 0), m_backdrop);
 }
 
-void KivoMascot::paintEvent(QPaintEvent *)
+void KivoMascot::paintEvent(QPaintEvent *event)
 {
     if (m_takingBackdrop)
         return;
-    const Frame frame = computeFrame();
+    Frame frame = computeFrame();
+    // The clock may have moved on since a part was asked for: then the frame asked for is drawn, as
+    // the rest of the part would not be, and the motion asks for the next one when it comes.
+    if (m_hasTarget && !shownWhole(event->region(), frame) && shownWhole(event->region(), m_target))
+        frame = m_target;
+    m_hasTarget = false;
     m_painted = frame;
+    m_paintedCover = coverOf(frame);
     m_hasPainted = true;
     ++m_paints;
     QPainter painter(this);

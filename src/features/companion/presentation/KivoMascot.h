@@ -3,17 +3,22 @@
 #include "core/motion/TimedAnimation.h"
 #include "features/companion/domain/MascotExpression.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
+
+#include <optional>
 
 namespace kivo {
 
 // The mascot's picture for a face, floating slowly (2 % of its size every 4 seconds), squashing
 // briefly when its face changes (with a 160 ms cross-fade of the pictures) and leaning when asked.
 // It is `size` wide and size × 11/12 high. Under reduced motion it neither floats nor squashes.
-// Only what moves is repainted: a frame is drawn again only when the picture would land elsewhere.
+// Only what moves is repainted: a frame is drawn again only when the picture would land elsewhere,
+// and a frame that blits one picture as it is (a loop's snapped sizes, the float) repaints only the
+// box of its picture's visible pixels and those of the frame it replaces.
 class KivoMascot : public QWidget
 {
     Q_OBJECT
@@ -60,6 +65,8 @@ public:
     double leanShown() const { return m_lean.value(); }
     // Frames drawn so far (the idle benchmark reads it).
     int paintCount() const { return m_paints; }
+    // The part of the mascot the next frame repaints, when it repaints only a part (tests).
+    QRect pendingPart() const { return m_hasTarget ? m_targetRect : QRect(); }
     // Times the settled lean was drawn into its picture (tests).
     int leanRenderCount() const { return m_leanRenders; }
     // The face whose picture is loaded ahead once a face is drawn, by a mascot whose face has changed
@@ -102,6 +109,9 @@ private:
     };
 
     Frame computeFrame() const;
+    std::optional<QRect> coverOf(const Frame &frame);
+    QRect visibleBox(const QPixmap &picture);
+    bool shownWhole(const QRegion &region, const Frame &frame);
     Frame computeFrame(double floatValue) const;
     Frame computeFrame(double floatValue, const QTransform &motion) const;
     void holdFloat();
@@ -143,6 +153,14 @@ private:
     int m_frameRenders = 0;
     Frame m_painted;
     bool m_hasPainted = false;
+    // The painted frame's visible box, when it blitted one picture.
+    std::optional<QRect> m_paintedCover;
+    // The frame a partial repaint was asked for, and the part asked.
+    Frame m_target;
+    bool m_hasTarget = false;
+    QRect m_targetRect;
+    // The box of each picture's visible pixels, by the picture's cache key.
+    QHash<qint64, QRect> m_visibleBoxes;
     int m_paints = 0;
     bool m_coversBackdrop = false;
     QPixmap m_backdrop;
