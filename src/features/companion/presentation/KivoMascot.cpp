@@ -188,14 +188,24 @@ QTransform KivoMascot::leanTransform() const
 
 QTransform KivoMascot::motionTransform(double floatValue, const QTransform &motion) const
 {
-    const double s = m_size;
-    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
-    const QPointF bottom(box.width() / 2, box.height());
-    const double pi = std::numbers::pi;
-    const double squash = 0.045 * std::sin(pi * m_bounce.value());
-    const QTransform bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
-    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * floatValue) * s * 0.02);
-    return bounce * bob * about(bottom, motion);
+    const Basis b = basis();
+    const QPointF bottom(b.box.width() / 2, b.box.height());
+    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * std::numbers::pi * floatValue) * m_size * 0.02);
+    return b.bounce * bob * about(bottom, motion);
+}
+
+KivoMascot::Basis KivoMascot::basis() const
+{
+    Basis b;
+    b.ratio = devicePixelRatioF();
+    b.box = QRectF(QPointF(0, 0), QSizeF(sizeHint()));
+    b.lean = leanTransform();
+    const QPointF bottom(b.box.width() / 2, b.box.height());
+    const double squash = 0.045 * std::sin(std::numbers::pi * m_bounce.value());
+    b.bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
+    b.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
+    b.leanSettled = m_lean.value() != 0.0 && !m_lean.isRunning();
+    return b;
 }
 
 QTransform KivoMascot::pictureTransform() const
@@ -211,6 +221,18 @@ QRectF KivoMascot::frameRect() const
 bool KivoMascot::motionShows(const QTransform &motion) const
 {
     return looksDifferent(computeFrame(floatValue(), motion), computeFrame());
+}
+
+int KivoMascot::firstShowingStep(const std::function<QTransform(int)> &motionAt, int count) const
+{
+    const Basis b = basis();
+    const double f = floatValue();
+    const Frame shown = computeFrame(b, f, m_motion);
+    for (int k = 1; k < count; ++k) {
+        if (looksDifferent(b, computeFrame(b, f, motionAt(k)), shown))
+            return k;
+    }
+    return count;
 }
 
 double KivoMascot::floatValue() const
@@ -230,12 +252,13 @@ void KivoMascot::holdFloat()
         return;
     // The float moves the picture by a whole pixel only a few times a second: it needs no frame
     // until the next of those (looked for frame by frame, up to a second ahead).
-    const Frame shown = computeFrame();
+    const Basis b = basis();
     const auto now = m_float.clockNow();
+    const Frame shown = computeFrame(b, m_float.valueAt(now), m_motion);
     auto next = now;
     for (int k = 1; k <= 62; ++k) {
         next = now + k * FrameDriver::interval;
-        if (looksDifferent(computeFrame(m_float.valueAt(next)), shown))
+        if (looksDifferent(b, computeFrame(b, m_float.valueAt(next), m_motion), shown))
             break;
     }
     m_float.holdFramesUntil(next);
@@ -248,19 +271,26 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue) const
 
 KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &motion) const
 {
+    return computeFrame(basis(), floatValue, motion);
+}
+
+KivoMascot::Frame KivoMascot::computeFrame(const Basis &b, double floatValue, const QTransform &motion) const
+{
     Frame frame;
-    frame.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
+    frame.fade = b.fade;
     frame.current = m_expression;
     frame.previous = frame.fade < 1.0 ? m_previous : m_expression;
-    const QTransform rest = motionTransform(floatValue, motion);
-    QTransform t = leanTransform() * rest;
+    const QPointF bottom(b.box.width() / 2, b.box.height());
+    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * std::numbers::pi * floatValue) * m_size * 0.02);
+    const QTransform rest = b.bounce * bob * about(bottom, motion);
+    QTransform t = b.lean * rest;
     // A lean that has settled is drawn once into a picture, which the float then only moves.
-    if (m_lean.value() != 0.0 && !m_lean.isRunning() && frame.fade >= 1.0 && rest.type() <= QTransform::TxTranslate) {
+    if (b.leanSettled && frame.fade >= 1.0 && rest.type() <= QTransform::TxTranslate) {
         frame.baked = true;
         frame.lean = m_lean.value();
         t = rest;
     }
-    const double ratio = devicePixelRatioF();
+    const double ratio = b.ratio;
     if (t.type() <= QTransform::TxTranslate) {
         // A plain move lands on whole device pixels, so the picture is blitted as it is and small
         // moves within a pixel cost no repaint.
@@ -268,7 +298,7 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &
     } else if (t.type() <= QTransform::TxScale && frame.fade >= 1.0 && !frame.baked) {
         // A scale (a pulse, a breath, a squash) lands the box's edges on whole device pixels: the
         // frame changes only when an edge moves by a pixel, and is drawn from a picture of that size.
-        const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+        const QRectF box = b.box;
         const QRectF r = t.mapRect(box);
         const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
         // Across, each side goes to its nearest pixel: a scale about the centre moves both sides in
@@ -289,13 +319,18 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &
 
 bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
 {
+    return looksDifferent(basis(), a, b);
+}
+
+bool KivoMascot::looksDifferent(const Basis &basis, const Frame &a, const Frame &b) const
+{
     if (!(a.current == b.current) || !(a.previous == b.previous) || a.fade != b.fade || a.baked != b.baked
         || a.lean != b.lean)
         return true;
     // Slow scales and turns move the picture's corners by fractions of a pixel per frame: draw
     // again only once some corner has moved by a quarter of a device pixel.
-    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
-    const double tolerance = 0.25 / devicePixelRatioF();
+    const QRectF box = basis.box;
+    const double tolerance = 0.25 / basis.ratio;
     for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
         const QPointF d = a.transform.map(corner) - b.transform.map(corner);
         if (std::abs(d.x()) >= tolerance || std::abs(d.y()) >= tolerance)

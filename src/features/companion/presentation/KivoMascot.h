@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace kivo {
@@ -55,6 +56,9 @@ public:
     // Whether the frame with this motion transform in place of the current one would be drawn
     // differently from the frame of now (MascotActor holds its loop until one would).
     bool motionShows(const QTransform &motion) const;
+    // The first step k of 1..count whose motion transform (motionAt(k)) would draw a frame unlike
+    // the frame of now; count when none would (MascotActor's look ahead, one frame of now for all).
+    int firstShowingStep(const std::function<QTransform(int)> &motionAt, int count) const;
     // Pictures drawn at a size of their own (a scale snapped to whole pixels) so far (tests).
     int frameRenderCount() const { return m_frameRenders; }
     bool isFloating() const { return m_float.isRunning(); }
@@ -108,6 +112,19 @@ private:
         bool operator==(const Frame &) const = default;
     };
 
+    // What the frames of one moment share, worked out once for a look ahead over many.
+    struct Basis
+    {
+        double ratio = 1.0;
+        QRectF box;
+        QTransform lean;
+        QTransform bounce;
+        double fade = 1.0;
+        bool leanSettled = false;
+    };
+    Basis basis() const;
+    Frame computeFrame(const Basis &basis, double floatValue, const QTransform &motion) const;
+    bool looksDifferent(const Basis &basis, const Frame &a, const Frame &b) const;
     Frame computeFrame() const;
     std::optional<QRect> coverOf(const Frame &frame);
     QRect visibleBox(const QPixmap &picture);
