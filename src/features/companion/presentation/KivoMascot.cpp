@@ -343,8 +343,9 @@ void KivoMascot::refresh()
 {
     if (m_hasPainted && !looksDifferent(computeFrame(), m_painted))
         return;
-    if (m_hasPainted && m_paintedCover) {
-        // Both frames blit one picture: what differs lies in their pictures' visible boxes.
+    if (m_hasPainted && m_paintedCover && !underEffect()) {
+        // Both frames blit one picture: what differs lies in their pictures' visible boxes. Under
+        // an effect (a transition) the whole mascot is repainted: the effect may move its parts.
         const Frame next = computeFrame();
         if (const std::optional<QRect> to = coverOf(next)) {
             const QRect part = (*m_paintedCover | *to) & rect();
@@ -356,6 +357,15 @@ void KivoMascot::refresh()
         }
     }
     update();
+}
+
+bool KivoMascot::underEffect() const
+{
+    for (const QWidget *w = this; w; w = w->parentWidget()) {
+        if (w->graphicsEffect() && w->graphicsEffect()->isEnabled())
+            return true;
+    }
+    return false;
 }
 
 QRect KivoMascot::visibleBox(const QPixmap &picture)

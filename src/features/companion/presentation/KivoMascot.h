@@ -128,6 +128,7 @@ private:
     Frame computeFrame() const;
     std::optional<QRect> coverOf(const Frame &frame);
     QRect visibleBox(const QPixmap &picture);
+    bool underEffect() const;
     bool shownWhole(const QRegion &region, const Frame &frame);
     Frame computeFrame(double floatValue) const;
     Frame computeFrame(double floatValue, const QTransform &motion) const;
