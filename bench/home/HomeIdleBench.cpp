@@ -1,13 +1,14 @@
-// bench_home_idle [--seconds N] [--limit RATIO] [--share-limit PERCENT] [--hour H] [--xserver PID]: the
-// 1200 × 800 signed-in window left alone
-// after its entrance, with the business overview and with the desktop home, against a window of the
-// same size holding only the same MascotActor, in the same run. Prints each one's share of one core
-// and exits 1 when a home takes more than RATIO (1.25 by default) times its mascot alone, or more than
-// PERCENT of one core (no limit by default; bench/home/run passes one). The clock
-// reads hour H (15 by default: the afternoon's face, whose motion loops) so that every run shows the
-// same faces. The assistant's greeting over the window is sent away first: it comes and goes on its
-// own and is no part of the resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X
-// server, --xserver counts that server's CPU time in.
+// bench_home_idle [--seconds N] [--limit RATIO] [--share-limit PERCENT] [--hour H] [--xserver PID]
+// [--only overview|desktop]: the 1200 × 800 signed-in window left alone after its entrance, with the
+// business overview and with the desktop home, against a window of the same size holding only the
+// same MascotActor, in the same run. Prints each one's share of one core and exits 1 when a home
+// takes more than RATIO (1.25 by default) times its mascot alone, or more than PERCENT of one core (no
+// limit by default; bench/home/run passes one). The clock reads hour H (15 by default: the
+// afternoon's face, whose motion loops) so that every run shows the same faces. The assistant's
+// greeting over the window is sent away first: it comes and goes on its own and is no part of the
+// resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X server, --xserver counts
+// that server's CPU time in. Beside the shares it prints the frames of the mascot in that time, and
+// under callgrind (bench/home/count) it counts only that time, one dump per window.
 
 #include "app/ItemCounts.h"
 #include "app/ItemReloads.h"
@@ -19,6 +20,7 @@
 #include "features/assistant/application/AssistantController.h"
 #include "features/business/data/BusinessProviders.h"
 #include "features/companion/domain/TimeOfDay.h"
+#include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/home/presentation/HomeScreens.h"
@@ -39,6 +41,7 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <functional>
@@ -136,8 +139,24 @@ double cpuSecondsOf(long pid)
 
 long xserverPid = 0;
 
+struct Measured
+{
+    double share = 0; // percent of one core
+    int frames = 0; // the mascot's
+    double seconds = 1;
+};
+
+int mascotFrames(const QWidget &window)
+{
+    int frames = 0;
+    for (const KivoMascot *m : window.findChildren<KivoMascot *>())
+        frames += m->paintCount();
+    return frames;
+}
+
 // The share of one core the window (and the X server, when given) takes over the seconds after warmMs.
-double measure(const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs, int seconds)
+Measured measure(const char *name, const std::function<void(QWidget *, ProviderContainer &)> &build, int warmMs,
+    int seconds)
 {
     auto c = container();
     QWidget window;
@@ -151,12 +170,26 @@ double measure(const std::function<void(QWidget *, ProviderContainer &)> &build,
     wait(100);
     c->notifier(assistantControllerProvider)->welcomeFinished();
     wait(warmMs - 100);
+    // Under callgrind (bench/home/count) only the time measured is counted.
+    CALLGRIND_ZERO_STATS;
+    const int framesBefore = mascotFrames(window);
     const double before = cpuSeconds() + cpuSecondsOf(xserverPid);
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     QApplication::exec();
-    return 100.0 * (cpuSeconds() + cpuSecondsOf(xserverPid) - before) / (double(wall.nsecsElapsed()) / 1e9);
+    CALLGRIND_DUMP_STATS_AT(name);
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    Measured m;
+    m.share = 100.0 * (cpuSeconds() + cpuSecondsOf(xserverPid) - before) / elapsed;
+    m.frames = mascotFrames(window) - framesBefore;
+    m.seconds = elapsed;
+    return m;
+}
+
+void printFrames(const char *what, const Measured &m)
+{
+    std::printf("  %-20s %4d frames of its mascot, %4.1f a second\n", what, m.frames, m.frames / m.seconds);
 }
 
 } // namespace
@@ -180,7 +213,10 @@ int main(int argc, char **argv)
         QStringLiteral("H"), QStringLiteral("15") });
     parser.addOption({ QStringLiteral("xserver"), QStringLiteral("Process id of the X server, counted in."),
         QStringLiteral("PID"), QStringLiteral("0") });
+    parser.addOption({ QStringLiteral("only"), QStringLiteral("Measures only the home named (overview or desktop)."),
+        QStringLiteral("NAME") });
     parser.process(app);
+    const QString only = parser.value(QStringLiteral("only"));
     xserverPid = parser.value(QStringLiteral("xserver")).toLong();
     ClockAt clock(parser.value(QStringLiteral("hour")).toInt());
     ScopedScheduler scheduled(clock);
@@ -202,16 +238,21 @@ int main(int argc, char **argv)
     };
     bool ok = true;
     for (const Pair &p : pairs) {
-        const double alone = measure([&](QWidget *w, ProviderContainer &) {
+        if (!only.isEmpty() && !QString::fromLatin1(p.name).contains(only))
+            continue;
+        const Measured alone = measure("alone", [&](QWidget *w, ProviderContainer &) {
             w->layout()->addWidget(new MascotActor(face, p.mascotSize, w));
         }, 4000, seconds);
-        const double home = measure([&](QWidget *w, ProviderContainer &c) {
+        const Measured home = measure("home", [&](QWidget *w, ProviderContainer &c) {
             w->layout()->addWidget(new HomeScreen(c, p.account, w));
         }, 4000, seconds);
-        const double ratio = alone > 0 ? home / alone : 0;
+        const double ratio = alone.share > 0 ? home.share / alone.share : 0;
         std::printf("%-28s %5.2f %% of one core (limit %.2f); MascotActor(%.0f) alone %5.2f %%; ratio %.2f (limit %.2f)\n",
-            p.name, home, shareLimit, p.mascotSize, alone, ratio, limit);
-        ok = ok && ratio <= limit && home <= shareLimit;
+            p.name, home.share, shareLimit, p.mascotSize, alone.share, ratio, limit);
+        printFrames("its mascot alone:", alone);
+        printFrames("the home:", home);
+        std::fflush(stdout);
+        ok = ok && ratio <= limit && home.share <= shareLimit;
     }
     return ok ? 0 : 1;
 }

@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QPixmapCache>
 #include <QRegularExpression>
 #include <QSet>
@@ -614,6 +617,103 @@ TEST_F(KivoMascotTest, UnderReducedMotionTheActorStandsStillForEveryFace)
     }
     run(clock, 300ms);
     EXPECT_TRUE(actor.mascot()->pictureTransform().isIdentity());
+}
+
+
+// A page under the mascot that shows where it would be painted wrongly. Plain colours: a gradient
+// painted in other spans may round a shade apart.
+class StripedPage final : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (int y = 0; y < height(); y += 5)
+            p.fillRect(QRect(0, y, width(), 5), QColor(30 + y % 200, 90, 200 - y % 150));
+        p.setPen(QColor(255, 255, 255, 120));
+        for (int x = 0; x < width(); x += 7)
+            p.drawLine(x, 0, x, height());
+    }
+};
+
+// The paint regions of one widget, while listening.
+class PaintRegions final : public QObject
+{
+public:
+    bool listening = false;
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (listening && event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// A frame that blits one picture as it is (a looping face's sizes, the float, a settled lean)
+// repaints only its picture's visible box and the last frame's, and the window then shows what a
+// repaint of the whole mascot shows, over its own patch of the page or over the page itself.
+TEST_F(KivoMascotTest, AFrameBlittingOnePictureRepaintsItsBoxAndShowsWhatAWholeRepaintShows)
+{
+    ScopedMotionSettings motion(false);
+    struct Case
+    {
+        MascotExpression face;
+        double size;
+        double lean;
+        bool covers;
+        double mostShare; // of the whole mascot's area, over the frames
+    };
+    const Case cases[] = {
+        { MascotExpression::working, 190, 0, true, 0.75 },
+        { MascotExpression::working, 190, 0, false, 0.75 },
+        { MascotExpression::night, 104, 0, true, 0.8 },
+        { MascotExpression::happy, 120, 0, true, 0.8 }, // the float alone, once its hop is over
+        { MascotExpression::happy, 120, 0.8, false, 0.9 }, // a settled lean, moved by the float
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.face.name().toStdString() + " " + std::to_string(c.size) + (c.covers ? " covering" : " see-through")
+            + (c.lean != 0 ? " leaning" : ""));
+        StripedPage window;
+        auto *actor = new MascotActor(c.face, c.size, &window);
+        KivoMascot *mascot = actor->mascot();
+        mascot->setCoversBackdrop(c.covers);
+        mascot->setLean(c.lean);
+        actor->move(13, 9);
+        window.resize(actor->width() + 30, actor->height() + 24);
+        window.show();
+        run(clock, 1200ms); // past the one-shot motions and the lean
+        PaintRegions regions;
+        mascot->installEventFilter(&regions);
+        const auto shown = [&] {
+            return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        int frames = 0, mismatches = 0;
+        qint64 painted = 0;
+        for (int step = 0; step < 375; ++step) {
+            regions.listening = true;
+            regions.regions.clear();
+            run(clock, 16ms);
+            regions.listening = false;
+            if (regions.regions.isEmpty())
+                continue;
+            ++frames;
+            for (const QRegion &r : regions.regions)
+                for (const QRect &part : r)
+                    painted += qint64(part.width()) * part.height();
+            const QImage live = shown();
+            mascot->update();
+            QCoreApplication::processEvents();
+            if (shown() != live)
+                ++mismatches;
+        }
+        EXPECT_GT(frames, 10);
+        EXPECT_EQ(mismatches, 0) << "of " << frames << " frames";
+        const double whole = double(mascot->width()) * mascot->height();
+        EXPECT_LT(double(painted) / (frames * whole), c.mostShare);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGraphicsEffect>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -187,14 +188,24 @@ QTransform KivoMascot::leanTransform() const
 
 QTransform KivoMascot::motionTransform(double floatValue, const QTransform &motion) const
 {
-    const double s = m_size;
-    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
-    const QPointF bottom(box.width() / 2, box.height());
-    const double pi = std::numbers::pi;
-    const double squash = 0.045 * std::sin(pi * m_bounce.value());
-    const QTransform bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
-    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * pi * floatValue) * s * 0.02);
-    return bounce * bob * about(bottom, motion);
+    const Basis b = basis();
+    const QPointF bottom(b.box.width() / 2, b.box.height());
+    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * std::numbers::pi * floatValue) * m_size * 0.02);
+    return b.bounce * bob * about(bottom, motion);
+}
+
+KivoMascot::Basis KivoMascot::basis() const
+{
+    Basis b;
+    b.ratio = devicePixelRatioF();
+    b.box = QRectF(QPointF(0, 0), QSizeF(sizeHint()));
+    b.lean = leanTransform();
+    const QPointF bottom(b.box.width() / 2, b.box.height());
+    const double squash = 0.045 * std::sin(std::numbers::pi * m_bounce.value());
+    b.bounce = about(bottom, QTransform::fromScale(1 + squash, 1 - squash));
+    b.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
+    b.leanSettled = m_lean.value() != 0.0 && !m_lean.isRunning();
+    return b;
 }
 
 QTransform KivoMascot::pictureTransform() const
@@ -210,6 +221,18 @@ QRectF KivoMascot::frameRect() const
 bool KivoMascot::motionShows(const QTransform &motion) const
 {
     return looksDifferent(computeFrame(floatValue(), motion), computeFrame());
+}
+
+int KivoMascot::firstShowingStep(const std::function<QTransform(int)> &motionAt, int count) const
+{
+    const Basis b = basis();
+    const double f = floatValue();
+    const Frame shown = computeFrame(b, f, m_motion);
+    for (int k = 1; k < count; ++k) {
+        if (looksDifferent(b, computeFrame(b, f, motionAt(k)), shown))
+            return k;
+    }
+    return count;
 }
 
 double KivoMascot::floatValue() const
@@ -229,12 +252,13 @@ void KivoMascot::holdFloat()
         return;
     // The float moves the picture by a whole pixel only a few times a second: it needs no frame
     // until the next of those (looked for frame by frame, up to a second ahead).
-    const Frame shown = computeFrame();
+    const Basis b = basis();
     const auto now = m_float.clockNow();
+    const Frame shown = computeFrame(b, m_float.valueAt(now), m_motion);
     auto next = now;
     for (int k = 1; k <= 62; ++k) {
         next = now + k * FrameDriver::interval;
-        if (looksDifferent(computeFrame(m_float.valueAt(next)), shown))
+        if (looksDifferent(b, computeFrame(b, m_float.valueAt(next), m_motion), shown))
             break;
     }
     m_float.holdFramesUntil(next);
@@ -247,19 +271,26 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue) const
 
 KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &motion) const
 {
+    return computeFrame(basis(), floatValue, motion);
+}
+
+KivoMascot::Frame KivoMascot::computeFrame(const Basis &b, double floatValue, const QTransform &motion) const
+{
     Frame frame;
-    frame.fade = m_fade.isRunning() ? m_fade.value() : 1.0;
+    frame.fade = b.fade;
     frame.current = m_expression;
     frame.previous = frame.fade < 1.0 ? m_previous : m_expression;
-    const QTransform rest = motionTransform(floatValue, motion);
-    QTransform t = leanTransform() * rest;
+    const QPointF bottom(b.box.width() / 2, b.box.height());
+    const QTransform bob = QTransform::fromTranslate(0, std::sin(2 * std::numbers::pi * floatValue) * m_size * 0.02);
+    const QTransform rest = b.bounce * bob * about(bottom, motion);
+    QTransform t = b.lean * rest;
     // A lean that has settled is drawn once into a picture, which the float then only moves.
-    if (m_lean.value() != 0.0 && !m_lean.isRunning() && frame.fade >= 1.0 && rest.type() <= QTransform::TxTranslate) {
+    if (b.leanSettled && frame.fade >= 1.0 && rest.type() <= QTransform::TxTranslate) {
         frame.baked = true;
         frame.lean = m_lean.value();
         t = rest;
     }
-    const double ratio = devicePixelRatioF();
+    const double ratio = b.ratio;
     if (t.type() <= QTransform::TxTranslate) {
         // A plain move lands on whole device pixels, so the picture is blitted as it is and small
         // moves within a pixel cost no repaint.
@@ -267,7 +298,7 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &
     } else if (t.type() <= QTransform::TxScale && frame.fade >= 1.0 && !frame.baked) {
         // A scale (a pulse, a breath, a squash) lands the box's edges on whole device pixels: the
         // frame changes only when an edge moves by a pixel, and is drawn from a picture of that size.
-        const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+        const QRectF box = b.box;
         const QRectF r = t.mapRect(box);
         const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
         // Across, each side goes to its nearest pixel: a scale about the centre moves both sides in
@@ -288,13 +319,18 @@ KivoMascot::Frame KivoMascot::computeFrame(double floatValue, const QTransform &
 
 bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
 {
+    return looksDifferent(basis(), a, b);
+}
+
+bool KivoMascot::looksDifferent(const Basis &basis, const Frame &a, const Frame &b) const
+{
     if (!(a.current == b.current) || !(a.previous == b.previous) || a.fade != b.fade || a.baked != b.baked
         || a.lean != b.lean)
         return true;
     // Slow scales and turns move the picture's corners by fractions of a pixel per frame: draw
     // again only once some corner has moved by a quarter of a device pixel.
-    const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
-    const double tolerance = 0.25 / devicePixelRatioF();
+    const QRectF box = basis.box;
+    const double tolerance = 0.25 / basis.ratio;
     for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
         const QPointF d = a.transform.map(corner) - b.transform.map(corner);
         if (std::abs(d.x()) >= tolerance || std::abs(d.y()) >= tolerance)
@@ -305,8 +341,101 @@ bool KivoMascot::looksDifferent(const Frame &a, const Frame &b) const
 
 void KivoMascot::refresh()
 {
-    if (!m_hasPainted || looksDifferent(computeFrame(), m_painted))
-        update();
+    if (m_hasPainted && !looksDifferent(computeFrame(), m_painted))
+        return;
+    if (m_hasPainted && m_paintedCover && !underEffect()) {
+        // Both frames blit one picture: what differs lies in their pictures' visible boxes. Under
+        // an effect (a transition) the whole mascot is repainted: the effect may move its parts.
+        const Frame next = computeFrame();
+        if (const std::optional<QRect> to = coverOf(next)) {
+            const QRect part = (*m_paintedCover | *to) & rect();
+            m_target = next;
+            m_targetRect = m_hasTarget ? (m_targetRect | part) : part;
+            m_hasTarget = true;
+            update(part);
+            return;
+        }
+    }
+    update();
+}
+
+bool KivoMascot::underEffect() const
+{
+    for (const QWidget *w = this; w; w = w->parentWidget()) {
+        if (w->graphicsEffect() && w->graphicsEffect()->isEnabled())
+            return true;
+    }
+    return false;
+}
+
+QRect KivoMascot::visibleBox(const QPixmap &picture)
+{
+    const auto known = m_visibleBoxes.constFind(picture.cacheKey());
+    if (known != m_visibleBoxes.cend())
+        return *known;
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && qAlpha(line[first]) == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (qAlpha(line[last]) == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    const QRect box = bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    // A loop passes through a few dozen pictures; a face or a size that changes brings new ones.
+    if (m_visibleBoxes.size() >= 64)
+        m_visibleBoxes.clear();
+    m_visibleBoxes.insert(picture.cacheKey(), box);
+    return box;
+}
+
+std::optional<QRect> KivoMascot::coverOf(const Frame &frame)
+{
+    // Where paintEvent blits the frame's one picture, at a whole device pixel but for a plain move
+    // of a picture that does not fill the box.
+    QPixmap picture;
+    QPointF at(frame.transform.dx(), frame.transform.dy());
+    if (frame.baked) {
+        if (frame.transform.type() > QTransform::TxTranslate)
+            return std::nullopt;
+        picture = leanedPicture(frame);
+    } else if (frame.snapped) {
+        picture = framePicture(frame);
+    } else if (frame.transform.type() <= QTransform::TxTranslate && (frame.fade >= 1.0 || frame.previous == frame.current)) {
+        picture = MascotPictures::scaled(frame.current, pixelSize());
+        if (picture.isNull())
+            return QRect();
+        const QSizeF logical = QSizeF(picture.size()) / devicePixelRatioF();
+        const QRectF box(QPointF(0, 0), QSizeF(sizeHint()));
+        at += QPointF(box.center().x() - logical.width() / 2, box.center().y() - logical.height() / 2);
+    } else {
+        return std::nullopt;
+    }
+    const QRect visible = visibleBox(picture);
+    if (visible.isEmpty())
+        return QRect();
+    const double ratio = devicePixelRatioF();
+    return QRectF(at + QPointF(visible.topLeft()) / ratio, QSizeF(visible.size()) / ratio).toAlignedRect();
+}
+
+bool KivoMascot::shownWhole(const QRegion &region, const Frame &frame)
+{
+    // Painting the frame in the region leaves one whole frame in sight when the region holds all
+    // that differs from the frame there now.
+    if (!m_hasPainted || frame == m_painted)
+        return true;
+    const std::optional<QRect> to = m_paintedCover ? coverOf(frame) : std::nullopt;
+    const QRect needed = to ? (*m_paintedCover | *to) & rect() : rect();
+    return ((QRegion(needed) & visibleRegion()) - region).isEmpty();
 }
 
 QSize KivoMascot::pixelSize() const
@@ -426,14 +555,19 @@ void KivoMascot::paintBackdrop(QPainter &painter)
     // Opaque, the mascot is the only widget Qt paints for its own frames; see-through, every ancestor
     // under it. A page moving through an effect (a transition) is drawn see-through: a patch would
     // travel and fade with it. Either way the next frame is drawn the other way only.
+    // The frame after a change of way repaints the whole mascot: the page painted by Qt and its
+    // patch may round a gradient a shade apart.
     if (chain.isEmpty() || moving) {
         if (opaque && !m_backdrop.isNull())
             painter.drawPixmap(QPointF(0, 0), m_backdrop);
+        if (opaque)
+            m_paintedCover.reset();
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         return;
     }
     if (!opaque) {
         setAttribute(Qt::WA_OpaquePaintEvent, true);
+        m_paintedCover.reset();
         return; // Qt has painted the page under this frame
     }
     QWidget *base = chain.front();
@@ -464,12 +598,18 @@ void KivoMascot::paintBackdrop(QPainter &painter)
     painter.drawPixmap(QPointF(0, 0), m_backdrop);
 }
 
-void KivoMascot::paintEvent(QPaintEvent *)
+void KivoMascot::paintEvent(QPaintEvent *event)
 {
     if (m_takingBackdrop)
         return;
-    const Frame frame = computeFrame();
+    Frame frame = computeFrame();
+    // The clock may have moved on since a part was asked for: then the frame asked for is drawn, as
+    // the rest of the part would not be, and the motion asks for the next one when it comes.
+    if (m_hasTarget && !shownWhole(event->region(), frame) && shownWhole(event->region(), m_target))
+        frame = m_target;
+    m_hasTarget = false;
     m_painted = frame;
+    m_paintedCover = coverOf(frame);
     m_hasPainted = true;
     ++m_paints;
     QPainter painter(this);

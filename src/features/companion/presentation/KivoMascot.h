@@ -3,17 +3,23 @@
 #include "core/motion/TimedAnimation.h"
 #include "features/companion/domain/MascotExpression.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 namespace kivo {
 
 // The mascot's picture for a face, floating slowly (2 % of its size every 4 seconds), squashing
 // briefly when its face changes (with a 160 ms cross-fade of the pictures) and leaning when asked.
 // It is `size` wide and size × 11/12 high. Under reduced motion it neither floats nor squashes.
-// Only what moves is repainted: a frame is drawn again only when the picture would land elsewhere.
+// Only what moves is repainted: a frame is drawn again only when the picture would land elsewhere,
+// and a frame that blits one picture as it is (a loop's snapped sizes, the float) repaints only the
+// box of its picture's visible pixels and those of the frame it replaces.
 class KivoMascot : public QWidget
 {
     Q_OBJECT
@@ -50,6 +56,9 @@ public:
     // Whether the frame with this motion transform in place of the current one would be drawn
     // differently from the frame of now (MascotActor holds its loop until one would).
     bool motionShows(const QTransform &motion) const;
+    // The first step k of 1..count whose motion transform (motionAt(k)) would draw a frame unlike
+    // the frame of now; count when none would (MascotActor's look ahead, one frame of now for all).
+    int firstShowingStep(const std::function<QTransform(int)> &motionAt, int count) const;
     // Pictures drawn at a size of their own (a scale snapped to whole pixels) so far (tests).
     int frameRenderCount() const { return m_frameRenders; }
     bool isFloating() const { return m_float.isRunning(); }
@@ -60,6 +69,8 @@ public:
     double leanShown() const { return m_lean.value(); }
     // Frames drawn so far (the idle benchmark reads it).
     int paintCount() const { return m_paints; }
+    // The part of the mascot the next frame repaints, when it repaints only a part (tests).
+    QRect pendingPart() const { return m_hasTarget ? m_targetRect : QRect(); }
     // Times the settled lean was drawn into its picture (tests).
     int leanRenderCount() const { return m_leanRenders; }
     // The face whose picture is loaded ahead once a face is drawn, by a mascot whose face has changed
@@ -101,7 +112,24 @@ private:
         bool operator==(const Frame &) const = default;
     };
 
+    // What the frames of one moment share, worked out once for a look ahead over many.
+    struct Basis
+    {
+        double ratio = 1.0;
+        QRectF box;
+        QTransform lean;
+        QTransform bounce;
+        double fade = 1.0;
+        bool leanSettled = false;
+    };
+    Basis basis() const;
+    Frame computeFrame(const Basis &basis, double floatValue, const QTransform &motion) const;
+    bool looksDifferent(const Basis &basis, const Frame &a, const Frame &b) const;
     Frame computeFrame() const;
+    std::optional<QRect> coverOf(const Frame &frame);
+    QRect visibleBox(const QPixmap &picture);
+    bool underEffect() const;
+    bool shownWhole(const QRegion &region, const Frame &frame);
     Frame computeFrame(double floatValue) const;
     Frame computeFrame(double floatValue, const QTransform &motion) const;
     void holdFloat();
@@ -143,6 +171,14 @@ private:
     int m_frameRenders = 0;
     Frame m_painted;
     bool m_hasPainted = false;
+    // The painted frame's visible box, when it blitted one picture.
+    std::optional<QRect> m_paintedCover;
+    // The frame a partial repaint was asked for, and the part asked.
+    Frame m_target;
+    bool m_hasTarget = false;
+    QRect m_targetRect;
+    // The box of each picture's visible pixels, by the picture's cache key.
+    QHash<qint64, QRect> m_visibleBoxes;
     int m_paints = 0;
     bool m_coversBackdrop = false;
     QPixmap m_backdrop;

@@ -106,13 +106,10 @@ void MascotActor::holdLoop()
     const MascotMotion motion = m_mascot->expression().motion();
     const double size = m_mascot->mascotSize();
     const auto now = m_motion.clockNow();
-    auto next = now;
-    for (int k = 1; k <= 62; ++k) {
-        next = now + k * TimedAnimation::frameInterval;
-        if (m_mascot->motionShows(mascotMotionTransform(motion, m_motion.valueAt(next), size)))
-            break;
-    }
-    m_motion.holdFramesUntil(next);
+    const int steps = m_mascot->firstShowingStep([&](int k) {
+        return mascotMotionTransform(motion, m_motion.valueAt(now + k * TimedAnimation::frameInterval), size);
+    }, 62);
+    m_motion.holdFramesUntil(now + steps * TimedAnimation::frameInterval);
 }
 
 void MascotActor::showEvent(QShowEvent *event)
