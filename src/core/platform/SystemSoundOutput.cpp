@@ -1,5 +1,7 @@
 #include "core/platform/SoundOutput.h"
 
+#include <QtGlobal>
+
 #if defined(Q_OS_LINUX)
 #include "core/platform/PulseSoundOutput.h"
 #else
