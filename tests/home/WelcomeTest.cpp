@@ -1,6 +1,7 @@
 // The welcome: its summary against the fake server, its lines, and the overlay's timings on the
 // manual clock.
 #include "HomeHarness.h"
+#include "core/platform/HeapTrim.h"
 
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/tasks/application/TasksController.h"
@@ -219,6 +220,25 @@ TEST(WelcomeOverlay, DismissedOnceAtExactly8760)
     EXPECT_EQ(calls.view, 0);
     h.advance(30s);
     EXPECT_EQ(calls.dismiss, 1);
+}
+
+// Once the entrance is over, what the start-up and its frames left free on the heap is given back,
+// once.
+TEST(WelcomeOverlay, GivesFreedMemoryBackOnceWhenItsEntranceEnds)
+{
+    HomeHarness h;
+    Calls calls;
+    overlay(h, calls);
+    const int releases = freedMemoryReleases();
+    h.advance(KivoWelcomeOverlay::entryDuration - 1ms);
+    drainEvents();
+    EXPECT_EQ(freedMemoryReleases(), releases);
+    h.advance(1ms);
+    drainEvents();
+    EXPECT_EQ(freedMemoryReleases(), releases + 1);
+    h.advance(KivoWelcomeOverlay::stayDuration);
+    drainEvents();
+    EXPECT_EQ(freedMemoryReleases(), releases + 1);
 }
 
 TEST(WelcomeOverlay, ARestingPointerHoldsItAndLeavingGivesSevenSecondsAgain)
