@@ -1,6 +1,7 @@
 #include "app/KivoApp.h"
 #include "app/Startup.h"
 #include "core/async/Launch.h"
+#include "core/platform/HeapTrim.h"
 #include "core/platform/LocalTimeZone.h"
 #include "core/platform/NativeWindow.h"
 #include "core/platform/SingleInstance.h"
@@ -53,6 +54,7 @@ QCoro::Task<> start(Client &client, bool background)
 
 int main(int argc, char *argv[])
 {
+    kivo::useOneHeap();
     kivo::pinLocalTimeZone();
     kivo::preferX11OnWayland();
     QApplication app(argc, argv);

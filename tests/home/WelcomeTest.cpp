@@ -1,6 +1,9 @@
 // The welcome: its summary against the fake server, its lines, and the overlay's timings on the
 // manual clock.
 #include "HomeHarness.h"
+#include "core/platform/HeapTrim.h"
+#include "core/theme/TextStyles.h"
+#include "core/widgets/PlainLabel.h"
 
 #include "core/theme/AppPalette.h"
 #include "features/companion/presentation/KivoMascot.h"
@@ -10,6 +13,9 @@
 #include "features/welcome/presentation/WelcomeCard.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 #include <QCursor>
 #include <QPainter>
 #include <QPaintEvent>
@@ -222,6 +228,25 @@ TEST(WelcomeOverlay, DismissedOnceAtExactly8760)
     EXPECT_EQ(calls.view, 0);
     h.advance(30s);
     EXPECT_EQ(calls.dismiss, 1);
+}
+
+// Once the entrance is over, what the start-up and its frames left free on the heap is given back,
+// once.
+TEST(WelcomeOverlay, GivesFreedMemoryBackOnceWhenItsEntranceEnds)
+{
+    HomeHarness h;
+    Calls calls;
+    overlay(h, calls);
+    const int releases = freedMemoryReleases();
+    h.advance(KivoWelcomeOverlay::entryDuration - 1ms);
+    drainEvents();
+    EXPECT_EQ(freedMemoryReleases(), releases);
+    h.advance(1ms);
+    drainEvents();
+    EXPECT_EQ(freedMemoryReleases(), releases + 1);
+    h.advance(KivoWelcomeOverlay::stayDuration);
+    drainEvents();
+    EXPECT_EQ(freedMemoryReleases(), releases + 1);
 }
 
 TEST(WelcomeOverlay, ARestingPointerHoldsItAndLeavingGivesSevenSecondsAgain)
@@ -554,6 +579,61 @@ TEST(WelcomeCardText, ALongNameTakesTwoLinesAtMost)
     QString last = lines[1];
     last.remove(QChar(0x2068)).remove(QChar(0x2069));
     EXPECT_TRUE(last.endsWith(QStringLiteral("…"))) << last.toStdString();
+}
+
+// A name that cannot move the text around it goes without the isolate marks and is broken into
+// lines and drawn as the toolkit does it isolated; any other name is isolated.
+TEST(WelcomeCardText, ANameOfLeftToRightTextIsDrawnAsItsIsolatedSelf)
+{
+    const QFont font = textStyle(TextStyle::titleMedium, 700);
+    const QString lead = QStringLiteral("¡Buenas tardes, ");
+    auto drawn = [&](const QString &text) {
+        QImage image(700, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(4, 28), text);
+        return image;
+    };
+    auto lines = [&](const QString &text) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList out;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(230);
+            out << text.mid(line.textStart(), line.textLength()).remove(QChar(0x2068)).remove(QChar(0x2069));
+        }
+        layout.endLayout();
+        return out;
+    };
+    const std::pair<QString, bool> rows[] = {
+        { QStringLiteral("Ana Torres"), false },
+        { QStringLiteral("José Núñez-Ibáñez de la Peña"), false },
+        { QStringLiteral("O'Brien 3.º (admin)"), false },
+        { QStringLiteral("2026"), false },
+        { QStringLiteral("Zoë Åsa Nguyễn"), false },
+        { QString(300, QLatin1Char('m')), false },
+        { QString(), false },
+        { QStringLiteral("محمد"), true },
+        { QStringLiteral("דוד 12"), true },
+        { QStringLiteral("Ana ٣"), true },
+        { QStringLiteral("Ana \u202Eevil"), true },
+        { QStringLiteral("Ana\u2067x\u2069"), true },
+        { QStringLiteral("x\u200F"), true },
+    };
+    for (const auto &[name, isolated] : rows) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        const QString shown = WelcomeCard::shownName(name);
+        EXPECT_EQ(shown, isolated ? PlainLabel::isolate(name) : PlainLabel::capped(name));
+        const QString ours = lead + shown + QStringLiteral("!");
+        const QString qt = lead + PlainLabel::isolate(name) + QStringLiteral("!");
+        EXPECT_EQ(drawn(ours), drawn(qt));
+        EXPECT_EQ(lines(ours), lines(qt));
+    }
 }
 
 TEST(WelcomeCardText, TheMeetingTimeStaysWholeAndALongTitleGivesWay)

@@ -33,4 +33,11 @@ int freedMemoryReleases()
     return releases;
 }
 
+void useOneHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 } // namespace kivo

@@ -11,4 +11,10 @@ void releaseFreedMemory();
 // How many times freed memory was given back (a burst counts once).
 int freedMemoryReleases();
 
+// Threads allocate from the one heap the main thread uses. glibc gives each thread that allocates
+// a heap of its own, each keeping its own free blocks resident; the client's threads (the X event
+// reader, the pool, D-Bus, the network) allocate little and seldom at once. Called first in main,
+// before any thread starts (heaps made earlier stay). Elsewhere it does nothing.
+void useOneHeap();
+
 } // namespace kivo

@@ -1,30 +1,54 @@
 #include "core/platform/SoundEffects.h"
 
-#include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include "core/platform/SoundOutput.h"
+#include "core/platform/WaveFile.h"
+
+#include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace kivo {
 
-SoundEffects::SoundEffects(const QStringList &files, QObject *parent)
-    : QObject(parent), m_files(files), m_effects(size_t(files.size()), nullptr)
+struct SoundEffects::Playback
+{
+    std::atomic<bool> stop = false;
+    std::atomic<bool> done = false;
+    std::thread thread;
+};
+
+SoundEffects::SoundEffects(const QStringList &files, std::shared_ptr<SoundOutput> output, QObject *parent)
+    : QObject(parent), m_files(files), m_output(output ? std::move(output) : systemSoundOutput()),
+      m_read(size_t(files.size()), false)
 { }
 
-SoundEffects::~SoundEffects() = default;
+SoundEffects::~SoundEffects()
+{
+    for (auto &p : m_playing)
+        p->stop = true;
+    for (auto &p : m_playing)
+        p->thread.join();
+}
 
 bool SoundEffects::settled() const
 {
-    for (const QSoundEffect *e : m_effects)
-        if (e && (e->status() == QSoundEffect::Loading || e->status() == QSoundEffect::Null))
-            return false;
-    return true;
+    return std::all_of(m_playing.begin(), m_playing.end(), [](const auto &p) { return p->done.load(); });
 }
 
 int SoundEffects::readCount() const
 {
-    return int(std::count_if(m_effects.begin(), m_effects.end(), [](const QSoundEffect *e) { return e; }));
+    return int(std::count(m_read.begin(), m_read.end(), true));
+}
+
+void SoundEffects::reap()
+{
+    std::erase_if(m_playing, [](const std::unique_ptr<Playback> &p) {
+        if (!p->done)
+            return false;
+        p->thread.join();
+        return true;
+    });
 }
 
 void SoundEffects::play(int index)
@@ -32,17 +56,25 @@ void SoundEffects::play(int index)
     if (index < 0 || index >= count())
         return;
     m_last = index;
-    for (QSoundEffect *e : m_effects)
-        if (e && e->isPlaying())
-            e->stop();
-    // Each file is read the first time it is played: the greeting at start-up reads one, not six.
-    QSoundEffect *&effect = m_effects[size_t(index)];
-    if (!effect && QFileInfo(m_files[index]).isFile()) {
-        effect = new QSoundEffect(this);
-        effect->setSource(QUrl::fromLocalFile(m_files[index]));
-    }
-    if (effect)
-        effect->play();
+    for (auto &p : m_playing)
+        p->stop = true;
+    reap();
+    // Read again at each play (from the page cache): the samples of a sound heard once in a while are
+    // not kept for the whole run.
+    QFile file(m_files[index]);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    m_read[size_t(index)] = true;
+    std::optional<WaveSound> sound = readWave(file.readAll());
+    if (!sound)
+        return;
+    auto playback = std::make_unique<Playback>();
+    Playback *p = playback.get();
+    p->thread = std::thread([output = m_output, sound = std::move(*sound), p] {
+        output->play(sound, p->stop);
+        p->done = true;
+    });
+    m_playing.push_back(std::move(playback));
 }
 
 } // namespace kivo

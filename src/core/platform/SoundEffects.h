@@ -6,32 +6,39 @@
 #include <memory>
 #include <vector>
 
-class QSoundEffect;
-
 namespace kivo {
 
-// A fixed set of short WAV effects, each loaded once, when first played. Playing one stops
-// whichever is still playing, so sounds never pile up. A missing file or no audio device gives
-// silence, never an error.
+class SoundOutput;
+
+// A fixed set of short WAV effects, each read from its file when played. Playing one stops
+// whichever is still playing, so sounds never pile up. A missing or unreadable file or no sound
+// server gives silence, never an error. Each sound plays on a thread of its own that ends with it.
 class SoundEffects final : public QObject
 {
 public:
-    explicit SoundEffects(const QStringList &files, QObject *parent = nullptr);
+    // Without an output, the desktop's (systemSoundOutput()).
+    explicit SoundEffects(const QStringList &files, std::shared_ptr<SoundOutput> output = nullptr,
+        QObject *parent = nullptr);
+    // Stops the sound still playing and waits for its thread.
     ~SoundEffects() override;
 
     void play(int index);
-    int count() const { return int(m_effects.size()); }
+    int count() const { return int(m_files.size()); }
     // The effect last asked to play, or -1.
     int lastPlayed() const { return m_last; }
     // The files read so far.
     int readCount() const;
-    // No file is still being read. (Ending the process while one is read can hang the toolkit's
-    // sample cache as it shuts down, so tests wait for this.)
+    // No sound is still playing.
     bool settled() const;
 
 private:
+    struct Playback;
+    void reap();
+
     QStringList m_files;
-    std::vector<QSoundEffect *> m_effects;
+    std::shared_ptr<SoundOutput> m_output;
+    std::vector<bool> m_read;
+    std::vector<std::unique_ptr<Playback>> m_playing;
     int m_last = -1;
 };
 

@@ -3,6 +3,7 @@
 #include "core/motion/Easing.h"
 #include "core/motion/MotionSettings.h"
 #include "core/motion/TimedAnimation.h"
+#include "core/platform/HeapTrim.h"
 #include "core/theme/AppPalette.h"
 #include "core/theme/ShadowPainter.h"
 #include "core/widgets/MotionEffect.h"
@@ -263,6 +264,8 @@ void KivoWelcomeOverlay::onEntryComplete()
     m_entry->stop();
     m_entry->setValue(1.0);
     apply();
+    // What the start-up and the entrance's frames left free between live blocks goes back.
+    releaseFreedMemory();
     // An enter from before the window was placed may no longer hold.
     if (m_hovered && !pointerOver())
         m_hovered = false;

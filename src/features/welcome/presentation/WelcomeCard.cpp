@@ -205,11 +205,37 @@ QString WelcomeCard::greetingLead() const
     return QStringLiteral("¡") + timeOfDayGreeting(m_now) + QStringLiteral(", ");
 }
 
+QString WelcomeCard::shownName(const QString &name)
+{
+    const QString capped = PlainLabel::capped(name);
+    for (const char32_t c : capped.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return PlainLabel::isolate(name);
+        default:
+            break;
+        }
+    }
+    return capped;
+}
+
 std::vector<WelcomeCard::GreetingLine> WelcomeCard::layOutGreeting() const
 {
-    // The name is service text: capped and isolated, never read as markup.
+    // The name is service text: capped and, where it could move the text around it, isolated;
+    // never read as markup.
     const QString lead = greetingLead();
-    const QString text = lead + PlainLabel::isolate(m_name) + QStringLiteral("!");
+    const QString text = lead + shownName(m_name) + QStringLiteral("!");
     const QFont font = greetingFont();
     QTextLayout layout(text, font);
     QTextOption option;

@@ -65,6 +65,11 @@ public:
     // What is drawn: the greeting's parts, and the two lines.
     QString greetingLead() const; // "¡Buenas tardes, "
     QString greetingName() const { return m_name + QStringLiteral("!"); }
+    // The name as the greeting carries it: capped, and isolated when anything in it could move the
+    // text around it (right-to-left letters, Arabic digits, direction marks). Left-to-right text is
+    // drawn the same without the marks, which the greeting's font has no glyphs for: a fallback font
+    // would be loaded for them alone.
+    static QString shownName(const QString &name);
     // The greeting's lines as laid out (two at most, the last cut with "…").
     QStringList greetingLines() const;
     QString tasksLine() const;
