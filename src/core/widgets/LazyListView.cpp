@@ -32,6 +32,8 @@ bool LazyListView::surelyOverflows() const
         return false;
     const int rows = model()->rowCount(rootIndex());
     const int room = viewport()->height();
+    if (room <= 0)
+        return false; // not laid out yet: nothing tells
     int y = 0;
     for (int row = 0; row < rows; ++row) {
         if (isRowHidden(row))
