@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace kivo;
 
 namespace {
@@ -156,6 +158,89 @@ TEST(LazyListViewTest, AHiddenListMeasuresNoRow)
     for (const int width : delegate->widths)
         EXPECT_GE(width, 650) << "a row was measured at " << width;
     EXPECT_TRUE(list->visualRect(model.index(0)).isValid());
+}
+
+// Rows as tall as their text wrapped to the view's width, as a list of wrapped rows measures them;
+// counts the rows measured beside the scroll bar and without it.
+class WrappingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const auto *view = static_cast<const QListView *>(parent());
+        const int width = view->viewport()->width();
+        (view->verticalScrollBar()->isVisibleTo(view) ? besideBar : withoutBar) += 1;
+        const int text = 300 + 7 * (index.row() % 97);
+        return { width, 20 * ((text + width - 1) / width) };
+    }
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
+    mutable int besideBar = 0, withoutBar = 0;
+};
+
+// A list whose rows follow its width: measured again when it is resized.
+template<typename List>
+class WrappingList : public List
+{
+public:
+    WrappingList() { this->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        List::resizeEvent(event);
+        this->scheduleDelayedItemsLayout();
+    }
+};
+
+// A list that overflows its view measures its rows once, beside the scroll bar it shows, and lays
+// them out where a plain QListView does; one that fits shows no bar, as QListView.
+TEST(LazyListViewTest, AnOverflowingListMeasuresItsRowsOnceBesideItsBar)
+{
+    for (const int count : { 600, 40, 3 }) {
+        QStringList rows;
+        for (int i = 0; i < count; ++i)
+            rows << QStringLiteral("Fila %1").arg(i);
+        QStringListModel model(rows);
+        auto shown = [&](QListView *list, WrappingDelegate *delegate) {
+            auto window = std::make_unique<QWidget>();
+            window->setAttribute(Qt::WA_DontShowOnScreen);
+            AppTheme::light().applyTo(window.get());
+            window->resize(700, 500);
+            list->setItemDelegate(delegate);
+            list->setModel(&model);
+            auto *column = new QVBoxLayout(window.get());
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(list);
+            window->show();
+            QCoreApplication::sendPostedEvents();
+            window->repaint();
+            return window;
+        };
+        auto *plain = new WrappingList<QListView>;
+        auto *plainRows = new WrappingDelegate(plain);
+        const auto plainWindow = shown(plain, plainRows);
+        auto *lazy = new WrappingList<LazyListView>;
+        auto *lazyRows = new WrappingDelegate(lazy);
+        const auto lazyWindow = shown(lazy, lazyRows);
+
+        const int lazyWithout = lazyRows->withoutBar, lazyBeside = lazyRows->besideBar;
+        const int plainWithout = plainRows->withoutBar;
+        const bool overflows = count > 3;
+        EXPECT_EQ(lazy->verticalScrollBar()->isVisible(), overflows) << count;
+        EXPECT_EQ(plain->verticalScrollBar()->isVisible(), overflows) << count;
+        EXPECT_EQ(lazy->viewport()->width(), plain->viewport()->width()) << count;
+        for (int row = 0; row < count; ++row)
+            ASSERT_EQ(lazy->visualRect(model.index(row)), plain->visualRect(model.index(row))) << count << " " << row;
+        EXPECT_EQ(lazy->verticalScrollBar()->maximum(), plain->verticalScrollBar()->maximum()) << count;
+        if (overflows) {
+            // A view's worth measured without the bar, to tell that the rows overflow; every row once
+            // beside it.
+            EXPECT_LE(lazyWithout, 30) << count;
+            EXPECT_LE(lazyBeside, count + 30) << count;
+            EXPECT_GE(plainWithout, count) << "the plain list measures every row without the bar too";
+        }
+    }
 }
 
 // Rows whose height only their delegate knows: an estimate out of view, the real one in view.

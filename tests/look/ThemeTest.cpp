@@ -7,6 +7,10 @@
 #include "core/theme/ThemeTransition.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -212,6 +216,56 @@ TEST(AppThemeTest, CombosDrawTheirChevronInBothThemes)
             for (int x = shot.width() - 36; x < shot.width(); ++x)
                 arrow += near(shot.pixelColor(x, y)) ? 1 : 0;
         EXPECT_GT(arrow, 12) << (theme == &AppTheme::dark() ? "dark" : "light");
+    }
+}
+// A list marked clear draws, in both themes, as one under its own sheet of a see-through,
+// frameless list does (its rows, scroll bar and the page through it); and entering its window does
+// not style its parts again, as such a sheet does.
+TEST(AppThemeTest, AClearListDrawsAsUnderItsOwnSeeThroughSheet)
+{
+    QStringList rows;
+    for (int i = 0; i < 60; ++i)
+        rows << QStringLiteral("Fila %1").arg(i);
+    QStringListModel model(rows);
+    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
+        int restyled[2] = { 0, 0 };
+        QImage shots[2];
+        for (const bool clear : { false, true }) {
+            QWidget root;
+            root.setAttribute(Qt::WA_DontShowOnScreen);
+            theme->applyTo(&root);
+            root.resize(320, 240);
+            auto *list = new QListView;
+            if (clear)
+                list->setProperty("kivoList", QStringLiteral("clear"));
+            else
+                list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+            list->setModel(&model);
+            list->ensurePolished();
+            struct Restyles : QObject
+            {
+                int *count;
+                explicit Restyles(int *c) : count(c) { }
+                bool eventFilter(QObject *, QEvent *event) override
+                {
+                    *count += event->type() == QEvent::StyleChange ? 1 : 0;
+                    return false;
+                }
+            } restyles(&restyled[clear]);
+            list->viewport()->installEventFilter(&restyles);
+            list->verticalScrollBar()->installEventFilter(&restyles);
+            auto *column = new QVBoxLayout(&root);
+            column->setContentsMargins(12, 12, 12, 12);
+            column->addWidget(list);
+            root.show();
+            QCoreApplication::sendPostedEvents();
+            list->viewport()->removeEventFilter(&restyles);
+            list->verticalScrollBar()->removeEventFilter(&restyles);
+            ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+            shots[clear] = root.grab().toImage();
+        }
+        EXPECT_EQ(shots[true], shots[false]) << (theme == &AppTheme::dark() ? "dark" : "light");
+        EXPECT_LT(restyled[true], restyled[false]);
     }
 }
 } // namespace

@@ -140,6 +140,9 @@ QString buildStyleSheet(const AppPalette &p)
         "QMenu::item:disabled { color: %5; }\n"
         "QMenu::separator { height: 1px; background: %3; margin: 6px 8px; }\n"
         "QScrollArea { background: transparent; border: none; }\n"
+        // Lists that let the page show between and below their rows: a rule here, not a sheet of
+        // their own, which would style each list and all its parts again as it enters the window.
+        "QListView[kivoList=\"clear\"] { background: transparent; border: none; }\n"
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
         "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
         "QScrollBar::handle { background: %3; border-radius: 3px; }\n"

@@ -12,7 +12,8 @@ namespace kivo {
 
 // A theme: the palette, the Qt palette and the style sheet that give Qt's own widgets (fields,
 // buttons, menus, scroll bars, tool tips) the same look. Buttons pick their look with the dynamic
-// property "kivoButton" set to "filled", "outlined" or "text".
+// property "kivoButton" set to "filled", "outlined" or "text"; a list view with "kivoList" set to
+// "clear" shows the page through its background, without a frame.
 class AppTheme
 {
 public:

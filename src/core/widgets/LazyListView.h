@@ -19,6 +19,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    bool surelyOverflows() const;
+
     bool m_layoutOwed = false;
 };
 

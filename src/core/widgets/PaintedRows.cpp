@@ -76,7 +76,7 @@ PaintedRows::PaintedRows(QAbstractItemModel *rows, QWidget *parent) : LazyListVi
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    setProperty("kivoList", QStringLiteral("clear"));
     verticalScrollBar()->setSingleStep(24);
 }
 

@@ -48,7 +48,7 @@ TileListView::TileListView(KeyedListModel *model, QWidget *parent)
     setUniformItemSizes(false);
     setModel(model);
     // See-through: the page's own background shows between and below the rows.
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    setProperty("kivoList", QStringLiteral("clear"));
     verticalScrollBar()->setSingleStep(24);
 
     connect(m_frames, &TimedAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));

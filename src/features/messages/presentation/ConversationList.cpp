@@ -247,7 +247,7 @@ void ConversationList::showRows(const std::vector<Conversation> &all)
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setUniformItemSizes(true);
         view->setMouseTracking(true);
-        view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+        view->setProperty("kivoList", QStringLiteral("clear"));
         connect(view, &QListView::clicked, this, [this](const QModelIndex &index) {
             if (!index.isValid() || index.row() >= m_model->rowCount())
                 return;

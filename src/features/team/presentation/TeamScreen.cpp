@@ -470,7 +470,7 @@ void TeamScreen::showTeam(const TeamData &data)
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setMouseTracking(true);
-        list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+        list->setProperty("kivoList", QStringLiteral("clear"));
         list->onMenu = [this](int row) { popMenu(row); };
         column->addWidget(list, 1);
         m_list = list;
