@@ -110,6 +110,26 @@ protected:
         scheduler.advance(1ms);
         drainEvents();
     }
+    int historyRequests() const
+    {
+        int n = 0;
+        for (const RecordedRequest &r : server.requests())
+            n += r.method == "GET" && r.path().startsWith("/messages/with/") ? 1 : 0;
+        return n;
+    }
+    // Moves the clock one poll on at a time until done holds. It moves again only once the load the
+    // last tick started has been asked and answered (done, or a short wait): the request's time-out
+    // runs on the same clock, and moving it while the answer travels would time the request out.
+    bool pollUntil(const std::function<bool()> &done)
+    {
+        return spinUntil([&] {
+            const int asked = historyRequests();
+            scheduler.advance(ThreadController::pollInterval);
+            if (spinUntil([&] { return historyRequests() > asked; }, 1000))
+                spinUntil(done, 1000);
+            return done();
+        });
+    }
     void quiet()
     {
         for (int i = 0; i < 5; ++i) {
@@ -475,10 +495,7 @@ TEST_F(MessagesTest, APollWithTheSameThousandMessagesRebuildsNoRowAndKeepsTheScr
     QSignalSpy changes(thread->model(), &QAbstractItemModel::dataChanged);
     QSignalSpy inserts(thread->model(), &QAbstractItemModel::rowsInserted);
     const int before = int(server.requestsTo("GET", "/messages/with/u-carla").size());
-    ASSERT_TRUE(spinUntil([&] {
-        scheduler.advance(ThreadController::pollInterval);
-        return int(server.requestsTo("GET", "/messages/with/u-carla").size()) > before;
-    }));
+    ASSERT_TRUE(pollUntil([&] { return int(server.requestsTo("GET", "/messages/with/u-carla").size()) > before; }));
     quiet();
     EXPECT_EQ(resets.count() + changes.count() + inserts.count(), 0);
     EXPECT_EQ(bar->value(), kept);
@@ -486,10 +503,7 @@ TEST_F(MessagesTest, APollWithTheSameThousandMessagesRebuildsNoRowAndKeepsTheScr
     // A new message while the reader is up in the history: the position holds.
     list.push_back(messageJson("m1000", "Nuevo", false, true));
     setHistory(list);
-    ASSERT_TRUE(spinUntil([&] {
-        scheduler.advance(ThreadController::pollInterval);
-        return thread->model()->rowCount() == 1001;
-    }));
+    ASSERT_TRUE(pollUntil([&] { return thread->model()->rowCount() == 1001; }));
     quiet();
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(bar->value(), kept);
@@ -533,10 +547,7 @@ TEST_F(MessagesTest, AShortThreadStandsAtTheBottomOverThePageAndGrowsUpward)
             Json longer = list;
             longer.push_back(messageJson("m3", "Perfecto, gracias.", false, true));
             setHistory(longer);
-            ASSERT_TRUE(spinUntil([&] {
-                scheduler.advance(ThreadController::pollInterval);
-                return thread->model()->rowCount() == 3;
-            }));
+            ASSERT_TRUE(pollUntil([&] { return thread->model()->rowCount() == 3; }));
             quiet();
             EXPECT_GE(bubbleIn(2).bottom(), view->height() - 8 - 2) << "the new message takes the bottom";
             EXPECT_LT(bubbleIn(1).top(), secondTop) << "the earlier ones move up";
