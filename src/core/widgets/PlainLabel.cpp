@@ -119,6 +119,30 @@ QString PlainLabel::capped(const QString &text)
     return text.left(end) + ellipsis;
 }
 
+bool PlainLabel::needsIsolation(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 QString PlainLabel::isolate(const QString &serviceText)
 {
     const QString piece = capped(serviceText);

@@ -40,6 +40,10 @@ public:
     // A piece of service text fit to put inside other text: at most shownCap characters (then "…"),
     // between a first-strong isolate and its pop. A stray pop inside cannot end the isolate early.
     static QString isolate(const QString &serviceText);
+    // Whether anything in text could move the text around it (right-to-left letters, Arabic digits,
+    // direction marks): left-to-right text is drawn the same without isolate marks, which most
+    // fonts have no glyphs for (a fallback font, whose line can be taller, would be used for them).
+    static bool needsIsolation(const QString &text);
     // The first shownCap characters of text, with "…" when it was longer; never splits a character.
     static QString capped(const QString &text);
 

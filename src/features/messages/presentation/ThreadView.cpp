@@ -173,9 +173,12 @@ Geometry layoutOf(const ChatMessage &m, const MessagePhotos::Photo *photo, int w
             WrappedBodies::Body &known = wrapped.of(body, font, inner);
             if (known.lines.isEmpty()) {
                 known.lines = wrapLines(body, font, inner, maxBodyLines);
-                // Direction controls inside a line cannot reorder what stands around it.
+                // Direction controls inside a line cannot reorder what stands around it. A line
+                // of left-to-right text needs no marks, whose fallback font's taller line would
+                // move it within its own.
                 for (QString &line : known.lines)
-                    line = QChar(0x2068) + line + QChar(0x2069);
+                    if (PlainLabel::needsIsolation(line))
+                        line = QChar(0x2068) + line + QChar(0x2069);
             }
             g.lines = known.lines;
             lineCount = int(g.lines.size());

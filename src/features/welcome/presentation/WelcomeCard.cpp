@@ -208,26 +208,7 @@ QString WelcomeCard::greetingLead() const
 QString WelcomeCard::shownName(const QString &name)
 {
     const QString capped = PlainLabel::capped(name);
-    for (const char32_t c : capped.toUcs4()) {
-        switch (QChar::direction(c)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirAN:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirPDF:
-        case QChar::DirLRI:
-        case QChar::DirRLI:
-        case QChar::DirFSI:
-        case QChar::DirPDI:
-            return PlainLabel::isolate(name);
-        default:
-            break;
-        }
-    }
-    return capped;
+    return PlainLabel::needsIsolation(capped) ? PlainLabel::isolate(name) : capped;
 }
 
 std::vector<WelcomeCard::GreetingLine> WelcomeCard::layOutGreeting() const
