@@ -28,8 +28,9 @@ QImage decode(const QString &path, QSize pixels)
     // The faces the client opens with are also kept decoded at the sizes they first show at (the
     // very pixels of the scaled decode below, written by mascotgen): reading one costs a few
     // percent of decoding and scaling the whole picture.
-    {
-        QImageReader sized(MascotPictures::sizedPath(path, pixels), "png");
+    // Only the sizes first shown have one: a reader given a missing file warns on every decode.
+    if (const QString sizedFile = MascotPictures::sizedPath(path, pixels); QFileInfo::exists(sizedFile)) {
+        QImageReader sized(sizedFile, "png");
         sized.setAutoDetectImageFormat(false);
         if (QImage image = sized.read(); !image.isNull())
             return image;
