@@ -16,7 +16,7 @@ namespace {
 
 // The few declarations of <pulse/simple.h> used, as the library's stable interface has them.
 struct pa_simple;
-struct pa_sample_spec
+struct PaSampleFormat
 {
     int format;
     uint32_t rate;
@@ -48,7 +48,7 @@ int sampleFormat(const WaveSound &sound)
 
 struct PulseSoundOutput::Api
 {
-    pa_simple *(*open)(const char *, const char *, int, const char *, const char *, const pa_sample_spec *,
+    pa_simple *(*open)(const char *, const char *, int, const char *, const char *, const PaSampleFormat *,
         const void *, const pa_buffer_attr *, int *);
     int (*write)(pa_simple *, const void *, size_t, int *);
     int (*drain)(pa_simple *, int *);
@@ -90,14 +90,14 @@ void PulseSoundOutput::play(const WaveSound &sound, const std::atomic<bool> &sto
     const Api *a = api();
     if (!a || sound.samples.isEmpty() || stop)
         return;
-    const pa_sample_spec spec { sampleFormat(sound), uint32_t(sound.sampleRate), uint8_t(sound.channels) };
+    const PaSampleFormat format { sampleFormat(sound), uint32_t(sound.sampleRate), uint8_t(sound.channels) };
     // A short buffer so that a sound told to stop goes quiet within a tenth of a second.
     const size_t second = size_t(sound.sampleRate) * size_t(sound.bytesPerFrame());
     const size_t chunk = std::max<size_t>(second / 20 / sound.bytesPerFrame() * sound.bytesPerFrame(), 1);
     const pa_buffer_attr attr { paDefault, uint32_t(chunk * 4), paDefault, paDefault, paDefault };
     int error = 0;
     pa_simple *s = a->open(nullptr, m_name.constData(), paStreamPlayback, nullptr, "sonido",
-        &spec, nullptr, &attr, &error);
+        &format, nullptr, &attr, &error);
     if (!s)
         return;
     const char *data = sound.samples.constData();

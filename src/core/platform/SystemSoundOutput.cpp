@@ -9,9 +9,10 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
-#include <QEventLoop>
-#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #endif
 
 namespace kivo {
@@ -19,7 +20,7 @@ namespace kivo {
 #if !defined(Q_OS_LINUX)
 namespace {
 
-// The toolkit's audio output, on the sound's own thread with an event loop of its own there.
+// The toolkit's audio output, on the sound's own thread.
 class QtSoundOutput final : public SoundOutput
 {
 public:
@@ -38,25 +39,23 @@ public:
             format.setSampleFormat(QAudioFormat::Int32);
         else
             return;
-        QByteArray samples = sound.samples;
-        QBuffer buffer(&samples);
-        buffer.open(QIODevice::ReadOnly);
+        // Pushed in from this thread as room frees up, which needs no event loop here.
         QAudioSink sink(format);
-        QEventLoop loop;
-        QObject::connect(&sink, &QAudioSink::stateChanged, &loop, [&](QAudio::State state) {
-            if (state != QAudio::ActiveState)
-                loop.quit();
-        });
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (stop)
-                loop.quit();
-        });
-        poll.start(20);
-        sink.start(&buffer);
-        if (sink.state() != QAudio::ActiveState)
-            return;
-        loop.exec();
+        QIODevice *device = sink.start();
+        const QByteArray &samples = sound.samples;
+        qsizetype at = 0;
+        while (device && !stop && at < samples.size() && sink.error() == QAudio::NoError) {
+            const qsizetype room = std::min<qsizetype>(sink.bytesFree(), samples.size() - at);
+            const qint64 written = room > 0 ? device->write(samples.constData() + at, room) : 0;
+            if (written < 0)
+                break;
+            at += written;
+            if (written == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // What is still queued plays out unless told to stop.
+        while (device && !stop && sink.error() == QAudio::NoError && sink.bytesFree() < sink.bufferSize())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         sink.stop();
     }
 };
