@@ -122,6 +122,8 @@ DrawnLine::DrawnLine(const QString &text, const QFont &font, Qt::LayoutDirection
     if (!plain || text.isEmpty())
         return;
     m_layout = std::make_unique<QTextLayout>(text, font);
+    // Its glyphs kept past the layout: else each draw shapes the text again.
+    m_layout->setCacheEnabled(true);
     layOutAsDrawnLine(*m_layout, direction);
     if (m_layout->lineCount() != 1)
         m_layout.reset();
@@ -132,12 +134,14 @@ bool DrawnLine::serves(const QPainter &painter) const
     return m_layout && painter.layoutDirection() == m_direction && painter.font() == m_font;
 }
 
-void DrawnLine::draw(QPainter &p, const QRectF &rect, Qt::Alignment horizontal) const
+void DrawnLine::draw(QPainter &p, const QRectF &rect, int flags) const
 {
-    const bool centred = horizontal & Qt::AlignHCenter;
+    const bool centred = flags & Qt::AlignHCenter;
+    const int horizontal = centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    const bool kept = (flags & ~int(Qt::TextSingleLine)) == (horizontal | Qt::AlignVCenter);
     // Left in a right-to-left painter is its right: drawText's own way there.
-    if (!serves(p) || (!centred && m_direction == Qt::RightToLeft)) {
-        p.drawText(rect, int((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter), m_text);
+    if (!kept || !serves(p) || (!centred && m_direction == Qt::RightToLeft)) {
+        p.drawText(rect, flags, m_text);
         return;
     }
     const QTextLine line = m_layout->lineAt(0);

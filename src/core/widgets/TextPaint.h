@@ -52,9 +52,10 @@ public:
     const QString &text() const { return m_text; }
     // Whether it draws what drawText would with this painter's font and direction.
     bool serves(const QPainter &painter) const;
-    // As painter.drawText(rect, horizontal | Qt::AlignVCenter, text()) (horizontal: Qt::AlignLeft or
-    // Qt::AlignHCenter), in the painter's pen; through drawText where the line does not serve it.
-    void draw(QPainter &painter, const QRectF &rect, Qt::Alignment horizontal = Qt::AlignLeft) const;
+    // As painter.drawText(rect, flags, text()), in the painter's pen, for flags of Qt::AlignVCenter
+    // with Qt::AlignLeft or Qt::AlignHCenter, and maybe Qt::TextSingleLine; through drawText where
+    // the line does not serve the painter or the flags.
+    void draw(QPainter &painter, const QRectF &rect, int flags = Qt::AlignLeft | Qt::AlignVCenter) const;
 
 private:
     QString m_text;

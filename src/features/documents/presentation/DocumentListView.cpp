@@ -160,7 +160,7 @@ void DocumentListView::paintIcon(QPainter &p, const QRectF &rect, const QString 
     DrawnLine &glyph = found->second;
     if (!glyph.serves(p))
         glyph = DrawnLine(glyph.text(), p.font(), p.layoutDirection());
-    glyph.draw(p, box, Qt::AlignHCenter);
+    glyph.draw(p, box, Qt::AlignCenter);
     p.restore();
 }
 

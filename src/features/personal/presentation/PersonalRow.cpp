@@ -239,8 +239,15 @@ void RowText::paint(QPainter &p, const QColor &color) const
     p.setPen(color);
     const int step = lineHeight();
     int y = m_rect.top();
-    for (const QString &line : lay(m_rect.width()).lines) {
-        p.drawText(QRect(m_rect.left(), y, m_rect.width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+    lay(m_rect.width());
+    Laid &laid = m_laid.laid;
+    if (laid.drawn.size() != std::size_t(laid.lines.size()) || (!laid.drawn.empty() && !laid.drawn.front().serves(p))) {
+        laid.drawn.clear();
+        for (const QString &line : laid.lines)
+            laid.drawn.emplace_back(line, p.font(), p.layoutDirection());
+    }
+    for (const DrawnLine &line : laid.drawn) {
+        line.draw(p, QRect(m_rect.left(), y, m_rect.width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine);
         y += step;
     }
     p.restore();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/widgets/TextPaint.h"
+
 #include <functional>
 #include <optional>
 
@@ -86,6 +88,8 @@ private:
     {
         QStringList lines;
         bool cut = false;
+        // The lines laid out for painting, once painted: a row painted again shapes nothing.
+        std::vector<DrawnLine> drawn;
     };
     // Laid out once per text, font and width: binding, placing and painting a row ask the same.
     const Laid &lay(int width) const;
