@@ -7,6 +7,7 @@
 #include "core/widgets/RoundedFill.h"
 #include "core/widgets/TextPaint.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <tuple>
@@ -95,19 +96,16 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
     const int textLeft = int(badge.right()) + 14;
     const int textRight = download.left() - 8;
     const int textWidth = std::max(0, textRight - textLeft);
-    const QFont titleFont = textStyle(TextStyle::titleSmall);
-    const QFont lineFont = textStyle(TextStyle::bodySmall);
-    const QFontMetrics tm(titleFont);
-    const QFontMetrics lm(lineFont);
-    const int block = tm.height() + 4 + lm.height();
+    const Fonts &f = fonts();
+    const int block = f.titleHeight + 4 + f.lineHeight;
     const int top = card.center().y() - block / 2 + 1;
-    const RowLines &lines = linesOf(row, textWidth, titleFont, lineFont, p.layoutDirection());
-    p.setFont(titleFont);
+    const RowLines &lines = linesOf(row, textWidth, f.title, f.line, p.layoutDirection());
+    p.setFont(f.title);
     p.setPen(colors.text);
-    lines.title.draw(p, QRect(textLeft, top, textWidth, tm.height()));
-    p.setFont(lineFont);
+    lines.title.draw(p, QRect(textLeft, top, textWidth, f.titleHeight));
+    p.setFont(f.line);
     p.setPen(colors.mutedText);
-    lines.detail.draw(p, QRect(textLeft, top + tm.height() + 4, textWidth, lm.height()));
+    lines.detail.draw(p, QRect(textLeft, top + f.titleHeight + 4, textWidth, f.lineHeight));
 
     const bool enabled = m_enabled;
     for (const auto &[area, button, icon, tint] :
@@ -121,6 +119,20 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
         }
         paintIcon(p, QRectF(area), icon, enabled ? tint : withAlpha(colors.mutedText, 0.38));
     }
+}
+
+const DocumentListView::Fonts &DocumentListView::fonts() const
+{
+    const QFont application = QGuiApplication::font();
+    if (m_fonts.titleHeight <= 0 || application != m_fonts.application) {
+        m_fonts.application = application;
+        m_fonts.title = textStyle(TextStyle::titleSmall);
+        m_fonts.line = textStyle(TextStyle::bodySmall);
+        m_fonts.icon = MaterialIcons::font(iconPixels);
+        m_fonts.titleHeight = QFontMetrics(m_fonts.title).height();
+        m_fonts.lineHeight = QFontMetrics(m_fonts.line).height();
+    }
+    return m_fonts;
 }
 
 const DocumentListView::RowLines &DocumentListView::linesOf(
@@ -151,10 +163,10 @@ void DocumentListView::paintIcon(QPainter &p, const QRectF &rect, const QString 
         const char32_t cp = MaterialIcons::codepoint(name);
         if (!cp)
             return;
-        found = m_icons.emplace(name, DrawnLine(QString::fromUcs4(&cp, 1), MaterialIcons::font(iconPixels), p.layoutDirection())).first;
+        found = m_icons.emplace(name, DrawnLine(QString::fromUcs4(&cp, 1), fonts().icon, p.layoutDirection())).first;
     }
     p.save();
-    p.setFont(MaterialIcons::font(iconPixels));
+    p.setFont(fonts().icon);
     p.setPen(color);
     const QRectF box(rect.center() - QPointF(iconPixels / 2.0, iconPixels / 2.0), QSizeF(iconPixels, iconPixels));
     DrawnLine &glyph = found->second;

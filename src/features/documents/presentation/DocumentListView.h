@@ -87,8 +87,17 @@ private:
     // The icons' glyphs, laid out once for every row.
     void paintIcon(QPainter &p, const QRectF &rect, const QString &name, const QColor &color) const;
 
+    // The rows' fonts and line heights, looked up again only when the application's font changes.
+    struct Fonts
+    {
+        QFont application, title, line, icon;
+        int titleHeight = 0, lineHeight = 0;
+    };
+    const Fonts &fonts() const;
+
     DocumentListModel *m_model;
     bool m_enabled = true;
+    mutable Fonts m_fonts;
     mutable std::unordered_map<int, RowLines> m_lines;
     mutable std::unordered_map<QString, DrawnLine> m_icons;
 };
