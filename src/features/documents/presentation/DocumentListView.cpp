@@ -24,7 +24,7 @@ QColor withAlpha(QColor c, double a)
 
 constexpr int iconPixels = 22;
 // The rows whose lines are kept: a few pages' worth; cleared when full.
-constexpr int keptRows = 64;
+constexpr int keptRows = 32;
 
 } // namespace
 

@@ -229,7 +229,7 @@ int RowText::heightForWidth(int width) const
 
 std::shared_ptr<const DrawnLine> SharedLines::line(const QString &text, const QPainter &painter)
 {
-    constexpr int kept = 128;
+    constexpr int kept = 64;
     auto found = m_lines.constFind(text);
     if (found != m_lines.cend() && (*found)->serves(painter))
         return *found;
