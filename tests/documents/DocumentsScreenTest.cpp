@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -397,6 +398,70 @@ TEST_F(DocumentsScreenTest, TheKeyboardReachesEveryRowsButtons)
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests()[0].method + " " + server.requests()[0].path(), QByteArray("DELETE /documents/d2"));
     ASSERT_TRUE(spinUntil([&] { return !screen->isBusy(); }));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<DocumentItem> keptLineDocuments(const QString &stem, int count)
+{
+    std::vector<DocumentItem> out;
+    const char *formats[] = { "pdf", "xlsx", "md" };
+    for (int i = 0; i < count; ++i)
+        out.push_back({ QStringLiteral("k%1").arg(i), QStringLiteral("%1 número %2 de la lista").arg(stem).arg(i),
+            QStringLiteral("k.txt"), QString::fromLatin1(formats[i % 3]), i % 2 == 0, 900 + qint64(i) * 4099 });
+    return out;
+}
+
+// A documents list shown in a window of its own at a width, as it paints.
+struct ShownDocuments
+{
+    explicit ShownDocuments(int width)
+    {
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(width, 420);
+        list = new DocumentListView(&window);
+        list->setGeometry(window.rect());
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    QImage painted()
+    {
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    }
+    QWidget window;
+    DocumentListView *list;
+};
+
+// The lines a row keeps are those of what it shows now: after new documents of the same count, at
+// another width, at another offset, and scrolled back, the list paints what a list made afresh for
+// that state paints.
+TEST(DocumentListLinesTest, KeptLinesFollowTheDocumentsAndTheWidth)
+{
+    ShownDocuments kept(720);
+    kept.list->documents()->setItems(keptLineDocuments(QStringLiteral("Informe"), 40));
+    kept.painted();
+    kept.list->documents()->setItems(keptLineDocuments(QStringLiteral("Propuesta comercial"), 40));
+    {
+        ShownDocuments fresh(720);
+        fresh.list->documents()->setItems(keptLineDocuments(QStringLiteral("Propuesta comercial"), 40));
+        EXPECT_EQ(kept.painted(), fresh.painted());
+    }
+    kept.window.resize(430, 420);
+    kept.list->setGeometry(kept.window.rect());
+    {
+        ShownDocuments fresh(430);
+        fresh.list->documents()->setItems(keptLineDocuments(QStringLiteral("Propuesta comercial"), 40));
+        EXPECT_EQ(kept.painted(), fresh.painted());
+        for (ShownDocuments *shown : { &kept, &fresh })
+            shown->list->verticalScrollBar()->setValue(700);
+        EXPECT_EQ(kept.painted(), fresh.painted());
+        for (ShownDocuments *shown : { &kept, &fresh })
+            shown->list->verticalScrollBar()->setValue(0);
+        EXPECT_EQ(kept.painted(), fresh.painted());
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Cards drawn from cached pieces look like the antialiased paths they stand for, and a line cut to
 // a width without laying it out is the line the font's own eliding gives.
 #include "core/theme/TextStyles.h"
+#include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/RoundedFill.h"
 #include "core/widgets/TextPaint.h"
@@ -189,6 +190,81 @@ TEST(ElidedToWidth, GivesWhatTheFontsElidingGives)
                 SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
                 EXPECT_EQ(elidedToWidth(text, font, width), metrics.elidedText(text, Qt::ElideRight, width));
             }
+        }
+    }
+}
+
+// A line laid out once and drawn again is, pixel for pixel, what drawText paints in the same
+// rectangle: a row's title and detail line at its left, an icon's glyph centred, in rectangles of
+// whole and fractional pixels, wider and narrower than the line (cut at the edge), lower than the
+// line, left to right and right to left, antialiased or not; a painter of another font and a line
+// drawText would break or lay out otherwise are drawn through drawText.
+TEST(DrawnLine, DrawsAsDrawText)
+{
+    const QString title = PlainLabel::isolate(QStringLiteral("Informe de ventas de marzo (12)"));
+    const QString detail = QStringLiteral("Creado por KIVO · ") + PlainLabel::isolate(QStringLiteral("PDF")) + QStringLiteral(" · 5,4 KB");
+    const QString arabic = PlainLabel::isolate(QStringLiteral("مرحبا بالعالم"));
+    const char32_t pdf = MaterialIcons::codepoint(u"picture_as_pdf");
+    const QString icon = QString::fromUcs4(&pdf, 1);
+    const struct
+    {
+        const char *name;
+        QFont font;
+        QString text;
+        Qt::Alignment horizontal;
+        QRectF rect; // its width is added to the line's own advance
+        Qt::LayoutDirection direction;
+        int extra = 0; // more flags
+        bool laidOut = true; // false: a text drawText breaks or spaces otherwise, left to it
+    } cases[] = {
+        { "a title", textStyle(TextStyle::titleSmall), title, Qt::AlignLeft, { 72, 40, 8, 20 }, Qt::LeftToRight },
+        { "a detail line", textStyle(TextStyle::bodySmall), detail, Qt::AlignLeft, { 72, 61, 0, 17 }, Qt::LeftToRight },
+        { "an odd room", textStyle(TextStyle::bodySmall), detail, Qt::AlignLeft, { 10.5, 5.25, 3, 15 }, Qt::LeftToRight },
+        { "cut to a narrow row", textStyle(TextStyle::titleSmall), title, Qt::AlignLeft, { 10, 5, -40, 20 }, Qt::LeftToRight },
+        { "lower than the line", textStyle(TextStyle::titleSmall), title, Qt::AlignLeft, { 10, 5, 4, 9 }, Qt::LeftToRight },
+        { "right-to-left text", textStyle(TextStyle::titleSmall), arabic, Qt::AlignLeft, { 10, 5, 6, 20 }, Qt::LeftToRight },
+        { "a right-to-left painter", textStyle(TextStyle::titleSmall), title, Qt::AlignLeft, { 10, 5, 30, 20 }, Qt::RightToLeft },
+        { "an icon", MaterialIcons::font(22), icon, Qt::AlignHCenter, { 60.5, 30.5, 22 - 22, 22 }, Qt::LeftToRight },
+        { "a small icon", MaterialIcons::font(18), icon, Qt::AlignHCenter, { 11, 7.25, 18 - 18, 18 }, Qt::LeftToRight },
+        { "an icon right to left", MaterialIcons::font(22), icon, Qt::AlignHCenter, { 20, 9, 0, 22 }, Qt::RightToLeft },
+        { "a centred title", textStyle(TextStyle::titleSmall), title, Qt::AlignHCenter, { 13, 5, 17, 21 }, Qt::LeftToRight },
+        { "a single line", textStyle(TextStyle::bodyLarge, 500), title, Qt::AlignLeft, { 16, 10, -3, 24 }, Qt::LeftToRight, Qt::TextSingleLine },
+        { "a line break, single", textStyle(TextStyle::bodyMedium), QStringLiteral("Dos\nlíneas"), Qt::AlignLeft, { 16, 10, 5, 40 }, Qt::LeftToRight, Qt::TextSingleLine, false },
+        { "a line break", textStyle(TextStyle::bodyMedium), QStringLiteral("Dos\nlíneas"), Qt::AlignLeft, { 16, 10, 5, 40 }, Qt::LeftToRight, 0, false },
+        { "a tab", textStyle(TextStyle::bodyMedium), QStringLiteral("Con\ttabulador"), Qt::AlignLeft, { 16, 10, 5, 20 }, Qt::LeftToRight, 0, false },
+        { "justified", textStyle(TextStyle::bodyMedium), title, Qt::AlignJustify, { 16, 10, 5, 20 }, Qt::LeftToRight },
+    };
+    for (const auto &c : cases) {
+        for (const auto &[sameFont, antialiased] : { std::pair { true, true }, { true, false }, { false, true } }) {
+            SCOPED_TRACE(std::string(c.name) + (sameFont ? "" : ", another font") + (antialiased ? "" : ", aliased"));
+            const QFontMetricsF metrics(c.font);
+            QRectF rect = c.rect;
+            rect.setWidth(std::max(1.0, metrics.horizontalAdvance(c.text) + c.rect.width()));
+            const QFont painted = sameFont ? c.font : textStyle(TextStyle::bodyLarge);
+            QImage background(QSize(int(rect.right()) + 60, int(rect.bottom()) + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            const auto painting = [&](QImage &image, auto paint) {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing, antialiased);
+                p.setLayoutDirection(c.direction);
+                p.setPen(QColor(0x7E, 0x22, 0xCE));
+                p.setFont(painted);
+                paint(p);
+            };
+            painting(expected, [&](QPainter &p) { p.drawText(rect, int(c.horizontal | Qt::AlignVCenter) | c.extra, c.text); });
+            const DrawnLine line(c.text, c.font, c.direction);
+            painting(actual, [&](QPainter &p) {
+                EXPECT_EQ(line.serves(p), sameFont && c.laidOut);
+                line.draw(p, rect, int(c.horizontal | Qt::AlignVCenter) | c.extra);
+            });
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
         }
     }
 }

@@ -918,3 +918,64 @@ TEST_F(ScreensTest, DialogCaptionsTakeTheThemeOfTheWindowTheyOpenIn)
     DialogHost::done(dialog);
     drainEvents();
 }
+
+namespace {
+
+std::vector<PersonalRow> sharedLineRows(const QString &stem, int count)
+{
+    const QString subtitles[] = { QStringLiteral("Cada día, 08:00"), QStringLiteral("Hoy, 20:00"), QString() };
+    std::vector<PersonalRow> rows;
+    for (int i = 0; i < count; ++i) {
+        PersonalRow row;
+        row.title = QStringLiteral("%1 %2").arg(stem).arg(i);
+        row.subtitle = subtitles[i % 3];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A personal list shown in a window of its own, as it paints.
+struct ShownRows
+{
+    explicit ShownRows(int width)
+    {
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(width, 400);
+        list = new PersonalRowList(&window);
+        list->setGeometry(window.rect());
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    QImage painted()
+    {
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    }
+    QWidget window;
+    PersonalRowList *list;
+};
+
+// Rows that share the lines they paint, and keep them, paint what rows laid out afresh paint: after
+// new rows of the same count, at another width, scrolled and back.
+TEST(PersonalRowLinesTest, SharedAndKeptLinesFollowTheRowsAndTheWidth)
+{
+    ShownRows kept(640);
+    kept.list->setRows(sharedLineRows(QStringLiteral("Regar las plantas"), 30));
+    kept.painted();
+    kept.list->setRows(sharedLineRows(QStringLiteral("Pagar el gas"), 30));
+    ShownRows fresh(640);
+    fresh.list->setRows(sharedLineRows(QStringLiteral("Pagar el gas"), 30));
+    EXPECT_EQ(kept.painted(), fresh.painted());
+    for (ShownRows *shown : { &kept, &fresh }) {
+        shown->window.resize(380, 400);
+        shown->list->setGeometry(shown->window.rect());
+    }
+    EXPECT_EQ(kept.painted(), fresh.painted());
+    for (const int at : { 900, 0 }) {
+        for (ShownRows *shown : { &kept, &fresh })
+            shown->list->verticalScrollBar()->setValue(at);
+        EXPECT_EQ(kept.painted(), fresh.painted());
+    }
+}
+
+} // namespace

@@ -107,4 +107,58 @@ void paintLines(QPainter &painter, const QRectF &rect, const QStringList &lines,
     }
 }
 
+DrawnLine::DrawnLine() = default;
+DrawnLine::~DrawnLine() = default;
+DrawnLine::DrawnLine(DrawnLine &&) noexcept = default;
+DrawnLine &DrawnLine::operator=(DrawnLine &&) noexcept = default;
+
+DrawnLine::DrawnLine(const QString &text, const QFont &font, Qt::LayoutDirection direction)
+    : m_text(text), m_font(font), m_direction(direction)
+{
+    // drawText expands tabs and breaks at line breaks: such a text is left to it.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator;
+    });
+    if (!plain || text.isEmpty())
+        return;
+    m_layout = std::make_unique<QTextLayout>(text, font);
+    // Its glyphs kept past the layout: else each draw shapes the text again.
+    m_layout->setCacheEnabled(true);
+    layOutAsDrawnLine(*m_layout, direction);
+    if (m_layout->lineCount() != 1)
+        m_layout.reset();
+}
+
+bool DrawnLine::serves(const QPainter &painter) const
+{
+    return m_layout && painter.layoutDirection() == m_direction && painter.font() == m_font;
+}
+
+void DrawnLine::draw(QPainter &p, const QRectF &rect, int flags) const
+{
+    const bool centred = flags & Qt::AlignHCenter;
+    const int horizontal = centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    const bool kept = (flags & ~int(Qt::TextSingleLine)) == (horizontal | Qt::AlignVCenter);
+    // Left in a right-to-left painter is its right: drawText's own way there.
+    if (!kept || !serves(p) || (!centred && m_direction == Qt::RightToLeft)) {
+        p.drawText(rect, flags, m_text);
+        return;
+    }
+    const QTextLine line = m_layout->lineAt(0);
+    // As drawText places a line: its box of ascent and descent centred down the rect, its natural
+    // width across it; the glyphs from the line's advance.
+    const qreal height = line.ascent() + line.descent();
+    const qreal width = line.naturalTextWidth();
+    const qreal top = rect.y() + (rect.height() - height) / 2;
+    const QRectF bounds(rect.x() + (centred ? (rect.width() - width) / 2 : 0), top, width, height);
+    const bool cut = !rect.contains(bounds);
+    if (cut) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(&p, QPointF(rect.x() + (centred ? (rect.width() - line.horizontalAdvance()) / 2 : 0), top));
+    if (cut)
+        p.restore();
+}
+
 } // namespace kivo

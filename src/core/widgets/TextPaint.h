@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 class QTextLayout;
 
@@ -34,5 +36,32 @@ qreal wrappedHeight(const QString &text, const QFont &font, qreal width, int max
 // Draws the wrapped lines from the top of rect, each aligned by horizontal (left, centre or right).
 void paintLines(QPainter &painter, const QRectF &rect, const QStringList &lines, const QFont &font,
     Qt::Alignment horizontal);
+
+// A line of text laid out once and drawn again from its glyphs where drawText(rect, flags, text)
+// would draw it, for flags of one line centred down the rect, at its left or centred across it: a
+// row painted again (a repaint, a scroll step that still shows it) shapes nothing.
+class DrawnLine
+{
+public:
+    DrawnLine();
+    DrawnLine(const QString &text, const QFont &font, Qt::LayoutDirection direction = Qt::LeftToRight);
+    ~DrawnLine();
+    DrawnLine(DrawnLine &&) noexcept;
+    DrawnLine &operator=(DrawnLine &&) noexcept;
+
+    const QString &text() const { return m_text; }
+    // Whether it draws what drawText would with this painter's font and direction.
+    bool serves(const QPainter &painter) const;
+    // As painter.drawText(rect, flags, text()), in the painter's pen, for flags of Qt::AlignVCenter
+    // with Qt::AlignLeft or Qt::AlignHCenter, and maybe Qt::TextSingleLine; through drawText where
+    // the line does not serve the painter or the flags.
+    void draw(QPainter &painter, const QRectF &rect, int flags = Qt::AlignLeft | Qt::AlignVCenter) const;
+
+private:
+    QString m_text;
+    QFont m_font;
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
+    std::unique_ptr<QTextLayout> m_layout;
+};
 
 } // namespace kivo

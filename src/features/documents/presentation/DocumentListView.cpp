@@ -7,6 +7,7 @@
 #include "core/widgets/RoundedFill.h"
 #include "core/widgets/TextPaint.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <tuple>
@@ -20,6 +21,10 @@ QColor withAlpha(QColor c, double a)
     c.setAlphaF(a);
     return c;
 }
+
+constexpr int iconPixels = 22;
+// The rows whose lines are kept: a few pages' worth; cleared when full.
+constexpr int keptRows = 32;
 
 } // namespace
 
@@ -60,6 +65,7 @@ DocumentListView::DocumentListView(QWidget *parent) : PaintedRows(new DocumentLi
     setKeyStops(KeyStops::zonesOnly, int(Button::download));
     // The buttons are round: the ring too.
     setKeyRingRadius(19);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_lines.clear(); });
     connect(this, &PaintedRows::zoneClicked, this, [this](int row, int zone) {
         if (buttonOf(zone) == Button::download)
             emit downloadRequested(row);
@@ -83,27 +89,23 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
 
     const QRectF badge(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
     fillRoundedShape(p, badge, colors.surfaceAlt, 12);
-    MaterialIcons::paint(p, badge, iconFor(d.format), colors.accent, 22);
+    paintIcon(p, badge, iconFor(d.format), colors.accent);
 
     const QRect remove = buttonRectIn(card, Button::remove);
     const QRect download = buttonRectIn(card, Button::download);
     const int textLeft = int(badge.right()) + 14;
     const int textRight = download.left() - 8;
     const int textWidth = std::max(0, textRight - textLeft);
-    const QFont titleFont = textStyle(TextStyle::titleSmall);
-    const QFont lineFont = textStyle(TextStyle::bodySmall);
-    const QFontMetrics tm(titleFont);
-    const QFontMetrics lm(lineFont);
-    const int block = tm.height() + 4 + lm.height();
+    const Fonts &f = fonts();
+    const int block = f.titleHeight + 4 + f.lineHeight;
     const int top = card.center().y() - block / 2 + 1;
-    p.setFont(titleFont);
+    const RowLines &lines = linesOf(row, textWidth, f.title, f.line, p.layoutDirection());
+    p.setFont(f.title);
     p.setPen(colors.text);
-    p.drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        elidedToWidth(PlainLabel::isolate(d.title), titleFont, textWidth));
-    p.setFont(lineFont);
+    lines.title.draw(p, QRect(textLeft, top, textWidth, f.titleHeight));
+    p.setFont(f.line);
     p.setPen(colors.mutedText);
-    p.drawText(QRect(textLeft, top + tm.height() + 4, textWidth, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        elidedToWidth(detailLine(d), lineFont, textWidth));
+    lines.detail.draw(p, QRect(textLeft, top + f.titleHeight + 4, textWidth, f.lineHeight));
 
     const bool enabled = m_enabled;
     for (const auto &[area, button, icon, tint] :
@@ -115,8 +117,63 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
             p.setBrush(withAlpha(colors.text, 0.08));
             p.drawEllipse(QRectF(area));
         }
-        MaterialIcons::paint(p, QRectF(area), icon, enabled ? tint : withAlpha(colors.mutedText, 0.38), 22);
+        paintIcon(p, QRectF(area), icon, enabled ? tint : withAlpha(colors.mutedText, 0.38));
     }
+}
+
+const DocumentListView::Fonts &DocumentListView::fonts() const
+{
+    const QFont application = QGuiApplication::font();
+    if (m_fonts.titleHeight <= 0 || application != m_fonts.application) {
+        m_fonts.application = application;
+        m_fonts.title = textStyle(TextStyle::titleSmall);
+        m_fonts.line = textStyle(TextStyle::bodySmall);
+        m_fonts.icon = MaterialIcons::font(iconPixels);
+        m_fonts.titleHeight = QFontMetrics(m_fonts.title).height();
+        m_fonts.lineHeight = QFontMetrics(m_fonts.line).height();
+    }
+    return m_fonts;
+}
+
+const DocumentListView::RowLines &DocumentListView::linesOf(
+    int row, int width, const QFont &titleFont, const QFont &lineFont, Qt::LayoutDirection direction) const
+{
+    auto found = m_lines.find(row);
+    if (found != m_lines.end() && found->second.width == width && found->second.direction == direction
+        && found->second.titleFont == titleFont && found->second.lineFont == lineFont)
+        return found->second;
+    if (found == m_lines.end() && m_lines.size() >= keptRows)
+        m_lines.clear();
+    const DocumentItem &d = m_model->item(row);
+    RowLines &lines = m_lines[row];
+    lines.width = width;
+    lines.titleFont = titleFont;
+    lines.lineFont = lineFont;
+    lines.direction = direction;
+    lines.title = DrawnLine(elidedToWidth(PlainLabel::isolate(d.title), titleFont, width), titleFont, direction);
+    lines.detail = DrawnLine(elidedToWidth(detailLine(d), lineFont, width), lineFont, direction);
+    return lines;
+}
+
+void DocumentListView::paintIcon(QPainter &p, const QRectF &rect, const QString &name, const QColor &color) const
+{
+    // As MaterialIcons::paint draws it, from a glyph laid out once.
+    auto found = m_icons.find(name);
+    if (found == m_icons.end()) {
+        const char32_t cp = MaterialIcons::codepoint(name);
+        if (!cp)
+            return;
+        found = m_icons.emplace(name, DrawnLine(QString::fromUcs4(&cp, 1), fonts().icon, p.layoutDirection())).first;
+    }
+    p.save();
+    p.setFont(fonts().icon);
+    p.setPen(color);
+    const QRectF box(rect.center() - QPointF(iconPixels / 2.0, iconPixels / 2.0), QSizeF(iconPixels, iconPixels));
+    DrawnLine &glyph = found->second;
+    if (!glyph.serves(p))
+        glyph = DrawnLine(glyph.text(), p.font(), p.layoutDirection());
+    glyph.draw(p, box, Qt::AlignCenter);
+    p.restore();
 }
 
 std::vector<PaintedRows::Zone> DocumentListView::zones(int row, int width) const

@@ -3,8 +3,11 @@
 #include "core/widgets/PaintedRows.h"
 #include "features/documents/domain/DocumentItem.h"
 
+#include "core/widgets/TextPaint.h"
+
 #include <QAbstractListModel>
 
+#include <unordered_map>
 #include <vector>
 
 namespace kivo {
@@ -70,9 +73,33 @@ signals:
 
 private:
     static Button buttonOf(int zone);
+    // A row's two lines as painted at a width, laid out once: a row painted again (the next scroll
+    // step, a repaint around it) shapes neither.
+    struct RowLines
+    {
+        int width = -1;
+        QFont titleFont, lineFont;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        DrawnLine title, detail;
+    };
+    const RowLines &linesOf(int row, int width, const QFont &titleFont, const QFont &lineFont,
+        Qt::LayoutDirection direction) const;
+    // The icons' glyphs, laid out once for every row.
+    void paintIcon(QPainter &p, const QRectF &rect, const QString &name, const QColor &color) const;
+
+    // The rows' fonts and line heights, looked up again only when the application's font changes.
+    struct Fonts
+    {
+        QFont application, title, line, icon;
+        int titleHeight = 0, lineHeight = 0;
+    };
+    const Fonts &fonts() const;
 
     DocumentListModel *m_model;
     bool m_enabled = true;
+    mutable Fonts m_fonts;
+    mutable std::unordered_map<int, RowLines> m_lines;
+    mutable std::unordered_map<QString, DrawnLine> m_icons;
 };
 
 } // namespace kivo

@@ -227,7 +227,20 @@ int RowText::heightForWidth(int width) const
     return std::max(1, lineCount(width)) * lineHeight();
 }
 
-void RowText::paint(QPainter &p, const QColor &color) const
+std::shared_ptr<const DrawnLine> SharedLines::line(const QString &text, const QPainter &painter)
+{
+    constexpr int kept = 64;
+    auto found = m_lines.constFind(text);
+    if (found != m_lines.cend() && (*found)->serves(painter))
+        return *found;
+    if (found == m_lines.cend() && m_lines.size() >= kept)
+        m_lines.clear();
+    auto line = std::make_shared<const DrawnLine>(text, painter.font(), painter.layoutDirection());
+    m_lines.insert(text, line);
+    return line;
+}
+
+void RowText::paint(QPainter &p, const QColor &color, SharedLines *shared) const
 {
     if (!m_visible || m_rect.isEmpty())
         return;
@@ -239,8 +252,15 @@ void RowText::paint(QPainter &p, const QColor &color) const
     p.setPen(color);
     const int step = lineHeight();
     int y = m_rect.top();
-    for (const QString &line : lay(m_rect.width()).lines) {
-        p.drawText(QRect(m_rect.left(), y, m_rect.width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+    lay(m_rect.width());
+    Laid &laid = m_laid.laid;
+    if (laid.drawn.size() != std::size_t(laid.lines.size()) || (!laid.drawn.empty() && !laid.drawn.front()->serves(p))) {
+        laid.drawn.clear();
+        for (const QString &line : laid.lines)
+            laid.drawn.push_back(shared ? shared->line(line, p) : std::make_shared<const DrawnLine>(line, p.font(), p.layoutDirection()));
+    }
+    for (const auto &line : laid.drawn) {
+        line->draw(p, QRect(m_rect.left(), y, m_rect.width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine);
         y += step;
     }
     p.restore();
@@ -408,7 +428,7 @@ void PersonalRowView::paintEvent(QPaintEvent *)
     if (!m_leadingIcon.isEmpty())
         MaterialIcons::paint(p, QRectF(8, (height() - box) / 2.0, box, box), m_leadingIcon, colors.accent, 24);
     for (const RowText *text : { &m_title, &m_subtitle })
-        text->paint(p, text->tone() == RowText::Tone::muted ? colors.mutedText : colors.text);
+        text->paint(p, text->tone() == RowText::Tone::muted ? colors.mutedText : colors.text, m_shared.get());
 }
 
 void PersonalRowView::mousePressEvent(QMouseEvent *event)

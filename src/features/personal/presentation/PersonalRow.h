@@ -7,8 +7,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/widgets/TextPaint.h"
+
+#include <QHash>
+
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -39,6 +45,18 @@ struct PersonalRow
     std::optional<RowButton> leadingButton;
     std::optional<RowButton> trailing;
     std::function<void()> onTap;
+};
+
+// Lines laid out for painting, shared by the rows of one list: the labels many rows repeat (a due
+// time, a routine's days, a body) are shaped once for all of them. Bounded; cleared when full.
+class SharedLines
+{
+public:
+    // text laid out in the painter's font and direction.
+    std::shared_ptr<const DrawnLine> line(const QString &text, const QPainter &painter);
+
+private:
+    QHash<QString, std::shared_ptr<const DrawnLine>> m_lines;
 };
 
 // Service text clamped to a number of lines, the last one cut with "…", as a row paints it: plain
@@ -78,14 +96,17 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
 
-    // Paints the lines in color, each as a single-line label of the line's height draws it.
-    void paint(QPainter &p, const QColor &color) const;
+    // Paints the lines in color, each as a single-line label of the line's height draws it; laid out
+    // through shared where it is given.
+    void paint(QPainter &p, const QColor &color, SharedLines *shared = nullptr) const;
 
 private:
     struct Laid
     {
         QStringList lines;
         bool cut = false;
+        // The lines laid out for painting, once painted: a row painted again shapes nothing.
+        std::vector<std::shared_ptr<const DrawnLine>> drawn;
     };
     // Laid out once per text, font and width: binding, placing and painting a row ask the same.
     const Laid &lay(int width) const;
@@ -113,6 +134,8 @@ public:
     explicit PersonalRowView(QWidget *parent = nullptr);
 
     void bind(const PersonalRow &row);
+    // The lines its texts share with the other rows of its list.
+    void setSharedLines(std::shared_ptr<SharedLines> lines) { m_shared = std::move(lines); }
     // The height of a row at a width, without building it.
     static int heightFor(const PersonalRow &row, int width);
     // The least height a row has at any width: its texts on one line each.
@@ -149,6 +172,7 @@ private:
     QFont m_titleFont, m_subtitleFont;
     RowText m_title;
     RowText m_subtitle;
+    std::shared_ptr<SharedLines> m_shared;
     IconButton *m_leadingButton = nullptr;
     IconButton *m_trailing;
     QString m_leadingIcon;

@@ -184,6 +184,7 @@ void PersonalRowList::arrange()
         PersonalRowView *view = nullptr;
         if (m_pool.empty()) {
             view = new PersonalRowView(viewport());
+            view->setSharedLines(m_lines);
         } else {
             view = m_pool.back();
             m_pool.pop_back();

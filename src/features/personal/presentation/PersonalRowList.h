@@ -67,6 +67,7 @@ private:
     int m_rowsTop = 0;
     std::map<int, PersonalRowView *> m_built;
     std::vector<PersonalRowView *> m_pool;
+    std::shared_ptr<SharedLines> m_lines = std::make_shared<SharedLines>();
 };
 
 } // namespace kivo
