@@ -23,10 +23,10 @@ void paintElidedLine(QPainter &painter, const QRectF &box, const QString &text, 
 // text cut with "…" on the right to width, as QFontMetrics(font).elidedText gives it; a text that
 // plainly fits (its bidi isolation marks, which take no room, aside) comes back as it is, without
 // being laid out: a row that paints its lines then lays each out once, not twice.
+QString elidedToWidth(const QString &text, const QFont &font, int width);
 // Lays text out as drawText lays out a line: in the given direction, no alignment of its own, one
 // unbounded line at 0 (more only where the text breaks itself). Kept, it draws the same glyphs again.
 void layOutAsDrawnLine(QTextLayout &layout, Qt::LayoutDirection direction);
-QString elidedToWidth(const QString &text, const QFont &font, int width);
 
 // Breaks text into at most maxLines lines of width, the last one ending in an ellipsis when text is
 // cut.
