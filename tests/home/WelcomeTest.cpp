@@ -583,36 +583,6 @@ TEST(WelcomeCardText, ALongNameTakesTwoLinesAtMost)
 
 // A name that cannot move the text around it goes without the isolate marks and is broken into
 // lines and drawn as the toolkit does it isolated; any other name is isolated.
-// Whole and still, the card's surface blends its shadow around the fill's opaque middle only: over
-// a page it shows, pixel for pixel, what blending all of the shadow under the fill shows, in both
-// palettes and at the narrowed scale. Coming in or going it is painted whole.
-TEST(WelcomeOverlay, TheSurfaceAtRestLooksAsWithTheWholeShadowUnderItsFill)
-{
-    const QSize size(428, 216);
-    for (const QRectF card : { QRectF(12, 12, 404, 172), QRectF(12, 12, 336, 143), QRectF(12.5, 12, 300.25, 120.5) }) {
-        for (const AppPalette &colors : { AppPalette::light(), AppPalette::dark() }) {
-            for (const QColor page : { colors.background, QColor(0x3A, 0x7F, 0xC4) }) {
-                for (const double fade : { 0.0, 0.3 }) {
-                    SCOPED_TRACE(page.name().toStdString() + " " + std::to_string(card.width()) + " " + std::to_string(fade));
-                    auto painted = [&](bool whole, const QRect &patch) {
-                        QImage image(size, QImage::Format_RGB32);
-                        image.fill(page);
-                        QPainter p(&image);
-                        p.setClipRect(patch);
-                        KivoWelcomeOverlay::paintSurface(p, card, 1.0, fade, false, colors, whole);
-                        return image;
-                    };
-                    // A shadow of a size first asked for may be stretched from another; the second is its own.
-                    (void)painted(true, QRect(QPoint(0, 0), size));
-                    (void)painted(true, QRect(QPoint(0, 0), size));
-                    for (const QRect &patch : { QRect(QPoint(0, 0), size), QRect(38, 104, 85, 84), QRect(0, 0, 200, 216) })
-                        EXPECT_EQ(painted(false, patch), painted(true, patch));
-                }
-            }
-        }
-    }
-}
-
 TEST(WelcomeCardText, ANameOfLeftToRightTextIsDrawnAsItsIsolatedSelf)
 {
     const QFont font = textStyle(TextStyle::titleMedium, 700);

@@ -412,54 +412,25 @@ void KivoWelcomeOverlay::apply()
     m_mascot->setMotionTransform(t2);
 }
 
-void KivoWelcomeOverlay::paintSurface(QPainter &p, const QRectF &card, double surface, double fade, bool reduced,
-    const AppPalette &colors, bool whole)
+void KivoWelcomeOverlay::paintSurface(QPainter &p, const AppPalette &colors) const
 {
-    const double opacity = clamp01(surface * (1.0 - fade));
+    const double opacity = clamp01(m_surface * (1.0 - m_fade));
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect();
     // Scaled about the bottom-left corner as it comes in.
-    const double s = reduced ? 1.0 : 0.94 + 0.06 * surface;
+    const double s = m_reducedMotion ? 1.0 : 0.94 + 0.06 * m_surface;
     p.translate(card.bottomLeft());
     p.scale(s, s);
     p.translate(-card.bottomLeft());
     p.setOpacity(opacity);
     QColor shadow = colors.primary;
     shadow.setAlphaF(0.35);
-    const BoxShadow box { shadow, QPointF(0, 0), 10 };
-    constexpr double radius = 20;
-    // Wholly inside the rounded fill: its corners reach no further in than their radius, its edges
-    // lie 0.6 in.
-    const QRect under = card.adjusted(radius + 1, radius + 1, -radius - 1, -radius - 1).toAlignedRect().adjusted(1, 1, -1, -1);
-    // On whole pixels only: a shadow at a fraction of a pixel is blended through its edges' coverage,
-    // which a band's edge would cut.
-    const QTransform &at = p.worldTransform();
-    const bool covered = !whole && opacity >= 1.0 && at.type() <= QTransform::TxTranslate && at.dx() == std::round(at.dx())
-        && at.dy() == std::round(at.dy()) && QRectF(card.toRect()) == card && colors.tint.alpha() == 255
-        && colors.background.alpha() == 255 && under.isValid();
-    if (covered) {
-        // An opaque fill paints over the shadow's middle whole: the shadow is blended around it
-        // only, in four bands, each a plain blit of its part.
-        const QRect all = card.adjusted(-100, -100, 100, 100).toAlignedRect();
-        const QRect bands[] = {
-            QRect(QPoint(all.left(), all.top()), QPoint(all.right(), under.top() - 1)),
-            QRect(QPoint(all.left(), under.bottom() + 1), QPoint(all.right(), all.bottom())),
-            QRect(QPoint(all.left(), under.top()), QPoint(under.left() - 1, under.bottom())),
-            QRect(QPoint(under.right() + 1, under.top()), QPoint(all.right(), under.bottom())),
-        };
-        for (const QRect &band : bands) {
-            p.save();
-            p.setClipRect(band, Qt::IntersectClip);
-            ShadowPainter::paint(p, card, radius, box);
-            p.restore();
-        }
-    } else {
-        ShadowPainter::paint(p, card, radius, box);
-    }
+    ShadowPainter::paint(p, card, 20, BoxShadow { shadow, QPointF(0, 0), 10 });
     QLinearGradient fill(card.topLeft(), card.bottomRight());
     fill.setColorAt(0, colors.tint);
     fill.setColorAt(1, colors.background);
     QPainterPath shape;
-    shape.addRoundedRect(card.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
+    shape.addRoundedRect(card.adjusted(0.6, 0.6, -0.6, -0.6), 20, 20);
     p.fillPath(shape, fill);
     p.setPen(QPen(colors.primary, 1.2));
     p.drawPath(shape);
@@ -470,7 +441,7 @@ void KivoWelcomeOverlay::paintEvent(QPaintEvent *)
     if (clamp01(m_surface * (1.0 - m_fade)) <= 0)
         return;
     QPainter p(this);
-    paintSurface(p, cardRect(), m_surface, m_fade, m_reducedMotion, AppPalette::of(this));
+    paintSurface(p, AppPalette::of(this));
 }
 
 } // namespace kivo

@@ -104,12 +104,6 @@ public:
     bool isLeaving() const { return m_leaving; }
     bool entryComplete() const { return m_entryComplete; }
     bool reducedMotion() const { return m_reducedMotion; }
-    // The card's surface (its shadow, fill and outline) as painted about `card` at the surface's
-    // value, faded out by `fade`. Whole and still over an opaque fill, the shadow is drawn only
-    // around the part of the fill no edge reaches, which paints that part over whole; `whole`
-    // draws all of it (tests compare the two).
-    static void paintSurface(QPainter &p, const QRectF &card, double surface, double fade, bool reduced,
-        const AppPalette &colors, bool whole = false);
     bool timerRunning() const { return m_timer.isActive(); }
     // Whether the card takes input now.
     bool acceptsInput() const;
@@ -140,6 +134,7 @@ private:
     void apply();
     void place();
     QRectF cardRect() const;
+    void paintSurface(QPainter &p, const AppPalette &colors) const;
 
     QString m_name;
     QDateTime m_now;
