@@ -673,6 +673,65 @@ TEST(WelcomeCardText, TheMeetingTimeStaysWholeAndALongTitleGivesWay)
     }
 }
 
+// A patch of the card (under the mascot, the portal, across a line or just off one) shows what a
+// whole repaint shows there, at full size and narrowed; and a new summary draws its own lines, as a
+// card built with it does.
+TEST(WelcomeCardText, APatchRepaintedShowsWhatAWholeRepaintShowsThere)
+{
+    HomeHarness h(false, {}, QDateTime(QDate(2026, 3, 2), QTime(16, 0)));
+    const WelcomeSummary first { 1, true, std::nullopt, std::nullopt };
+    const WelcomeSummary later { 3, true, QStringLiteral("Cata de los panes nuevos de la temporada"),
+        QDateTime(QDate(2026, 3, 3), QTime(11, 0)) };
+    // The card's own paint, without its buttons, over a page.
+    auto picture = [](WelcomeCard *card, const QRegion &patch) {
+        QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x3A, 0x7F, 0xC4));
+        card->render(&image, patch.boundingRect().topLeft(), patch, QWidget::RenderFlags());
+        return image;
+    };
+    for (const int width : { 428, 360 }) {
+        for (const QString &name : { QStringLiteral("Ana"), QStringLiteral("José Núñez-Ibáñez de la Peña y Montoya") }) {
+            SCOPED_TRACE(name.toStdString() + " " + std::to_string(width));
+            Calls calls;
+            auto shown = [&](const WelcomeSummary &summary) {
+                KivoWelcomeOverlay *o = overlay(h, calls, summary, name);
+                o->resize(width, 216);
+                drainEvents();
+                h.advance(KivoWelcomeOverlay::entryDuration + 100ms);
+                EXPECT_TRUE(o->entryComplete());
+                EXPECT_NEAR(o->card()->scale(), std::min(1.0, (width - 24.0) / WelcomeCard::cardWidth), 1e-9);
+                return o;
+            };
+            KivoWelcomeOverlay *fresh = shown(later);
+            const QImage laterCard = picture(fresh->card(), QRegion());
+            delete fresh;
+            KivoWelcomeOverlay *o = shown(first);
+            WelcomeCard *card = o->card();
+            const QRect all = card->rect();
+            const QRect patches[] = {
+                o->mascot()->geometry().translated(-card->pos()) & all,
+                o->portal()->geometry().translated(-card->pos()) & all,
+                QRect(0, all.height() / 3, all.width(), 6),
+                QRect(all.width() / 2, 0, 3, all.height()),
+                QRect(all.width() - 40, 2, 30, 30),
+                QRect(150, 46, 1, 1),
+                QRect(0, 0, 1, all.height()),
+            };
+            const QImage whole = picture(card, QRegion());
+            for (const QRect &patch : patches) {
+                SCOPED_TRACE(patch.x() * 10000 + patch.y());
+                if (patch.isEmpty())
+                    continue; // the narrowed card ends above the mascot
+                EXPECT_EQ(picture(card, QRegion(patch)).copy(patch), whole.copy(patch));
+            }
+            o->setSummary(later);
+            EXPECT_EQ(picture(card, QRegion()), laterCard);
+            EXPECT_NE(laterCard, whole);
+            delete o;
+        }
+    }
+}
+
 TEST(WelcomeCardText, ANarrowOverlayLaysTheCardOutAtItsScale)
 {
     HomeHarness h;

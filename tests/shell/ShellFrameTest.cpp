@@ -483,3 +483,79 @@ TEST(ShellFrameTest, TheEntrancesStretchedGlowGoesWhenItEndsAndPatchesStillMatch
     // A neighbouring source pixel of the quarter-size glow is at most a colour step away.
     EXPECT_LE(worst, 1);
 }
+
+namespace {
+
+// Counts the paints a widget gets.
+struct PaintCount : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// A rail part in place before the rail's slide is over keeps its effect, drawn as it is: the slide
+// moves the rail by its geometry, repainting all of it, and such a part is blitted from its kept
+// picture instead of painted anew for every step. The window shows what it shows with the part
+// painted directly, and the effects go with the entrance.
+TEST(ShellFrameTest, RailPartsInPlaceAreBlittedWhileTheRailSlidesAndLookAsPaintedDirectly)
+{
+    ShellHarness h(false);
+    CountingScreens screens;
+    h.server.setFallback([](const RecordedRequest &) { return FakeResponse::hanging(); });
+    auto *home = h.show(new HomeScreen(*h.container, ana()));
+    auto *shell = qobject_cast<AppShell *>(home->shell());
+    ASSERT_NE(shell, nullptr);
+    // Late in the rail's slide (34 % to 56 % of the entrance) most parts are in place.
+    h.advance(std::chrono::milliseconds(int(0.5 * AppShell::entranceDuration.count())));
+    ASSERT_TRUE(shell->entrance()->isRunning());
+    QList<EntranceStage *> stages;
+    for (EntranceStage *stage : shell->rail()->findChildren<EntranceStage *>())
+        if (stage->opacityAt(shell->entrance()->value()) >= 1.0)
+            stages << stage;
+    ASSERT_GE(stages.size(), 6);
+    std::vector<std::unique_ptr<PaintCount>> counts;
+    for (EntranceStage *stage : stages) {
+        EXPECT_NE(qobject_cast<MotionEffect *>(stage->child()->graphicsEffect()), nullptr);
+        EXPECT_TRUE(MotionEffect::lookOf(stage->child()).isIdentity());
+        counts.push_back(std::make_unique<PaintCount>());
+        stage->child()->installEventFilter(counts.back().get());
+    }
+    h.advance(16ms); // the frame due at the moment asked for
+    for (const auto &c : counts)
+        c->paints = 0;
+    const int x = shell->rail()->x();
+    h.advance(64ms);
+    ASSERT_LT(shell->rail()->x(), x) << "the rail moved on";
+    for (const auto &c : counts)
+        EXPECT_EQ(c->paints, 0);
+
+    auto window = [&] {
+        QImage image(shell->size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        shell->render(&image, QPoint(), QRegion(shell->rect()), QWidget::RenderFlags(QWidget::DrawChildren));
+        return image;
+    };
+    (void)window(); // a part's first draw under an effect is never the one kept
+    const QImage kept = window();
+    for (EntranceStage *stage : stages)
+        stage->child()->setGraphicsEffect(nullptr);
+    const QImage direct = window();
+    int worst = 0;
+    for (int yy = 0; yy < kept.height(); ++yy)
+        for (int xx = 0; xx < kept.width(); ++xx) {
+            const QColor a = kept.pixelColor(xx, yy), b = direct.pixelColor(xx, yy);
+            worst = std::max({ worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+        }
+    EXPECT_EQ(worst, 0);
+
+    h.advance(AppShell::entranceDuration);
+    ASSERT_FALSE(shell->entrance()->isRunning());
+    for (EntranceStage *stage : stages)
+        EXPECT_EQ(stage->child()->graphicsEffect(), nullptr) << "no effect once the entrance is over";
+}

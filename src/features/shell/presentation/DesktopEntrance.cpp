@@ -92,6 +92,15 @@ void EntranceStage::apply(double entrance)
     MotionLook look;
     look.opacity = opacityAt(entrance);
     look.offset = offsetAt(entrance);
+    // In place while the entrance runs on, the child keeps its effect: the rail around it still
+    // slides by its geometry, which repaints the whole rail on every step, and a child drawn from
+    // its kept picture is not painted again for each of them. The effect goes with the entrance.
+    if (look.isIdentity() && m_source && m_source->isRunning()) {
+        if (auto *effect = qobject_cast<MotionEffect *>(m_child->graphicsEffect())) {
+            effect->setLook(look);
+            return;
+        }
+    }
     MotionEffect::apply(m_child, look);
 }
 

@@ -40,7 +40,8 @@ private:
 
 // Shows its child at its own part [begin, end] of the entrance: faded in with ease-out-cubic and
 // moved by offset until in place. Without an entrance above it, the child stands in place. It lives
-// on the child (no wrapper widget: a rail builds a dozen of them for its first frame).
+// on the child (no wrapper widget: a rail builds a dozen of them for its first frame). A child in
+// place keeps its effect, drawn as it is, until the running entrance ends.
 class EntranceStage : public QObject
 {
     Q_OBJECT

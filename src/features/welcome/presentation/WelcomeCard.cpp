@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QTextLayout>
 
@@ -177,6 +178,7 @@ void WelcomeCard::setSummary(std::optional<WelcomeSummary> summary)
     if (summary == m_summary)
         return;
     m_summary = std::move(summary);
+    m_shown.reset();
     describe();
     update();
 }
@@ -242,10 +244,22 @@ std::vector<WelcomeCard::GreetingLine> WelcomeCard::layOutGreeting() const
     return out;
 }
 
+const WelcomeCard::Shown &WelcomeCard::shown() const
+{
+    const QFont greeting = greetingFont();
+    const QFont line = lineFont();
+    if (!m_shown || m_shown->greetingFont != greeting || m_shown->lineFont != line) {
+        m_shown = Shown { greeting, line, layOutGreeting(),
+            QFontMetricsF(line).elidedText(PlainLabel::capped(tasksLine()), Qt::ElideRight, lineTextRoom),
+            shownMeetingLine() };
+    }
+    return *m_shown;
+}
+
 QStringList WelcomeCard::greetingLines() const
 {
     QStringList lines;
-    for (const GreetingLine &l : layOutGreeting())
+    for (const GreetingLine &l : shown().greeting)
         lines << l.text;
     return lines;
 }
@@ -274,7 +288,7 @@ QString WelcomeCard::shownMeetingLine() const
 
 int WelcomeCard::naturalHeight() const
 {
-    const qreal greeting = std::ceil(QFontMetricsF(greetingFont()).height()) * qreal(layOutGreeting().size());
+    const qreal greeting = std::ceil(QFontMetricsF(greetingFont()).height()) * qreal(shown().greeting.size());
     const qreal h = insetTop + tinySize + greeting + 8 + lineHeight() + 4 + lineHeight() + 10 + pillHeight + insetBottom;
     return int(std::ceil(h));
 }
@@ -312,8 +326,16 @@ void WelcomeCard::describe()
     place();
 }
 
-void WelcomeCard::paintEvent(QPaintEvent *)
+void WelcomeCard::paintEvent(QPaintEvent *event)
 {
+    // Most paints are a patch under something moving over the card (the mascot, the portal): a text
+    // or icon wholly outside the patch is not drawn at all, as the clip would leave nothing of it.
+    const QRectF patch = QTransform::fromScale(m_scale, m_scale).inverted().mapRect(QRectF(event->rect()));
+    auto touches = [&patch](qreal left, qreal top, qreal height) {
+        // Room around each box for glyphs that reach past their line.
+        return QRectF(left - 8, top - height / 2, cardWidth - left + 16, height * 2).intersects(patch);
+    };
+    const Shown &text = shown();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -325,12 +347,14 @@ void WelcomeCard::paintEvent(QPaintEvent *)
     const QFontMetricsF brandMetrics(brand);
     p.setFont(brand);
     const QRectF header(insetLeft, insetTop, 200, tinySize);
-    const QString kivo = QStringLiteral("KIVO ");
-    p.setPen(colors.text);
-    p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, kivo);
-    p.setPen(colors.accent);
-    p.drawText(header.adjusted(brandMetrics.horizontalAdvance(kivo), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("BOT"));
+    if (touches(header.left(), header.top(), header.height())) {
+        const QString kivo = QStringLiteral("KIVO ");
+        p.setPen(colors.text);
+        p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, kivo);
+        p.setPen(colors.accent);
+        p.drawText(header.adjusted(brandMetrics.horizontalAdvance(kivo), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("BOT"));
+    }
 
     // The greeting, in our colour up to the name and in the accent from there.
     const QFont greeting = greetingFont();
@@ -338,7 +362,11 @@ void WelcomeCard::paintEvent(QPaintEvent *)
     const qreal gh = std::ceil(gm.height());
     p.setFont(greeting);
     qreal y = insetTop + tinySize;
-    for (const GreetingLine &line : layOutGreeting()) {
+    for (const GreetingLine &line : text.greeting) {
+        if (!touches(bodyLeft, y, gh)) {
+            y += gh;
+            continue;
+        }
         const int split = std::clamp(line.accentFrom, 0, int(line.text.size()));
         const QString plain = line.text.left(split);
         const QString accent = line.text.mid(split);
@@ -352,18 +380,19 @@ void WelcomeCard::paintEvent(QPaintEvent *)
 
     // The two lines: icon, 6 pixels, text cut with an ellipsis.
     const QFont body = lineFont();
-    const QFontMetricsF bm(body);
     const qreal lh = lineHeight();
     auto drawLine = [&](qreal top, const char *icon, const QString &shown) {
+        if (!touches(bodyLeft, top, lh))
+            return;
         MaterialIcons::paint(p, QRectF(bodyLeft, top, 15, lh), QString::fromLatin1(icon), colors.accent, 15);
         p.setFont(body);
         p.setPen(colors.text);
         p.drawText(QRectF(lineTextLeft, top, lineTextRoom, lh), Qt::AlignLeft | Qt::AlignVCenter, shown);
     };
     y += 8;
-    drawLine(y, "task_alt", bm.elidedText(PlainLabel::capped(tasksLine()), Qt::ElideRight, lineTextRoom));
+    drawLine(y, "task_alt", text.tasks);
     y += lh + 4;
-    drawLine(y, "event", shownMeetingLine());
+    drawLine(y, "event", text.meeting);
 }
 
 } // namespace kivo

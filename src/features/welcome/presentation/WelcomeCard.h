@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -95,6 +96,18 @@ private:
         int accentFrom; // characters from here on are in the accent colour
     };
     std::vector<GreetingLine> layOutGreeting() const;
+    // What the card's text comes out as in its fonts: laid out and cut once, not at every paint (the
+    // mascot's frames over the card repaint it many times). Found again when a font or the summary
+    // changes.
+    struct Shown
+    {
+        QFont greetingFont;
+        QFont lineFont;
+        std::vector<GreetingLine> greeting;
+        QString tasks;
+        QString meeting;
+    };
+    const Shown &shown() const;
     void place();
     void describe();
 
@@ -107,6 +120,7 @@ private:
     WelcomeButton *m_pin;
     WelcomeButton *m_close;
     WelcomeButton *m_activities;
+    mutable std::optional<Shown> m_shown;
 };
 
 } // namespace kivo
