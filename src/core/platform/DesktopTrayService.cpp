@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 using namespace std::chrono_literals;
@@ -14,6 +15,15 @@ namespace kivo {
 namespace {
 constexpr int trayChecks = 12; // every 10 s for 2 minutes
 } // namespace
+
+QIcon trayPicture()
+{
+    // Read as the PNG it is: an icon made from the file name asks every image plugin of the toolkit
+    // whether it can read it first, and they all stay loaded.
+    QIcon icon;
+    icon.addPixmap(QPixmap(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png")), "png"));
+    return icon;
+}
 
 DesktopTrayService::DesktopTrayService(std::function<bool()> trayAvailable)
     : m_trayAvailable(trayAvailable ? std::move(trayAvailable) : [] {
@@ -70,7 +80,7 @@ void DesktopTrayService::start(TrayActions actions)
     m_entries.emplace_back(menu->addSeparator());
     add(QStringLiteral("Cerrar KIVO"), actions.quit);
 
-    icon->setIcon(QIcon(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png"))));
+    icon->setIcon(trayPicture());
     icon->setToolTip(QStringLiteral("KIVO BOT"));
     icon->setContextMenu(menu);
     QObject::connect(icon, &QSystemTrayIcon::activated, icon,
