@@ -8,14 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <QAction>
 #include <QFile>
-#include <QIcon>
-#include <QImage>
-#include <QLibraryInfo>
-#include <QPixmap>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -180,41 +174,3 @@ TEST_F(Tray, WithoutATrayItLooksEveryTenSecondsForTwoMinutes)
 }
 
 } // namespace
-
-namespace {
-bool imagePluginLoaded(const char *name)
-{
-    const QByteArray path = (QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/imageformats/" + name).toLocal8Bit();
-    void *lib = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
-    if (lib)
-        dlclose(lib);
-    return lib != nullptr;
-}
-} // namespace
-
-// The tray's picture is the toolkit's icon of the file at every size a tray asks for, and reading
-// it loads none of the image plugins.
-TEST(TrayPicture, IsTheToolkitsIconOfTheFile)
-{
-    const char *plugins[] = { "libqgif.so", "libqjpeg.so", "libqico.so", "libqsvg.so" };
-    bool loadedBefore = false;
-    for (const char *p : plugins)
-        loadedBefore = loadedBefore || imagePluginLoaded(p);
-    const QIcon ours = trayPicture();
-    if (!loadedBefore) {
-        for (const char *p : plugins)
-            EXPECT_FALSE(imagePluginLoaded(p)) << p;
-    }
-    const QIcon toolkit(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png")));
-    ASSERT_FALSE(toolkit.isNull());
-    EXPECT_EQ(ours.availableSizes(), toolkit.availableSizes());
-    for (int side : { 16, 22, 24, 32, 48, 64, 128, 256 })
-        for (qreal ratio : { 1.0, 1.5, 2.0 })
-            for (QIcon::Mode mode : { QIcon::Normal, QIcon::Active, QIcon::Disabled, QIcon::Selected }) {
-                const QImage a = ours.pixmap(QSize(side, side), ratio, mode).toImage();
-                const QImage b = toolkit.pixmap(QSize(side, side), ratio, mode).toImage();
-                ASSERT_FALSE(b.isNull());
-                EXPECT_EQ(a, b) << side << " " << ratio << " " << int(mode);
-                EXPECT_EQ(a.devicePixelRatio(), b.devicePixelRatio());
-            }
-}

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QImageReader>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -18,10 +19,12 @@ constexpr int trayChecks = 12; // every 10 s for 2 minutes
 
 QIcon trayPicture()
 {
-    // Read as the PNG it is: an icon made from the file name asks every image plugin of the toolkit
-    // whether it can read it first, and they all stay loaded.
+    // Read as the PNG it is: otherwise every image plugin of the toolkit is asked first whether it
+    // can read the file, and they all stay loaded.
+    QImageReader reader(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png")), "png");
+    reader.setAutoDetectImageFormat(false);
     QIcon icon;
-    icon.addPixmap(QPixmap(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png")), "png"));
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
     return icon;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -132,9 +133,13 @@ bool soundServerMayAnswer(const SoundServerSigns &signs)
         config = home + QStringLiteral("/.config");
     QStringList files { signs.configFolder + QStringLiteral("/client.conf"), config + QStringLiteral("/pulse/client.conf"),
         home + QStringLiteral("/.pulse/client.conf") };
-    const QDir drop(signs.configFolder + QStringLiteral("/client.conf.d"));
-    for (const QString &name : drop.entryList({ QStringLiteral("*.conf") }, QDir::Files))
-        files << drop.filePath(name);
+    // Matched by hand: a name filter compiles a regular expression, whose library then stays mapped.
+    QDirIterator drop(signs.configFolder + QStringLiteral("/client.conf.d"), QDir::Files);
+    while (drop.hasNext()) {
+        const QString file = drop.next();
+        if (file.endsWith(QStringLiteral(".conf")))
+            files << file;
+    }
     bool ownDaemon = false;
     for (const QString &file : files) {
         if (configSets(file, { "default-server" }))
