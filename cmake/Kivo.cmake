@@ -82,6 +82,11 @@ endif()
 # them relative to the build folder, the same bytes in every checkout.
 option(KIVO_UNITY "Compile each library's sources several to a file" OFF)
 set(KIVO_UNITY_BATCH 8 CACHE STRING "Sources a unity file takes")
+# Each function in a section of its own where the client is linked in its start-up's order (src/
+# CMakeLists.txt): otherwise a function of the list brings the code of its whole file along.
+if(KIVO_LLD AND KIVO_HAVE_LLD AND NOT KIVO_UNITY)
+    target_compile_options(kivo_options INTERFACE -ffunction-sections)
+endif()
 
 # kivo_unity(TARGET): replaces the target's .cpp files by unity files that include them. Deferred to
 # the end of the folder, whose CMakeLists may still take sources out of the target. Left alone: a

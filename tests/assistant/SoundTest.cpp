@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWaveDecoder>
 #include <QtEndian>
@@ -256,6 +261,124 @@ TEST(Sounds, NoSoundServerIsSilence)
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", server);
+}
+// Where a client would find a server, or start one, the library is opened; only where nothing
+// could hear a sound it is not.
+TEST(Sounds, AServerIsLookedForWhereAClientFindsIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool answers;
+        std::function<void(const QString &root, QMap<QByteArray, QByteArray> &env, SoundServerSigns &signs)> set;
+    };
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    const Case cases[] = {
+        { "nothing, as root", false, [](auto &, auto &, auto &) { } },
+        { "nothing, no daemon to start", false, [](auto &, auto &, auto &s) { s.root = false; } },
+        { "a daemon a user client starts", true,
+            [&](auto &root, auto &, auto &s) { s.root = false; write(root + "/bin/pulseaudio", ""); } },
+        { "a daemon of the configuration", true,
+            [&](auto &root, auto &, auto &s) { s.root = false; write(root + "/etc/client.conf", "daemon-binary = /x\n"); } },
+        { "the session's socket", true, [&](auto &root, auto &, auto &) { write(root + "/run/pulse/native", ""); } },
+        { "the system's socket", true, [&](auto &root, auto &, auto &) { write(root + "/system/native", ""); } },
+        { "a server named", true, [](auto &, auto &env, auto &) { env["PULSE_SERVER"] = "tcp:elsewhere"; } },
+        { "a configuration of its own", true, [](auto &, auto &env, auto &) { env["PULSE_CLIENTCONFIG"] = "/x"; } },
+        { "no runtime folder", true, [](auto &, auto &env, auto &) { env.remove("XDG_RUNTIME_DIR"); } },
+        { "a server configured", true,
+            [&](auto &root, auto &, auto &) { write(root + "/etc/client.conf.d/50-x.conf", "  default-server=tcp:x\n"); } },
+        { "a server configured by the user", true,
+            [&](auto &root, auto &, auto &) { write(root + "/home/.config/pulse/client.conf", "default-server = x\n"); } },
+        { "a configured server commented out", false, [&](auto &root, auto &, auto &) {
+             write(root + "/etc/client.conf", "; default-server = x\n# default-server = y\n");
+             write(root + "/etc/client.conf.d/01-x.conf", "autospawn = yes\n");
+         } },
+        { "the display names one", true, [](auto &, auto &, auto &s) { s.displayNamesServer = [] { return true; }; } },
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        QDir().mkpath(root + "/run");
+        QMap<QByteArray, QByteArray> env { { "XDG_RUNTIME_DIR", (root + "/run").toLocal8Bit() },
+            { "HOME", (root + "/home").toLocal8Bit() } };
+        SoundServerSigns signs;
+        signs.configFolder = root + "/etc";
+        signs.systemSocket = root + "/system/native";
+        signs.daemon = root + "/bin/pulseaudio";
+        signs.root = true;
+        signs.displayNamesServer = [] { return false; };
+        c.set(root, env, signs);
+        signs.env = [&env](const char *name) { return env.value(name); };
+        EXPECT_EQ(soundServerMayAnswer(signs), c.answers) << c.name;
+    }
+}
+
+TEST(Sounds, WithNoServerToHearTheLibraryIsNotOpened)
+{
+    QFile f(DesktopSoundPlayer::pathOf(KivoSound::greeting));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const WaveSound sound = *readWave(f.readAll());
+    const std::atomic<bool> go = false;
+    PulseSoundOutput none("libpulse-simple.so.0", [] {
+        SoundServerSigns signs;
+        signs.env = [](const char *name) { return name == QByteArrayView("XDG_RUNTIME_DIR") ? QByteArray("/nonexistent") : QByteArray(); };
+        signs.configFolder = QStringLiteral("/nonexistent");
+        signs.systemSocket = QStringLiteral("/nonexistent/native");
+        signs.root = true;
+        return signs;
+    });
+    none.play(sound, go);
+    EXPECT_FALSE(none.opened());
+    EXPECT_EQ(none.heard(), 0);
+}
+
+// A server found the way the client looks for one hears the sound to its end.
+TEST(Sounds, ARunningServerHearsTheSound)
+{
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (daemon.isEmpty())
+        GTEST_SKIP() << "no sound server to run";
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime + "/pulse");
+    const QString socket = runtime + "/pulse/native";
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    server.setProcessEnvironment(env);
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(daemon, { "--daemonize=no", "-n", "--log-level=error", "--exit-idle-time=-1", "--load=module-null-sink",
+                             "--load=module-native-protocol-unix socket=" + socket });
+    ASSERT_TRUE(server.waitForStarted());
+    const bool up = spinUntil([&] { return QFileInfo::exists(socket) || server.state() == QProcess::NotRunning; }, 20000)
+        && QFileInfo::exists(socket);
+    if (!up)
+        GTEST_SKIP() << "the sound server did not start here";
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR"), serverBefore = qgetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    qunsetenv("PULSE_SERVER");
+    QFile f(DesktopSoundPlayer::pathOf(KivoSound::greeting));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    WaveSound sound = *readWave(f.readAll());
+    // A tenth of a second of it: the sink plays in real time.
+    sound.samples.truncate(sound.sampleRate / 10 * sound.bytesPerFrame());
+    const std::atomic<bool> go = false;
+    PulseSoundOutput output;
+    output.play(sound, go);
+    EXPECT_TRUE(output.opened());
+    EXPECT_EQ(output.heard(), 1);
+    qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+    if (!serverBefore.isNull())
+        qputenv("PULSE_SERVER", serverBefore);
+    server.kill();
+    server.waitForFinished();
 }
 #endif
 

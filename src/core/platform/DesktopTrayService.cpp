@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QImageReader>
 #include <QMenu>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 using namespace std::chrono_literals;
@@ -14,6 +16,17 @@ namespace kivo {
 namespace {
 constexpr int trayChecks = 12; // every 10 s for 2 minutes
 } // namespace
+
+QIcon trayPicture()
+{
+    // Read as the PNG it is: otherwise every image plugin of the toolkit is asked first whether it
+    // can read the file, and they all stay loaded.
+    QImageReader reader(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png")), "png");
+    reader.setAutoDetectImageFormat(false);
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+    return icon;
+}
 
 DesktopTrayService::DesktopTrayService(std::function<bool()> trayAvailable)
     : m_trayAvailable(trayAvailable ? std::move(trayAvailable) : [] {
@@ -70,7 +83,7 @@ void DesktopTrayService::start(TrayActions actions)
     m_entries.emplace_back(menu->addSeparator());
     add(QStringLiteral("Cerrar KIVO"), actions.quit);
 
-    icon->setIcon(QIcon(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png"))));
+    icon->setIcon(trayPicture());
     icon->setToolTip(QStringLiteral("KIVO BOT"));
     icon->setContextMenu(menu);
     QObject::connect(icon, &QSystemTrayIcon::activated, icon,

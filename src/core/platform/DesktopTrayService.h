@@ -9,10 +9,14 @@
 #include <memory>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
 namespace kivo {
+
+// The tray's picture, as the toolkit makes it from the file.
+QIcon trayPicture();
 
 // The tray icon over QSystemTrayIcon and a QMenu. Where no tray runs yet at start the icon is still
 // shown (it embeds once a tray appears) and the tray is looked for every 10 s for 2 minutes; without
