@@ -199,9 +199,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRectF avatar(r.left() + avatarLeft, r.top() + verticalPadding, avatarSize, avatarSize);
-        p->setPen(Qt::NoPen);
-        p->setBrush(pal.surfaceAlt);
-        p->drawEllipse(avatar);
+        paintDisc(*p, avatar, pal.surfaceAlt);
         p->setPen(pal.accent);
         p->setFont(fonts.initial);
         fonts.centred(TeamScreen::initialOf(row.member.displayName), *p).draw(*p, avatar.toRect());
@@ -233,7 +231,7 @@ public:
             fonts.centred(piece.text, *p).draw(*p, piece.rect);
         }
         if (row.actionable)
-            MaterialIcons::paint(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
+            paintIcon(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
         if (index.row() + 1 < m_model->rowCount())
             paintDividerLine(*p, r.left() + dividerIndent, r.right(), r.bottom(), pal.border);
         p->restore();
