@@ -190,6 +190,8 @@ void paintIcon(QPainter &p, const QRectF &rect, QStringView name, const QColor &
 CentredLine::CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction)
     : m_font(font), m_direction(direction), m_layout(std::make_unique<QTextLayout>(text, font))
 {
+    // Its glyphs kept: a layout frees them once laid out, and shapes the text again at every draw.
+    m_layout->setCacheEnabled(true);
     layOutAsDrawnLine(*m_layout, direction);
 }
 
