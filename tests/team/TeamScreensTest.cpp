@@ -644,6 +644,62 @@ TEST(TeamRowLinesTest, AnIconLaidOutOnceDrawsAsMaterialIcons)
     }
 }
 
+// A user name laid out once measures what QFontMetrics::horizontalAdvance measures and draws, pixel
+// for pixel, what drawText aligned left and centred down the piece draws: isolated names of Latin,
+// accented, right-to-left and emoji text, at several sizes of type, in pieces as wide as the name,
+// wider, narrower (cut at the edge) and lower than the line.
+TEST(TeamRowLinesTest, AUserNameLaidOutOnceMeasuresAndDrawsAsTheMetricsAndDrawText)
+{
+    const QStringList names { QStringLiteral("persona1234"), QStringLiteral("lucia.fernandez"), QStringLiteral("ñandú_Ávila"),
+        QStringLiteral("محمد"), QStringLiteral("שרה כהן"), QStringLiteral("ana👍"), QStringLiteral("WAVE Tj") };
+    const struct
+    {
+        const char *name;
+        int pixelSize;
+        int extraWidth, extraHeight; // beside the advance + 1 and the font's height
+        QPoint at;
+    } cases[] = {
+        { "a row's", 12, 0, 0, { 72, 40 } },
+        { "larger type", 16, 0, 0, { 73, 41 } },
+        { "a wider piece", 12, 30, 3, { 10, 5 } },
+        { "cut to a narrow row", 12, -20, 0, { 10, 5 } },
+        { "lower than the line", 12, 0, -6, { 10, 5 } },
+    };
+    for (const auto &c : cases) {
+        for (const QString &name : names) {
+            const QString text = PlainLabel::isolate(name);
+            SCOPED_TRACE(std::string(c.name) + ": " + name.toStdString());
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(c.pixelSize);
+            const QFontMetrics metrics(font);
+            const QRect rect(c.at, QSize(metrics.horizontalAdvance(text) + 1 + c.extraWidth, metrics.height() + c.extraHeight));
+            QImage background(QSize(rect.right() + 40, rect.bottom() + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            const auto painting = [&](QImage &image, auto paint) {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QColor(0x5B, 0x51, 0x70));
+                p.setFont(font);
+                paint(p);
+            };
+            painting(expected, [&](QPainter &p) { p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text); });
+            painting(actual, [&](QPainter &p) {
+                const CentredLine line(text, p.font(), p.layoutDirection());
+                EXPECT_EQ(line.advance(), metrics.horizontalAdvance(text));
+                line.drawLeft(p, rect);
+            });
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
 // A tag's label laid out once and drawn centred is, pixel for pixel, what drawText centred in the
 // same rectangle paints: for every tag, at several sizes of type, in rectangles wider and narrower
 // than the label (cut at the edge), left to right and right to left.

@@ -209,6 +209,31 @@ void CentredLine::draw(QPainter &p, const QRect &rect) const
     draw(p, QRectF(rect));
 }
 
+int CentredLine::advance() const
+{
+    return m_layout->lineCount() == 1 ? qRound(m_layout->lineAt(0).horizontalAdvance()) : 0;
+}
+
+void CentredLine::drawLeft(QPainter &p, const QRect &rect) const
+{
+    if (m_layout->lineCount() != 1 || p.layoutDirection() != Qt::LeftToRight) {
+        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, m_layout->text());
+        return;
+    }
+    const QTextLine line = m_layout->lineAt(0);
+    const qreal height = line.ascent() + line.descent();
+    const qreal top = rect.y() + (rect.height() - height) / 2;
+    const QRectF bounds(rect.x(), top, line.naturalTextWidth(), height);
+    const bool cut = !QRectF(rect).contains(bounds);
+    if (cut) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(&p, QPointF(rect.x(), top));
+    if (cut)
+        p.restore();
+}
+
 void CentredLine::draw(QPainter &p, const QRectF &rect) const
 {
     if (m_layout->lineCount() != 1)

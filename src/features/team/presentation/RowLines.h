@@ -56,6 +56,12 @@ public:
     void draw(QPainter &painter, const QRect &rect) const;
     // The same in a rectangle whose edges may lie inside pixels, as drawText(QRectF, …) centres.
     void draw(QPainter &painter, const QRectF &rect) const;
+    // The line's advance as QFontMetrics::horizontalAdvance gives it for the text: a row that both
+    // places its pieces by the text's width and draws it shapes it once.
+    int advance() const;
+    // Draws it as drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text) draws it, in a painter of
+    // left-to-right direction (another one takes drawText).
+    void drawLeft(QPainter &painter, const QRect &rect) const;
 
 private:
     QFont m_font;
