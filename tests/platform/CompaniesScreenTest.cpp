@@ -4,6 +4,8 @@
 #include "PlatformUiFixture.h"
 
 #include "core/platform/PlatformFailure.h"
+#include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/NoticeBanner.h"
@@ -23,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -135,6 +138,54 @@ TEST(CompanyLogoRules, TheInitialIsTheFirstGraphemeInCapitals)
     EXPECT_TRUE(CompanyLogo::decode(QByteArray("no soy una imagen")).isNull());
     EXPECT_TRUE(CompanyLogo::decode(std::nullopt).isNull());
     EXPECT_FALSE(CompanyLogo::decode(png()).isNull());
+}
+
+// A logo without a picture (its disc and letter kept from row to row) paints, pixel for pixel, what
+// the disc and drawText centred in it paint: at a tile's place half a pixel down, at the detail's
+// size, in both palettes, the first time and again.
+TEST(CompanyLogoRules, ALogoWithoutAPicturePaintsAsTheEllipseAndDrawText)
+{
+    const struct
+    {
+        const char *name;
+        QRectF rect;
+        QString company;
+        bool dark;
+    } cases[] = {
+        { "a tile's", { 17, 16.5, 40, 40 }, QStringLiteral("Panadería Torres"), false },
+        { "the next tile's", { 17, 96.5, 40, 40 }, QStringLiteral("Panadería Río"), false },
+        { "another letter, dark", { 17, 16.5, 40, 40 }, QStringLiteral("ñandú Norte"), true },
+        { "the detail's", { 8, 8, 64, 64 }, QStringLiteral("Ferretería"), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppPalette &colors = c.dark ? AppPalette::dark() : AppPalette::light();
+        QImage background(QSize(int(c.rect.right()) + 20, int(c.rect.bottom()) + 20), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        QImage expected = background, actual = background;
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colors.surfaceAlt);
+            p.drawEllipse(c.rect);
+            p.setPen(colors.accent);
+            p.setFont(fontOf(c.rect.width() * 0.42, 700));
+            p.drawText(c.rect, Qt::AlignCenter, CompanyLogo::initial(c.company));
+        }
+        {
+            QPainter p(&actual);
+            CompanyLogo::paint(p, c.rect, c.company, QImage(), colors);
+        }
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(CompaniesScreenTest, TilesShowPeopleCountsAndLogosOrInitials)

@@ -8,6 +8,7 @@
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/KivoSwitch.h"
 #include "core/widgets/KivoTextField.h"
+#include "core/widgets/MaterialIcons.h"
 #include "core/widgets/NoticeBanner.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/PrimaryButton.h"
@@ -544,6 +545,161 @@ TEST(TeamRowLinesTest, ATagOutlineInPiecesIsTheRoundedOutlinePixelForPixel)
     }
 }
 
+// An avatar's disc drawn from its kept picture is, pixel for pixel, the antialiased ellipse it
+// stands for, over a background of every colour: at the rows' places, within a pixel, moved by the
+// painter, in opaque and translucent colours, at several pixel ratios, on clear and opaque
+// pictures, the first time and again from the picture, and where it falls back to the ellipse.
+TEST(TeamRowLinesTest, ADiscKeptAsAPictureIsTheAntialiasedEllipsePixelForPixel)
+{
+    const struct
+    {
+        const char *name;
+        QRectF rect;
+        QColor color;
+        QPoint offset;
+        qreal ratio;
+        QImage::Format format;
+    } cases[] = {
+        { "a row's avatar", { 16, 76, 40, 40 }, QColor(0xEE, 0xE9, 0xF7), { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "the next row's, from its picture", { 16, 140, 40, 40 }, QColor(0xEE, 0xE9, 0xF7), { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "on an opaque window", { 16, 12, 40, 40 }, QColor(0x2A, 0x23, 0x40), { 0, 0 }, 1, QImage::Format_RGB32 },
+        { "half a pixel down", { 40, 16.5, 40, 40 }, QColor(0xEE, 0xE9, 0xF7), { 0, 0 }, 1, QImage::Format_RGB32 },
+        { "a quarter across", { 40.25, 16, 30, 30 }, QColor(0xEE, 0xE9, 0xF7), { 0, 0 }, 1, QImage::Format_RGB32 },
+        { "moved by the painter", { 16, 12, 40, 40 }, QColor(0x12, 0x34, 0x56), { 7, 3 }, 1, QImage::Format_RGB32 },
+        { "translucent", { 16, 12, 40, 40 }, QColor(0x7E, 0x22, 0xCE, 153), { 0, 0 }, 1, QImage::Format_ARGB32_Premultiplied },
+        { "twice the pixels", { 16, 12.5, 40, 40 }, QColor(0xEE, 0xE9, 0xF7), { 0, 0 }, 2, QImage::Format_ARGB32_Premultiplied },
+        { "one and a half", { 16, 12, 40, 40 }, QColor(0xEE, 0xE9, 0xF7), { 0, 0 }, 1.5, QImage::Format_ARGB32_Premultiplied },
+        { "larger than a kept picture", { 4, 4, 300, 300 }, QColor(0xEE, 0xE9, 0xF7), { 0, 0 }, 1, QImage::Format_RGB32 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage background(QSize(int(c.rect.right()) + 20, int(c.rect.bottom()) + 20) * c.ratio, c.format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        background.setDevicePixelRatio(c.ratio);
+        QImage expected = background, actual = background;
+        {
+            QPainter p(&expected);
+            p.translate(c.offset);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.color);
+            p.drawEllipse(c.rect);
+        }
+        {
+            QPainter p(&actual);
+            p.translate(c.offset);
+            paintDisc(p, c.rect, c.color);
+        }
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// An icon drawn from its glyph laid out once is, pixel for pixel, what MaterialIcons::paint draws:
+// the rows' icons at their places (a tile's chevron half a pixel down), at other sizes, in a box
+// of another size than the icon, right to left, the first time and again.
+TEST(TeamRowLinesTest, AnIconLaidOutOnceDrawsAsMaterialIcons)
+{
+    const struct
+    {
+        const char *name;
+        const char16_t *icon;
+        QRectF rect;
+        qreal size;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        { "a member's menu", u"more_vert", { 1104, 12, 40, 40 }, 24, Qt::LeftToRight },
+        { "the next member's", u"more_vert", { 1104, 88, 40, 40 }, 24, Qt::LeftToRight },
+        { "a tile's chevron", u"chevron_right", { 1116, 36.5, 24, 24 }, 24, Qt::LeftToRight },
+        { "smaller, in a wider box", u"chevron_right", { 10.25, 5, 40, 30 }, 18, Qt::LeftToRight },
+        { "the box's side", u"more_vert", { 10, 5, 20, 20 }, -1, Qt::LeftToRight },
+        { "right to left", u"more_vert", { 10, 5, 40, 40 }, 24, Qt::RightToLeft },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage background(QSize(int(c.rect.right()) + 20, int(c.rect.bottom()) + 20), QImage::Format_RGB32);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        QImage expected = background, actual = background;
+        const QColor color(0x5B, 0x51, 0x70);
+        const auto painting = [&](QImage &image, auto paint) {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setLayoutDirection(c.direction);
+            paint(p);
+        };
+        painting(expected, [&](QPainter &p) { MaterialIcons::paint(p, c.rect, c.icon, color, c.size); });
+        painting(actual, [&](QPainter &p) { paintIcon(p, c.rect, c.icon, color, c.size); });
+        int differ = 0;
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                differ += actual.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A user name laid out once measures what QFontMetrics::horizontalAdvance measures and draws, pixel
+// for pixel, what drawText aligned left and centred down the piece draws: isolated names of Latin,
+// accented, right-to-left and emoji text, at several sizes of type, in pieces as wide as the name,
+// wider, narrower (cut at the edge) and lower than the line.
+TEST(TeamRowLinesTest, AUserNameLaidOutOnceMeasuresAndDrawsAsTheMetricsAndDrawText)
+{
+    const QStringList names { QStringLiteral("persona1234"), QStringLiteral("lucia.fernandez"), QStringLiteral("ñandú_Ávila"),
+        QStringLiteral("محمد"), QStringLiteral("שרה כהן"), QStringLiteral("ana👍"), QStringLiteral("WAVE Tj") };
+    const struct
+    {
+        const char *name;
+        int pixelSize;
+        int extraWidth, extraHeight; // beside the advance + 1 and the font's height
+        QPoint at;
+    } cases[] = {
+        { "a row's", 12, 0, 0, { 72, 40 } },
+        { "larger type", 16, 0, 0, { 73, 41 } },
+        { "a wider piece", 12, 30, 3, { 10, 5 } },
+        { "cut to a narrow row", 12, -20, 0, { 10, 5 } },
+        { "lower than the line", 12, 0, -6, { 10, 5 } },
+    };
+    for (const auto &c : cases) {
+        for (const QString &name : names) {
+            const QString text = PlainLabel::isolate(name);
+            SCOPED_TRACE(std::string(c.name) + ": " + name.toStdString());
+            QFont font = QGuiApplication::font();
+            font.setPixelSize(c.pixelSize);
+            const QFontMetrics metrics(font);
+            const QRect rect(c.at, QSize(metrics.horizontalAdvance(text) + 1 + c.extraWidth, metrics.height() + c.extraHeight));
+            QImage background(QSize(rect.right() + 40, rect.bottom() + 20), QImage::Format_RGB32);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            QImage expected = background, actual = background;
+            const auto painting = [&](QImage &image, auto paint) {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QColor(0x5B, 0x51, 0x70));
+                p.setFont(font);
+                paint(p);
+            };
+            painting(expected, [&](QPainter &p) { p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text); });
+            painting(actual, [&](QPainter &p) {
+                const CentredLine line(text, p.font(), p.layoutDirection());
+                EXPECT_EQ(line.advance(), metrics.horizontalAdvance(text));
+                line.drawLeft(p, rect);
+            });
+            int differ = 0;
+            for (int y = 0; y < actual.height(); ++y)
+                for (int x = 0; x < actual.width(); ++x)
+                    differ += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
 // A tag's label laid out once and drawn centred is, pixel for pixel, what drawText centred in the
 // same rectangle paints: for every tag, at several sizes of type, in rectangles wider and narrower
 // than the label (cut at the edge), left to right and right to left.
@@ -558,6 +714,7 @@ TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
         int extraWidth, extraHeight; // beside the label's own advance and the font's height
         QPoint at;
         Qt::LayoutDirection direction;
+        QPointF within = {}; // where the rectangle stands inside its first pixel (drawText of a QRectF)
     } cases[] = {
         { "a tag", 11, 12, 4, { 72, 40 }, Qt::LeftToRight },
         { "larger type", 14, 12, 4, { 73, 41 }, Qt::LeftToRight },
@@ -565,6 +722,8 @@ TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
         { "cut to a narrow row", 12, -20, 4, { 10, 5 }, Qt::LeftToRight },
         { "lower than the line", 12, 12, -6, { 10, 5 }, Qt::LeftToRight },
         { "right to left", 12, 12, 4, { 30, 5 }, Qt::RightToLeft },
+        { "half a pixel down, as a logo's letter", 17, 20, 20, { 72, 40 }, Qt::LeftToRight, { 0, 0.5 } },
+        { "a quarter across, cut", 12, -20, 4, { 10, 5 }, Qt::LeftToRight, { 0.25, 0.5 } },
     };
     for (const auto &c : cases) {
         for (const QString &label : labels) {
@@ -586,11 +745,21 @@ TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
                 p.setFont(font);
                 paint(p);
             };
-            painting(expected, [&](QPainter &p) { p.drawText(rect, Qt::AlignCenter, label); });
+            const QRectF within = QRectF(rect).translated(c.within);
+            const bool whole = c.within.isNull();
+            painting(expected, [&](QPainter &p) {
+                if (whole)
+                    p.drawText(rect, Qt::AlignCenter, label);
+                else
+                    p.drawText(within, Qt::AlignCenter, label);
+            });
             painting(actual, [&](QPainter &p) {
                 const CentredLine line(label, p.font(), p.layoutDirection());
                 EXPECT_TRUE(line.serves(p));
-                line.draw(p, rect);
+                if (whole)
+                    line.draw(p, rect);
+                else
+                    line.draw(p, within);
             });
             int differ = 0;
             for (int y = 0; y < actual.height(); ++y)

@@ -86,9 +86,12 @@ void paintRightAligned(QPainter &p, const QRect &rect, const QString &text)
     static QHash<QString, Laid> lines; // bounded; cleared when full
     auto it = lines.find(text);
     if (it == lines.end() || it->font != p.font()) {
-        if (lines.size() >= 2048)
+        // Each keeps its glyphs: a layout frees them once laid out, and shapes the text again at
+        // every draw.
+        if (lines.size() >= 512)
             lines.clear();
         auto layout = std::make_shared<QTextLayout>(text, p.font());
+        layout->setCacheEnabled(true);
         layOutAsDrawnLine(*layout, Qt::LeftToRight);
         it = lines.insert(text, { p.font(), std::move(layout) });
     }

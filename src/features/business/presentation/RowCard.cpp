@@ -284,13 +284,16 @@ std::shared_ptr<const RowCard::Laid> RowCard::laidOut(const QString &source, con
     const QString key = shown + QChar(0) + QString::number(width) + (direction == Qt::RightToLeft ? u'r' : u'l');
     if (const auto found = lines.constFind(key); found != lines.cend())
         return *found;
-    if (lines.size() >= 2048)
+    // Each keeps its glyphs: fewer are kept than there are rows.
+    if (lines.size() >= 512)
         lines.clear();
     auto laid = std::make_shared<Laid>();
     // Elided only where it may not fit: eliding shapes the text once more.
     const QString plain = QString(source).replace(u'\n', u' ');
     const QString text = plainlyFits(plain, font, width) ? shown : QFontMetrics(font).elidedText(shown, Qt::ElideRight, width);
     laid->layout = std::make_unique<QTextLayout>(text, font);
+    // Its glyphs kept: a layout frees them once laid out, and shapes the text again at every draw.
+    laid->layout->setCacheEnabled(true);
     QTextOption option;
     option.setTextDirection(direction);
     option.setAlignment(QStyle::visualAlignment(direction, Qt::AlignLeft));

@@ -3,10 +3,15 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "features/platform/data/CompaniesApi.h"
+#include "features/team/presentation/RowLines.h"
+
+#include <QGuiApplication>
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
+
+#include <map>
 
 namespace kivo {
 
@@ -19,6 +24,38 @@ void follow(QImage &shown, const AsyncValue<std::optional<QByteArray>> &state)
         shown = CompanyLogo::decode(state.value());
     else if (state.hasError())
         shown = QImage();
+}
+
+// The letter's font for a logo of side s, made once per side while the application's font stays:
+// a list paints a logo on every row.
+const QFont &letterFont(qreal s)
+{
+    static std::map<qreal, QFont> fonts;
+    static QFont application;
+    if (QGuiApplication::font() != application) {
+        application = QGuiApplication::font();
+        fonts.clear();
+    }
+    auto it = fonts.find(s);
+    if (it == fonts.end()) {
+        if (fonts.size() >= 16)
+            fonts.clear();
+        it = fonts.emplace(s, fontOf(s * 0.42, 700)).first;
+    }
+    return it->second;
+}
+
+// A letter laid out once per font and direction: the names of a list start with a few dozen.
+const CentredLine &centredLetter(const QString &letter, const QPainter &p)
+{
+    static std::map<QString, CentredLine> lines;
+    auto it = lines.find(letter);
+    if (it == lines.end() || !it->second.serves(p)) {
+        if (lines.size() >= 512)
+            lines.clear();
+        it = lines.insert_or_assign(letter, CentredLine(letter, p.font(), p.layoutDirection())).first;
+    }
+    return it->second;
 }
 
 } // namespace
@@ -73,14 +110,12 @@ void CompanyLogo::paint(QPainter &p, const QRectF &rect, const QString &name, co
         p.setClipPath(clip);
         p.drawImage(target, image);
     } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colors.surfaceAlt);
-        p.drawEllipse(box);
+        paintDisc(p, box, colors.surfaceAlt);
         const QString letter = initial(name);
         if (!letter.isEmpty()) {
             p.setPen(colors.accent);
-            p.setFont(fontOf(s * 0.42, 700));
-            p.drawText(box, Qt::AlignCenter, letter);
+            p.setFont(letterFont(s));
+            centredLetter(letter, p).draw(p, box);
         }
     }
     p.restore();

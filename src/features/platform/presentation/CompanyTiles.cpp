@@ -7,10 +7,38 @@
 #include "core/widgets/RoundedFill.h"
 #include "core/widgets/TextPaint.h"
 #include "features/platform/presentation/CompanyLogo.h"
+#include "features/team/presentation/RowLines.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace kivo {
+
+namespace {
+
+// The tiles' fonts and their heights, looked up once while the application's font stays: a list
+// paints two thousand tiles in them.
+struct TileFonts
+{
+    QFont application, name, line;
+    int nameHeight = 0, lineHeight = 0;
+
+    static const TileFonts &current()
+    {
+        static TileFonts fonts;
+        const QFont application = QGuiApplication::font();
+        if (fonts.nameHeight <= 0 || application != fonts.application) {
+            fonts.application = application;
+            fonts.name = textStyle(TextStyle::titleSmall);
+            fonts.line = textStyle(TextStyle::bodySmall);
+            fonts.nameHeight = QFontMetrics(fonts.name).height();
+            fonts.lineHeight = QFontMetrics(fonts.line).height();
+        }
+        return fonts;
+    }
+};
+
+} // namespace
 
 CompanyTiles::CompanyTiles(ProviderContainer &container, QWidget *parent)
     : PaintedRows(parent), m_logos(new LogoCache(container, [this] { viewport()->update(); }, this))
@@ -59,22 +87,19 @@ void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
     const QRectF logo(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
     CompanyLogo::paint(p, logo, c.name, m_logos->image(c.id), colors);
     const QRectF chevron(card.right() - 16 - 24, card.center().y() - 12 + 0.5, 24, 24);
-    MaterialIcons::paint(p, chevron, QStringLiteral("chevron_right"), colors.mutedText, 24);
+    paintIcon(p, chevron, u"chevron_right", colors.mutedText, 24);
     const int left = int(logo.right()) + 14;
     const int width = std::max(0, int(chevron.left()) - 8 - left);
-    const QFont nameFont = textStyle(TextStyle::titleSmall);
-    const QFont lineFont = textStyle(TextStyle::bodySmall);
-    const QFontMetrics nm(nameFont);
-    const QFontMetrics lm(lineFont);
-    const int top = card.center().y() - (nm.height() + 4 + lm.height()) / 2 + 1;
-    p.setFont(nameFont);
+    const TileFonts &fonts = TileFonts::current();
+    const int top = card.center().y() - (fonts.nameHeight + 4 + fonts.lineHeight) / 2 + 1;
+    p.setFont(fonts.name);
     p.setPen(colors.text);
-    p.drawText(QRect(left, top, width, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        elidedToWidth(PlainLabel::isolate(c.name), nameFont, width));
-    p.setFont(lineFont);
+    p.drawText(QRect(left, top, width, fonts.nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        elidedToWidth(PlainLabel::isolate(c.name), fonts.name, width));
+    p.setFont(fonts.line);
     p.setPen(colors.mutedText);
-    p.drawText(QRect(left, top + nm.height() + 4, width, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        elidedToWidth(detailLine(c), lineFont, width));
+    p.drawText(QRect(left, top + fonts.nameHeight + 4, width, fonts.lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        elidedToWidth(detailLine(c), fonts.line, width));
 }
 
 } // namespace kivo

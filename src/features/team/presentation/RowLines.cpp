@@ -1,5 +1,6 @@
 #include "features/team/presentation/RowLines.h"
 
+#include "core/widgets/MaterialIcons.h"
 #include "core/widgets/RoundedFill.h"
 #include "core/widgets/TextPaint.h"
 
@@ -7,7 +8,11 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <QPixmap>
+
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace kivo {
 
@@ -16,6 +21,55 @@ namespace {
 void strokeOutline(QPainter &p, const QRect &rect, int radius)
 {
     p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+// A picture of a shape a list repeats: its kind, colour, size, place within the pixel and ratio.
+struct ShapeKey
+{
+    int kind;
+    QRgb color;
+    qreal width, height, dx, dy, radius, dpr;
+    bool operator<(const ShapeKey &o) const
+    {
+        return std::tie(kind, color, width, height, dx, dy, radius, dpr)
+            < std::tie(o.kind, o.color, o.width, o.height, o.dx, o.dy, o.radius, o.dpr);
+    }
+};
+
+// The largest side a shape is kept for: tags and avatars, not whole rows.
+constexpr int keptSide = 256;
+
+// Paints what draw paints within rect from a picture of it drawn once per key, over a clear
+// picture that stands on the same place within the pixel: antialiased pixels blended over a clear
+// picture and that picture blended over the row are the ones blended over the row at once.
+// False where it would not be the same (a painter that scales or stands off whole pixels, a large
+// shape): the caller draws it directly.
+template<typename Draw>
+bool paintKept(QPainter &p, int kind, const QRectF &rect, const QColor &color, qreal radius, Draw draw)
+{
+    const qreal left = std::floor(rect.left()), top = std::floor(rect.top());
+    const QSize extent(int(std::ceil(rect.right() - left)), int(std::ceil(rect.bottom() - top)));
+    if (rect.isEmpty() || extent.width() > keptSide || extent.height() > keptSide || !onWholeDevicePixels(p))
+        return false;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QRectF local(QPointF(rect.left() - left, rect.top() - top), rect.size());
+    static std::map<ShapeKey, QPixmap> kept;
+    const ShapeKey key { kind, color.rgba(), rect.width(), rect.height(), local.left(), local.top(), radius, dpr };
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        if (kept.size() >= 256) // colours in passing would pile up
+            kept.clear();
+        QPixmap picture(extent * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter q(&picture);
+        q.setRenderHint(QPainter::Antialiasing);
+        draw(q, local);
+        q.end();
+        it = kept.emplace(key, std::move(picture)).first;
+    }
+    p.drawPixmap(QPointF(left, top), it->second);
+    return true;
 }
 
 } // namespace
@@ -33,8 +87,18 @@ void paintDividerLine(QPainter &p, int x0, int x1, int row, const QColor &color)
         return;
     }
     p.fillRect(QRect(x0, row, x1 - x0, 1), color);
-    // The caps reach half a pixel past either end.
-    for (const QRect end : { QRect(x0 - 1, row, 1, 1), QRect(x1, row, 1, 1) }) {
+    // The caps reach half a pixel past either end: each end's pixel is kept as a picture of the
+    // line's end, per length, colour and ratio (every row's divider is the same).
+    const int length = x1 - x0;
+    for (const bool left : { true, false }) {
+        const QRect end = left ? QRect(x0 - 1, row, 1, 1) : QRect(x1, row, 1, 1);
+        const QLineF local = left ? QLineF(1, 0.5, 1 + length, 0.5) : QLineF(-length, 0.5, 0, 0.5);
+        const bool kept = paintKept(p, left ? 2 : 3, QRectF(end), color, length, [&](QPainter &q, const QRectF &) {
+            q.setPen(QPen(color, 1));
+            q.drawLine(local);
+        });
+        if (kept)
+            continue;
         p.save();
         p.setClipRect(end, Qt::IntersectClip);
         p.drawLine(line);
@@ -74,9 +138,60 @@ void paintTagOutline(QPainter &p, const QRect &rect, const QColor &color, int ra
     p.restore();
 }
 
+void paintDisc(QPainter &p, const QRectF &rect, const QColor &color)
+{
+    const auto disc = [&](QPainter &q, const QRectF &at) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(color);
+        q.drawEllipse(at);
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!paintKept(p, 1, rect, color, 0, disc))
+        disc(p, rect);
+    p.restore();
+}
+
+void paintIcon(QPainter &p, const QRectF &rect, QStringView name, const QColor &color, qreal pixelSize)
+{
+    const char32_t glyph = MaterialIcons::codepoint(name);
+    if (!glyph)
+        return;
+    const qreal size = pixelSize > 0 ? pixelSize : std::min(rect.width(), rect.height());
+    struct Key
+    {
+        char32_t glyph;
+        qreal size;
+        Qt::LayoutDirection direction;
+        bool operator<(const Key &o) const { return std::tie(glyph, size, direction) < std::tie(o.glyph, o.size, o.direction); }
+    };
+    static std::map<Key, std::pair<QFont, CentredLine>> lines;
+    p.save();
+    const Key key { glyph, size, p.layoutDirection() };
+    auto it = lines.find(key);
+    if (it == lines.end()) {
+        if (lines.size() >= 128)
+            lines.clear();
+        p.setFont(MaterialIcons::font(size));
+        it = lines.emplace(key, std::pair(p.font(), CentredLine(QString::fromUcs4(&glyph, 1), p.font(), p.layoutDirection()))).first;
+    } else {
+        p.setFont(it->second.first);
+    }
+    p.setPen(color);
+    const CentredLine &line = it->second.second;
+    const QRectF box(rect.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
+    if (line.serves(p))
+        line.draw(p, box);
+    else
+        p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    p.restore();
+}
+
 CentredLine::CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction)
     : m_font(font), m_direction(direction), m_layout(std::make_unique<QTextLayout>(text, font))
 {
+    // Its glyphs kept: a layout frees them once laid out, and shapes the text again at every draw.
+    m_layout->setCacheEnabled(true);
     layOutAsDrawnLine(*m_layout, direction);
 }
 
@@ -91,13 +206,43 @@ bool CentredLine::serves(const QPainter &painter) const
 
 void CentredLine::draw(QPainter &p, const QRect &rect) const
 {
+    draw(p, QRectF(rect));
+}
+
+int CentredLine::advance() const
+{
+    return m_layout->lineCount() == 1 ? qRound(m_layout->lineAt(0).horizontalAdvance()) : 0;
+}
+
+void CentredLine::drawLeft(QPainter &p, const QRect &rect) const
+{
+    if (m_layout->lineCount() != 1 || p.layoutDirection() != Qt::LeftToRight) {
+        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, m_layout->text());
+        return;
+    }
+    const QTextLine line = m_layout->lineAt(0);
+    const qreal height = line.ascent() + line.descent();
+    const qreal top = rect.y() + (rect.height() - height) / 2;
+    const QRectF bounds(rect.x(), top, line.naturalTextWidth(), height);
+    const bool cut = !QRectF(rect).contains(bounds);
+    if (cut) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(&p, QPointF(rect.x(), top));
+    if (cut)
+        p.restore();
+}
+
+void CentredLine::draw(QPainter &p, const QRectF &rect) const
+{
     if (m_layout->lineCount() != 1)
         return;
     const QTextLine line = m_layout->lineAt(0);
     const qreal height = line.ascent() + line.descent();
     const qreal top = rect.y() + (rect.height() - height) / 2;
     const QRectF bounds(rect.x() + (rect.width() - line.naturalTextWidth()) / 2, top, line.naturalTextWidth(), height);
-    const bool cut = !QRectF(rect).contains(bounds);
+    const bool cut = !rect.contains(bounds);
     if (cut) {
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -21,10 +22,22 @@ void paintDividerLine(QPainter &painter, int x0, int x1, int row, const QColor &
 
 // Paints a tag's outline as an antialiased QPainter::drawRoundedRect of rect, inset half a pixel,
 // with a 1-pixel pen of colour and no fill would, pixel for pixel: the top and bottom edges as fills
-// and only the two sides, with their corners, through the path of a box no wider than the corners. Where the result could differ (a
-// painter that scales or stands off whole pixels, a tag too small for its corners) it draws the
-// whole path as before.
+// and only the two sides, with their corners, through the path of a box no wider than the corners.
+// Not from a picture: the stroke blends some pixels twice, which over a clear picture rounds
+// otherwise. Where the result could differ (a painter that scales or stands off whole pixels, a tag
+// too small for its corners) it draws the whole path as before.
 void paintTagOutline(QPainter &painter, const QRect &rect, const QColor &color, int radius);
+
+// Paints a disc as an antialiased QPainter::drawEllipse(rect) with no pen and a brush of colour
+// would, pixel for pixel: from a picture of it drawn once per size, colour, place within the pixel
+// and pixel ratio (every row's avatar is the same disc). A painter that scales or stands off whole
+// pixels, or a large disc, takes the ellipse.
+void paintDisc(QPainter &painter, const QRectF &rect, const QColor &color);
+
+// Paints an icon as MaterialIcons::paint(painter, rect, name, color, pixelSize) does, pixel for
+// pixel, from its glyph laid out once per icon, size and direction: a list paints the same icon
+// on every row, and drawText shapes it every time.
+void paintIcon(QPainter &painter, const QRectF &rect, QStringView name, const QColor &color, qreal pixelSize);
 
 // A line of text laid out once, then drawn as QPainter::drawText(rect, Qt::AlignCenter, text)
 // draws it, pixel for pixel, wherever the painter's font and direction are the ones it was laid out
@@ -41,6 +54,14 @@ public:
     bool serves(const QPainter &painter) const;
     // Draws it centred in rect, in the painter's pen, cut at rect where it is wider or taller.
     void draw(QPainter &painter, const QRect &rect) const;
+    // The same in a rectangle whose edges may lie inside pixels, as drawText(QRectF, …) centres.
+    void draw(QPainter &painter, const QRectF &rect) const;
+    // The line's advance as QFontMetrics::horizontalAdvance gives it for the text: a row that both
+    // places its pieces by the text's width and draws it shapes it once.
+    int advance() const;
+    // Draws it as drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text) draws it, in a painter of
+    // left-to-right direction (another one takes drawText).
+    void drawLeft(QPainter &painter, const QRect &rect) const;
 
 private:
     QFont m_font;

@@ -125,7 +125,8 @@ struct RowFonts
     }
 };
 
-std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width)
+// usernameWidth: the user name's advance where the caller laid it out already.
+std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width, std::optional<int> usernameWidth = {})
 {
     std::vector<Piece> pieces;
     RowFonts &fonts = RowFonts::current();
@@ -142,7 +143,8 @@ std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width)
         x += w + 8;
     };
     const QString username = PlainLabel::isolate(m.username);
-    place(QFontMetrics(fonts.username).horizontalAdvance(username) + 1, fonts.usernameHeight, username, std::nullopt);
+    place((usernameWidth ? *usernameWidth : QFontMetrics(fonts.username).horizontalAdvance(username)) + 1,
+        fonts.usernameHeight, username, std::nullopt);
     for (const TeamScreen::Tag &tag : TeamScreen::tagsOf(m))
         place(fonts.tagWidth(tag.text), tagHeight, tag.text, tag.tone);
     return pieces;
@@ -199,9 +201,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRectF avatar(r.left() + avatarLeft, r.top() + verticalPadding, avatarSize, avatarSize);
-        p->setPen(Qt::NoPen);
-        p->setBrush(pal.surfaceAlt);
-        p->drawEllipse(avatar);
+        paintDisc(*p, avatar, pal.surfaceAlt);
         p->setPen(pal.accent);
         p->setFont(fonts.initial);
         fonts.centred(TeamScreen::initialOf(row.member.displayName), *p).draw(*p, avatar.toRect());
@@ -215,12 +215,19 @@ public:
         const bool titleFits = plainlyFits(row.member.displayName + (row.own ? QStringLiteral(" (tú)") : QString()), fonts.title, width);
         p->drawText(QRect(r.left() + textLeft, r.top() + verticalPadding, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
             titleFits ? title : QFontMetrics(fonts.title).elidedText(title, Qt::ElideRight, width));
-        for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, r.top() + verticalPadding + titleHeight + 4, width)) {
+        // The user name laid out once: its advance places the tags, and it is drawn from it.
+        p->setFont(fonts.username);
+        const CentredLine username(PlainLabel::isolate(row.member.username), p->font(), p->layoutDirection());
+        const int top = r.top() + verticalPadding + titleHeight + 4;
+        for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, top, width, username.advance())) {
             if (!piece.tone) {
                 p->setFont(fonts.username);
                 p->setPen(pal.mutedText);
-                p->drawText(piece.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                    piece.cut ? QFontMetrics(fonts.username).elidedText(piece.text, Qt::ElideRight, piece.rect.width()) : piece.text);
+                if (piece.cut)
+                    p->drawText(piece.rect, Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(fonts.username).elidedText(piece.text, Qt::ElideRight, piece.rect.width()));
+                else
+                    username.drawLeft(*p, piece.rect);
                 continue;
             }
             const QColor c = toneColor(*piece.tone, pal);
@@ -233,7 +240,7 @@ public:
             fonts.centred(piece.text, *p).draw(*p, piece.rect);
         }
         if (row.actionable)
-            MaterialIcons::paint(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
+            paintIcon(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
         if (index.row() + 1 < m_model->rowCount())
             paintDividerLine(*p, r.left() + dividerIndent, r.right(), r.bottom(), pal.border);
         p->restore();
