@@ -229,12 +229,18 @@ void RowCard::show(int index, const Row &row)
         m_subtitleLine.laid.reset();
     }
     m_amountText = row.amount;
-    m_remove->setToolTip(row.removeTooltip);
-    m_remove->setAccessibleName(row.removeTooltip);
+    // A reused card mostly keeps its button's texts and its cursor: setting them again tells the
+    // widget, its tooltip and accessibility they changed.
+    if (m_remove->toolTip() != row.removeTooltip)
+        m_remove->setToolTip(row.removeTooltip);
+    if (m_remove->accessibleName() != row.removeTooltip)
+        m_remove->setAccessibleName(row.removeTooltip);
     m_remove->setEnabled(!row.busy);
     m_onRemove = row.onRemove;
     m_onTap = row.onTap;
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const Qt::CursorShape cursorShape = m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != cursorShape)
+        setCursor(cursorShape);
     setFocusPolicy(m_onTap ? Qt::TabFocus : Qt::NoFocus);
     m_warn = row.warn;
     if (titleChanged)
