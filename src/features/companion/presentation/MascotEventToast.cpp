@@ -264,6 +264,10 @@ void MascotEventToast::placeCard()
         look.opacity = m_presence;
     }
     MotionEffect::apply(m_card, look);
+    // The card rendered anew every frame would show its mascot's frame of now, however little it
+    // moved since the card's picture was kept.
+    if (m_presence < 1.0)
+        m_actor->mascot()->updateIfMoved();
 }
 
 void MascotEventToast::resizeEvent(QResizeEvent *event)
