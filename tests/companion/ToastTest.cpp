@@ -5,17 +5,20 @@
 #include "features/companion/presentation/KivoMascot.h"
 #include "features/companion/presentation/MascotActor.h"
 #include "features/companion/presentation/MascotEventToast.h"
+#include "core/widgets/MotionEffect.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QGraphicsEffect>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace kivo;
@@ -438,6 +441,114 @@ TEST_F(ToastTest, AtRestAFrameOfItsMascotRepaintsNothingOfThePageUnderIt)
     EXPECT_GT(toast->presence(), 0.0);
     EXPECT_LT(toast->presence(), 1.0);
     EXPECT_TRUE(toast->findChild<QGraphicsEffect *>());
+}
+
+// A page under the card that shows where it would be painted wrongly.
+class ToastStripes final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (int x = 0; x < width(); x += 6)
+            p.fillRect(QRect(x, 0, 3, height()), QColor(40 + x % 180, 120, 220 - x % 160));
+    }
+};
+
+// While it comes in and goes out, the card is the picture it rendered last, moved by whole pixels
+// and faded: each frame shows what the toolkit's opacity effect on the card moved to that place
+// shows, and the picture kept from an earlier frame what the card rendered anew shows (its mascot's
+// frames among what makes it render again). A frame that changes only the look renders nothing of
+// the card: going out with its mascot at rest, it is rendered for few of its frames.
+TEST_F(ToastTest, MovingTheCardShowsWhatAnOpacityEffectOnTheMovedCardShowsAndRendersItRarely)
+{
+    ScopedMotionSettings motion(false);
+    const auto overStripes = [this] {
+        auto *stripes = new ToastStripes(window.get());
+        stripes->setGeometry(window->rect());
+        stripes->lower();
+        stripes->show();
+    };
+    // Left alone between frames, the kept picture is the card's.
+    auto *kept = make(MascotEvent::meeting, true, true);
+    overStripes();
+    int checked = 0;
+    const auto keptIsFresh = [&] {
+        if (kept->presence() <= 0.0 || kept->presence() >= 1.0)
+            return;
+        const QImage shown = window->grab().toImage();
+        kept->card()->update();
+        EXPECT_EQ(shown, window->grab().toImage()) << "kept at presence " << kept->presence();
+        ++checked;
+    };
+    for (int i = 0; i < 27; ++i) {
+        run(16ms);
+        keptIsFresh();
+    }
+    ASSERT_EQ(kept->presence(), 1.0);
+    EXPECT_EQ(kept->card()->graphicsEffect(), nullptr) << "in place, no effect";
+    run(1500ms); // its mascot's first motion over
+    kept->closeButton()->click();
+    for (int i = 0; i < 15; ++i) {
+        run(16ms);
+        keptIsFresh();
+    }
+    EXPECT_GT(checked, 25);
+
+    // Each look against the toolkit's way.
+    auto *toast = make(MascotEvent::meeting, true, true);
+    overStripes();
+    QWidget *card = toast->card();
+    int compared = 0;
+    const auto compare = [&] {
+        const double presence = toast->presence();
+        if (presence <= 0.0 || presence >= 1.0)
+            return;
+        const QImage shown = window->grab().toImage();
+        const MotionLook look = MotionEffect::lookOf(card);
+        EXPECT_EQ(look.opacity, presence);
+        const int offset = int(std::lround(toast->slideOffset()));
+        EXPECT_EQ(look.offset, QPointF(offset, 0));
+        // The toolkit's own way: the card itself moved, drawn through an opacity effect.
+        auto *opacity = new QGraphicsOpacityEffect;
+        opacity->setOpacity(presence);
+        card->setGraphicsEffect(opacity);
+        card->move(offset, 0);
+        const QImage expected = window->grab().toImage();
+        card->setGraphicsEffect(nullptr);
+        card->move(0, 0);
+        MotionEffect::apply(card, look);
+        EXPECT_EQ(shown, expected) << "at presence " << presence;
+        ++compared;
+    };
+    for (int i = 0; i < 27; ++i) {
+        run(16ms);
+        compare();
+    }
+    ASSERT_EQ(toast->presence(), 1.0);
+    toast->closeButton()->click();
+    for (int i = 0; i < 15; ++i) {
+        run(16ms);
+        compare();
+    }
+    EXPECT_GT(compared, 25);
+
+    auto *second = make(MascotEvent::meeting, true, true);
+    run(1500ms); // in, and its mascot's first motion over
+    ASSERT_EQ(second->presence(), 1.0);
+    ToastPaints counter;
+    second->closeButton()->click();
+    int frames = 0;
+    while (second->presence() > 0.0 && frames < 30) {
+        run(16ms);
+        ++frames;
+    }
+    const auto renders = std::count(counter.painted.begin(), counter.painted.end(), second->card());
+    EXPECT_GT(frames, 8);
+    EXPECT_LT(renders, frames / 3) << renders << " renders of the card in " << frames << " frames";
 }
 
 } // namespace

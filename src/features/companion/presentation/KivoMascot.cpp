@@ -359,6 +359,12 @@ void KivoMascot::refresh()
     update();
 }
 
+void KivoMascot::updateIfMoved()
+{
+    if (m_hasPainted && !(computeFrame() == m_painted))
+        update();
+}
+
 bool KivoMascot::underEffect() const
 {
     for (const QWidget *w = this; w; w = w->parentWidget()) {

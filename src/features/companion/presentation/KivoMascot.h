@@ -59,6 +59,10 @@ public:
     // The first step k of 1..count whose motion transform (motionAt(k)) would draw a frame unlike
     // the frame of now; count when none would (MascotActor's look ahead, one frame of now for all).
     int firstShowingStep(const std::function<QTransform(int)> &motionAt, int count) const;
+    // Asks for a repaint when the frame of now differs in any way from the one painted last, even by
+    // less than its frames wait for: a card drawn from a picture it kept (a moving notice) shows
+    // then what a card rendered anew shows.
+    void updateIfMoved();
     // Pictures drawn at a size of their own (a scale snapped to whole pixels) so far (tests).
     int frameRenderCount() const { return m_frameRenders; }
     bool isFloating() const { return m_float.isRunning(); }

@@ -7,6 +7,7 @@
 #include "core/theme/TextStyles.h"
 #include "core/widgets/FlowLayout.h"
 #include "core/widgets/IconButton.h"
+#include "core/widgets/MotionEffect.h"
 #include "core/widgets/PlainLabel.h"
 #include "features/companion/presentation/ClampedText.h"
 #include "features/companion/presentation/KivoMascot.h"
@@ -15,7 +16,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
@@ -127,9 +127,9 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     setSizePolicy(policy);
 
     m_card = new ToastCard(this, this);
-    m_opacity = new QGraphicsOpacityEffect(m_card);
-    m_opacity->setOpacity(0.0);
-    m_card->setGraphicsEffect(m_opacity);
+    MotionLook hidden;
+    hidden.opacity = 0.0;
+    MotionEffect::apply(m_card, hidden);
 
     auto *row = new QHBoxLayout(m_card);
     const int m = margin();
@@ -255,14 +255,27 @@ double MascotEventToast::slideOffset() const
 
 void MascotEventToast::placeCard()
 {
-    m_card->setGeometry(QRect(QPoint(int(std::lround(slideOffset())), 0), size()));
+    // The card stays in place: its effect moves and fades the picture it rendered last, so a frame
+    // that changes only the look renders nothing of the card. In place it has no effect at all:
+    // even a disabled one makes every frame of its mascot repaint the page under the card.
+    MotionLook look;
+    if (m_presence < 1.0) {
+        look.offset = QPointF(double(std::lround(slideOffset())), 0);
+        look.opacity = m_presence;
+    }
+    MotionEffect::apply(m_card, look);
+    // The card rendered anew every frame would show its mascot's frame of now, however little it
+    // moved since the card's picture was kept.
+    if (m_presence < 1.0)
+        m_actor->mascot()->updateIfMoved();
 }
 
 void MascotEventToast::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_card->resize(size());
-    placeCard();
+    m_card->setGeometry(rect());
+    if (m_started)
+        placeCard();
 }
 
 void MascotEventToast::showEvent(QShowEvent *event)
@@ -286,17 +299,6 @@ void MascotEventToast::enter()
 void MascotEventToast::onProgress(double t)
 {
     m_presence = m_forward ? t : m_reverseFrom * (1.0 - t);
-    // In place, the card has no effect at all: even a disabled one makes every frame of its mascot
-    // repaint the page under the card.
-    if (m_presence < 1.0) {
-        if (!m_opacity) {
-            m_opacity = new QGraphicsOpacityEffect(m_card);
-            m_card->setGraphicsEffect(m_opacity);
-        }
-        m_opacity->setOpacity(m_presence);
-    } else if (m_opacity) {
-        m_card->setGraphicsEffect(nullptr);
-    }
     placeCard();
 }
 

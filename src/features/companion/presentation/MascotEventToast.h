@@ -11,7 +11,6 @@
 #include <functional>
 
 class QAbstractButton;
-class QGraphicsOpacityEffect;
 
 namespace kivo {
 
@@ -19,7 +18,8 @@ class ClampedText;
 class MascotActor;
 
 // The card of one notice: the mascot playing the event's face, the title with a close button, the
-// text and, when given, a view and a snooze button. It fades and slides in (420 ms), closes itself
+// text and, when given, a view and a snooze button. It fades and slides in (420 ms; drawn through a
+// MotionEffect, from the picture it rendered last while nothing in it repaints), closes itself
 // `duration` after it has fully come in unless the pointer rests on it (leaving it starts the full
 // time again), and every way out first plays the entrance backwards (220 ms) and then calls its
 // callback, once, only while the card is still shown. The card never removes itself: the owner does
@@ -87,7 +87,6 @@ private:
 
     Options m_options;
     QWidget *m_card;
-    QPointer<QGraphicsOpacityEffect> m_opacity;
     MascotActor *m_actor;
     ClampedText *m_title;
     ClampedText *m_message;
