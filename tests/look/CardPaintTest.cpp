@@ -9,12 +9,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
 #include <string>
 
@@ -267,79 +265,6 @@ TEST(DrawnLine, DrawsAsDrawText)
                 for (int x = 0; x < actual.width(); ++x)
                     differ += actual.pixel(x, y) != expected.pixel(x, y);
             EXPECT_EQ(differ, 0);
-        }
-    }
-}
-
-// An icon drawn from its kept glyph is, pixel for pixel, the glyph drawText paints: drawn twice (laid
-// out, then kept), in rectangles of whole and fractional pixels, sizes given or the rectangle's,
-// left to right and right to left, in widgets whose own font is plain or bold (which the icon's
-// font takes what it leaves unset from), antialiased or not.
-TEST(IconGlyph, DrawsAsDrawText)
-{
-    const struct
-    {
-        const char *name;
-        const char *icon;
-        QRectF rect;
-        qreal size;
-        Qt::LayoutDirection direction;
-        bool bold;
-        bool antialiased;
-    } cases[] = {
-        { "a button's icon", "delete", { 0, 0, 40, 40 }, 24, Qt::LeftToRight, false, true },
-        { "at the rectangle's size", "picture_as_pdf", { 3.5, 2.25, 22, 22 }, -1, Qt::LeftToRight, false, true },
-        { "a small one, fractional", "check_circle", { 10.25, 7.75, 18, 18 }, 17.6, Qt::LeftToRight, false, true },
-        { "right to left", "chevron_right", { 5, 5, 30, 30 }, 20, Qt::RightToLeft, false, true },
-        { "in a bold widget", "auto_awesome", { 2, 2, 36, 36 }, 24, Qt::LeftToRight, true, true },
-        { "aliased", "add", { 1, 1, 24, 24 }, 24, Qt::LeftToRight, false, false },
-    };
-    struct Canvas : QWidget
-    {
-        std::function<void(QPainter &)> paint;
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            paint(p);
-        }
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QString::fromLatin1(c.icon);
-        ASSERT_NE(MaterialIcons::codepoint(name), 0u);
-        const QColor color(0x7E, 0x22, 0xCE);
-        const auto drawn = [&](bool direct) {
-            Canvas canvas;
-            canvas.setAttribute(Qt::WA_DontShowOnScreen);
-            canvas.resize(int(c.rect.right()) + 12, int(c.rect.bottom()) + 12);
-            QFont own = canvas.font();
-            own.setBold(c.bold);
-            canvas.setFont(own);
-            canvas.paint = [&](QPainter &p) {
-                p.setRenderHint(QPainter::Antialiasing, c.antialiased);
-                p.setLayoutDirection(c.direction);
-                for (int y = 0; y < canvas.height(); ++y)
-                    for (int x = 0; x < canvas.width(); ++x)
-                        p.fillRect(x, y, 1, 1, QColor((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
-                if (!direct) {
-                    MaterialIcons::paint(p, c.rect, name, color, c.size);
-                    return;
-                }
-                const qreal size = c.size > 0 ? c.size : std::min(c.rect.width(), c.rect.height());
-                const char32_t cp = MaterialIcons::codepoint(name);
-                p.setFont(MaterialIcons::font(size));
-                p.setPen(color);
-                p.drawText(QRectF(c.rect.center() - QPointF(size / 2, size / 2), QSizeF(size, size)), Qt::AlignCenter,
-                    QString::fromUcs4(&cp, 1));
-            };
-            QImage image(canvas.size(), QImage::Format_RGB32);
-            canvas.render(&image);
-            return image;
-        };
-        const QImage expected = drawn(true);
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round ? "kept" : "laid out");
-            EXPECT_EQ(drawn(false), expected);
         }
     }
 }

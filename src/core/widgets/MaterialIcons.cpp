@@ -1,16 +1,11 @@
 #include "core/widgets/MaterialIcons.h"
 
-#include "core/widgets/TextPaint.h"
-
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
 #include <QResource>
-#include <QThread>
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace kivo {
@@ -128,38 +123,6 @@ const IconFont &iconFont()
     return f;
 }
 
-struct GlyphKey
-{
-    char32_t codepoint;
-    QFont font;
-    Qt::LayoutDirection direction;
-    bool operator==(const GlyphKey &) const = default;
-};
-
-struct GlyphKeyHash
-{
-    size_t operator()(const GlyphKey &k) const { return qHashMulti(0, k.codepoint, k.font, int(k.direction)); }
-};
-
-// Icons are drawn again and again (a row's buttons at every scroll step, a rail at every frame):
-// each glyph is laid out once per font and direction the painters resolve, on the GUI thread only.
-const DrawnLine *keptGlyph(char32_t cp, const QPainter &painter)
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return nullptr;
-    // Never destroyed: laid-out glyphs must not outlive the application object.
-    static auto &kept = *new std::unordered_map<GlyphKey, DrawnLine, GlyphKeyHash>;
-    GlyphKey key { cp, painter.font(), painter.layoutDirection() };
-    auto at = kept.find(key);
-    if (at == kept.end()) {
-        if (kept.size() >= 256)
-            kept.clear();
-        at = kept.emplace(key, DrawnLine(QString::fromUcs4(&cp, 1), key.font, key.direction)).first;
-    }
-    return &at->second;
-}
-
 } // namespace
 
 char32_t MaterialIcons::codepoint(QStringView name)
@@ -190,10 +153,7 @@ void MaterialIcons::paint(
     painter.setFont(font(size));
     painter.setPen(color);
     const QRectF box(rect.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
-    if (const DrawnLine *glyph = keptGlyph(cp, painter))
-        glyph->draw(painter, box, Qt::AlignCenter);
-    else
-        painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
     painter.restore();
 }
 
