@@ -9,6 +9,7 @@
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/IconButton.h"
 #include "core/widgets/NoticeBanner.h"
+#include "core/widgets/PlainLabel.h"
 #include "features/companion/presentation/ScreenError.h"
 #include "features/platform/data/CompaniesApi.h"
 #include "features/platform/presentation/CompaniesScreen.h"
@@ -185,6 +186,29 @@ TEST(CompanyLogoRules, ALogoWithoutAPicturePaintsAsTheEllipseAndDrawText)
             for (int x = 0; x < actual.width(); ++x)
                 differ += actual.pixel(x, y) != expected.pixel(x, y);
         EXPECT_EQ(differ, 0);
+    }
+}
+
+// A tile draws a name of left-to-right text without isolate marks: in the tile's font it comes out
+// as its isolated self, pixel for pixel, also where a letter is drawn from another font.
+TEST(CompanyTileName, ANameOfLeftToRightTextIsDrawnAsItsIsolatedSelf)
+{
+    const QFont font = textStyle(TextStyle::titleSmall);
+    const QString names[] = { QStringLiteral("Panadería Ruiz"), QStringLiteral("Café & Té 24 h"),
+        QStringLiteral("O'Neill — Ñandú S.L. (2026)"), QStringLiteral("Flores 🌻 del Sur"), QStringLiteral("東京 Shop") };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(PlainLabel::needsIsolation(name));
+        const auto drawn = [&](const QString &text) {
+            QImage image(QSize(360, 32), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(QColor(0x1B, 0x12, 0x2E));
+            p.drawText(QRect(8, 6, 340, QFontMetrics(font).height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+            return image;
+        };
+        EXPECT_EQ(drawn(PlainLabel::capped(name)), drawn(PlainLabel::isolate(name)));
     }
 }
 

@@ -94,8 +94,11 @@ void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
     const int top = card.center().y() - (fonts.nameHeight + 4 + fonts.lineHeight) / 2 + 1;
     p.setFont(fonts.name);
     p.setPen(colors.text);
+    // Marks only where the name could move the text around it: most fonts have no glyphs for them,
+    // and a fallback font shaped with every row's name.
+    const QString name = PlainLabel::needsIsolation(c.name) ? PlainLabel::isolate(c.name) : PlainLabel::capped(c.name);
     p.drawText(QRect(left, top, width, fonts.nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        elidedToWidth(PlainLabel::isolate(c.name), fonts.name, width));
+        elidedToWidth(name, fonts.name, width));
     p.setFont(fonts.line);
     p.setPen(colors.mutedText);
     p.drawText(QRect(left, top + fonts.nameHeight + 4, width, fonts.lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
