@@ -1,4 +1,5 @@
 // The ledger's screens and dialogs, driven with real keys and clicks against the fake service.
+#include "PixelCount.h"
 #include "LedgerScreensHarness.h"
 #include "PaintedTexts.h"
 #include "TextLines.h"
@@ -289,11 +290,7 @@ TEST(LedgerScreensTest, AnAmountLaidOutOnceDrawsAsDrawTextAlignedRight)
                 else
                     ledger::paintRightAligned(p, rect, amount);
             }
-            int differ = 0;
-            for (int y = 0; y < actual.height(); ++y)
-                for (int x = 0; x < actual.width(); ++x)
-                    differ += actual.pixel(x, y) != expected.pixel(x, y);
-            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The documents screen offscreen on the manual clock, driven by real mouse events: the list's
 // states, upload, download and deletion with their messages, one action at a time, and the faults
 // it mends (a write that fails, an answer that is not a document, a failure of another kind).
+#include "ShownList.h"
 #include "FakeFileDialogs.h"
 #include "personal/SpacesFixture.h"
 
@@ -415,24 +416,9 @@ std::vector<DocumentItem> keptLineDocuments(const QString &stem, int count)
 }
 
 // A documents list shown in a window of its own at a width, as it paints.
-struct ShownDocuments
+struct ShownDocuments : kivo::test::ShownList<DocumentListView>
 {
-    explicit ShownDocuments(int width)
-    {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.resize(width, 420);
-        list = new DocumentListView(&window);
-        list->setGeometry(window.rect());
-        window.show();
-        QCoreApplication::processEvents();
-    }
-    QImage painted()
-    {
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
-    }
-    QWidget window;
-    DocumentListView *list;
+    explicit ShownDocuments(int width) : ShownList(width, 420) { }
 };
 
 // The lines a row keeps are those of what it shows now: after new documents of the same count, at

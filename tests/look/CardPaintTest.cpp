@@ -1,5 +1,6 @@
 // Cards drawn from cached pieces look like the antialiased paths they stand for, and a line cut to
 // a width without laying it out is the line the font's own eliding gives.
+#include "PixelCount.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
@@ -260,11 +261,7 @@ TEST(DrawnLine, DrawsAsDrawText)
                 EXPECT_EQ(line.serves(p), sameFont && c.laidOut);
                 line.draw(p, rect, int(c.horizontal | Qt::AlignVCenter) | c.extra);
             });
-            int differ = 0;
-            for (int y = 0; y < actual.height(); ++y)
-                for (int x = 0; x < actual.width(); ++x)
-                    differ += actual.pixel(x, y) != expected.pixel(x, y);
-            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
         }
     }
 }

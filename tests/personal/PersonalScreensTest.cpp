@@ -1,5 +1,6 @@
 // The notes, habits, goals, routines and reminders pages in Bogota: what their rows show, what their
 // buttons and dialogs send, and how failures reach the user.
+#include "ShownList.h"
 #include "personal/ScreensFixture.h"
 #include "PaintedTexts.h"
 
@@ -934,25 +935,10 @@ std::vector<PersonalRow> sharedLineRows(const QString &stem, int count)
     return rows;
 }
 
-// A personal list shown in a window of its own, as it paints.
-struct ShownRows
+// A personal list shown in a window of its own at a width, as it paints.
+struct ShownRows : kivo::test::ShownList<PersonalRowList>
 {
-    explicit ShownRows(int width)
-    {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.resize(width, 400);
-        list = new PersonalRowList(&window);
-        list->setGeometry(window.rect());
-        window.show();
-        QCoreApplication::processEvents();
-    }
-    QImage painted()
-    {
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
-    }
-    QWidget window;
-    PersonalRowList *list;
+    explicit ShownRows(int width) : ShownList(width, 400) { }
 };
 
 // Rows that share the lines they paint, and keep them, paint what rows laid out afresh paint: after

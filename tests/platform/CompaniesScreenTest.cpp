@@ -1,6 +1,7 @@
 // The client companies screens offscreen on the manual clock with real mouse and key events: the
 // list and its tiles, the logo, the new-company dialog and its rules, the one-time password that is
 // always shown, and the company page's actions in their request order.
+#include "PixelCount.h"
 #include "PlatformUiFixture.h"
 
 #include "core/platform/PlatformFailure.h"
@@ -181,11 +182,7 @@ TEST(CompanyLogoRules, ALogoWithoutAPicturePaintsAsTheEllipseAndDrawText)
             QPainter p(&actual);
             CompanyLogo::paint(p, c.rect, c.company, QImage(), colors);
         }
-        int differ = 0;
-        for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x)
-                differ += actual.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "PixelCount.h"
 #include "../teamwork/TeamworkFixture.h"
 
 #include "core/motion/MotionSettings.h"
@@ -489,11 +490,7 @@ TEST(TeamRowLinesTest, ADividerInPiecesIsTheAntialiasedLinePixelForPixel)
             p.translate(c.offset);
             paintDividerLine(p, c.x0, c.x1, c.row, QColor::fromRgba(c.color));
         }
-        int differ = 0;
-        for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x)
-                differ += actual.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
     }
 }
 
@@ -537,11 +534,7 @@ TEST(TeamRowLinesTest, ATagOutlineInPiecesIsTheRoundedOutlinePixelForPixel)
             QPainter p(&actual);
             paintTagOutline(p, c.rect, c.color, 6);
         }
-        int differ = 0;
-        for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x)
-                differ += actual.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
     }
 }
 
@@ -592,11 +585,7 @@ TEST(TeamRowLinesTest, ADiscKeptAsAPictureIsTheAntialiasedEllipsePixelForPixel)
             p.translate(c.offset);
             paintDisc(p, c.rect, c.color);
         }
-        int differ = 0;
-        for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x)
-                differ += actual.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
     }
 }
 
@@ -636,11 +625,7 @@ TEST(TeamRowLinesTest, AnIconLaidOutOnceDrawsAsMaterialIcons)
         };
         painting(expected, [&](QPainter &p) { MaterialIcons::paint(p, c.rect, c.icon, color, c.size); });
         painting(actual, [&](QPainter &p) { paintIcon(p, c.rect, c.icon, color, c.size); });
-        int differ = 0;
-        for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x)
-                differ += actual.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
     }
 }
 
@@ -691,11 +676,7 @@ TEST(TeamRowLinesTest, AUserNameLaidOutOnceMeasuresAndDrawsAsTheMetricsAndDrawTe
                 EXPECT_EQ(line.advance(), metrics.horizontalAdvance(text));
                 line.drawLeft(p, rect);
             });
-            int differ = 0;
-            for (int y = 0; y < actual.height(); ++y)
-                for (int x = 0; x < actual.width(); ++x)
-                    differ += actual.pixel(x, y) != expected.pixel(x, y);
-            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
         }
     }
 }
@@ -761,11 +742,7 @@ TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
                 else
                     line.draw(p, within);
             });
-            int differ = 0;
-            for (int y = 0; y < actual.height(); ++y)
-                for (int x = 0; x < actual.width(); ++x)
-                    differ += actual.pixel(x, y) != expected.pixel(x, y);
-            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
         }
     }
 }
