@@ -144,7 +144,11 @@ void DrawnLine::draw(QPainter &p, const QRectF &rect, int flags) const
         p.drawText(rect, flags, m_text);
         return;
     }
-    const QTextLine line = m_layout->lineAt(0);
+    drawLaidOutLine(p, m_layout->lineAt(0), rect, centred);
+}
+
+void drawLaidOutLine(QPainter &p, const QTextLine &line, const QRectF &rect, bool centred)
+{
     // As drawText places a line: its box of ascent and descent centred down the rect, its natural
     // width across it; the glyphs from the line's advance.
     const qreal height = line.ascent() + line.descent();

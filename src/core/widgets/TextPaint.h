@@ -9,6 +9,7 @@
 
 class QPainter;
 class QTextLayout;
+class QTextLine;
 
 namespace kivo {
 
@@ -27,6 +28,9 @@ QString elidedToWidth(const QString &text, const QFont &font, int width);
 // Lays text out as drawText lays out a line: in the given direction, no alignment of its own, one
 // unbounded line at 0 (more only where the text breaks itself). Kept, it draws the same glyphs again.
 void layOutAsDrawnLine(QTextLayout &layout, Qt::LayoutDirection direction);
+// Draws a line laid out so where drawText(rect, Qt::AlignVCenter | left or centred across) would
+// place it: its box of ascent and descent centred down rect, cut at rect where it overflows.
+void drawLaidOutLine(QPainter &painter, const QTextLine &line, const QRectF &rect, bool centred);
 
 // Breaks text into at most maxLines lines of width, the last one ending in an ellipsis when text is
 // cut.

@@ -220,36 +220,13 @@ void CentredLine::drawLeft(QPainter &p, const QRect &rect) const
         p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, m_layout->text());
         return;
     }
-    const QTextLine line = m_layout->lineAt(0);
-    const qreal height = line.ascent() + line.descent();
-    const qreal top = rect.y() + (rect.height() - height) / 2;
-    const QRectF bounds(rect.x(), top, line.naturalTextWidth(), height);
-    const bool cut = !QRectF(rect).contains(bounds);
-    if (cut) {
-        p.save();
-        p.setClipRect(rect, Qt::IntersectClip);
-    }
-    line.draw(&p, QPointF(rect.x(), top));
-    if (cut)
-        p.restore();
+    drawLaidOutLine(p, m_layout->lineAt(0), QRectF(rect), false);
 }
 
 void CentredLine::draw(QPainter &p, const QRectF &rect) const
 {
-    if (m_layout->lineCount() != 1)
-        return;
-    const QTextLine line = m_layout->lineAt(0);
-    const qreal height = line.ascent() + line.descent();
-    const qreal top = rect.y() + (rect.height() - height) / 2;
-    const QRectF bounds(rect.x() + (rect.width() - line.naturalTextWidth()) / 2, top, line.naturalTextWidth(), height);
-    const bool cut = !rect.contains(bounds);
-    if (cut) {
-        p.save();
-        p.setClipRect(rect, Qt::IntersectClip);
-    }
-    line.draw(&p, QPointF(rect.x() + (rect.width() - line.horizontalAdvance()) / 2, top));
-    if (cut)
-        p.restore();
+    if (m_layout->lineCount() == 1)
+        drawLaidOutLine(p, m_layout->lineAt(0), rect, true);
 }
 
 } // namespace kivo
