@@ -14,6 +14,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/PrimaryButton.h"
 #include "core/widgets/SnackBarHost.h"
+#include "core/widgets/TextPaint.h"
 #include "features/companion/presentation/ClampedText.h"
 #include "features/companion/presentation/ScreenError.h"
 #include "features/team/application/TeamController.h"
@@ -672,7 +673,7 @@ TEST(TeamRowLinesTest, AUserNameLaidOutOnceMeasuresAndDrawsAsTheMetricsAndDrawTe
             };
             painting(expected, [&](QPainter &p) { p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text); });
             painting(actual, [&](QPainter &p) {
-                const CentredLine line(text, p.font(), p.layoutDirection());
+                const DrawnLine line(text, p.font(), p.layoutDirection());
                 EXPECT_EQ(line.advance(), metrics.horizontalAdvance(text));
                 line.drawLeft(p, rect);
             });
@@ -735,7 +736,7 @@ TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
                     p.drawText(within, Qt::AlignCenter, label);
             });
             painting(actual, [&](QPainter &p) {
-                const CentredLine line(label, p.font(), p.layoutDirection());
+                const DrawnLine line(label, p.font(), p.layoutDirection());
                 EXPECT_TRUE(line.serves(p));
                 if (whole)
                     line.draw(p, rect);

@@ -134,6 +134,11 @@ bool DrawnLine::serves(const QPainter &painter) const
     return m_layout && painter.layoutDirection() == m_direction && painter.font() == m_font;
 }
 
+int DrawnLine::advance() const
+{
+    return m_layout ? qRound(m_layout->lineAt(0).horizontalAdvance()) : QFontMetrics(m_font).horizontalAdvance(m_text);
+}
+
 void DrawnLine::draw(QPainter &p, const QRectF &rect, int flags) const
 {
     const bool centred = flags & Qt::AlignHCenter;

@@ -42,8 +42,9 @@ void paintLines(QPainter &painter, const QRectF &rect, const QStringList &lines,
     Qt::Alignment horizontal);
 
 // A line of text laid out once and drawn again from its glyphs where drawText(rect, flags, text)
-// would draw it, for flags of one line centred down the rect, at its left or centred across it: a
-// row painted again (a repaint, a scroll step that still shows it) shapes nothing.
+// would draw it, pixel for pixel, for flags of one line centred down the rect, at its left or
+// centred across it: a row painted again (a repaint, a scroll step that still shows it) shapes
+// nothing, nor does a list that repeats a handful of labels, initials or icons on every row.
 class DrawnLine
 {
 public:
@@ -58,8 +59,13 @@ public:
     bool serves(const QPainter &painter) const;
     // As painter.drawText(rect, flags, text()), in the painter's pen, for flags of Qt::AlignVCenter
     // with Qt::AlignLeft or Qt::AlignHCenter, and maybe Qt::TextSingleLine; through drawText where
-    // the line does not serve the painter or the flags.
-    void draw(QPainter &painter, const QRectF &rect, int flags = Qt::AlignLeft | Qt::AlignVCenter) const;
+    // the line does not serve the painter or the flags. Cut at rect where it is wider or taller.
+    void draw(QPainter &painter, const QRectF &rect, int flags = Qt::AlignCenter) const;
+    // As drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text()).
+    void drawLeft(QPainter &painter, const QRectF &rect) const { draw(painter, rect, Qt::AlignLeft | Qt::AlignVCenter); }
+    // The text's advance as QFontMetrics(font).horizontalAdvance gives it: a row that both places
+    // its pieces by the text's width and draws it shapes it once.
+    int advance() const;
 
 private:
     QString m_text;

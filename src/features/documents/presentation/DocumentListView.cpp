@@ -102,10 +102,10 @@ void DocumentListView::paintRow(QPainter &p, const QRect &rect, int row) const
     const RowLines &lines = linesOf(row, textWidth, f.title, f.line, p.layoutDirection());
     p.setFont(f.title);
     p.setPen(colors.text);
-    lines.title.draw(p, QRect(textLeft, top, textWidth, f.titleHeight));
+    lines.title.drawLeft(p, QRect(textLeft, top, textWidth, f.titleHeight));
     p.setFont(f.line);
     p.setPen(colors.mutedText);
-    lines.detail.draw(p, QRect(textLeft, top + f.titleHeight + 4, textWidth, f.lineHeight));
+    lines.detail.drawLeft(p, QRect(textLeft, top + f.titleHeight + 4, textWidth, f.lineHeight));
 
     const bool enabled = m_enabled;
     for (const auto &[area, button, icon, tint] :

@@ -3,6 +3,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "features/platform/data/CompaniesApi.h"
+#include "core/widgets/TextPaint.h"
 #include "features/team/presentation/RowLines.h"
 
 #include <QGuiApplication>
@@ -46,14 +47,14 @@ const QFont &letterFont(qreal s)
 }
 
 // A letter laid out once per font and direction: the names of a list start with a few dozen.
-const CentredLine &centredLetter(const QString &letter, const QPainter &p)
+const DrawnLine &centredLetter(const QString &letter, const QPainter &p)
 {
-    static std::map<QString, CentredLine> lines;
+    static std::map<QString, DrawnLine> lines;
     auto it = lines.find(letter);
     if (it == lines.end() || !it->second.serves(p)) {
         if (lines.size() >= 512)
             lines.clear();
-        it = lines.insert_or_assign(letter, CentredLine(letter, p.font(), p.layoutDirection())).first;
+        it = lines.insert_or_assign(letter, DrawnLine(letter, p.font(), p.layoutDirection())).first;
     }
     return it->second;
 }

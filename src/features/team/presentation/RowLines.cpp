@@ -6,7 +6,6 @@
 
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <QPixmap>
 
@@ -165,7 +164,7 @@ void paintIcon(QPainter &p, const QRectF &rect, QStringView name, const QColor &
         Qt::LayoutDirection direction;
         bool operator<(const Key &o) const { return std::tie(glyph, size, direction) < std::tie(o.glyph, o.size, o.direction); }
     };
-    static std::map<Key, std::pair<QFont, CentredLine>> lines;
+    static std::map<Key, std::pair<QFont, DrawnLine>> lines;
     p.save();
     const Key key { glyph, size, p.layoutDirection() };
     auto it = lines.find(key);
@@ -173,60 +172,14 @@ void paintIcon(QPainter &p, const QRectF &rect, QStringView name, const QColor &
         if (lines.size() >= 128)
             lines.clear();
         p.setFont(MaterialIcons::font(size));
-        it = lines.emplace(key, std::pair(p.font(), CentredLine(QString::fromUcs4(&glyph, 1), p.font(), p.layoutDirection()))).first;
+        it = lines.emplace(key, std::pair(p.font(), DrawnLine(QString::fromUcs4(&glyph, 1), p.font(), p.layoutDirection()))).first;
     } else {
         p.setFont(it->second.first);
     }
     p.setPen(color);
-    const CentredLine &line = it->second.second;
     const QRectF box(rect.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
-    if (line.serves(p))
-        line.draw(p, box);
-    else
-        p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    it->second.second.draw(p, box, Qt::AlignCenter);
     p.restore();
-}
-
-CentredLine::CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction)
-    : m_font(font), m_direction(direction), m_layout(std::make_unique<QTextLayout>(text, font))
-{
-    // Its glyphs kept: a layout frees them once laid out, and shapes the text again at every draw.
-    m_layout->setCacheEnabled(true);
-    layOutAsDrawnLine(*m_layout, direction);
-}
-
-CentredLine::~CentredLine() = default;
-CentredLine::CentredLine(CentredLine &&) noexcept = default;
-CentredLine &CentredLine::operator=(CentredLine &&) noexcept = default;
-
-bool CentredLine::serves(const QPainter &painter) const
-{
-    return painter.layoutDirection() == m_direction && painter.font() == m_font;
-}
-
-void CentredLine::draw(QPainter &p, const QRect &rect) const
-{
-    draw(p, QRectF(rect));
-}
-
-int CentredLine::advance() const
-{
-    return m_layout->lineCount() == 1 ? qRound(m_layout->lineAt(0).horizontalAdvance()) : 0;
-}
-
-void CentredLine::drawLeft(QPainter &p, const QRect &rect) const
-{
-    if (m_layout->lineCount() != 1 || p.layoutDirection() != Qt::LeftToRight) {
-        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, m_layout->text());
-        return;
-    }
-    drawLaidOutLine(p, m_layout->lineAt(0), QRectF(rect), false);
-}
-
-void CentredLine::draw(QPainter &p, const QRectF &rect) const
-{
-    if (m_layout->lineCount() == 1)
-        drawLaidOutLine(p, m_layout->lineAt(0), rect, true);
 }
 
 } // namespace kivo

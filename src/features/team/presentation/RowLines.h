@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QFont>
-#include <QString>
 #include <QStringView>
-
-#include <memory>
 
 class QColor;
 class QPainter;
 class QRect;
-class QTextLayout;
+class QRectF;
 
 namespace kivo {
 
@@ -38,35 +34,5 @@ void paintDisc(QPainter &painter, const QRectF &rect, const QColor &color);
 // pixel, from its glyph laid out once per icon, size and direction: a list paints the same icon
 // on every row, and drawText shapes it every time.
 void paintIcon(QPainter &painter, const QRectF &rect, QStringView name, const QColor &color, qreal pixelSize);
-
-// A line of text laid out once, then drawn as QPainter::drawText(rect, Qt::AlignCenter, text)
-// draws it, pixel for pixel, wherever the painter's font and direction are the ones it was laid out
-// in: the tags repeat a handful of labels on every row, and drawText shapes them every time.
-class CentredLine
-{
-public:
-    CentredLine(const QString &text, const QFont &font, Qt::LayoutDirection direction);
-    ~CentredLine();
-    CentredLine(CentredLine &&) noexcept;
-    CentredLine &operator=(CentredLine &&) noexcept;
-
-    // Whether the line serves a painter of this font and direction.
-    bool serves(const QPainter &painter) const;
-    // Draws it centred in rect, in the painter's pen, cut at rect where it is wider or taller.
-    void draw(QPainter &painter, const QRect &rect) const;
-    // The same in a rectangle whose edges may lie inside pixels, as drawText(QRectF, …) centres.
-    void draw(QPainter &painter, const QRectF &rect) const;
-    // The line's advance as QFontMetrics::horizontalAdvance gives it for the text: a row that both
-    // places its pieces by the text's width and draws it shapes it once.
-    int advance() const;
-    // Draws it as drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text) draws it, in a painter of
-    // left-to-right direction (another one takes drawText).
-    void drawLeft(QPainter &painter, const QRect &rect) const;
-
-private:
-    QFont m_font;
-    Qt::LayoutDirection m_direction;
-    std::unique_ptr<QTextLayout> m_layout;
-};
 
 } // namespace kivo

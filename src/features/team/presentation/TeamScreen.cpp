@@ -14,6 +14,7 @@
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ShapedText.h"
 #include "core/widgets/SnackBarHost.h"
+#include "core/widgets/TextPaint.h"
 #include "features/companion/presentation/ScreenError.h"
 #include "features/companion/presentation/ScreenLoading.h"
 #include "features/team/presentation/MemberFormDialog.h"
@@ -82,7 +83,7 @@ struct RowFonts
     QFont application, title, tag, username, initial;
     int titleHeight = 0, tagHeight = 0, usernameHeight = 0;
     QHash<QString, int> tagWidths;
-    std::map<QString, CentredLine> centredLines;
+    std::map<QString, DrawnLine> centredLines;
 
     static RowFonts &current()
     {
@@ -105,13 +106,13 @@ struct RowFonts
 
     // A tag's label or an avatar's initial laid out for the painter's font and direction, once while
     // they stay: a handful of them repeat on every row.
-    const CentredLine &centred(const QString &text, const QPainter &painter)
+    const DrawnLine &centred(const QString &text, const QPainter &painter)
     {
         auto it = centredLines.find(text);
         if (it == centredLines.end() || !it->second.serves(painter)) {
             if (centredLines.size() >= 512)
                 centredLines.clear();
-            it = centredLines.insert_or_assign(text, CentredLine(text, painter.font(), painter.layoutDirection())).first;
+            it = centredLines.insert_or_assign(text, DrawnLine(text, painter.font(), painter.layoutDirection())).first;
         }
         return it->second;
     }
@@ -217,7 +218,7 @@ public:
             titleFits ? title : QFontMetrics(fonts.title).elidedText(title, Qt::ElideRight, width));
         // The user name laid out once: its advance places the tags, and it is drawn from it.
         p->setFont(fonts.username);
-        const CentredLine username(PlainLabel::isolate(row.member.username), p->font(), p->layoutDirection());
+        const DrawnLine username(PlainLabel::isolate(row.member.username), p->font(), p->layoutDirection());
         const int top = r.top() + verticalPadding + titleHeight + 4;
         for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, top, width, username.advance())) {
             if (!piece.tone) {
