@@ -209,6 +209,35 @@ TEST(CompanyTileName, ANameOfLeftToRightTextIsDrawnAsItsIsolatedSelf)
     }
 }
 
+// A tile's detail line draws a code of left-to-right text without isolate marks: the line comes out
+// as the one with the code isolated, pixel for pixel, whole and cut with "…".
+TEST(CompanyTileDetail, ALeftToRightCodeIsDrawnAsItsIsolatedSelf)
+{
+    const QFont font = textStyle(TextStyle::bodySmall);
+    const QFontMetrics metrics(font);
+    const QString codes[] = { QStringLiteral("CO-100482"), QStringLiteral("C1"), QStringLiteral("ÑANDÚ_7 (sur)"),
+        QStringLiteral("東京-01") };
+    for (const QString &code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        ASSERT_FALSE(PlainLabel::needsIsolation(code));
+        const QString people = QStringLiteral(" · ") + CompanyTiles::peopleText(12);
+        const QString bare = PlainLabel::capped(code) + people, isolated = PlainLabel::isolate(code) + people;
+        for (const int width : { 340, metrics.horizontalAdvance(bare) / 2 }) {
+            const auto drawn = [&](const QString &line) {
+                QImage image(QSize(360, 32), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter p(&image);
+                p.setFont(font);
+                p.setPen(QColor(0x6B, 0x62, 0x7E));
+                p.drawText(QRect(8, 6, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    metrics.elidedText(line, Qt::ElideRight, width));
+                return image;
+            };
+            EXPECT_EQ(kivo::test::differingPixels(drawn(bare), drawn(isolated)), 0) << "at " << width;
+        }
+    }
+}
+
 TEST_F(CompaniesScreenTest, TilesShowPeopleCountsAndLogosOrInitials)
 {
     server.on("GET", "/platform/companies/c1/logo", FakeResponse::text(200, png(), "image/png"));

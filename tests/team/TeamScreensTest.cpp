@@ -3,6 +3,7 @@
 
 #include "core/motion/MotionSettings.h"
 #include "core/theme/AppPalette.h"
+#include "core/theme/TextStyles.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/ConfirmDialog.h"
 #include "core/widgets/CrossFadeStack.h"
@@ -744,6 +745,132 @@ TEST(TeamRowLinesTest, ALabelLaidOutOnceDrawsAsDrawTextCentred)
                     line.draw(p, within);
             });
             EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0);
+        }
+    }
+}
+
+// A row draws a name or a user name of left-to-right text without isolate marks: in the row's fonts
+// it measures and comes out as its isolated self, pixel for pixel, whole and cut with "…", also
+// where a letter is drawn from another font.
+TEST(TeamRowText, ALeftToRightNameIsDrawnAsItsIsolatedSelf)
+{
+    const struct
+    {
+        const char *name;
+        QFont font;
+    } fonts[] = { { "title", textStyle(TextStyle::bodyLarge, 500) }, { "user name", textStyle(TextStyle::bodySmall) } };
+    const QString texts[] = { QStringLiteral("Lucía Fernández 12"), QStringLiteral("Sofía Martín de la Vega 1502 (tú)"),
+        QStringLiteral("persona0"), QStringLiteral("o'neill_ñandú-2026"), QStringLiteral("Zoë 🌻 Šimić"), QStringLiteral("東京 Tanaka") };
+    for (const auto &f : fonts) {
+        const QFontMetrics metrics(f.font);
+        for (const QString &text : texts) {
+            SCOPED_TRACE(std::string(f.name) + ": " + text.toStdString());
+            ASSERT_FALSE(PlainLabel::needsIsolation(text));
+            const QString bare = PlainLabel::capped(text), isolated = PlainLabel::isolate(text);
+            EXPECT_EQ(metrics.horizontalAdvance(bare), metrics.horizontalAdvance(isolated));
+            for (const int width : { 340, metrics.horizontalAdvance(bare) * 2 / 3 }) {
+                const auto drawn = [&](const QString &line) {
+                    QImage image(QSize(360, 32), QImage::Format_RGB32);
+                    image.fill(Qt::white);
+                    QPainter p(&image);
+                    p.setFont(f.font);
+                    p.setPen(QColor(0x1B, 0x12, 0x2E));
+                    p.drawText(QRect(8, 6, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        metrics.elidedText(line, Qt::ElideRight, width));
+                    return image;
+                };
+                EXPECT_EQ(kivo::test::differingPixels(drawn(bare), drawn(isolated)), 0) << "at " << width;
+            }
+        }
+    }
+}
+
+// A piece kept over a plain ground is, pixel for pixel, what drawing it directly paints: a tag (its
+// outline and label), an avatar's disc and initial half a pixel down, an icon, over light and dark
+// grounds, at several places and through a translated or clipped painter; the second time it is
+// copied, not drawn. Over a ground of several colours or through a painter off whole pixels it is
+// drawn directly.
+TEST(TeamRowLinesTest, APieceKeptOverAPlainGroundIsWhatDrawingPaints)
+{
+    QFont tagFont = QGuiApplication::font();
+    tagFont.setPixelSize(11);
+    QFont initialFont = QGuiApplication::font();
+    initialFont.setPixelSize(16);
+    initialFont.setWeight(QFont::DemiBold);
+    const struct
+    {
+        const char *name;
+        QRect rect;
+        std::function<void(QPainter &)> draw;
+    } pieces[] = {
+        { "a tag", QRect(72, 40, 70, 19), [&](QPainter &p) {
+             QColor border(0x7E, 0x22, 0xCE);
+             border.setAlphaF(0.6f);
+             paintTagOutline(p, QRect(72, 40, 70, 19), border, 6);
+             p.setPen(QColor(0x7E, 0x22, 0xCE));
+             p.setFont(tagFont);
+             DrawnLine(QStringLiteral("Encargado"), p.font(), p.layoutDirection()).draw(p, QRect(72, 40, 70, 19));
+         } },
+        { "an avatar", QRect(16, 12, 40, 41), [&](QPainter &p) {
+             const QRectF disc(16, 12.5, 40, 40);
+             paintDisc(p, disc, QColor(0xEE, 0xE8, 0xF6));
+             p.setPen(QColor(0x7E, 0x22, 0xCE));
+             p.setFont(initialFont);
+             DrawnLine(QStringLiteral("Ñ"), p.font(), p.layoutDirection()).draw(p, disc);
+         } },
+        { "an icon", QRect(300, 20, 40, 40), [](QPainter &p) {
+             paintIcon(p, QRectF(300, 20, 40, 40), u"more_vert", QColor(0x6B, 0x62, 0x7E), 24);
+         } },
+    };
+    const struct
+    {
+        const char *name;
+        QRgb ground;
+        bool gradient = false; // a ground of several colours: drawn directly
+        QPoint shift = {}; // the painter's translation
+        QRect clip = {}; // none where empty
+        qreal fraction = 0; // a translation off whole pixels: drawn directly
+    } cases[] = {
+        { "light", qRgb(0xFB, 0xF9, 0xFE) },
+        { "dark", qRgb(0x16, 0x12, 0x1E) },
+        { "translated", qRgb(0xFB, 0xF9, 0xFE), false, { 13, 127 } },
+        { "clipped", qRgb(0xFB, 0xF9, 0xFE), false, { 3, 5 }, QRect(0, 0, 330, 52) },
+        { "several colours", qRgb(0xFB, 0xF9, 0xFE), true },
+        { "off whole pixels", qRgb(0xFB, 0xF9, 0xFE), false, { 2, 3 }, {}, 0.5 },
+    };
+    for (const auto &piece : pieces) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(piece.name) + ", " + c.name);
+            GroundPatches patches;
+            QImage ground(QSize(400, 320), QImage::Format_ARGB32_Premultiplied);
+            ground.fill(c.ground);
+            if (c.gradient)
+                for (int y = 0; y < ground.height(); ++y)
+                    for (int x = 0; x < ground.width(); ++x)
+                        ground.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+            int draws = 0;
+            const auto painting = [&](QImage &image, QPoint at, bool kept) {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.translate(QPointF(c.shift + at) + QPointF(c.fraction, c.fraction));
+                if (!c.clip.isEmpty())
+                    p.setClipRect(c.clip);
+                if (kept)
+                    patches.paint(p, piece.rect.adjusted(-2, -2, 2, 2), QStringLiteral("piece"), [&](QPainter &q) {
+                        ++draws;
+                        piece.draw(q);
+                    });
+                else
+                    piece.draw(p);
+            };
+            for (const QPoint at : { QPoint(0, 0), QPoint(0, 64), QPoint(-3, 100) }) {
+                QImage expected = ground, actual = ground;
+                painting(expected, at, false);
+                painting(actual, at, true);
+                EXPECT_EQ(kivo::test::differingPixels(actual, expected), 0) << "at " << at.x() << ", " << at.y();
+            }
+            const bool direct = c.gradient || c.fraction != 0;
+            EXPECT_EQ(draws, direct ? 3 : 1);
         }
     }
 }

@@ -22,6 +22,8 @@ struct TileFonts
 {
     QFont application, name, line;
     int nameHeight = 0, lineHeight = 0;
+    // The logos of a letter and the chevrons, kept while the fonts stay.
+    mutable GroundPatches patches;
 
     static const TileFonts &current()
     {
@@ -33,6 +35,7 @@ struct TileFonts
             fonts.line = textStyle(TextStyle::bodySmall);
             fonts.nameHeight = QFontMetrics(fonts.name).height();
             fonts.lineHeight = QFontMetrics(fonts.line).height();
+            fonts.patches.clear();
         }
         return fonts;
     }
@@ -85,12 +88,22 @@ void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
     // From cached corners: a stroked round path of a tile's size costs more than the rest of the row.
     paintOutlinedBox(p, card, row == hoveredRow() ? colors.surfaceAlt : colors.surface, colors.border, 14);
     const QRectF logo(card.left() + 16, card.center().y() - 20 + 0.5, 40, 40);
-    CompanyLogo::paint(p, logo, c.name, m_logos->image(c.id), colors);
+    const QImage picture = m_logos->image(c.id);
+    // A logo of a letter and the chevron, which tiles repeat, from the pixels they left over the
+    // same ground; a picture is drawn as it is.
+    const TileFonts &fonts = TileFonts::current();
+    GroundPatches &patches = fonts.patches;
+    if (picture.isNull())
+        patches.paint(p, logo.toAlignedRect().adjusted(-2, -2, 2, 2),
+            QStringLiteral("logo %1 %2 ").arg(colors.surfaceAlt.rgba()).arg(colors.accent.rgba()) + CompanyLogo::initial(c.name),
+            [&](QPainter &q) { CompanyLogo::paint(q, logo, c.name, picture, colors); });
+    else
+        CompanyLogo::paint(p, logo, c.name, picture, colors);
     const QRectF chevron(card.right() - 16 - 24, card.center().y() - 12 + 0.5, 24, 24);
-    paintIcon(p, chevron, u"chevron_right", colors.mutedText, 24);
+    patches.paint(p, chevron.toAlignedRect().adjusted(-2, -2, 2, 2), QStringLiteral("chevron %1").arg(colors.mutedText.rgba()),
+        [&](QPainter &q) { paintIcon(q, chevron, u"chevron_right", colors.mutedText, 24); });
     const int left = int(logo.right()) + 14;
     const int width = std::max(0, int(chevron.left()) - 8 - left);
-    const TileFonts &fonts = TileFonts::current();
     const int top = card.center().y() - (fonts.nameHeight + 4 + fonts.lineHeight) / 2 + 1;
     p.setFont(fonts.name);
     p.setPen(colors.text);
@@ -101,8 +114,12 @@ void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
         elidedToWidth(name, fonts.name, width));
     p.setFont(fonts.line);
     p.setPen(colors.mutedText);
+    // The code so too.
+    const QString detail = PlainLabel::needsIsolation(c.code)
+        ? detailLine(c)
+        : PlainLabel::capped(c.code) + QStringLiteral(" · ") + peopleText(c.members);
     p.drawText(QRect(left, top + fonts.nameHeight + 4, width, fonts.lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        elidedToWidth(detailLine(c), fonts.line, width));
+        elidedToWidth(detail, fonts.line, width));
 }
 
 } // namespace kivo

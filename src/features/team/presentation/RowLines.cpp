@@ -5,12 +5,14 @@
 #include "core/widgets/TextPaint.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <QPixmap>
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace kivo {
@@ -180,6 +182,85 @@ void paintIcon(QPainter &p, const QRectF &rect, QStringView name, const QColor &
     const QRectF box(rect.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
     it->second.second.draw(p, box, Qt::AlignCenter);
     p.restore();
+}
+
+namespace {
+
+// The image a painter draws into, where its engine draws into one directly.
+const QImage *deviceImage(QPainter &p)
+{
+    QPaintEngine *engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return nullptr;
+    const QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<const QImage *>(device);
+}
+
+// The one colour every pixel of at holds, if any.
+std::optional<QRgb> plainGround(const QImage &image, const QRect &at)
+{
+    const uchar *bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    const QRgb ground = reinterpret_cast<const QRgb *>(bits + at.top() * stride)[at.left()];
+    if (qAlpha(ground) != 255)
+        return std::nullopt;
+    for (int y = at.top(); y <= at.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits + y * stride);
+        // Whole rows at a time, without a branch per pixel.
+        QRgb differs = 0;
+        for (int x = at.left(); x <= at.right(); ++x)
+            differs |= line[x] ^ ground;
+        if (differs)
+            return std::nullopt;
+    }
+    return ground;
+}
+
+} // namespace
+
+void GroundPatches::paint(QPainter &p, const QRect &rect, const QString &key, const std::function<void(QPainter &)> &draw)
+{
+    const QImage *image = deviceImage(p);
+    const QTransform t = p.deviceTransform();
+    const bool plainPainter = image && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx())
+        && t.dy() == std::floor(t.dy()) && p.opacity() == 1.0
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver
+        && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)
+        && image->devicePixelRatio() == 1.0 && p.device();
+    const QRect at = rect.translated(int(t.dx()), int(t.dy()));
+    const std::optional<QRgb> ground = plainPainter && !rect.isEmpty() && rect.width() <= keptSide
+            && rect.height() <= keptSide && image->rect().contains(at)
+        ? plainGround(*image, at)
+        : std::nullopt;
+    if (!ground) {
+        draw(p);
+        return;
+    }
+    const int dpi = p.device()->logicalDpiX();
+    const Key k { key, rect.size(), *ground, int(image->format()), int(p.renderHints()), int(p.layoutDirection()), dpi };
+    auto it = m_kept.constFind(k);
+    if (it == m_kept.cend()) {
+        if (m_kept.size() >= 512) // colours in passing would pile up
+            m_kept.clear();
+        QImage patch(rect.size(), image->format());
+        patch.fill(uint(*ground));
+        // The device's resolution: a font sized in points takes the same pixels.
+        patch.setDotsPerMeterX(qRound(dpi / 0.0254));
+        patch.setDotsPerMeterY(qRound(p.device()->logicalDpiY() / 0.0254));
+        QPainter q(&patch);
+        q.setRenderHints(p.renderHints());
+        q.setLayoutDirection(p.layoutDirection());
+        q.setFont(p.font());
+        q.setPen(p.pen());
+        q.setBrush(p.brush());
+        q.translate(-rect.topLeft());
+        draw(q);
+        q.end();
+        it = m_kept.insert(k, std::move(patch));
+    }
+    p.drawImage(rect.topLeft(), *it);
 }
 
 } // namespace kivo

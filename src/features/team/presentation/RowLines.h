@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QString>
 #include <QStringView>
+
+#include <functional>
 
 class QColor;
 class QPainter;
-class QRect;
 class QRectF;
 
 namespace kivo {
@@ -34,5 +39,33 @@ void paintDisc(QPainter &painter, const QRectF &rect, const QColor &color);
 // pixel, from its glyph laid out once per icon, size and direction: a list paints the same icon
 // on every row, and drawText shapes it every time.
 void paintIcon(QPainter &painter, const QRectF &rect, QStringView name, const QColor &color, qreal pixelSize);
+
+// Pieces a list repeats on every row (a tag, an avatar, an icon) painted from the pixels they left
+// the first time over the same plain ground: where every pixel under the piece is one opaque
+// colour, what drawing leaves there depends on that colour alone, so it is kept per piece and
+// ground and copied. Kept over that ground itself, not over a clear picture, it is pixel for pixel
+// what drawing paints. Elsewhere (a ground of several colours, a painter that scales, stands off
+// whole pixels, is translucent or composes otherwise, a device that is no image) it draws directly.
+class GroundPatches
+{
+public:
+    // Paints what draw paints within rect (in the painter's coordinates; draw paints nothing
+    // outside it), in the painter's render hints, direction, font, pen and brush; key names
+    // everything else draw depends on.
+    void paint(QPainter &painter, const QRect &rect, const QString &key, const std::function<void(QPainter &)> &draw);
+    void clear() { m_kept.clear(); }
+
+private:
+    struct Key
+    {
+        QString key;
+        QSize size;
+        QRgb ground;
+        int format, hints, direction, dpi;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.key, key.size.width(), key.size.height(), key.ground); }
+    QHash<Key, QImage> m_kept;
+};
 
 } // namespace kivo

@@ -67,6 +67,14 @@ QColor toneColor(TeamScreen::Tag::Tone tone, const AppPalette &pal)
     return pal.mutedText;
 }
 
+// Service text as a row draws it: isolated only where it could move the text around it. Left-to-
+// right text draws the same without the marks, which most fonts lack: each row's text would be
+// shaped with a fallback font for them.
+QString drawnText(const QString &serviceText)
+{
+    return PlainLabel::needsIsolation(serviceText) ? PlainLabel::isolate(serviceText) : PlainLabel::capped(serviceText);
+}
+
 // The second line's pieces: the user name, then the tags, wrapped 8 apart, lines 4 apart.
 struct Piece
 {
@@ -84,6 +92,7 @@ struct RowFonts
     int titleHeight = 0, tagHeight = 0, usernameHeight = 0;
     QHash<QString, int> tagWidths;
     std::map<QString, DrawnLine> centredLines;
+    GroundPatches patches;
 
     static RowFonts &current()
     {
@@ -100,6 +109,7 @@ struct RowFonts
             fonts.usernameHeight = QFontMetrics(fonts.username).height();
             fonts.tagWidths.clear();
             fonts.centredLines.clear();
+            fonts.patches.clear();
         }
         return fonts;
     }
@@ -143,7 +153,7 @@ std::vector<Piece> layoutPieces(const Member &m, int left, int top, int width, s
         pieces.push_back({ QRect(x, y + (lineHeight - h) / 2, w, h), std::move(text), tone, cut });
         x += w + 8;
     };
-    const QString username = PlainLabel::isolate(m.username);
+    const QString username = drawnText(m.username);
     place((usernameWidth ? *usernameWidth : QFontMetrics(fonts.username).horizontalAdvance(username)) + 1,
         fonts.usernameHeight, username, std::nullopt);
     for (const TeamScreen::Tag &tag : TeamScreen::tagsOf(m))
@@ -201,24 +211,29 @@ public:
         const QRect r = option.rect;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
+        // What every row repeats, from the pixels it left over the same ground.
         const QRectF avatar(r.left() + avatarLeft, r.top() + verticalPadding, avatarSize, avatarSize);
-        paintDisc(*p, avatar, pal.surfaceAlt);
-        p->setPen(pal.accent);
-        p->setFont(fonts.initial);
-        fonts.centred(TeamScreen::initialOf(row.member.displayName), *p).draw(*p, avatar.toRect());
+        const QString initial = TeamScreen::initialOf(row.member.displayName);
+        fonts.patches.paint(*p, avatar.toRect().adjusted(-2, -2, 2, 2),
+            QStringLiteral("avatar %1 %2 ").arg(pal.surfaceAlt.rgba()).arg(pal.accent.rgba()) + initial, [&](QPainter &q) {
+                paintDisc(q, avatar, pal.surfaceAlt);
+                q.setPen(pal.accent);
+                q.setFont(fonts.initial);
+                fonts.centred(initial, q).draw(q, avatar.toRect());
+            });
 
         const int width = textWidth(r, row.actionable);
         const int titleHeight = fonts.titleHeight;
         p->setFont(fonts.title);
         p->setPen(pal.text);
         // Elided only where it may not fit: eliding shapes the text once more.
-        const QString title = TeamScreen::titleOf(row.member, row.own);
+        const QString title = drawnText(row.member.displayName) + (row.own ? QStringLiteral(" (tú)") : QString());
         const bool titleFits = plainlyFits(row.member.displayName + (row.own ? QStringLiteral(" (tú)") : QString()), fonts.title, width);
         p->drawText(QRect(r.left() + textLeft, r.top() + verticalPadding, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
             titleFits ? title : QFontMetrics(fonts.title).elidedText(title, Qt::ElideRight, width));
         // The user name laid out once: its advance places the tags, and it is drawn from it.
         p->setFont(fonts.username);
-        const DrawnLine username(PlainLabel::isolate(row.member.username), p->font(), p->layoutDirection());
+        const DrawnLine username(drawnText(row.member.username), p->font(), p->layoutDirection());
         const int top = r.top() + verticalPadding + titleHeight + 4;
         for (const Piece &piece : layoutPieces(row.member, r.left() + textLeft, top, width, username.advance())) {
             if (!piece.tone) {
@@ -232,16 +247,23 @@ public:
                 continue;
             }
             const QColor c = toneColor(*piece.tone, pal);
-            QColor border = c;
-            border.setAlphaF(0.6f);
             p->setBrush(Qt::NoBrush);
-            paintTagOutline(*p, piece.rect, border, 6);
-            p->setPen(c);
-            p->setFont(fonts.tag);
-            fonts.centred(piece.text, *p).draw(*p, piece.rect);
+            fonts.patches.paint(*p, piece.rect.adjusted(-2, -2, 2, 2),
+                QStringLiteral("tag %1 ").arg(c.rgba()) + piece.text, [&](QPainter &q) {
+                    QColor border = c;
+                    border.setAlphaF(0.6f);
+                    q.setBrush(Qt::NoBrush);
+                    paintTagOutline(q, piece.rect, border, 6);
+                    q.setPen(c);
+                    q.setFont(fonts.tag);
+                    fonts.centred(piece.text, q).draw(q, piece.rect);
+                });
         }
-        if (row.actionable)
-            paintIcon(*p, QRectF(menuRect(r)), u"more_vert", pal.mutedText, 24);
+        if (row.actionable) {
+            const QRect menu = menuRect(r);
+            fonts.patches.paint(*p, menu, QStringLiteral("menu %1").arg(pal.mutedText.rgba()),
+                [&](QPainter &q) { paintIcon(q, QRectF(menu), u"more_vert", pal.mutedText, 24); });
+        }
         if (index.row() + 1 < m_model->rowCount())
             paintDividerLine(*p, r.left() + dividerIndent, r.right(), r.bottom(), pal.border);
         p->restore();
