@@ -856,7 +856,7 @@ TEST(TeamRowLinesTest, APieceKeptOverAPlainGroundIsWhatDrawingPaints)
                 if (!c.clip.isEmpty())
                     p.setClipRect(c.clip);
                 if (kept)
-                    patches.paint(p, piece.rect.adjusted(-2, -2, 2, 2), QStringLiteral("piece"), [&](QPainter &q) {
+                    patches.paint(p, piece.rect.adjusted(-2, -2, 2, 2), { 0, QString::fromLatin1(piece.name) }, [&](QPainter &q) {
                         ++draws;
                         piece.draw(q);
                     });

@@ -95,12 +95,12 @@ void CompanyTiles::paintRow(QPainter &p, const QRect &rect, int row) const
     GroundPatches &patches = fonts.patches;
     if (picture.isNull())
         patches.paint(p, logo.toAlignedRect().adjusted(-2, -2, 2, 2),
-            QStringLiteral("logo %1 %2 ").arg(colors.surfaceAlt.rgba()).arg(colors.accent.rgba()) + CompanyLogo::initial(c.name),
+            { 0, CompanyLogo::initial(c.name), colors.surfaceAlt.rgba(), colors.accent.rgba() },
             [&](QPainter &q) { CompanyLogo::paint(q, logo, c.name, picture, colors); });
     else
         CompanyLogo::paint(p, logo, c.name, picture, colors);
     const QRectF chevron(card.right() - 16 - 24, card.center().y() - 12 + 0.5, 24, 24);
-    patches.paint(p, chevron.toAlignedRect().adjusted(-2, -2, 2, 2), QStringLiteral("chevron %1").arg(colors.mutedText.rgba()),
+    patches.paint(p, chevron.toAlignedRect().adjusted(-2, -2, 2, 2), { 1, {}, colors.mutedText.rgba() },
         [&](QPainter &q) { paintIcon(q, chevron, u"chevron_right", colors.mutedText, 24); });
     const int left = int(logo.right()) + 14;
     const int width = std::max(0, int(chevron.left()) - 8 - left);

@@ -220,7 +220,7 @@ std::optional<QRgb> plainGround(const QImage &image, const QRect &at)
 
 } // namespace
 
-void GroundPatches::paint(QPainter &p, const QRect &rect, const QString &key, const std::function<void(QPainter &)> &draw)
+void GroundPatches::paint(QPainter &p, const QRect &rect, const Name &name, const std::function<void(QPainter &)> &draw)
 {
     const QImage *image = deviceImage(p);
     const QTransform t = p.deviceTransform();
@@ -239,7 +239,7 @@ void GroundPatches::paint(QPainter &p, const QRect &rect, const QString &key, co
         return;
     }
     const int dpi = p.device()->logicalDpiX();
-    const Key k { key, rect.size(), *ground, int(image->format()), int(p.renderHints()), int(p.layoutDirection()), dpi };
+    const Key k { name, rect.size(), *ground, int(image->format()), int(p.renderHints()), int(p.layoutDirection()), dpi };
     auto it = m_kept.constFind(k);
     if (it == m_kept.cend()) {
         if (m_kept.size() >= 512) // colours in passing would pile up

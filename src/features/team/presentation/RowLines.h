@@ -49,22 +49,35 @@ void paintIcon(QPainter &painter, const QRectF &rect, QStringView name, const QC
 class GroundPatches
 {
 public:
+    // What a piece is beside its size, its ground and the painter's state: its kind, its text and
+    // its colours.
+    struct Name
+    {
+        int kind = 0;
+        QString text;
+        QRgb first = 0, second = 0;
+        bool operator==(const Name &) const = default;
+    };
     // Paints what draw paints within rect (in the painter's coordinates; draw paints nothing
-    // outside it), in the painter's render hints, direction, font, pen and brush; key names
+    // outside it), in the painter's render hints, direction, font, pen and brush; name holds
     // everything else draw depends on.
-    void paint(QPainter &painter, const QRect &rect, const QString &key, const std::function<void(QPainter &)> &draw);
+    void paint(QPainter &painter, const QRect &rect, const Name &name, const std::function<void(QPainter &)> &draw);
     void clear() { m_kept.clear(); }
 
 private:
     struct Key
     {
-        QString key;
+        Name name;
         QSize size;
         QRgb ground;
         int format, hints, direction, dpi;
         bool operator==(const Key &) const = default;
     };
-    friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.key, key.size.width(), key.size.height(), key.ground); }
+    friend size_t qHash(const Key &key, size_t seed)
+    {
+        return qHashMulti(seed, key.name.kind, key.name.text, key.name.first, key.name.second, key.size.width(),
+            key.size.height(), key.ground);
+    }
     QHash<Key, QImage> m_kept;
 };
 

@@ -215,7 +215,7 @@ public:
         const QRectF avatar(r.left() + avatarLeft, r.top() + verticalPadding, avatarSize, avatarSize);
         const QString initial = TeamScreen::initialOf(row.member.displayName);
         fonts.patches.paint(*p, avatar.toRect().adjusted(-2, -2, 2, 2),
-            QStringLiteral("avatar %1 %2 ").arg(pal.surfaceAlt.rgba()).arg(pal.accent.rgba()) + initial, [&](QPainter &q) {
+            { 0, initial, pal.surfaceAlt.rgba(), pal.accent.rgba() }, [&](QPainter &q) {
                 paintDisc(q, avatar, pal.surfaceAlt);
                 q.setPen(pal.accent);
                 q.setFont(fonts.initial);
@@ -249,7 +249,7 @@ public:
             const QColor c = toneColor(*piece.tone, pal);
             p->setBrush(Qt::NoBrush);
             fonts.patches.paint(*p, piece.rect.adjusted(-2, -2, 2, 2),
-                QStringLiteral("tag %1 ").arg(c.rgba()) + piece.text, [&](QPainter &q) {
+                { 1, piece.text, c.rgba() }, [&](QPainter &q) {
                     QColor border = c;
                     border.setAlphaF(0.6f);
                     q.setBrush(Qt::NoBrush);
@@ -261,7 +261,7 @@ public:
         }
         if (row.actionable) {
             const QRect menu = menuRect(r);
-            fonts.patches.paint(*p, menu, QStringLiteral("menu %1").arg(pal.mutedText.rgba()),
+            fonts.patches.paint(*p, menu, { 2, {}, pal.mutedText.rgba() },
                 [&](QPainter &q) { paintIcon(q, QRectF(menu), u"more_vert", pal.mutedText, 24); });
         }
         if (index.row() + 1 < m_model->rowCount())
