@@ -2,11 +2,13 @@
 // the days the clocks change), selection by mouse and keys, the agenda, and what assistive
 // technology reads.
 #include "Await.h"
+#include "PixelCount.h"
 
 #include "core/async/ManualScheduler.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/TextPaint.h"
 #include "features/calendar/MonthCalendar.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cmath>
 #include <memory>
 
 using namespace kivo;
@@ -304,6 +307,73 @@ TEST_F(MonthCalendarTest, TheAgendaIsAsTallAsItsPaintedLinesAtEveryWidth)
             ASSERT_EQ(agenda->width(), width);
             EXPECT_EQ(counted, agenda->heightForWidth(width)) << "at " << width;
         }
+    }
+}
+
+// Titles that fit, wrap, are cut at their second line, or only breaking them tells.
+const char *const agendaTitles[] = {
+    "Café",
+    "Revisión del horario de verano con todo el equipo",
+    "Videollamada con el proveedor de café y revisión de las condiciones del contrato del año que viene",
+    "Revisión del horario de verano con todo el equipo de cocina     ",
+    "   Formación de seguridad alimentaria para el turno de la mañana",
+    "Supercalifragilisticoespialidosoextraordinariamenteinterminable y más",
+    "Cata\tde los panes nuevos del obrador y de la masa madre",
+    "مراجعة جدول العمل الصيفي مع فريق المطبخ بأكمله",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiii",
+    "Reunión semanal del equipo (12)",
+    "Pedido a «Harinas del Norte» — entrega el 3/4, ¿vale?",
+};
+
+TEST_F(MonthCalendarTest, TheAgendaCountsEachTitlesLinesAsBreakingItGives)
+{
+    // Lines are counted from the words' widths and broken only for the rows painted: asked at a
+    // width before anything is broken there, every title takes the lines wrapLines gives it.
+    MonthCalendar *c = build(at(2026, 3, 10, 8));
+    QWidget *agenda = c->agenda();
+    const QFont body = textStyle(TextStyle::bodyMedium);
+    const qreal line = QFontMetricsF(body).lineSpacing();
+    const qreal titleLeft = 4 + 18 + 10 + QFontMetricsF(textStyle(TextStyle::labelLarge)).horizontalAdvance(QStringLiteral("00:00")) + 12;
+    for (const char *title : agendaTitles) {
+        SCOPED_TRACE(title);
+        for (int width = 120; width <= 1000; width += 7) {
+            c->setMarks({ mark(at(2026, 3, 10, 9, 0), title), mark(at(2026, 3, 10, 10, 0), "Café") });
+            const qreal room = std::max<qreal>(24, width - titleLeft - 4);
+            qreal expected = 8;
+            for (const char *shown : { title, "Café" })
+                expected += std::max<qreal>(22, wrapLines(PlainLabel::isolate(QString::fromUtf8(shown)), body, room, 2).size() * line) + 12;
+            EXPECT_EQ(agenda->heightForWidth(width), int(std::ceil(expected))) << "at " << width;
+        }
+    }
+}
+
+TEST_F(MonthCalendarTest, TheAgendaPaintedAPartAtATimeShowsWhatItShowsPaintedWhole)
+{
+    // Only the rows painted are broken into lines: a day painted strip by strip, as it scrolls
+    // into sight, shows the same pixels as the day painted whole at once.
+    std::vector<CalendarMark> day;
+    int minute = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const char *title : agendaTitles)
+            day.push_back(mark(at(2026, 3, 10, 9, minute++), title, round % 2 ? "groups" : "notifications"));
+    MonthCalendar *c = build(at(2026, 3, 10, 8));
+    QWidget *agenda = c->agenda();
+    for (const int width : { 260, 420, 777 }) {
+        SCOPED_TRACE(width);
+        c->setMarks(day);
+        const int height = agenda->heightForWidth(width);
+        agenda->resize(width, height);
+        QImage whole(agenda->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        agenda->render(&whole);
+
+        c->setMarks(day);
+        agenda->resize(width, height);
+        QImage parts(agenda->size(), QImage::Format_ARGB32_Premultiplied);
+        parts.fill(Qt::transparent);
+        for (int y = 0; y < height; y += 37)
+            agenda->render(&parts, QPoint(0, y), QRegion(0, y, width, 37));
+        EXPECT_EQ(differingPixels(parts, whole), 0);
     }
 }
 

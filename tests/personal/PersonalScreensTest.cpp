@@ -964,4 +964,18 @@ TEST(PersonalRowLinesTest, SharedAndKeptLinesFollowTheRowsAndTheWidth)
     }
 }
 
+// A line the rows in view share outlives the lines of the rows scrolled by: a long list of
+// titles of their own fills the kept lines again and again.
+TEST(PersonalRowLinesTest, ALineRowsHoldOutlivesTheLinesNoRowHolds)
+{
+    QImage device(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&device);
+    painter.setFont(textStyle(TextStyle::bodyMedium));
+    SharedLines lines;
+    const std::shared_ptr<const DrawnLine> held = lines.line(QStringLiteral("Harina, azúcar, mantequilla."), painter);
+    for (int i = 0; i < 300; ++i)
+        (void)lines.line(QStringLiteral("Lista de la compra (%1)").arg(i), painter);
+    EXPECT_EQ(lines.line(QStringLiteral("Harina, azúcar, mantequilla."), painter).get(), held.get());
+}
+
 } // namespace

@@ -231,6 +231,12 @@ bool plainlyFits(const QString &text, const QFont &font, qreal width)
     return clearlyUnder(estimatedWidth(text, font), width);
 }
 
+bool plainlyWider(const QString &text, const QFont &font, qreal width)
+{
+    const qreal estimate = estimatedWidth(text, font);
+    return estimate > 0 && clearlyOver(estimate, width);
+}
+
 ShapedLine ShapedLine::of(const QString &text, const QFont &font, qreal maxWidth)
 {
     ShapedLine out;

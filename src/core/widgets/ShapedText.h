@@ -42,6 +42,8 @@ private:
 // line of Latin script whose characters' advances add up to well under the width. False where it
 // may not (then only laying it out tells).
 bool plainlyFits(const QString &text, const QFont &font, qreal width);
+// The other way: a plain line of Latin script plainly wider than width on one line of font.
+bool plainlyWider(const QString &text, const QFont &font, qreal width);
 // How many lines wrapLines gives text at width (at most maxLines), counted from its characters'
 // advances without laying it out; -1 where only laying it out tells (a break that is close, a
 // character that may break a line or shape unlike its parts).

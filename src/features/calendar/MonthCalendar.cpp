@@ -9,6 +9,7 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/widgets/ShapedText.h"
 #include "core/widgets/TextPaint.h"
 
 #include <QAccessible>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace kivo {
 
@@ -449,9 +451,8 @@ public:
     const std::vector<CalendarMark> &rows() const { return m_owner->marksOn(m_owner->m_selected); }
     void changed()
     {
-        m_lines.clear();
-        m_linesWidth = -1;
         m_titles.clear();
+        m_plain.clear();
         m_natural.clear();
         m_byWidth.clear();
         QStringList spoken;
@@ -467,23 +468,14 @@ public:
     {
         if (rows().empty())
             return emptyAgendaHeight;
-        // A layout asks at widths the agenda is never painted at: there only the number of lines
-        // of each title counts, and a title plainly narrower or plainly wider than the room is not
-        // broken into lines.
-        const qreal room = roomAt(width);
+        // Every title's number of lines counts, but only the rows painted are broken into lines:
+        // a busy day's titles are mostly out of sight, and a layout asks at widths never painted.
         prepareTitles();
-        const std::vector<QStringList> *lines
-            = width == m_linesWidth && m_lines.size() == m_titles.size() ? &m_lines : nullptr;
+        AtWidth &at = atWidth(width);
         const qreal line = QFontMetricsF(textStyle(TextStyle::bodyMedium)).lineSpacing();
         qreal h = 8;
-        for (std::size_t i = 0; i < m_titles.size(); ++i) {
-            int count = lines ? int((*lines)[i].size()) : plainLineCount(i, room);
-            if (count < 0) {
-                lines = &linesAt(width);
-                count = int((*lines)[i].size());
-            }
-            h += std::max<qreal>(agendaIcon + 4, count * line) + 2 * agendaRowPadding;
-        }
+        for (std::size_t i = 0; i < m_titles.size(); ++i)
+            h += rowHeight(lineCount(i, at), line) + 2 * agendaRowPadding;
         return int(std::ceil(h));
     }
     QSize sizeHint() const override { return { 7 * 48, heightForWidth(width() > 0 ? width() : 7 * 48) }; }
@@ -513,11 +505,14 @@ protected:
         const QFont timeFont = textStyle(TextStyle::labelLarge);
         const qreal timeWidth = timeWidthOf(timeFont);
         const qreal line = QFontMetricsF(body).lineSpacing();
-        const auto &lines = linesAt(width());
+        prepareTitles();
+        const int w = width();
+        AtWidth &at = atWidth(w);
         qreal y = 8;
         for (std::size_t i = 0; i < rows().size(); ++i) {
             const CalendarMark &m = rows()[i];
-            const qreal h = std::max<qreal>(agendaIcon + 4, lines[i].size() * line);
+            const int count = lineCount(i, at);
+            const qreal h = rowHeight(count, line);
             const qreal top = y + agendaRowPadding;
             // Only the rows in the part painted (most of a busy day's are scrolled out of sight);
             // a line of room each way for glyphs that reach out of their line.
@@ -535,8 +530,9 @@ protected:
                 timeText(m.date));
             p.setPen(colors.text);
             const qreal x = titleLeft(timeWidth);
-            const qreal textTop = lines[i].size() * line < h ? top + (h - lines[i].size() * line) / 2 : top;
-            paintLines(p, QRectF(x, textTop, width() - x - 4, h), lines[i], body, Qt::AlignLeft);
+            const QStringList &lines = linesOf(i, at);
+            const qreal textTop = lines.size() * line < h ? top + (h - lines.size() * line) / 2 : top;
+            paintLines(p, QRectF(x, textTop, width() - x - 4, h), lines, body, Qt::AlignLeft);
             y += h + 2 * agendaRowPadding;
         }
     }
@@ -549,33 +545,57 @@ protected:
 
 private:
     static qreal titleLeft(qreal timeWidth) { return 4 + agendaIcon + 10 + timeWidth + 12; }
+    static qreal rowHeight(int lines, qreal line) { return std::max<qreal>(agendaIcon + 4, lines * line); }
 
-    // The titles broken into at most two lines each at width, kept until width or the rows change.
-    // A layout asks at a few widths in turn: a title measured once on one line that is narrower
-    // than the room is that line, without breaking it again.
-    const std::vector<QStringList> &linesAt(int width) const
+    // The titles' lines at one width: counted (0 not yet) and broken (only for rows painted).
+    struct AtWidth
     {
-        if (width == m_linesWidth && m_lines.size() == rows().size())
-            return m_lines;
-        const QFont body = textStyle(TextStyle::bodyMedium);
-        const qreal room = roomAt(width);
-        prepareTitles();
-        m_linesWidth = width;
-        if (auto it = m_byWidth.constFind(width); it != m_byWidth.cend()) {
-            m_lines = *it;
-            return m_lines;
+        qreal room = 0;
+        std::vector<int> counts;
+        std::vector<std::optional<QStringList>> lines;
+    };
+
+    AtWidth &atWidth(int width) const
+    {
+        auto it = m_byWidth.find(width);
+        if (it == m_byWidth.end()) {
+            // A layout asks at a few widths in turn.
+            if (m_byWidth.size() >= 6)
+                m_byWidth.clear();
+            it = m_byWidth.insert(width, AtWidth {});
+            it->room = roomAt(width);
+            it->counts.assign(m_titles.size(), 0);
+            it->lines.resize(m_titles.size());
         }
-        m_lines.clear();
-        for (std::size_t i = 0; i < m_titles.size(); ++i) {
-            if (m_natural[i] >= 0 && m_natural[i] + 1 < room)
-                m_lines.push_back({ m_titles[i].trimmed() });
+        return *it;
+    }
+
+    // The lines title i takes at the width: from its words' widths or its width on one line where that
+    // is sure, else broken into them.
+    int lineCount(std::size_t i, AtWidth &at) const
+    {
+        int &count = at.counts[i];
+        if (count <= 0)
+            count = plainLineCount(i, at.room);
+        if (count <= 0)
+            count = int(linesOf(i, at).size());
+        return count;
+    }
+
+    // Title i broken into at most two lines at the width, the last one cut with "…": as wrapLines
+    // breaks it; a title on one line is that line, without breaking it.
+    const QStringList &linesOf(std::size_t i, AtWidth &at) const
+    {
+        std::optional<QStringList> &lines = at.lines[i];
+        if (!lines) {
+            const qreal room = at.room;
+            const int count = at.counts[i] > 0 ? at.counts[i] : plainLineCount(i, room);
+            if (count == 1)
+                lines = QStringList { m_titles[i].trimmed() };
             else
-                m_lines.push_back(wrapLines(m_titles[i], body, room, 2));
+                lines = wrapLines(m_titles[i], textStyle(TextStyle::bodyMedium), room, 2);
         }
-        if (m_byWidth.size() >= 6)
-            m_byWidth.clear();
-        m_byWidth.insert(width, m_lines);
-        return m_lines;
+        return *lines;
     }
 
     static qreal roomAt(int width)
@@ -584,40 +604,56 @@ private:
         return std::max<qreal>(24, width - titleLeft(timeWidth) - 4);
     }
 
-    // The day's titles isolated and their widths on one line, once for the same rows.
+    // The day's titles isolated, once for the same rows; measured only when asked.
     void prepareTitles() const
     {
         if (m_titles.size() == rows().size())
             return;
         m_titles.clear();
+        m_plain.clear();
         m_natural.clear();
         m_byWidth.clear();
-        const QFontMetricsF metrics(textStyle(TextStyle::bodyMedium));
         for (const CalendarMark &m : rows()) {
             m_titles.push_back(PlainLabel::isolate(m.title));
-            if (!unbroken(m_titles.back())) {
-                m_natural.push_back(-1);
-                continue;
-            }
             // Measured without the isolate's marks where they only stand around it: they take no
             // room, and a fallback font looked up for them costs more than the title.
             const QString capped = PlainLabel::capped(m.title);
-            m_natural.push_back(metrics.horizontalAdvance(withoutDirectionMarks(capped) ? capped : m_titles.back()));
+            const bool plain = unbroken(m_titles.back()) && withoutDirectionMarks(capped);
+            m_plain.push_back(plain ? capped : QString());
+            m_natural.push_back(unbroken(m_titles.back()) ? -2 : -1);
         }
     }
 
-    // The lines title i takes at room without breaking it: one where it fits on a line as linesAt
-    // takes it, two (the most it shows) where its one line is plainly wider than the room (the
-    // isolate's closing mark keeps its spaces from hanging out of the line); -1 where only breaking
-    // it tells.
+    // Title i's width on one line (-1: only breaking it tells), measured once.
+    qreal natural(std::size_t i) const
+    {
+        if (m_natural[i] == -2) {
+            const QFontMetricsF metrics(textStyle(TextStyle::bodyMedium));
+            m_natural[i] = metrics.horizontalAdvance(m_plain[i].isNull() ? m_titles[i] : m_plain[i]);
+        }
+        return m_natural[i];
+    }
+
+    // The lines title i takes at room without breaking it: as its words' widths add up (countedLines),
+    // else one where it fits on a line as linesOf takes it, two (the most it shows) where its one
+    // line is plainly wider than the room (the isolate's closing mark keeps its spaces from hanging
+    // out of the line); -1 where only breaking it tells.
     int plainLineCount(std::size_t i, qreal room) const
     {
-        const qreal natural = m_natural[i];
-        if (natural < 0)
+        if (!m_plain[i].isEmpty()) {
+            const QFont body = textStyle(TextStyle::bodyMedium);
+            if (plainlyWider(m_plain[i], body, room))
+                return 2;
+            const int counted = countedLines(m_plain[i], body, room, 2);
+            if (counted > 0)
+                return counted;
+        }
+        const qreal width = natural(i);
+        if (width < 0)
             return -1;
-        if (natural + 1 < room)
+        if (width + 1 < room)
             return 1;
-        if (natural > room + 2)
+        if (width > room + 2)
             return 2;
         return -1;
     }
@@ -632,13 +668,13 @@ private:
     }
 
     MonthCalendar *m_owner;
-    mutable std::vector<QStringList> m_lines;
-    mutable int m_linesWidth = -1;
-    // The day's titles isolated, and their widths on one line (-1: only breaking them tells).
+    // The day's titles isolated; the same capped, where they are measured without the marks (else
+    // null); and their widths on one line (-2 not measured yet, -1 only breaking them tells).
     mutable std::vector<QString> m_titles;
+    mutable std::vector<QString> m_plain;
     mutable std::vector<qreal> m_natural;
     // The lines at the last few widths asked, for the same titles.
-    mutable QHash<int, std::vector<QStringList>> m_byWidth;
+    mutable QHash<int, AtWidth> m_byWidth;
 };
 
 // --- The calendar ---------------------------------------------------------------------------------

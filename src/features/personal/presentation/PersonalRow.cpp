@@ -233,8 +233,13 @@ std::shared_ptr<const DrawnLine> SharedLines::line(const QString &text, const QP
     auto found = m_lines.constFind(text);
     if (found != m_lines.cend() && (*found)->serves(painter))
         return *found;
-    if (found == m_lines.cend() && m_lines.size() >= kept)
-        m_lines.clear();
+    if (found == m_lines.cend() && m_lines.size() >= kept) {
+        // Full: the lines no row holds go (most are the titles of rows scrolled by, each its
+        // own); the ones the rows in view share stay, else every one of them is shaped again.
+        m_lines.removeIf([](decltype(m_lines)::iterator entry) { return entry.value().use_count() == 1; });
+        if (m_lines.size() >= kept)
+            m_lines.clear();
+    }
     auto line = std::make_shared<const DrawnLine>(text, painter.font(), painter.layoutDirection());
     m_lines.insert(text, line);
     return line;

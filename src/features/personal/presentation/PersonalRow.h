@@ -48,7 +48,8 @@ struct PersonalRow
 };
 
 // Lines laid out for painting, shared by the rows of one list: the labels many rows repeat (a due
-// time, a routine's days, a body) are shaped once for all of them. Bounded; cleared when full.
+// time, a routine's days, a body) are shaped once for all of them. Bounded: when full, the lines
+// no row holds go, or all of them where every one is held.
 class SharedLines
 {
 public:
