@@ -186,15 +186,24 @@ qint64 voluntarySwitches(const QString &statusFile)
     return 0;
 }
 
-// The voluntary context switches of a process's main thread and of its other threads (a thread that
-// ends meanwhile takes its own out of the sum).
-std::pair<qint64, qint64> wakesOf(long pid)
+// The voluntary context switches of each thread of a process.
+QHash<long, qint64> switchesOf(long pid)
+{
+    QHash<long, qint64> w;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        w.insert(tid.toLong(), voluntarySwitches(tasks + QLatin1Char('/') + tid + QStringLiteral("/status")));
+    return w;
+}
+
+// What the main thread and the other threads (those there at both ends: the thread pool's end when
+// idle) switched between two readings.
+std::pair<qint64, qint64> wakesBetween(long pid, const QHash<long, qint64> &before, const QHash<long, qint64> &after)
 {
     std::pair<qint64, qint64> w { 0, 0 };
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const qint64 n = voluntarySwitches(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"));
-        (tid.toLong() == pid ? w.first : w.second) += n;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.contains(it.key()))
+            (it.key() == pid ? w.first : w.second) += it.value() - before.value(it.key());
     }
     return w;
 }
@@ -391,16 +400,16 @@ Measured measure(const char *name, const std::function<void(QWidget *, ProviderC
     const double before = cpuSeconds();
     const double uiBefore = threadCpuSeconds(getpid());
     const double xBefore = cpuSecondsOf(xserverPid);
-    const auto wakesBefore = wakesOf(getpid());
-    const auto xWakesBefore = wakesOf(xserverPid);
+    const auto wakesBefore = switchesOf(getpid());
+    const auto xWakesBefore = switchesOf(xserverPid);
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     QApplication::exec();
     CALLGRIND_DUMP_STATS_AT(name);
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    const auto wakes = wakesOf(getpid());
-    const auto xWakes = wakesOf(xserverPid);
+    const auto wakes = wakesBetween(getpid(), wakesBefore, switchesOf(getpid()));
+    const auto xWakes = wakesBetween(xserverPid, xWakesBefore, switchesOf(xserverPid));
     Measured m;
     const double x = cpuSecondsOf(xserverPid) - xBefore;
     m.share = 100.0 * (cpuSeconds() - before + x) / elapsed;
@@ -408,9 +417,9 @@ Measured measure(const char *name, const std::function<void(QWidget *, ProviderC
     m.uiShare = 100.0 * (threadCpuSeconds(getpid()) - uiBefore) / elapsed;
     m.frames = mascotFrames(window) - framesBefore;
     m.seconds = elapsed;
-    m.uiWakes = wakes.first - wakesBefore.first;
-    m.otherWakes = wakes.second - wakesBefore.second;
-    m.xWakes = xWakes.first + xWakes.second - xWakesBefore.first - xWakesBefore.second;
+    m.uiWakes = wakes.first;
+    m.otherWakes = wakes.second;
+    m.xWakes = xWakes.first + xWakes.second;
     return m;
 }
 
