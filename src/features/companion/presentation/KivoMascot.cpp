@@ -360,12 +360,21 @@ bool KivoMascot::looksDifferent(const Basis &basis, const Frame &a, const Frame 
 
 void KivoMascot::refresh()
 {
-    if (m_hasPainted && !looksDifferent(computeFrame(), m_painted))
+    if (!m_hasPainted) {
+        update();
         return;
-    if (m_hasPainted && m_paintedCover && !underEffect()) {
+    }
+    const Basis b = basis();
+    const Frame next = computeFrame(b, floatValue(), m_motion);
+    if (!looksDifferent(b, next, m_painted))
+        return;
+    const bool moving = underEffect();
+    // The float and the loop tick in the same frame: the second finds its part asked for already.
+    if (m_hasTarget && next == m_target && !moving)
+        return;
+    if (m_paintedCover && !moving) {
         // Both frames blit one picture: what differs lies in their pictures' visible boxes. Under
         // an effect (a transition) the whole mascot is repainted: the effect may move its parts.
-        const Frame next = computeFrame();
         if (const std::optional<QRect> to = coverOf(next)) {
             const QRect part = (*m_paintedCover | *to) & rect();
             m_target = next;
