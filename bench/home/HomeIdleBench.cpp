@@ -1,5 +1,5 @@
 // bench_home_idle [--seconds N] [--limit RATIO] [--share-limit PERCENT] [--hour H] [--xserver PID]
-// [--only overview|desktop]: the 1200 × 800 signed-in window left alone after its entrance, with the
+// [--only overview|desktop] [--floor N]: the 1200 × 800 signed-in window left alone after its entrance, with the
 // business overview and with the desktop home, against a window of the same size holding only the
 // same MascotActor, in the same run. Prints each one's share of one core and exits 1 when a home
 // takes more than RATIO (1.25 by default) times its mascot alone, or more than PERCENT of one core (no
@@ -9,6 +9,8 @@
 // resting page. Offscreen unless QT_QPA_PLATFORM says otherwise; under an X server, --xserver counts
 // that server's CPU time in. Beside the shares it prints the frames of the mascot in that time, and
 // under callgrind (bench/home/count) it counts only that time, one dump per window.
+// With --floor N it measures instead the desktop home against its floor (bench/home/floor), N
+// alternated pairs, and --limit is the highest ratio of the home's median to the floor's.
 
 #include "app/ItemCounts.h"
 #include "app/ItemReloads.h"
@@ -436,7 +438,7 @@ void printMeasured(const char *what, int round, const Measured &m)
 // kept) and, in the mascot's place, a bare widget repainting the same parts with the same pictures
 // at the same moments, recorded first from the home on a clock moved by hand. Alternately, ours
 // first in odd rounds.
-int floorRuns(const Account &account, int hour, int seconds, int rounds)
+int floorRuns(const Account &account, int hour, int seconds, int rounds, double limit)
 {
     const auto build = [&](QWidget *w, ProviderContainer &c) { w->layout()->addWidget(new HomeScreen(c, account, w)); };
     constexpr int warmMs = 4000;
@@ -474,10 +476,11 @@ int floorRuns(const Account &account, int hour, int seconds, int rounds)
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
-    std::printf("median: home %.2f %% (%.2f-%.2f), floor %.2f %% (%.2f-%.2f)\n", median(ours),
+    const double ratio = median(floor) > 0 ? median(ours) / median(floor) : 0;
+    std::printf("median: home %.2f %% (%.2f-%.2f), floor %.2f %% (%.2f-%.2f); ratio %.2f (limit %.2f)\n", median(ours),
         *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()), median(floor),
-        *std::min_element(floor.begin(), floor.end()), *std::max_element(floor.begin(), floor.end()));
-    return 0;
+        *std::min_element(floor.begin(), floor.end()), *std::max_element(floor.begin(), floor.end()), ratio, limit);
+    return ratio <= limit ? 0 : 1;
 }
 
 } // namespace
@@ -528,7 +531,7 @@ int main(int argc, char **argv)
         { "desktop home (owner)", account("Olga Ruiz", "owner", { "work.assigned", "team.view", "reports.view" }), 190 },
     };
     if (const int rounds = parser.value(QStringLiteral("floor")).toInt(); rounds > 0)
-        return floorRuns(pairs[1].account, parser.value(QStringLiteral("hour")).toInt(), seconds, rounds);
+        return floorRuns(pairs[1].account, parser.value(QStringLiteral("hour")).toInt(), seconds, rounds, limit);
     bool ok = true;
     for (const Pair &p : pairs) {
         if (!only.isEmpty() && !QString::fromLatin1(p.name).contains(only))
