@@ -24,6 +24,8 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include "PixelCount.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -713,6 +715,57 @@ TEST_F(KivoMascotTest, AFrameBlittingOnePictureRepaintsItsBoxAndShowsWhatAWholeR
         EXPECT_EQ(mismatches, 0) << "of " << frames << " frames";
         const double whole = double(mascot->width()) * mascot->height();
         EXPECT_LT(double(painted) / (frames * whole), c.mostShare);
+    }
+}
+
+// A covering mascot over a page that paints all of itself keeps its patch opaque, copied under each
+// frame, in an opaque window and in a see-through one: every frame shows what the same mascot
+// see-through, with the page painted by Qt under it, shows at the same moment.
+TEST_F(KivoMascotTest, ACoveringMascotShowsFrameByFrameWhatASeeThroughOneShows)
+{
+    ScopedMotionSettings motion(false);
+    struct Case
+    {
+        const char *name;
+        bool translucentWindow;
+    };
+    const Case cases[] = {
+        { "opaque window", false },
+        { "see-through window", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Side
+        {
+            StripedPage window;
+            MascotActor *actor = nullptr;
+        };
+        Side covering, seeThrough;
+        for (Side *side : { &covering, &seeThrough }) {
+            if (c.translucentWindow)
+                side->window.setAttribute(Qt::WA_TranslucentBackground);
+            side->actor = new MascotActor(MascotExpression::working, 190, &side->window);
+            side->actor->mascot()->setCoversBackdrop(side == &covering);
+            side->actor->move(13, 9);
+            side->window.resize(side->actor->width() + 30, side->actor->height() + 24);
+            side->window.show();
+        }
+        run(clock, 1200ms);
+        const auto shown = [](QWidget &window) {
+            return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        EXPECT_TRUE(covering.actor->mascot()->backdropIsOpaque());
+        int frames = 0, mismatches = 0;
+        for (int step = 0; step < 300; ++step) {
+            const int before = covering.actor->mascot()->paintCount();
+            run(clock, 16ms);
+            if (covering.actor->mascot()->paintCount() == before)
+                continue;
+            ++frames;
+            mismatches += test::differingPixels(shown(covering.window), shown(seeThrough.window)) != 0;
+        }
+        EXPECT_GT(frames, 20);
+        EXPECT_EQ(mismatches, 0) << "of " << frames << " frames";
     }
 }
 

@@ -57,6 +57,25 @@ QAccessibleInterface *mascotAccessible(const QString &className, QObject *object
     return new MascotPicture(static_cast<QWidget *>(object));
 }
 
+// The picture in an opaque format when every pixel of it is opaque: drawn, it is then copied instead
+// of blended, with the same pixels (an opaque pixel drawn over anything is itself).
+QPixmap opaqueIfWhole(const QPixmap &picture)
+{
+    const QImage image = picture.toImage();
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return picture;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return picture;
+        }
+    }
+    QPixmap opaque = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+    opaque.setDevicePixelRatio(picture.devicePixelRatio());
+    return opaque;
+}
+
 QTransform about(const QPointF &origin, const QTransform &t)
 {
     return QTransform::fromTranslate(-origin.x(), -origin.y()) * t
@@ -341,12 +360,21 @@ bool KivoMascot::looksDifferent(const Basis &basis, const Frame &a, const Frame 
 
 void KivoMascot::refresh()
 {
-    if (m_hasPainted && !looksDifferent(computeFrame(), m_painted))
+    if (!m_hasPainted) {
+        update();
         return;
-    if (m_hasPainted && m_paintedCover && !underEffect()) {
+    }
+    const Basis b = basis();
+    const Frame next = computeFrame(b, floatValue(), m_motion);
+    if (!looksDifferent(b, next, m_painted))
+        return;
+    const bool moving = underEffect();
+    // The float and the loop tick in the same frame: the second finds its part asked for already.
+    if (m_hasTarget && next == m_target && !moving)
+        return;
+    if (m_paintedCover && !moving) {
         // Both frames blit one picture: what differs lies in their pictures' visible boxes. Under
         // an effect (a transition) the whole mascot is repainted: the effect may move its parts.
-        const Frame next = computeFrame();
         if (const std::optional<QRect> to = coverOf(next)) {
             const QRect part = (*m_paintedCover | *to) & rect();
             m_target = next;
@@ -596,6 +624,9 @@ void KivoMascot::paintBackdrop(QPainter &painter)
                 root ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
         }
         p.end();
+        // A page that paints all of itself leaves an opaque patch: copied under every frame, not
+        // blended.
+        m_backdrop = opaqueIfWhole(m_backdrop);
         m_takingBackdrop = false;
         m_backdropAt = at;
         m_backdropBaseSize = base->size();

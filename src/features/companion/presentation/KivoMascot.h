@@ -48,6 +48,8 @@ public:
     bool coversBackdrop() const { return m_coversBackdrop; }
     // Times the patch under it was taken (tests).
     int backdropTakes() const { return m_backdropTakes; }
+    // Whether the patch kept is in an opaque format, copied under each frame (tests).
+    bool backdropIsOpaque() const { return !m_backdrop.isNull() && !m_backdrop.hasAlphaChannel(); }
 
     // The transform that places the picture box now (tests).
     QTransform pictureTransform() const;
