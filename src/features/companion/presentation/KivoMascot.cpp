@@ -517,6 +517,9 @@ const KivoMascot::FramePicture &KivoMascot::framePicture(const Frame &frame)
     m_visibleBoxes.remove(scaled.cacheKey());
     QPixmap picture = visible.isEmpty() ? QPixmap() : scaled.copy(visible);
     picture.setDevicePixelRatio(ratio);
+    // All of what is kept is visible: its box needs no second look.
+    if (!picture.isNull() && m_visibleBoxes.size() < 64)
+        m_visibleBoxes.insert(picture.cacheKey(), QRect(QPoint(0, 0), picture.size()));
     ++m_frameRenders;
     // A pulse or a breath passes through about a dozen sizes; a squash adds a few.
     constexpr qsizetype kept = 24;
