@@ -65,7 +65,7 @@ QImage drawn(const Look &look, const std::function<void(QPainter &)> &draw)
     return img;
 }
 
-// A kept shadow is drawn from its corners and one column and row of its edges: the same pixels as
+// A kept shadow is drawn from its corners and a few columns and rows of its edges: the same pixels as
 // its whole picture drawn as it is, at its first draw and once kept, in every look.
 TEST(ShadowPiecesTest, AKeptShadowDrawsThePixelsOfItsWholePicture)
 {
@@ -95,12 +95,12 @@ TEST(ShadowPiecesTest, AKeptCardShadowHoldsLittleOfItsWholePicture)
     QImage img(520, 300, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    const Shape &tile = shapes[0];
-    ShadowPainter::paint(p, tile.rect, tile.radius, tile.shadow);
-    ShadowPainter::paint(p, tile.rect, tile.radius, tile.shadow);
+    const Shape &bar = shapes[1];
+    ShadowPainter::paint(p, bar.rect, bar.radius, bar.shadow);
+    ShadowPainter::paint(p, bar.rect, bar.radius, bar.shadow);
     ASSERT_EQ(ShadowPainter::keptCount(), 1);
-    // Blur 24 reaches 44 pixels out: the whole picture is 348 x 208.
-    const qsizetype whole = qsizetype(348) * 208 * 4;
+    // Blur 24 reaches 44 pixels out: the whole picture is 508 x 144.
+    const qsizetype whole = qsizetype(508) * 144 * 4;
     EXPECT_LT(ShadowPainter::keptBytes(), whole / 2);
     EXPECT_GT(ShadowPainter::keptBytes(), 0);
 }

@@ -121,18 +121,26 @@ std::pair<int, int> equalRun(int count, Equal equal)
 }
 
 // A blurred shadow and the shape it was made for. Past its corners a shadow's columns are all
-// alike, and so are its rows past them: only one of each run is kept (most of a card's shadow),
-// and the picture is drawn in nine pieces, the runs stretched, the same pixels as the whole one.
+// alike, and so are its rows past them: of each run only a few are kept (most of a card's shadow),
+// and the picture is drawn in nine pieces, the runs by repeating what is kept of them as it is, the
+// same pixels as the whole one and the same plain blits.
 struct Shadow
 {
-    QPixmap kept; // the picture with each run of equal middle columns and rows kept once
+    // How much of a run is kept: wide enough that a run takes a few blits, not one per pixel.
+    static constexpr int runKept = 16;
+
+    QPixmap kept; // the picture with each run of equal middle columns and rows cut to runKept
     QSize whole; // the whole picture's size, device pixels
     int left = 0, top = 0; // the columns and rows before the runs
     int right = 0, bottom = 0; // those after them
+    int runW = 1, runH = 1; // the runs' lengths in the whole picture
     qreal dpr = 1;
     QSizeF size;
     qreal radius = 0;
     mutable QPixmap assembled; // the whole picture, while a draw that cannot take pieces needs it
+
+    int keptW() const { return std::min(runW, runKept); }
+    int keptH() const { return std::min(runH, runKept); }
 
     static std::shared_ptr<Shadow> of(const QImage &picture, QSizeF size, qreal radius, qreal dpr)
     {
@@ -154,15 +162,19 @@ struct Shadow
         const auto [firstRow, lastRow] = equalRun(h, row);
         s->whole = picture.size();
         s->left = firstColumn;
+        s->runW = lastColumn - firstColumn + 1;
         s->right = w - 1 - lastColumn;
         s->top = firstRow;
+        s->runH = lastRow - firstRow + 1;
         s->bottom = h - 1 - lastRow;
-        QImage kept(s->left + 1 + s->right, s->top + 1 + s->bottom, QImage::Format_ARGB32_Premultiplied);
+        const int kw = s->left + s->keptW(), kh = s->top + s->keptH();
+        QImage kept(kw + s->right, kh + s->bottom, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < kept.height(); ++y) {
-            const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(s->wholeOf(y, true)));
+            const int from = y < kh ? y : y - kh + h - s->bottom;
+            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(from));
             auto *to = reinterpret_cast<QRgb *>(kept.scanLine(y));
-            std::memcpy(to, from, size_t(s->left + 1) * 4);
-            std::memcpy(to + s->left + 1, from + w - s->right, size_t(s->right) * 4);
+            std::memcpy(to, line, size_t(kw) * 4);
+            std::memcpy(to + kw, line + w - s->right, size_t(s->right) * 4);
         }
         s->kept = QPixmap::fromImage(kept);
         s->kept.setDevicePixelRatio(dpr);
@@ -172,15 +184,6 @@ struct Shadow
         return s;
     }
 
-    // The whole picture's row (or column) a kept one stands for (the first of a run).
-    int wholeOf(int kept, bool isRow) const
-    {
-        const int before = isRow ? top : left;
-        const int total = isRow ? whole.height() : whole.width();
-        const int after = isRow ? bottom : right;
-        return kept <= before ? kept : total - after + (kept - before - 1);
-    }
-
     // The whole picture, made again from the kept one.
     const QPixmap &picture() const
     {
@@ -188,14 +191,14 @@ struct Shadow
             return assembled;
         const QImage from = kept.toImage();
         QImage to(whole, QImage::Format_ARGB32_Premultiplied);
-        const int run = whole.width() - left - right;
+        const int kw = left + keptW(), kh = top + keptH();
         for (int y = 0; y < whole.height(); ++y) {
-            const int ky = y < top ? y : y < whole.height() - bottom ? top : y - (whole.height() - bottom) + top + 1;
+            const int ky = y < top ? y : y < top + runH ? top : y - (top + runH) + kh;
             const auto *line = reinterpret_cast<const QRgb *>(from.constScanLine(ky));
             auto *out = reinterpret_cast<QRgb *>(to.scanLine(y));
             std::memcpy(out, line, size_t(left) * 4);
-            std::fill(out + left, out + left + run, line[left]);
-            std::memcpy(out + left + run, line + left + 1, size_t(right) * 4);
+            std::fill(out + left, out + left + runW, line[left]);
+            std::memcpy(out + left + runW, line + kw, size_t(right) * 4);
         }
         assembled = QPixmap::fromImage(to);
         assembled.setDevicePixelRatio(dpr);
@@ -218,25 +221,29 @@ struct Shadow
             return;
         }
         assembled = QPixmap();
-        // Each piece lands on whole pixels: a stretched run repeats its one column or row.
+        // Every piece is a plain blit of kept pixels onto whole pixels; a run repeats its kept part.
         const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
         const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        const int runW = whole.width() - left - right;
-        const int runH = whole.height() - top - bottom;
-        const int xs[] = { 0, left, left + runW }, ws[] = { left, runW, right }, kxs[] = { 0, left, left + 1 },
-                  kws[] = { left, 1, right };
-        const int ys[] = { 0, top, top + runH }, hs[] = { top, runH, bottom }, kys[] = { 0, top, top + 1 },
-                  khs[] = { top, 1, bottom };
-        for (int j = 0; j < 3; ++j) {
-            if (hs[j] <= 0)
-                continue;
-            for (int i = 0; i < 3; ++i) {
-                if (ws[i] <= 0)
-                    continue;
-                painter.drawPixmap(QRectF(at.x() + xs[i], at.y() + ys[j], ws[i], hs[j]), kept,
-                    QRectF(kxs[i], kys[j], kws[i], khs[j]));
+        struct Band
+        {
+            int at, length, from, kept;
+        };
+        const Band across[] = { { 0, left, 0, left }, { left, runW, left, keptW() },
+            { left + runW, right, left + keptW(), right } };
+        const Band down[] = { { 0, top, 0, top }, { top, runH, top, keptH() },
+            { top + runH, bottom, top + keptH(), bottom } };
+        for (const Band &row : down) {
+            for (int y = 0; y < row.length; y += row.kept) {
+                const int h = std::min(row.kept, row.length - y);
+                for (const Band &column : across) {
+                    for (int x = 0; x < column.length; x += column.kept) {
+                        const int w = std::min(column.kept, column.length - x);
+                        painter.drawPixmap(QRectF(at.x() + column.at + x, at.y() + row.at + y, w, h), kept,
+                            QRectF(column.from, row.from, w, h));
+                    }
+                }
             }
         }
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);

@@ -12,7 +12,7 @@ namespace kivo {
 // and colour once a shape is drawn twice at the same size, so a widget that repaints pays only for
 // a blit; a shape that changes size every frame (an entrance) stretches the last shadow of its blur
 // and colour instead of blurring each frame, and leaves nothing in the cache. Of a kept shadow only
-// its corners and one column and row of its edges are kept: the rest of a card's shadow repeats them.
+// its corners and a few columns and rows of its edges are kept: the rest of a card's shadow repeats them.
 class ShadowPainter
 {
 public:
