@@ -106,3 +106,53 @@ TEST(ShadowPiecesTest, AKeptCardShadowHoldsLittleOfItsWholePicture)
 }
 
 } // namespace shadowpieces
+
+#include <QCoreApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace shadowpieces {
+
+// A card's shadow on a page, moved within its window.
+class ShadowedPage : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(248, 245, 255));
+        ShadowPainter::paint(p, QRectF(50, 40, 300, 110), 22, AppGlow::soft(0.7).front());
+    }
+};
+
+// A repaint of a patch blits only the pieces in it: the window then shows what a whole repaint
+// shows, wherever the patch falls.
+TEST(ShadowPiecesTest, APatchRepaintedShowsWhatAWholeRepaintShows)
+{
+    ShadowPainter::clearCache();
+    QWidget window;
+    window.resize(460, 260);
+    auto *page = new ShadowedPage(&window);
+    page->setGeometry(17, 11, 420, 230);
+    window.show();
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    page->repaint();
+    page->repaint();
+    const QImage whole = shown();
+    for (const QRect patch : { QRect(0, 0, 30, 30), QRect(120, 20, 40, 200), QRect(300, 120, 100, 60),
+             QRect(60, 60, 240, 60) }) {
+        SCOPED_TRACE(patch.x());
+        // The page fills the patch before its shadow: a piece left out would show as a hole.
+        page->repaint(patch);
+        EXPECT_EQ(test::differingPixels(shown(), whole), 0);
+    }
+}
+
+} // namespace shadowpieces

@@ -127,7 +127,7 @@ std::pair<int, int> equalRun(int count, Equal equal)
 struct Shadow
 {
     // How much of a run is kept: wide enough that a run takes a few blits, not one per pixel.
-    static constexpr int runKept = 16;
+    static constexpr int runKept = 32;
 
     QPixmap kept; // the picture with each run of equal middle columns and rows cut to runKept
     QSize whole; // the whole picture's size, device pixels
@@ -234,14 +234,26 @@ struct Shadow
             { left + runW, right, left + keptW(), right } };
         const Band down[] = { { 0, top, 0, top }, { top, runH, top, keptH() },
             { top + runH, bottom, top + keptH(), bottom } };
+        // Only the pieces in the part painted: a repaint of a small patch blits one or two.
+        QRect painted = painter.paintEngine()->systemClip().boundingRect();
+        if (painter.hasClipping())
+            painted = painted.isEmpty() ? toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect()
+                                        : painted & toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect();
+        const QPoint origin = landing.toPoint();
+        const auto inSight = [&](int x, int y, int w, int h) {
+            return painted.isEmpty() ? !painter.hasClipping() : painted.intersects(QRect(origin.x() + x, origin.y() + y, w, h));
+        };
         for (const Band &row : down) {
             for (int y = 0; y < row.length; y += row.kept) {
                 const int h = std::min(row.kept, row.length - y);
+                if (!inSight(0, row.at + y, whole.width(), h))
+                    continue;
                 for (const Band &column : across) {
                     for (int x = 0; x < column.length; x += column.kept) {
                         const int w = std::min(column.kept, column.length - x);
-                        painter.drawPixmap(QRectF(at.x() + column.at + x, at.y() + row.at + y, w, h), kept,
-                            QRectF(column.from, row.from, w, h));
+                        if (inSight(column.at + x, row.at + y, w, h))
+                            painter.drawPixmap(QRectF(at.x() + column.at + x, at.y() + row.at + y, w, h), kept,
+                                QRectF(column.from, row.from, w, h));
                     }
                 }
             }
