@@ -95,12 +95,12 @@ TEST(ShadowPiecesTest, AKeptCardShadowHoldsLittleOfItsWholePicture)
     QImage img(520, 300, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    const Shape &bar = shapes[1];
-    ShadowPainter::paint(p, bar.rect, bar.radius, bar.shadow);
-    ShadowPainter::paint(p, bar.rect, bar.radius, bar.shadow);
+    const Shape &card = shapes[3];
+    ShadowPainter::paint(p, card.rect, card.radius, card.shadow);
+    ShadowPainter::paint(p, card.rect, card.radius, card.shadow);
     ASSERT_EQ(ShadowPainter::keptCount(), 1);
-    // Blur 24 reaches 44 pixels out: the whole picture is 508 x 144.
-    const qsizetype whole = qsizetype(508) * 144 * 4;
+    // Blur 10 reaches 19 pixels out: the whole picture is 418 x 188.
+    const qsizetype whole = qsizetype(418) * 188 * 4;
     EXPECT_LT(ShadowPainter::keptBytes(), whole / 2);
     EXPECT_GT(ShadowPainter::keptBytes(), 0);
 }

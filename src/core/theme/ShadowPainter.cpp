@@ -126,8 +126,10 @@ std::pair<int, int> equalRun(int count, Equal equal)
 // same pixels as the whole one and the same plain blits.
 struct Shadow
 {
-    // How much of a run is kept: wide enough that a run takes a few blits, not one per pixel.
+    // How much of a run is kept: at least this much, and a third of a long run, so that a run
+    // takes at most three blits (each costs about what a few thousand pixels do).
     static constexpr int runKept = 32;
+    static int keptOf(int run) { return std::min(run, std::max(runKept, (run + 2) / 3)); }
 
     QPixmap kept; // the picture with each run of equal middle columns and rows cut to runKept
     QSize whole; // the whole picture's size, device pixels
@@ -139,8 +141,8 @@ struct Shadow
     qreal radius = 0;
     mutable QPixmap assembled; // the whole picture, while a draw that cannot take pieces needs it
 
-    int keptW() const { return std::min(runW, runKept); }
-    int keptH() const { return std::min(runH, runKept); }
+    int keptW() const { return keptOf(runW); }
+    int keptH() const { return keptOf(runH); }
 
     static std::shared_ptr<Shadow> of(const QImage &picture, QSizeF size, qreal radius, qreal dpr)
     {
