@@ -770,3 +770,57 @@ TEST_F(KivoMascotTest, ACoveringMascotShowsFrameByFrameWhatASeeThroughOneShows)
 }
 
 } // namespace
+
+namespace {
+
+// The old drawing of a looping face's frame: the whole picture box, the face in its middle, scaled
+// to the frame's size and blitted where the frame lands.
+QImage wholeBoxFrame(const KivoMascot &mascot, MascotExpression face)
+{
+    const QSize pixels = mascot.size();
+    const QPixmap picture = MascotPictures::scaled(face, pixels);
+    QPixmap box(pixels);
+    box.fill(Qt::transparent);
+    {
+        QPainter p(&box);
+        p.drawPixmap(QPointF((pixels.width() - picture.width()) / 2.0, (pixels.height() - picture.height()) / 2.0), picture);
+    }
+    const QRectF r = mascot.frameRect();
+    QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.drawPixmap(r.topLeft(), box.scaled(r.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return img;
+}
+
+// A looping face keeps of each size only the visible pixels of its picture, and draws what the
+// whole picture box drew, pixel for pixel.
+TEST_F(KivoMascotTest, ALoopingFaceKeepsItsVisiblePixelsAndDrawsWhatItsWholeBoxDrew)
+{
+    ScopedMotionSettings motion(false);
+    for (const auto &[face, size] : { std::pair { MascotExpression(MascotExpression::working), 190.0 },
+             std::pair { MascotExpression(MascotExpression::night), 104.0 } }) {
+        SCOPED_TRACE(face.name().toStdString());
+        MascotActor actor(face, size);
+        actor.show();
+        run(clock, 1200ms);
+        KivoMascot *mascot = actor.mascot();
+        int scaledFrames = 0, differing = 0;
+        for (int step = 0; step < 150; ++step) {
+            run(clock, 16ms);
+            if (mascot->frameRect().size() == QSizeF(mascot->size()))
+                continue;
+            ++scaledFrames;
+            QImage drawn(mascot->size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            mascot->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+            differing += drawn != wholeBoxFrame(*mascot, face);
+        }
+        EXPECT_GT(scaledFrames, 10);
+        EXPECT_EQ(differing, 0) << "of " << scaledFrames << " frames";
+        const qsizetype boxes = qsizetype(mascot->width()) * mascot->height() * 4 * mascot->keptFrameCount();
+        EXPECT_LT(mascot->keptFrameBytes(), boxes * 3 / 4) << mascot->keptFrameCount() << " frames kept";
+    }
+}
+
+} // namespace

@@ -443,7 +443,9 @@ std::optional<QRect> KivoMascot::coverOf(const Frame &frame)
             return std::nullopt;
         picture = leanedPicture(frame);
     } else if (frame.snapped) {
-        picture = framePicture(frame);
+        const FramePicture &shown = framePicture(frame);
+        picture = shown.picture;
+        at += QPointF(shown.offset) / devicePixelRatioF();
     } else if (frame.transform.type() <= QTransform::TxTranslate && (frame.fade >= 1.0 || frame.previous == frame.current)) {
         picture = MascotPictures::scaled(frame.current, pixelSize());
         if (picture.isNull())
@@ -514,7 +516,7 @@ const QPixmap &KivoMascot::leanedPicture(const Frame &frame)
     return m_leaned;
 }
 
-const QPixmap &KivoMascot::framePicture(const Frame &frame)
+const KivoMascot::FramePicture &KivoMascot::framePicture(const Frame &frame)
 {
     const double ratio = devicePixelRatioF();
     const QSize pixels(int(std::lround(frame.transform.m11() * width() * ratio)),
@@ -523,7 +525,7 @@ const QPixmap &KivoMascot::framePicture(const Frame &frame)
         m_frames.clear();
     m_framesFace = frame.current;
     for (qsizetype i = 0; i < m_frames.size(); ++i) {
-        if (m_frames[i].size() == pixels && m_frames[i].devicePixelRatio() == ratio) {
+        if (m_frames[i].size == pixels && m_frames[i].ratio == ratio) {
             m_frames.move(i, m_frames.size() - 1);
             return m_frames.last();
         }
@@ -537,15 +539,30 @@ const QPixmap &KivoMascot::framePicture(const Frame &frame)
         QPainter p(&box);
         drawPicture(p, frame.current, 1.0);
     }
-    QPixmap picture = box.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QPixmap scaled = box.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Only its visible pixels are kept: the clear rest blits as nothing (a third of the picture).
+    const QRect visible = visibleBox(scaled);
+    m_visibleBoxes.remove(scaled.cacheKey());
+    QPixmap picture = visible.isEmpty() ? QPixmap() : scaled.copy(visible);
     picture.setDevicePixelRatio(ratio);
+    // All of what is kept is visible: its box needs no second look.
+    if (!picture.isNull() && m_visibleBoxes.size() < 64)
+        m_visibleBoxes.insert(picture.cacheKey(), QRect(QPoint(0, 0), picture.size()));
     ++m_frameRenders;
     // A pulse or a breath passes through about a dozen sizes; a squash adds a few.
     constexpr qsizetype kept = 24;
     if (m_frames.size() >= kept)
         m_frames.removeFirst();
-    m_frames.append(picture);
+    m_frames.append(FramePicture { picture, visible.topLeft(), pixels, ratio });
     return m_frames.last();
+}
+
+qsizetype KivoMascot::keptFrameBytes() const
+{
+    qsizetype total = 0;
+    for (const FramePicture &f : m_frames)
+        total += qsizetype(f.picture.width()) * f.picture.height() * f.picture.depth() / 8;
+    return total;
 }
 
 void KivoMascot::setCoversBackdrop(bool on)
@@ -656,7 +673,9 @@ void KivoMascot::paintEvent(QPaintEvent *event)
         painter.setTransform(frame.transform);
         painter.drawPixmap(QPointF(0, 0), leanedPicture(frame));
     } else if (frame.snapped) {
-        painter.drawPixmap(QPointF(frame.transform.dx(), frame.transform.dy()), framePicture(frame));
+        const FramePicture &shown = framePicture(frame);
+        painter.drawPixmap(QPointF(frame.transform.dx(), frame.transform.dy()) + QPointF(shown.offset) / devicePixelRatioF(),
+            shown.picture);
     } else {
         const bool moved = frame.transform.type() > QTransform::TxTranslate;
         painter.setRenderHint(QPainter::SmoothPixmapTransform, moved);

@@ -67,6 +67,9 @@ public:
     void updateIfMoved();
     // Pictures drawn at a size of their own (a scale snapped to whole pixels) so far (tests).
     int frameRenderCount() const { return m_frameRenders; }
+    // The pictures of those sizes kept now, and their bytes (tests).
+    int keptFrameCount() const { return int(m_frames.size()); }
+    qsizetype keptFrameBytes() const;
     bool isFloating() const { return m_float.isRunning(); }
     double floatValue() const;
     // 1 at rest; 0.5 is the deepest squash.
@@ -128,6 +131,14 @@ private:
         double fade = 1.0;
         bool leanSettled = false;
     };
+    // A frame's picture cut to its visible pixels, and where they lie in it (device pixels).
+    struct FramePicture
+    {
+        QPixmap picture;
+        QPoint offset;
+        QSize size;
+        double ratio = 1.0;
+    };
     Basis basis() const;
     Frame computeFrame(const Basis &basis, double floatValue, const QTransform &motion) const;
     bool looksDifferent(const Basis &basis, const Frame &a, const Frame &b) const;
@@ -147,7 +158,7 @@ private:
     void drawPicture(QPainter &painter, MascotExpression face, double opacity) const;
     QTransform leanTransform() const;
     QTransform motionTransform(double floatValue, const QTransform &motion) const;
-    const QPixmap &framePicture(const Frame &frame);
+    const FramePicture &framePicture(const Frame &frame);
     const QPixmap &leanedPicture(const Frame &frame);
     void precacheNext();
     void paintBackdrop(QPainter &painter);
@@ -172,7 +183,7 @@ private:
     double m_leanedLean = 0.0;
     int m_leanRenders = 0;
     // Pictures of the shown face at the sizes a loop passes through, most recent last.
-    QList<QPixmap> m_frames;
+    QList<FramePicture> m_frames;
     MascotExpression m_framesFace = MascotExpression::happy;
     int m_frameRenders = 0;
     Frame m_painted;
