@@ -293,6 +293,18 @@ private:
     int m_paints = 0;
 };
 
+// The window measured: 1200 x 800 in the light theme, holding what build puts in it, shown.
+void showWindow(QWidget &window, ProviderContainer &c, const std::function<void(QWidget *, ProviderContainer &)> &build)
+{
+    c.attachTo(&window);
+    AppTheme::light().applyTo(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build(&window, c);
+    window.resize(1200, 800);
+    window.show();
+}
+
 Recording record(const std::function<void(QWidget *, ProviderContainer &)> &build, int hour, int warmMs, int ms)
 {
     using namespace std::chrono_literals;
@@ -300,13 +312,7 @@ Recording record(const std::function<void(QWidget *, ProviderContainer &)> &buil
     ScopedScheduler scoped(manual);
     auto c = container();
     QWidget window;
-    c->attachTo(&window);
-    AppTheme::light().applyTo(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    build(&window, *c);
-    window.resize(1200, 800);
-    window.show();
+    showWindow(window, *c, build);
     QElapsedTimer exposing;
     exposing.start();
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
@@ -382,13 +388,7 @@ Measured measure(const char *name, const std::function<void(QWidget *, ProviderC
 {
     auto c = container();
     QWidget window;
-    c->attachTo(&window);
-    AppTheme::light().applyTo(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    build(&window, *c);
-    window.resize(1200, 800);
-    window.show();
+    showWindow(window, *c, build);
     QElapsedTimer shown;
     shown.start();
     wait(100);
