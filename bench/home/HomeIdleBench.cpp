@@ -131,12 +131,10 @@ std::unique_ptr<ProviderContainer> container()
     });
 }
 
-// User and system time of another process, from /proc (0 when it cannot be read).
-double cpuSecondsOf(long pid)
+// User and system time in a /proc stat file (0 when it cannot be read).
+double statCpuSeconds(const QString &path)
 {
-    if (pid <= 0)
-        return 0;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray stat = f.readAll();
@@ -145,6 +143,12 @@ double cpuSecondsOf(long pid)
     if (rest.size() < 13)
         return 0;
     return double(rest[11].toULongLong() + rest[12].toULongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// User and system time of another process.
+double cpuSecondsOf(long pid)
+{
+    return pid <= 0 ? 0 : statCpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid));
 }
 
 long xserverPid = 0;
@@ -166,14 +170,7 @@ struct Measured
 // User and system time of one thread of this program, from /proc.
 double threadCpuSeconds(long tid)
 {
-    QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (rest.size() < 13)
-        return 0;
-    return double(rest[11].toULongLong() + rest[12].toULongLong()) / double(sysconf(_SC_CLK_TCK));
+    return statCpuSeconds(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
 }
 
 qint64 voluntarySwitches(const QString &statusFile)
