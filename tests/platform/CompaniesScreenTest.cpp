@@ -1,6 +1,7 @@
 // The client companies screens offscreen on the manual clock with real mouse and key events: the
 // list and its tiles, the logo, the new-company dialog and its rules, the one-time password that is
 // always shown, and the company page's actions in their request order.
+#include "LinePicture.h"
 #include "PixelCount.h"
 #include "PlatformUiFixture.h"
 
@@ -197,13 +198,7 @@ TEST(CompanyTileName, ANameOfLeftToRightTextIsDrawnAsItsIsolatedSelf)
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(PlainLabel::needsIsolation(name));
         const auto drawn = [&](const QString &text) {
-            QImage image(QSize(360, 32), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            p.setFont(font);
-            p.setPen(QColor(0x1B, 0x12, 0x2E));
-            p.drawText(QRect(8, 6, 340, QFontMetrics(font).height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-            return image;
+            return kivo::test::linePicture(font, QColor(0x1B, 0x12, 0x2E), 340, text);
         };
         EXPECT_EQ(drawn(PlainLabel::capped(name)), drawn(PlainLabel::isolate(name)));
     }
@@ -224,14 +219,8 @@ TEST(CompanyTileDetail, ALeftToRightCodeIsDrawnAsItsIsolatedSelf)
         const QString bare = PlainLabel::capped(code) + people, isolated = PlainLabel::isolate(code) + people;
         for (const int width : { 340, metrics.horizontalAdvance(bare) / 2 }) {
             const auto drawn = [&](const QString &line) {
-                QImage image(QSize(360, 32), QImage::Format_RGB32);
-                image.fill(Qt::white);
-                QPainter p(&image);
-                p.setFont(font);
-                p.setPen(QColor(0x6B, 0x62, 0x7E));
-                p.drawText(QRect(8, 6, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                return kivo::test::linePicture(font, QColor(0x6B, 0x62, 0x7E), width,
                     metrics.elidedText(line, Qt::ElideRight, width));
-                return image;
             };
             EXPECT_EQ(kivo::test::differingPixels(drawn(bare), drawn(isolated)), 0) << "at " << width;
         }

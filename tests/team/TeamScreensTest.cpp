@@ -1,3 +1,4 @@
+#include "LinePicture.h"
 #include "PixelCount.h"
 #include "../teamwork/TeamworkFixture.h"
 
@@ -770,14 +771,8 @@ TEST(TeamRowText, ALeftToRightNameIsDrawnAsItsIsolatedSelf)
             EXPECT_EQ(metrics.horizontalAdvance(bare), metrics.horizontalAdvance(isolated));
             for (const int width : { 340, metrics.horizontalAdvance(bare) * 2 / 3 }) {
                 const auto drawn = [&](const QString &line) {
-                    QImage image(QSize(360, 32), QImage::Format_RGB32);
-                    image.fill(Qt::white);
-                    QPainter p(&image);
-                    p.setFont(f.font);
-                    p.setPen(QColor(0x1B, 0x12, 0x2E));
-                    p.drawText(QRect(8, 6, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    return kivo::test::linePicture(f.font, QColor(0x1B, 0x12, 0x2E), width,
                         metrics.elidedText(line, Qt::ElideRight, width));
-                    return image;
                 };
                 EXPECT_EQ(kivo::test::differingPixels(drawn(bare), drawn(isolated)), 0) << "at " << width;
             }
