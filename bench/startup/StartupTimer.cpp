@@ -16,6 +16,9 @@
 //       (30), the X server's CPU in that time counted in. Exits 1 when PROGRAM's median share is
 //       over P percent (only when given).
 // --baseline-where X,Y,WxH waits for the baseline's window there too (comparing two builds).
+// --baseline-size WxH passes WxH to the baseline as its argument (the empty window of that size);
+// --also-size WxH runs the baseline at that size too, alternated with the others, and prints its
+// figures and ratio for information (no limit).
 // --painted-from F counts only the pixels from the fraction F of a window's width on (a window
 // that grows into its place shows its old, smaller picture until it paints at the new size).
 // --rows N looks at N rows spread over the window instead of three (at a quarter, half and three
@@ -233,6 +236,7 @@ int main(int argc, char **argv)
     std::optional<double> limitGiven, cpuLimit;
     long xserver = 0;
     std::optional<Geometry> where, baselineWhere;
+    std::string baselineSize, alsoSize;
     int i = 2;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--") != 0; i += 2) {
         const std::string option = argv[i];
@@ -254,6 +258,10 @@ int main(int argc, char **argv)
             seconds = std::atof(argv[i + 1]);
         else if (option == "--xserver")
             xserver = std::atol(argv[i + 1]);
+        else if (option == "--baseline-size")
+            baselineSize = argv[i + 1];
+        else if (option == "--also-size")
+            alsoSize = argv[i + 1];
         else if (option == "--baseline-where") {
             baselineWhere = parseGeometry(argv[i + 1]);
             if (!baselineWhere)
@@ -267,7 +275,14 @@ int main(int argc, char **argv)
     }
     if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0 || runs < 1)
         return usage();
-    std::vector<char *> baseline { argv[i], nullptr };
+    auto sized = [&](std::string &size) {
+        std::vector<char *> v { argv[i] };
+        if (!size.empty())
+            v.push_back(size.data());
+        v.push_back(nullptr);
+        return v;
+    };
+    const std::vector<char *> baseline = sized(baselineSize), also = sized(alsoSize);
     std::vector<char *> program(argv + i + 2, argv + argc);
     program.push_back(nullptr);
 
@@ -280,16 +295,16 @@ int main(int argc, char **argv)
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
 
-    std::vector<double> cpuBase, cpuOurs;
+    std::vector<double> cpuBase, cpuOurs, cpuAlso;
     // One measure of one program: -1 when it showed nothing.
-    auto measure = [&](const std::vector<char *> &argv, bool ours) -> double {
+    auto measure = [&](const std::vector<char *> &argv, bool ours, std::vector<double> &cpu) -> double {
         Child c = start(argv);
         const double ms = waitPainted(c, ours ? where : baselineWhere);
         double value = ms;
         if (ms >= 0 && mode == "rss") {
             std::this_thread::sleep_until(c.started + std::chrono::milliseconds(int(after * 1000)));
             value = rssMegabytes(c.pid);
-            (ours ? cpuOurs : cpuBase).push_back(cpuSeconds(c.pid) * 1000);
+            cpu.push_back(cpuSeconds(c.pid) * 1000);
         } else if (ms >= 0 && mode == "idle") {
             std::this_thread::sleep_for(std::chrono::milliseconds(int(settle * 1000)));
             const double own = cpuSeconds(c.pid), server = cpuSeconds(xserver);
@@ -308,14 +323,17 @@ int main(int argc, char **argv)
 
     // One warm-up run of each, so that both start from a warm file cache.
     if (mode == "paint") {
-        measure(baseline, false);
-        measure(program, true);
+        std::vector<double> warm;
+        measure(baseline, false, warm);
+        measure(program, true, warm);
     }
-    std::vector<double> base, ours;
+    std::vector<double> base, ours, other;
     for (int r = 0; r < runs; ++r) {
-        base.push_back(measure(baseline, false));
-        ours.push_back(measure(program, true));
-        if (base.back() < 0 || ours.back() < 0) {
+        base.push_back(measure(baseline, false, cpuBase));
+        ours.push_back(measure(program, true, cpuOurs));
+        if (!alsoSize.empty())
+            other.push_back(measure(also, false, cpuAlso));
+        if (base.back() < 0 || ours.back() < 0 || (!other.empty() && other.back() < 0)) {
             std::fprintf(stderr, "startup_timer: a run showed no painted window%s\n",
                 where && ours.back() < 0 ? " in its place" : "");
             return 2;
@@ -323,8 +341,15 @@ int main(int argc, char **argv)
     }
     xcb_disconnect(x);
     const char *unit = mode == "paint" ? "ms" : mode == "rss" ? "MB" : "%";
-    print("empty window (one store read)", base, unit);
+    const std::string baseLabel = baselineSize.empty() ? "empty window (one store read)" : "empty window " + baselineSize;
+    const std::string alsoLabel = "empty window " + alsoSize;
+    print(baseLabel.c_str(), base, unit);
     print("client", ours, unit);
+    if (!other.empty()) {
+        print(alsoLabel.c_str(), other, unit);
+        std::printf("  ratio to the %s empty window %.2f, for information\n", alsoSize.c_str(),
+            spread(ours).median / spread(other).median);
+    }
     const double ratio = spread(ours).median / spread(base).median;
     if (mode == "paint") {
         std::vector<double> pairs;
@@ -341,8 +366,10 @@ int main(int argc, char **argv)
         if (limitGiven)
             std::printf(" (limit %.2f)", *limitGiven);
         std::printf("\n  CPU time until then:\n");
-        print("empty window (one store read)", cpuBase, "ms");
+        print(baseLabel.c_str(), cpuBase, "ms");
         print("client", cpuOurs, "ms");
+        if (!cpuAlso.empty())
+            print(alsoLabel.c_str(), cpuAlso, "ms");
         const double cpu = spread(cpuOurs).median;
         if (cpuLimit)
             std::printf("  client's median CPU time %.0f ms (limit %.0f ms)\n", cpu, *cpuLimit);
