@@ -256,3 +256,50 @@ TEST(PlainLabelTest, AOneLineLabelIsAsTallAsItsLaidOutLineAtEverySize)
             EXPECT_GE(label.minimumSizeHint().height(), needed) << px << "px, wrap " << wrap;
         }
 }
+
+// Pieces let in only where needed: left-to-right ones go in as they are (capped), so the line is the
+// font's own and not that of the marks' fallback font; a piece that could move the text around it
+// is still isolated, and an override inside still cannot turn the text after it round.
+TEST(PlainLabelTest, PiecesLetInWhereNeededAreIsolatedOnlyWhenTheyCouldMoveTheText)
+{
+    const QString tail = QStringLiteral("! Soy KIVO.");
+    const struct
+    {
+        const char *name;
+        QString piece;
+        bool isolated;
+    } cases[] = {
+        { "left-to-right name", QStringLiteral("Ana María"), false },
+        { "accents and digits", QStringLiteral("Ñandú 2026"), false },
+        { "right-to-left letters", QString::fromUtf8("\xD7\xA9\xD7\xA8\xD7\x94"), true },
+        { "right-to-left override", QStringLiteral("Ana") + rlo + QStringLiteral("evil"), true },
+        { "a stray pop", QStringLiteral("Ana") + pdi + QStringLiteral("evil"), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool wrap : { false, true }) {
+            PlainLabel label(wrap ? PlainLabel::Lines::wrap : PlainLabel::Lines::single);
+            label.setPieces(QStringLiteral("¡Hola, %1") + tail, { c.piece }, PlainLabel::Marks::whereNeeded);
+            const QString shown = label.shownText();
+            EXPECT_EQ(shown.contains(QChar(0x2068)), c.isolated);
+            EXPECT_EQ(shown, QStringLiteral("¡Hola, ") + (c.isolated ? PlainLabel::isolate(c.piece) : c.piece) + tail);
+            EXPECT_TRUE(tailInOrder(shown, tail, label.font()));
+            const QFontMetricsF fm(label.font());
+            const int own = std::max(QFontMetrics(label.font()).height(), int(std::ceil(fm.height())));
+            if (!c.isolated) {
+                EXPECT_EQ(label.minimumSizeHint().height(), own);
+                EXPECT_EQ(label.sizeHint().height(), own);
+            }
+        }
+    }
+    // Capped as every piece is.
+    PlainLabel label(PlainLabel::Lines::wrap);
+    label.setPieces(QStringLiteral("%1"), { QString(PlainLabel::shownCap + 5, u'a') }, PlainLabel::Marks::whereNeeded);
+    EXPECT_EQ(label.shownText(), PlainLabel::capped(label.text()));
+    // Pieces let in always still get their marks, and so does a whole text set afterwards.
+    label.setPieces(QStringLiteral("¡Hola, %1!"), { QStringLiteral("Ana") });
+    EXPECT_EQ(label.shownText(), QStringLiteral("¡Hola, ") + PlainLabel::isolate(QStringLiteral("Ana")) + u'!');
+    label.setPieces(QStringLiteral("¡Hola, %1!"), { QStringLiteral("Ana") }, PlainLabel::Marks::whereNeeded);
+    label.setText(QStringLiteral("Ana"));
+    EXPECT_EQ(label.shownText(), PlainLabel::isolate(QStringLiteral("Ana")));
+}

@@ -89,7 +89,7 @@ PlainLabel::PlainLabel(const QString &text, Lines lines, QWidget *parent) : QLab
     setText(text);
 }
 
-void PlainLabel::setPieces(const QString &format, const QStringList &serviceTexts)
+void PlainLabel::setPieces(const QString &format, const QStringList &serviceTexts, Marks marks)
 {
     // One pass, so that a "%2" inside a piece stays as it is.
     QString built;
@@ -98,7 +98,8 @@ void PlainLabel::setPieces(const QString &format, const QStringList &serviceText
         if (c == u'%' && i + 1 < format.size() && format.at(i + 1).isDigit()) {
             const int n = format.at(i + 1).digitValue();
             if (n >= 1 && n <= serviceTexts.size()) {
-                built += isolate(serviceTexts.at(n - 1));
+                const QString &piece = serviceTexts.at(n - 1);
+                built += marks == Marks::always ? isolate(piece) : fitted(piece);
                 ++i;
                 continue;
             }
@@ -106,6 +107,7 @@ void PlainLabel::setPieces(const QString &format, const QStringList &serviceText
         built += c;
     }
     m_built = built;
+    m_marks = marks;
     setText(built);
 }
 
@@ -117,6 +119,12 @@ QString PlainLabel::capped(const QString &text)
     if (text.at(end - 1).isHighSurrogate())
         --end;
     return text.left(end) + ellipsis;
+}
+
+QString PlainLabel::fitted(const QString &serviceText)
+{
+    const QString piece = capped(serviceText);
+    return needsIsolation(piece) ? isolate(serviceText) : piece;
 }
 
 bool PlainLabel::needsIsolation(const QString &text)
@@ -208,9 +216,12 @@ int PlainLabel::naturalWidth() const
 int PlainLabel::singleLineHeight() const
 {
     // The laid-out line is as tall as the unrounded metrics say; the rounded ones can be a pixel
-    // short and cut the descenders.
-    return std::max({ fontMetrics().height(), int(std::ceil(QFontMetricsF(font()).height())),
-        isolatedLineHeight(font()) });
+    // short and cut the descenders. Pieces let in without marks that need none take no fallback
+    // font's line (and that font is not loaded for them).
+    const int own = std::max(fontMetrics().height(), int(std::ceil(QFontMetricsF(font()).height())));
+    if (m_marks == Marks::whereNeeded && !shown().contains(firstStrongIsolate))
+        return own;
+    return std::max(own, isolatedLineHeight(font()));
 }
 
 int PlainLabel::layoutHeight(int width) const

@@ -26,8 +26,11 @@ public:
     PlainLabel(const QString &text, Lines lines, QWidget *parent = nullptr);
 
     // Our own text with %1, %2… filled by pieces of service text, each capped and isolated alone.
-    // QLabel::setText() takes the whole text as one piece of service text.
-    void setPieces(const QString &format, const QStringList &serviceTexts);
+    // QLabel::setText() takes the whole text as one piece of service text. With Marks::whereNeeded a
+    // piece that cannot move the text around it goes in without isolate marks (see needsIsolation):
+    // the line then has the label's own font's height, not that of the marks' fallback font.
+    enum class Marks { always, whereNeeded };
+    void setPieces(const QString &format, const QStringList &serviceTexts, Marks marks = Marks::always);
 
     Lines lines() const { return m_lines; }
     // Wrapped labels in tight places: at most this many lines, the last one ending in "…" when the
@@ -46,6 +49,8 @@ public:
     static bool needsIsolation(const QString &text);
     // The first shownCap characters of text, with "…" when it was longer; never splits a character.
     static QString capped(const QString &text);
+    // A piece of service text capped, and isolated only where needsIsolation says it must be.
+    static QString fitted(const QString &serviceText);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -70,6 +75,7 @@ private:
     Lines m_lines;
     int m_maxLines = 0;
     QString m_built; // the text setPieces made, whose pieces are isolated already
+    Marks m_marks = Marks::always; // how setPieces let its pieces in
     mutable Shown m_shown;
     mutable RecentHeights m_heights;
     mutable int m_natural = -1;

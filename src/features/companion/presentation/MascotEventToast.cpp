@@ -152,7 +152,7 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(0);
-    m_title = new ClampedText(PlainLabel::isolate(m_options.title), 1, m_card);
+    m_title = new ClampedText(PlainLabel::fitted(m_options.title), 1, m_card);
     m_title->setFont(textStyle(TextStyle::titleSmall, 700));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
@@ -165,7 +165,7 @@ MascotEventToast::MascotEventToast(Options options, QWidget *parent)
     titleRow->addWidget(close, 0, Qt::AlignVCenter);
     column->addLayout(titleRow);
 
-    m_message = new ClampedText(PlainLabel::isolate(m_options.message), 2, m_card);
+    m_message = new ClampedText(PlainLabel::fitted(m_options.message), 2, m_card);
     m_message->setFont(textStyle(TextStyle::bodySmall));
     m_message->setTone(ClampedText::Tone::muted);
     QSizePolicy messagePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

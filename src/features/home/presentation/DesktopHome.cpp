@@ -228,7 +228,7 @@ DesktopHome::DesktopHome(ProviderContainer &container, Account account, Open onO
     m_greeting = new PlainLabel(PlainLabel::Lines::wrap, greetingColumn);
     m_greeting->setObjectName(QStringLiteral("greeting"));
     m_greeting->setFont(textStyle(TextStyle::headlineMedium, 800));
-    m_greeting->setPieces(QStringLiteral("¡Hola, %1!"), { greetingNameOf(m_account.displayName) });
+    m_greeting->setPieces(QStringLiteral("¡Hola, %1!"), { greetingNameOf(m_account.displayName) }, PlainLabel::Marks::whereNeeded);
     g->addWidget(m_greeting);
     g->addSpacing(4);
     auto *subtitle = new ThemedText(homeSubtitleFor(m_account), textStyle(TextStyle::titleMedium), ThemedText::Tone::muted, greetingColumn);

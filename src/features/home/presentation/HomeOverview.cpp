@@ -302,7 +302,7 @@ QWidget *HomeOverview::buildPage(bool compact)
     m_greeting = new PlainLabel(PlainLabel::Lines::wrap, greetingColumn);
     m_greeting->setObjectName(QStringLiteral("greeting"));
     m_greeting->setFont(textStyle(compact ? TextStyle::headlineSmall : TextStyle::headlineMedium, 800));
-    m_greeting->setPieces(QStringLiteral("¡Hola, %1!"), { greetingNameOf(m_account.displayName) });
+    m_greeting->setPieces(QStringLiteral("¡Hola, %1!"), { greetingNameOf(m_account.displayName) }, PlainLabel::Marks::whereNeeded);
     g->addWidget(m_greeting);
     g->addSpacing(4);
     m_subtitle = new ThemedText(homeSubtitleFor(m_account), textStyle(TextStyle::bodyMedium), ThemedText::Tone::muted, greetingColumn);
