@@ -6,7 +6,8 @@
 #include <QResource>
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
+#include <iterator>
 
 namespace kivo {
 
@@ -23,38 +24,26 @@ QByteArray resourceBytes(const QString &path)
     return resource.uncompressedData();
 }
 
-bool isNameCharacter(char c)
+// One name of the font's table: its letters in iconNames, and its glyph.
+struct IconName
 {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-struct Codepoint
-{
-    QLatin1StringView name;
+    std::uint16_t offset;
+    std::uint8_t length;
     char32_t value;
 };
+
+#include "IconNames.inc"
+
+static_assert(sizeof(iconNames) <= 0x10000, "the offsets of the names are 16 bits");
+
+QLatin1StringView nameOf(const IconName &entry)
+{
+    return QLatin1StringView(iconNames + entry.offset, entry.length);
+}
 
 struct IconFont
 {
     QString family;
-    QByteArray table; // the name table's bytes, which the names point into
-    std::vector<Codepoint> codepoints; // by name
 };
 
 const IconFont &iconFont()
@@ -66,58 +55,6 @@ const IconFont &iconFont()
             resourceBytes(QStringLiteral(":/kivo/icons/MaterialIcons-Regular.ttf")));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         r.family = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
-        // The name table is the stylesheet map of the package: `"name": e145,`.
-        r.table = resourceBytes(QStringLiteral(":/kivo/icons/codepoints.scss"));
-        const char *text = r.table.constData();
-        const qsizetype n = r.table.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (text[i] != '"')
-                continue;
-            qsizetype k = i + 1;
-            while (k < n && isNameCharacter(text[k]))
-                ++k;
-            if (k == i + 1 || k >= n || text[k] != '"')
-                continue;
-            const QLatin1StringView name(text + i + 1, k - i - 1);
-            ++k;
-            while (k < n && isSpace(text[k]))
-                ++k;
-            if (k >= n || text[k] != ':')
-                continue;
-            ++k;
-            while (k < n && isSpace(text[k]))
-                ++k;
-            uint value = 0;
-            const qsizetype digits = k;
-            bool overflow = false;
-            for (; k < n && hexDigit(text[k]) >= 0; ++k) {
-                overflow = overflow || value > 0x0fffffffu;
-                value = value * 16 + uint(hexDigit(text[k]));
-            }
-            if (k == digits)
-                continue;
-            if (!overflow)
-                r.codepoints.push_back({ name, char32_t(value) });
-            i = k - 1;
-        }
-        // Names the regular font lacks whose glyph it carries under another: the empty circle is the
-        // ring of the unchecked radio button. Added last, so that it wins over a name of its own.
-        const auto ring = std::find_if(r.codepoints.rbegin(), r.codepoints.rend(),
-            [](const Codepoint &c) { return c.name == QLatin1StringView("radio_button_unchecked"); });
-        if (ring != r.codepoints.rend())
-            r.codepoints.push_back({ QLatin1StringView("circle_outlined"), ring->value });
-        // A name given twice keeps its last glyph.
-        std::stable_sort(r.codepoints.begin(), r.codepoints.end(),
-            [](const Codepoint &a, const Codepoint &b) { return a.name < b.name; });
-        std::vector<Codepoint> unique;
-        unique.reserve(r.codepoints.size());
-        for (const Codepoint &c : r.codepoints) {
-            if (!unique.empty() && unique.back().name == c.name)
-                unique.back() = c;
-            else
-                unique.push_back(c);
-        }
-        r.codepoints = std::move(unique);
         return r;
     }();
     return f;
@@ -127,10 +64,9 @@ const IconFont &iconFont()
 
 char32_t MaterialIcons::codepoint(QStringView name)
 {
-    const std::vector<Codepoint> &all = iconFont().codepoints;
-    const auto at = std::lower_bound(all.begin(), all.end(), name,
-        [](const Codepoint &c, QStringView key) { return c.name.compare(key) < 0; });
-    return at != all.end() && at->name.compare(name) == 0 ? at->value : 0;
+    const auto at = std::lower_bound(std::begin(iconTable), std::end(iconTable), name,
+        [](const IconName &c, QStringView key) { return nameOf(c).compare(key) < 0; });
+    return at != std::end(iconTable) && nameOf(*at).compare(name) == 0 ? at->value : 0;
 }
 
 QFont MaterialIcons::font(qreal pixelSize)
