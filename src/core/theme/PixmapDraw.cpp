@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QVarLengthArray>
 #include <QtMath>
 
 #include <cmath>
@@ -72,6 +73,14 @@ bool scaleOntoTransparent(QImage &picture, const QTransform &toPicture, QPointF 
     const uchar *bits = source.constBits();
     const qsizetype sbpl = source.bytesPerLine();
     const bool columnsAsTheyAre = ix == 0x00010000;
+    // The columns picked are the same for every row.
+    QVarLengthArray<int, 1024> columns;
+    if (!columnsAsTheyAre) {
+        columns.resize(w);
+        quint32 srcx = basex;
+        for (int x = 0; x < w; ++x, srcx += quint32(ix))
+            columns[x] = int(srcx >> 16);
+    }
     const quint32 *lastRow = nullptr;
     quint32 *lastDst = nullptr;
     for (int y = 0; y < h; ++y, srcy += quint32(iy)) {
@@ -82,9 +91,8 @@ bool scaleOntoTransparent(QImage &picture, const QTransform &toPicture, QPointF 
         } else if (columnsAsTheyAre) {
             std::memcpy(dst, src + (basex >> 16), size_t(w) * sizeof(quint32));
         } else {
-            quint32 srcx = basex;
-            for (int x = 0; x < w; ++x, srcx += quint32(ix))
-                dst[x] = src[srcx >> 16];
+            for (int x = 0; x < w; ++x)
+                dst[x] = src[columns[x]];
         }
         lastRow = src;
         lastDst = dst;
