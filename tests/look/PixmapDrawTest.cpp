@@ -58,10 +58,12 @@ QImage drawnOn(QImage::Format format, const std::function<void(QPainter &)> &set
 TEST(PixmapDraw, ScaledAndTranslucentMatchesDrawPixmapAtEveryScaleOpacityPlaceAndClip)
 {
     const QSize sizes[] = { { 120, 180 }, { 57, 33 } };
-    const std::pair<double, double> scales[] = { { 1, 0.35 }, { 1, 0.6127 }, { 0.94, 0.94 }, { 0.9873, 0.9873 }, { 1.2, 1.1 },
-        { 1, 1 } };
+    // The rail's growth (columns as they are, rows dropped), the card's and more both ways.
+    const std::pair<double, double> scales[] = { { 1, 0.35 }, { 1, 0.3551 }, { 1, 0.4473 }, { 1, 0.5 }, { 1, 0.6127 },
+        { 1, 0.8363 }, { 1, 0.9989 }, { 0.94, 0.94 }, { 0.9637, 0.9637 }, { 0.9873, 0.9873 }, { 0.5, 1 }, { 1.2, 1.1 },
+        { 1, 1.7 }, { 1, 1 } };
     const double opacities[] = { 0.03, 0.5, 0.71, 0.999, 1.0 };
-    const QPointF places[] = { { 0, 0 }, { 10.5, 7.25 }, { 33.37, 2.8 } };
+    const QPointF places[] = { { 0, 0 }, { 10.5, 7.25 }, { 33.37, 2.8 }, { 40.5, 30.5 }, { 2.49999, 19.75001 } };
     const std::pair<const char *, std::function<void(QPainter &)>> states[] = {
         { "plain", [](QPainter &) {} },
         { "antialiased", [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); } },
