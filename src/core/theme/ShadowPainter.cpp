@@ -419,8 +419,13 @@ qreal ShadowPainter::extent(const QList<BoxShadow> &shadows)
     return e;
 }
 
-void ShadowPainter::paint(
-    QPainter &painter, const QRectF &shape, qreal cornerRadius, const BoxShadow &shadow, qreal opacity)
+namespace {
+
+// A shadow of `shape` drawn by `draw(corner radius, pixel ratio)` at the painter's opacity times
+// `opacity`; nothing for an empty shape, a clear colour or no opacity.
+template <typename Draw>
+void paintShadow(QPainter &painter, const QRectF &shape, qreal cornerRadius, const BoxShadow &shadow, qreal opacity,
+    Draw draw)
 {
     if (shape.isEmpty() || shadow.color.alpha() == 0 || opacity <= 0)
         return;
@@ -428,24 +433,29 @@ void ShadowPainter::paint(
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const qreal old = painter.opacity();
     painter.setOpacity(old * opacity);
-    cache().draw(painter, shape.topLeft() + shadow.offset, shape.size(), radius, shadow, dpr);
+    draw(radius, dpr);
     painter.setOpacity(old);
+}
+
+} // namespace
+
+void ShadowPainter::paint(
+    QPainter &painter, const QRectF &shape, qreal cornerRadius, const BoxShadow &shadow, qreal opacity)
+{
+    paintShadow(painter, shape, cornerRadius, shadow, opacity, [&](qreal radius, qreal dpr) {
+        cache().draw(painter, shape.topLeft() + shadow.offset, shape.size(), radius, shadow, dpr);
+    });
 }
 
 void ShadowPainter::paintWhole(
     QPainter &painter, const QRectF &shape, qreal cornerRadius, const BoxShadow &shadow, qreal opacity)
 {
-    if (shape.isEmpty() || shadow.color.alpha() == 0 || opacity <= 0)
-        return;
-    const qreal radius = std::min({ cornerRadius, shape.width() / 2, shape.height() / 2 });
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QPixmap whole = QPixmap::fromImage(blur(shape.size(), radius, shadow, dpr));
-    whole.setDevicePixelRatio(dpr);
-    const qreal old = painter.opacity();
-    painter.setOpacity(old * opacity);
-    const int pad = padFor(shadow);
-    drawPixmapAt(painter, shape.topLeft() + shadow.offset - QPointF(pad, pad), whole);
-    painter.setOpacity(old);
+    paintShadow(painter, shape, cornerRadius, shadow, opacity, [&](qreal radius, qreal dpr) {
+        QPixmap whole = QPixmap::fromImage(blur(shape.size(), radius, shadow, dpr));
+        whole.setDevicePixelRatio(dpr);
+        const int pad = padFor(shadow);
+        drawPixmapAt(painter, shape.topLeft() + shadow.offset - QPointF(pad, pad), whole);
+    });
 }
 
 void ShadowPainter::paint(QPainter &painter, const QRectF &shape, qreal cornerRadius,

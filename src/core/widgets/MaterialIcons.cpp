@@ -41,23 +41,16 @@ QLatin1StringView nameOf(const IconName &entry)
     return QLatin1StringView(iconNames + entry.offset, entry.length);
 }
 
-struct IconFont
+const QString &iconFamily()
 {
-    QString family;
-};
-
-const IconFont &iconFont()
-{
-    static const IconFont f = [] {
-        IconFont r;
+    static const QString family = [] {
         // Handed over in place: the font's bytes stay in the program's image, read where drawn.
         const int id = QFontDatabase::addApplicationFontFromData(
             resourceBytes(QStringLiteral(":/kivo/icons/MaterialIcons-Regular.ttf")));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        r.family = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
-        return r;
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
     }();
-    return f;
+    return family;
 }
 
 } // namespace
@@ -71,7 +64,7 @@ char32_t MaterialIcons::codepoint(QStringView name)
 
 QFont MaterialIcons::font(qreal pixelSize)
 {
-    QFont f(iconFont().family);
+    QFont f(iconFamily());
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferAntialias));
     f.setHintingPreference(QFont::PreferNoHinting);
