@@ -1,5 +1,6 @@
 #include "NetworkTesting.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace kivo;
@@ -51,6 +52,31 @@ TEST(FakeHttpServer, QueueComesFirstThenNewestRouteThenFallback)
     EXPECT_EQ(awaitOrThrow(client.get("/a/b")), Json(2));
     EXPECT_EQ(awaitOrThrow(client.post("/a/b")), Json(1));
     EXPECT_EQ(codeOf(failureOf(client.get("/other"))), "not_found");
+}
+
+// A closed server's port is refused, and stays so while the server lives: another server (a test
+// running beside this one) can neither listen there nor be picked for it when it asks for any port.
+TEST(FakeHttpServer, AClosedServerKeepsItsPortRefused)
+{
+    FakeHttpServer server;
+    const quint16 port = server.port();
+    QTcpSocket before;
+    before.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(before.waitForConnected(5000));
+    server.close();
+
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, port));
+    std::vector<std::unique_ptr<QTcpServer>> many(200);
+    for (auto &s : many) {
+        s = std::make_unique<QTcpServer>();
+        ASSERT_TRUE(s->listen(QHostAddress::LocalHost, 0));
+        EXPECT_NE(s->serverPort(), port);
+    }
+    QTcpSocket after;
+    after.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(after.waitForConnected(5000));
+    EXPECT_EQ(after.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 } // namespace

@@ -9,9 +9,40 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace kivo::test {
 
 namespace {
+
+// A TCP socket on 127.0.0.1 that shares its port with others of this process; -1 on failure.
+int loopbackSocket(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0
+        || ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+quint16 portOf(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    return ntohs(address.sin_port);
+}
 
 QByteArray reasonFor(int status)
 {
@@ -219,7 +250,13 @@ void FakeHttpServer::start()
 {
     m_fallback = [](const RecordedRequest &) { return FakeResponse::error(404, "not_found", "No existe."); };
     QObject::connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
-    if (!m_server->listen(QHostAddress::LocalHost, 0))
+    // A second socket that never listens keeps the port bound until the server is destroyed: after
+    // close() connections are refused, and no other process (the tests run side by side, each with
+    // servers of its own) can take the port and answer in this one's place.
+    m_portHolder = loopbackSocket(0);
+    m_port = m_portHolder < 0 ? 0 : portOf(m_portHolder);
+    const int listener = m_port == 0 ? -1 : loopbackSocket(m_port);
+    if (listener < 0 || ::listen(listener, SOMAXCONN) != 0 || !m_server->setSocketDescriptor(listener))
         qFatal("FakeHttpServer: cannot listen on 127.0.0.1");
 }
 
@@ -228,11 +265,13 @@ FakeHttpServer::~FakeHttpServer()
     close();
     // The sockets are the listener's children; none may call back into a half-destroyed server.
     delete m_server;
+    if (m_portHolder >= 0)
+        ::close(m_portHolder);
 }
 
 quint16 FakeHttpServer::port() const
 {
-    return m_server->serverPort();
+    return m_port;
 }
 
 QString FakeHttpServer::baseUrl() const

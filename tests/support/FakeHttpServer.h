@@ -77,7 +77,7 @@ using Handler = std::function<FakeResponse(const RecordedRequest &)>;
 // and answers from a script. The queue is served first, in arrival order; then the routes, newest
 // first; then the fallback (404 with an error body). Keep-alive, several connections and several
 // requests on one connection (answered in order) are handled; bodies are read by Content-Length.
-// Lives on the thread that created it.
+// Lives on the thread that created it. The port stays its own until it is destroyed.
 class FakeHttpServer : public QObject
 {
 public:
@@ -135,6 +135,8 @@ private:
     void pump(Connection &c);
 
     QTcpServer *m_server;
+    int m_portHolder = -1;
+    quint16 m_port = 0;
     std::deque<FakeResponse> m_queue;
     std::vector<Route> m_routes;
     Handler m_fallback;
