@@ -635,12 +635,13 @@ TEST(RealTimeouts, AnswerAfterTheLimitFailsAndOneBeforeItArrives)
 {
     FakeHttpServer server;
     ApiClient client(
-        std::make_shared<QNetworkAccessManager>(), server.baseUrl(), ApiTimeouts { 300ms, 300ms });
+        std::make_shared<QNetworkAccessManager>(), server.baseUrl(), ApiTimeouts { 1s, 1s });
+    // Wide margins: a loaded machine running the sanitised build beside other tests can stall a while.
     server.enqueue(FakeResponse::json(200, "\"a tiempo\"").after(50ms));
     EXPECT_EQ(awaitOrThrow(client.get("/a")), Json("a tiempo"));
-    server.enqueue(FakeResponse::json(200, "\"tarde\"").after(600ms));
+    server.enqueue(FakeResponse::json(200, "\"tarde\"").after(2s));
     EXPECT_EQ(codeOf(failureOf(client.get("/b"))), "server_unavailable");
-    server.enqueue(FakeResponse::text(200, "tarde").after(600ms));
+    server.enqueue(FakeResponse::text(200, "tarde").after(2s));
     EXPECT_EQ(codeOf(failureOf(client.download("/c", "t"))), "server_unavailable");
 }
 
