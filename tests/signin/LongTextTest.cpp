@@ -22,7 +22,6 @@
 #include "features/home/presentation/HomeScreen.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -31,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 using namespace kivo;
@@ -38,6 +38,14 @@ using namespace kivo::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The CPU time of this thread: what other processes of a loaded machine take does not count.
+qint64 threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 // Every button of view lies inside the window, at a size that shows it; within its width only where
 // the view scrolls up and down.
@@ -86,13 +94,12 @@ RefusedSignIn refuseSignIn(const QString &message)
     EXPECT_TRUE(spinUntil([&] { return card->notice().has_value(); }));
 
     // From the answer to the banner laid out and painted.
-    QElapsedTimer shown;
-    shown.start();
+    const qint64 shownFrom = threadCpuMs();
     auto *banner = find<NoticeSlot>(card, QStringLiteral("notice"))->banner();
     drainEvents();
     (void)banner->grab();
     RefusedSignIn r;
-    r.shownMs = shown.elapsed();
+    r.shownMs = threadCpuMs() - shownFrom;
     r.formSize = button->parentWidget()->size();
     r.buttonSize = button->size();
     r.buttonLabel = button->label();
@@ -117,7 +124,9 @@ TEST(LongTextTest, AHugeOrUnbrokenSignInMessageKeepsTheFormAndItsButton)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const RefusedSignIn r = refuseSignIn(c.message);
-        EXPECT_LT(r.shownMs, 100);
+        // Laying a megabyte out whole takes a core over half a second; shown as it is, a few
+        // milliseconds, some tens in the sanitised build on a loaded machine.
+        EXPECT_LT(r.shownMs, 400);
         EXPECT_EQ(r.banner, c.message);
         EXPECT_EQ(r.formSize.width(), usual.formSize.width());
         EXPECT_EQ(r.buttonSize, usual.buttonSize);
