@@ -43,30 +43,29 @@ bool scaleOntoTransparent(QImage &picture, const QTransform &toPicture, QPointF 
         || source.bytesPerLine() != qsizetype(source.width()) * 4 || toPicture.type() != QTransform::TxScale
         || toPicture.m11() <= 0 || toPicture.m22() <= 0)
         return false;
-    const QRectF from(0, 0, source.width(), source.height());
     const QRectF target(toPicture.map(at), toPicture.map(at + QPointF(source.width(), source.height())));
     if (target.width() <= 0 || target.height() <= 0 || target.width() > 0x7fff || target.height() > 0x7fff)
         return false;
-    const qreal sx = from.width() / target.width();
-    const qreal sy = from.height() / target.height();
+    const qreal sx = source.width() / target.width();
+    const qreal sy = source.height() / target.height();
     const int ix = int(0x00010000 * sx);
     const int iy = int(0x00010000 * sy);
-    const QRect landing = target.normalized().toRect().intersected(picture.rect());
+    const QRect landing = target.toRect().intersected(picture.rect());
     if (landing.isEmpty())
         return true;
     int w = landing.width();
     int h = landing.height();
-    quint32 basex = quint32(from.left() * 65536) + quint32(qCeil((landing.left() + qreal(0.5) - target.left()) * sx * 65536) - 1);
-    quint32 srcy = quint32(from.top() * 65536) + quint32(qCeil((landing.top() + qreal(0.5) - target.top()) * sy * 65536) - 1);
+    quint32 basex = quint32(qCeil((landing.left() + qreal(0.5) - target.left()) * sx * 65536) - 1);
+    quint32 srcy = quint32(qCeil((landing.top() + qreal(0.5) - target.top()) * sy * 65536) - 1);
     const int srcw = source.width();
     if (int(basex >> 16) >= srcw || int(srcy >> 16) >= source.height())
         return false;
     // Rounding may reach one pixel past the source's last row or column: that one is left out.
     const int yend = int((srcy + quint32(iy) * quint32(h - 1)) >> 16);
-    if (yend < 0 || yend >= source.height())
+    if (yend >= source.height())
         --h;
     const int xend = int((basex + quint32(ix) * quint32(w - 1)) >> 16);
-    if (xend < 0 || xend >= srcw)
+    if (xend >= srcw)
         --w;
     if (w <= 0 || h <= 0)
         return true;
