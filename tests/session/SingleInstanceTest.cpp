@@ -1,11 +1,15 @@
 #include "SessionFixture.h"
 
+#include "core/async/ManualScheduler.h"
 #include "core/platform/SingleInstance.h"
 
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -36,6 +40,83 @@ TEST(SingleInstanceTest, ASecondLaunchAsksTheFirstToOpen)
     first.reset();
     SingleInstance third(lock, socket);
     EXPECT_TRUE(third.acquire());
+}
+
+// Connections to the running client that it has already taken in, none of which sends its message.
+struct SilentCallers
+{
+    std::vector<std::unique_ptr<QLocalSocket>> sockets;
+
+    SilentCallers(const QString &server, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            sockets.push_back(std::make_unique<QLocalSocket>());
+            sockets.back()->connectToServer(server);
+        }
+        test::spinUntil([&] {
+            return std::none_of(sockets.begin(), sockets.end(),
+                [](const auto &s) { return s->state() == QLocalSocket::ConnectingState; });
+        });
+    }
+    int connected() const
+    {
+        return int(std::count_if(sockets.begin(), sockets.end(),
+            [](const auto &s) { return s->state() == QLocalSocket::ConnectedState; }));
+    }
+};
+
+TEST(SingleInstanceTest, SilentConnectionsAreClosedAfterTheTimeLimit)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    QTemporaryDir dir;
+    const QString lock = dir.path() + "/runner.lock", socket = dir.path() + "/runner.sock";
+    int opened = 0;
+    SingleInstance first(lock, socket);
+    ASSERT_TRUE(first.acquire());
+    first.onOpen([&] { ++opened; });
+
+    SilentCallers silent(socket, SingleInstance::maxWaiting - 2);
+    ASSERT_EQ(silent.connected(), SingleInstance::maxWaiting - 2);
+    // Half a message is not one.
+    silent.sockets.front()->write("op");
+    QLocalSocket late;
+    late.connectToServer(socket);
+    ASSERT_TRUE(test::spinUntil([&] { return late.state() == QLocalSocket::ConnectedState; }));
+    // Connections are taken in order: once a later launch is heard, the ones before it are held.
+    SingleInstance second(lock, socket);
+    ASSERT_TRUE(test::settle(second.sendOpen()));
+    ASSERT_TRUE(test::spinUntil([&] { return opened == 1; }));
+
+    // One that writes just before its limit is heard.
+    clock.advance(SingleInstance::messageTimeLimit - std::chrono::milliseconds(1));
+    late.write(SingleInstance::openMessage);
+    ASSERT_TRUE(test::spinUntil([&] { return opened == 2; }));
+    EXPECT_EQ(silent.connected(), SingleInstance::maxWaiting - 2) << "closed before the limit";
+
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(test::spinUntil([&] { return silent.connected() == 0; }, 5000))
+        << silent.connected() << " silent connections still open";
+    EXPECT_EQ(opened, 2);
+}
+
+TEST(SingleInstanceTest, AFloodOfConnectionsIsCappedAndALaunchIsStillHeard)
+{
+    ManualScheduler clock;
+    ScopedScheduler scoped(clock);
+    QTemporaryDir dir;
+    const QString lock = dir.path() + "/runner.lock", socket = dir.path() + "/runner.sock";
+    int opened = 0;
+    SingleInstance first(lock, socket);
+    ASSERT_TRUE(first.acquire());
+    first.onOpen([&] { ++opened; });
+
+    SilentCallers flood(socket, 100);
+    SingleInstance second(lock, socket);
+    ASSERT_TRUE(test::settle(second.sendOpen()));
+    ASSERT_TRUE(test::spinUntil([&] { return opened == 1; }));
+    EXPECT_TRUE(test::spinUntil([&] { return flood.connected() <= SingleInstance::maxWaiting; }, 5000))
+        << flood.connected() << " connections held";
 }
 
 TEST(SingleInstanceTest, NobodyListeningMeansTheMessageIsNotDelivered)

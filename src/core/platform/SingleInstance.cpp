@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 #if !defined(Q_OS_WIN)
@@ -114,17 +115,35 @@ bool SingleInstance::acquire()
 void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A flood of connections closes the oldest, so the newest (a launch that just started)
+        // is still heard.
+        while (int(m_waiting.size()) >= maxWaiting)
+            drop(m_waiting.front().socket);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->bytesAvailable() < openMessage.size())
                 return;
             const QByteArray message = socket->read(openMessage.size());
-            socket->disconnectFromServer();
+            drop(socket);
             // Nothing but the one message is understood.
             if (message == openMessage && m_onOpen)
                 m_onOpen();
         });
+        m_waiting.push_back(Waiting { socket,
+            Scheduler::current().after(messageTimeLimit, socket, [this, socket] { drop(socket); }) });
     }
+}
+
+void SingleInstance::drop(QLocalSocket *socket)
+{
+    const auto it = std::find_if(
+        m_waiting.begin(), m_waiting.end(), [socket](const Waiting &w) { return w.socket == socket; });
+    if (it == m_waiting.end())
+        return;
+    m_waiting.erase(it);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 QCoro::Task<bool> SingleInstance::sendOpen(int timeoutMs) const

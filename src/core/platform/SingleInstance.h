@@ -1,16 +1,21 @@
 #pragma once
 
+#include "core/async/Scheduler.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
 #include <QStringList>
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 namespace kivo {
@@ -41,9 +46,22 @@ public:
     QCoro::Task<bool> sendOpen(int timeoutMs = 3000) const;
 
     static const QByteArray openMessage; // "open\n"
+    // A connection that has not sent its message by then is closed, so that silent ones do not
+    // hold open files; a later launch writes at once.
+    static constexpr std::chrono::milliseconds messageTimeLimit { 5000 };
+    // At most this many connections wait for their message; a newer one closes the oldest.
+    static constexpr int maxWaiting = 8;
 
 private:
+    struct Waiting
+    {
+        QLocalSocket *socket;
+        TimerHandle deadline;
+    };
     void accept();
+    void drop(QLocalSocket *socket);
+
+    std::deque<Waiting> m_waiting;
 
     QString m_lockPath;
     QString m_serverName;
