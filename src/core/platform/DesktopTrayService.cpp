@@ -1,10 +1,10 @@
 #include "core/platform/DesktopTrayService.h"
 
 #include "core/platform/AssetPaths.h"
+#include "core/platform/AssetPicture.h"
 
 #include <QAction>
 #include <QIcon>
-#include <QImageReader>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -21,10 +21,8 @@ QIcon trayPicture()
 {
     // Read as the PNG it is: otherwise every image plugin of the toolkit is asked first whether it
     // can read the file, and they all stay loaded.
-    QImageReader reader(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png")), "png");
-    reader.setAutoDetectImageFormat(false);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(reader.read()));
+    icon.addPixmap(QPixmap::fromImage(readAssetPicture(AssetPaths::resolve(QStringLiteral("assets/tray/tray.png")))));
     return icon;
 }
 

@@ -1,10 +1,10 @@
 #include "features/companion/presentation/MascotPictures.h"
 
 #include "core/platform/AssetPaths.h"
+#include "core/platform/AssetPicture.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QMutex>
 #include <QPixmapCache>
 #include <QSet>
@@ -25,28 +25,18 @@ QString keyOf(MascotExpression expression, QSize pixels)
 // Decoded straight to the size it is drawn at, never kept at its own size. Safe off the UI thread.
 QImage decode(const QString &path, QSize pixels)
 {
+    // A face whose file failed is drawn without it, not looked for again at every frame.
+    if (assetPictureUnreadable(path))
+        return {};
     // The faces the client opens with are also kept decoded at the sizes they first show at (the
     // very pixels of the scaled decode below, written by mascotgen): reading one costs a few
     // percent of decoding and scaling the whole picture.
-    // Only the sizes first shown have one: a reader given a missing file warns on every decode.
+    // Only the sizes first shown have one, so a missing one is no failure.
     if (const QString sizedFile = MascotPictures::sizedPath(path, pixels); QFileInfo::exists(sizedFile)) {
-        QImageReader sized(sizedFile, "png");
-        sized.setAutoDetectImageFormat(false);
-        if (QImage image = sized.read(); !image.isNull())
+        if (QImage image = readAssetPicture(sizedFile); !image.isNull())
             return image;
     }
-    // Our own PNGs: with the format named and no guessing, no image plugin is loaded at all (a
-    // reader that may guess maps every plugin to ask them).
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QSize own = reader.size();
-    if (own.isEmpty())
-        return {};
-    const QSize fitted = own.scaled(pixels, Qt::KeepAspectRatio);
-    if (fitted.isEmpty())
-        return {};
-    reader.setScaledSize(fitted);
-    return reader.read();
+    return readAssetPicture(path, pixels);
 }
 
 // Pictures decoded by the thread pool, waiting to be taken by the UI thread (pixmaps and their cache
@@ -79,9 +69,7 @@ QString MascotPictures::sizedPath(const QString &file, QSize pixels)
 
 QImage MascotPictures::original(MascotExpression expression)
 {
-    QImageReader reader(AssetPaths::resolve(expression.asset()), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return readAssetPicture(AssetPaths::resolve(expression.asset()));
 }
 
 QPixmap MascotPictures::scaled(MascotExpression expression, QSize pixels)
