@@ -299,6 +299,64 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     EXPECT_TRUE(f.h.windows->calls.isEmpty());
 }
 
+// The rail's floating label stands beside its row over the content and over an open panel, drawn
+// above them, and lets the pointer through to what lies under it.
+TEST(ShellFrameTest, TheRailsLabelStandsBesideItsRowAboveTheContentAndAnOpenPanel)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<ShellSection> panel;
+        const char *row;
+    } cases[] = {
+        { "Tareas, nothing open", std::nullopt, "tasks" },
+        { "KIVO Chat, nothing open", std::nullopt, "chat" },
+        { "Calendario over its own panel", ShellSection::calendar, "calendar" },
+        { "Tareas over the calendar panel", ShellSection::calendar, "tasks" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        if (c.panel) {
+            f.h.shell().toggleSection(*c.panel);
+            drainEvents();
+        }
+        QWidget *window = f.h.root.get();
+        NavRailItem *row = f.shell()->rail()->row(QString::fromLatin1(c.row));
+        ASSERT_NE(row, nullptr);
+        const QPoint inside = row->rect().center();
+        QEnterEvent enter { QPointF(inside), QPointF(inside), QPointF(row->mapToGlobal(inside)) };
+        QCoreApplication::sendEvent(row, &enter);
+        NavLabel *label = row->floatingLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(labelLeftCentre(label), rowRightCentre(row, window) + QPoint(6, 0));
+
+        // Nothing covers it: the window's picture there is the label's own, its rounded corners aside
+        // (a grab of the label alone fills them with the window's background).
+        const QImage shown = window->grab(label->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), own.size());
+        const QRect box = own.rect().adjusted(9, 0, -9, 0);
+        int differing = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                differing += shown.pixel(x, y) != own.pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0) << "of " << box.width() * box.height();
+
+        // The pointer reaches what lies under it.
+        QWidget *under = window->childAt(label->geometry().center());
+        ASSERT_NE(under, nullptr);
+        EXPECT_NE(under, label);
+        QWidget *expected = c.panel ? static_cast<QWidget *>(f.shell()->panels()) : f.shell()->contentSwitcher();
+        EXPECT_TRUE(expected->isAncestorOf(under)) << under->metaObject()->className();
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        EXPECT_EQ(row->floatingLabel(), nullptr) << "neither hovered nor focused";
+    }
+}
+
 TEST(ShellFrameTest, ACloseRequestWhileClosingIsPreventedOnlyTellsTheListeners)
 {
     test::FakeNativeWindow window;
