@@ -5,8 +5,10 @@
 
 #include "core/platform/HeapTrim.h"
 #include "core/widgets/AnimatedSwitcher.h"
+#include "core/widgets/KivoLogo.h"
 #include "core/widgets/MotionEffect.h"
 #include "core/widgets/PlainLabel.h"
+#include "features/auth/presentation/ProfileMenu.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/shell/presentation/AppShell.h"
 #include "features/shell/presentation/DesktopEntrance.h"
@@ -58,8 +60,9 @@ struct CountingScreens
 
 struct Frame
 {
-    explicit Frame(Account account = ana(), bool reduced = true, QSize size = QSize(1200, 800))
-        : h(reduced)
+    explicit Frame(Account account = ana(), bool reduced = true, QSize size = QSize(1200, 800),
+        QString kind = QStringLiteral("desktop"))
+        : h(reduced, std::move(kind))
     {
         h.server.on("GET", "/tasks/summary", FakeResponse::json(200, taskSummary));
         h.server.on("GET", "/messages/unread", FakeResponse::json(200, R"({"unread":3})"));
@@ -296,6 +299,76 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     f.click(QStringLiteral("title-close"));
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_TRUE(f.h.windows->calls.isEmpty());
+}
+
+// Below 640 pixels the frameless window has no title bar: on the desktop the phone shell's top bar
+// moves it and a double click there maximises it and gives it its size back, as the title bar does.
+// Its buttons keep their presses; on a phone the bar moves nothing.
+TEST(ShellFrameTest, ANarrowDesktopWindowMovesByThePhoneTopBar)
+{
+    const struct
+    {
+        const char *name;
+        const char *kind;
+        const char *target; // a part of the bar, or none for a free spot on it
+        QStringList calls;
+    } cases[] = {
+        { "a free spot of the bar", "desktop", nullptr, { "startDragging" } },
+        { "the logo", "desktop", "logo", { "startDragging" } },
+        { "Notificaciones", "desktop", "mobile-notifications", {} },
+        { "Configuración", "desktop", "mobile-settings", {} },
+        { "the profile menu", "desktop", "profile", {} },
+        { "a phone", "android", nullptr, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f(ana(), true, QSize(600, 800), QString::fromLatin1(c.kind));
+        ASSERT_FALSE(f.home->isDesktop());
+        QWidget *bar = nullptr;
+        for (QWidget *w : f.home->findChildren<QWidget *>(QStringLiteral("mobileTopBar")))
+            if (w->isVisible())
+                bar = w;
+        ASSERT_NE(bar, nullptr);
+        QWidget *target = bar;
+        QPoint at(bar->width() / 2, bar->height() / 2);
+        if (!c.target) {
+            ASSERT_EQ(bar->childAt(at), nullptr) << "nothing of the bar's own there";
+        } else if (QLatin1String(c.target) == QLatin1String("logo")) {
+            target = bar->findChild<KivoLogo *>();
+        } else if (QLatin1String(c.target) == QLatin1String("profile")) {
+            target = bar->findChild<ProfileMenu *>();
+        } else {
+            target = bar->findChild<QWidget *>(QString::fromLatin1(c.target));
+        }
+        ASSERT_NE(target, nullptr);
+        if (target != bar)
+            at = target->rect().center();
+        f.h.windows->calls.clear();
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        // Let go off the button, so nothing is clicked.
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(-40, -40));
+        EXPECT_EQ(f.h.windows->calls, c.calls);
+
+        f.h.windows->calls.clear();
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        const bool moves = c.calls.contains(QStringLiteral("startDragging"));
+        EXPECT_EQ(f.h.windows->calls.filter(QStringLiteral("toggleMaximized")).size(), moves ? 1 : 0);
+        EXPECT_EQ(f.h.windows->maximized, moves);
+        if (moves) {
+            QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+            EXPECT_FALSE(f.h.windows->maximized) << "and back";
+        }
+    }
+    // A right press moves nothing; without a window nothing happens.
+    Frame f(ana(), true, QSize(600, 800));
+    QWidget *bar = f.home->findChild<QWidget *>(QStringLiteral("mobileTopBar"));
+    ASSERT_NE(bar, nullptr);
+    f.h.windows->calls.clear();
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+    f.h.windows->setHasWindow(false);
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
     EXPECT_TRUE(f.h.windows->calls.isEmpty());
 }
 
