@@ -282,13 +282,17 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     f.click(QStringLiteral("title-minimize"));
     f.click(QStringLiteral("title-close"));
     auto *bar = f.find(QStringLiteral("titleBar"));
+    // A drag moves the window; a click that does not move leaves it be.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseMove(bar, QPoint(430, 24));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(430, 24));
     EXPECT_EQ(f.h.windows->calls, (QStringList { "minimize", "requestClose", "startDragging" }));
-    // A double click maximises and restores.
+    // A double click maximises and restores, and moves nothing: a window manager that takes the
+    // pointer for a move at the first press would keep the second from the window.
     f.h.windows->calls.clear();
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
-    EXPECT_EQ(f.h.windows->calls.filter(QStringLiteral("toggleMaximized")), QStringList { "toggleMaximized" });
+    EXPECT_EQ(f.h.windows->calls, QStringList { "toggleMaximized" });
     EXPECT_TRUE(f.h.windows->maximized);
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_FALSE(f.h.windows->maximized);
@@ -298,13 +302,15 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     f.click(QStringLiteral("title-minimize"));
     f.click(QStringLiteral("title-close"));
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseMove(bar, QPoint(430, 24));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(430, 24));
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_TRUE(f.h.windows->calls.isEmpty());
 }
 
-// Below 640 pixels the frameless window has no title bar: on the desktop the phone shell's top bar
-// moves it and a double click there maximises it and gives it its size back, as the title bar does.
-// Its buttons keep their presses; on a phone the bar moves nothing.
+// Below 640 pixels the frameless window has no title bar: on the desktop a drag on the phone shell's
+// top bar moves it and a double click there maximises it and gives it its size back, as the title
+// bar does. Its buttons keep their presses; on a phone the bar moves nothing.
 TEST(ShellFrameTest, ANarrowDesktopWindowMovesByThePhoneTopBar)
 {
     const struct
@@ -346,6 +352,7 @@ TEST(ShellFrameTest, ANarrowDesktopWindowMovesByThePhoneTopBar)
             at = target->rect().center();
         f.h.windows->calls.clear();
         QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseMove(target, at + QPoint(30, 6));
         // Let go off the button, so nothing is clicked.
         QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(-40, -40));
         EXPECT_EQ(f.h.windows->calls, c.calls);
@@ -353,22 +360,28 @@ TEST(ShellFrameTest, ANarrowDesktopWindowMovesByThePhoneTopBar)
         f.h.windows->calls.clear();
         QTest::mouseDClick(target, Qt::LeftButton, {}, at);
         const bool moves = c.calls.contains(QStringLiteral("startDragging"));
-        EXPECT_EQ(f.h.windows->calls.filter(QStringLiteral("toggleMaximized")).size(), moves ? 1 : 0);
+        EXPECT_EQ(f.h.windows->calls, moves ? QStringList { "toggleMaximized" } : QStringList {});
         EXPECT_EQ(f.h.windows->maximized, moves);
         if (moves) {
             QTest::mouseDClick(target, Qt::LeftButton, {}, at);
             EXPECT_FALSE(f.h.windows->maximized) << "and back";
         }
     }
-    // A right press moves nothing; without a window nothing happens.
+    // A click that does not move and a right drag move nothing; without a window nothing happens.
     Frame f(ana(), true, QSize(600, 800));
     QWidget *bar = f.home->findChild<QWidget *>(QStringLiteral("mobileTopBar"));
     ASSERT_NE(bar, nullptr);
     f.h.windows->calls.clear();
-    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+    const QPoint free(bar->width() / 2, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, free);
+    QTest::mousePress(bar, Qt::RightButton, {}, free);
+    QTest::mouseMove(bar, free + QPoint(30, 6));
+    QTest::mouseRelease(bar, Qt::RightButton, {}, free + QPoint(30, 6));
     f.h.windows->setHasWindow(false);
-    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
-    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+    QTest::mousePress(bar, Qt::LeftButton, {}, free);
+    QTest::mouseMove(bar, free + QPoint(30, 6));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, free + QPoint(30, 6));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, free);
     EXPECT_TRUE(f.h.windows->calls.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "core/window/WindowMoveBar.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -24,17 +25,44 @@ bool WindowMoveBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_bar)
         return false;
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
-        return false;
-    if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-        return false;
-    event->accept();
-    if (type == QEvent::MouseButtonPress)
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        // The move starts once the pointer moves: a window manager that takes the pointer for a
+        // move at the press keeps the second press of a double click from the window.
+        m_pressedAt = e->globalPosition();
+        e->accept();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!m_pressedAt || !(e->buttons() & Qt::LeftButton))
+            return false;
+        if ((e->globalPosition() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_pressedAt.reset();
         withWindow([](NativeWindow &w) { w.startDragging(); });
-    else
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton || !m_pressedAt)
+            return false;
+        m_pressedAt.reset();
+        return true;
+    case QEvent::MouseButtonDblClick: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        m_pressedAt.reset();
+        e->accept();
         withWindow([](NativeWindow &w) { w.toggleMaximized(); });
-    return true;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace kivo
