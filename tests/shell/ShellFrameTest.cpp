@@ -5,8 +5,10 @@
 
 #include "core/platform/HeapTrim.h"
 #include "core/widgets/AnimatedSwitcher.h"
+#include "core/widgets/KivoLogo.h"
 #include "core/widgets/MotionEffect.h"
 #include "core/widgets/PlainLabel.h"
+#include "features/auth/presentation/ProfileMenu.h"
 #include "features/home/presentation/HomeScreen.h"
 #include "features/shell/presentation/AppShell.h"
 #include "features/shell/presentation/DesktopEntrance.h"
@@ -58,8 +60,9 @@ struct CountingScreens
 
 struct Frame
 {
-    explicit Frame(Account account = ana(), bool reduced = true, QSize size = QSize(1200, 800))
-        : h(reduced)
+    explicit Frame(Account account = ana(), bool reduced = true, QSize size = QSize(1200, 800),
+        QString kind = QStringLiteral("desktop"))
+        : h(reduced, std::move(kind))
     {
         h.server.on("GET", "/tasks/summary", FakeResponse::json(200, taskSummary));
         h.server.on("GET", "/messages/unread", FakeResponse::json(200, R"({"unread":3})"));
@@ -279,13 +282,17 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     f.click(QStringLiteral("title-minimize"));
     f.click(QStringLiteral("title-close"));
     auto *bar = f.find(QStringLiteral("titleBar"));
+    // A drag moves the window; a click that does not move leaves it be.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseMove(bar, QPoint(430, 24));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(430, 24));
     EXPECT_EQ(f.h.windows->calls, (QStringList { "minimize", "requestClose", "startDragging" }));
-    // A double click maximises and restores.
+    // A double click maximises and restores, and moves nothing: a window manager that takes the
+    // pointer for a move at the first press would keep the second from the window.
     f.h.windows->calls.clear();
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
-    EXPECT_EQ(f.h.windows->calls.filter(QStringLiteral("toggleMaximized")), QStringList { "toggleMaximized" });
+    EXPECT_EQ(f.h.windows->calls, QStringList { "toggleMaximized" });
     EXPECT_TRUE(f.h.windows->maximized);
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_FALSE(f.h.windows->maximized);
@@ -295,8 +302,145 @@ TEST(ShellFrameTest, TheTitleBarActsOnTheCurrentWindowAndWithoutOneDoesNothing)
     f.click(QStringLiteral("title-minimize"));
     f.click(QStringLiteral("title-close"));
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseMove(bar, QPoint(430, 24));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(430, 24));
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_TRUE(f.h.windows->calls.isEmpty());
+}
+
+// Below 640 pixels the frameless window has no title bar: on the desktop a drag on the phone shell's
+// top bar moves it and a double click there maximises it and gives it its size back, as the title
+// bar does. Its buttons keep their presses; on a phone the bar moves nothing.
+TEST(ShellFrameTest, ANarrowDesktopWindowMovesByThePhoneTopBar)
+{
+    const struct
+    {
+        const char *name;
+        const char *kind;
+        const char *target; // a part of the bar, or none for a free spot on it
+        QStringList calls;
+    } cases[] = {
+        { "a free spot of the bar", "desktop", nullptr, { "startDragging" } },
+        { "the logo", "desktop", "logo", { "startDragging" } },
+        { "Notificaciones", "desktop", "mobile-notifications", {} },
+        { "Configuración", "desktop", "mobile-settings", {} },
+        { "the profile menu", "desktop", "profile", {} },
+        { "a phone", "android", nullptr, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f(ana(), true, QSize(600, 800), QString::fromLatin1(c.kind));
+        ASSERT_FALSE(f.home->isDesktop());
+        QWidget *bar = nullptr;
+        for (QWidget *w : f.home->findChildren<QWidget *>(QStringLiteral("mobileTopBar")))
+            if (w->isVisible())
+                bar = w;
+        ASSERT_NE(bar, nullptr);
+        QWidget *target = bar;
+        QPoint at(bar->width() / 2, bar->height() / 2);
+        if (!c.target) {
+            ASSERT_EQ(bar->childAt(at), nullptr) << "nothing of the bar's own there";
+        } else if (QLatin1String(c.target) == QLatin1String("logo")) {
+            target = bar->findChild<KivoLogo *>();
+        } else if (QLatin1String(c.target) == QLatin1String("profile")) {
+            target = bar->findChild<ProfileMenu *>();
+        } else {
+            target = bar->findChild<QWidget *>(QString::fromLatin1(c.target));
+        }
+        ASSERT_NE(target, nullptr);
+        if (target != bar)
+            at = target->rect().center();
+        f.h.windows->calls.clear();
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseMove(target, at + QPoint(30, 6));
+        // Let go off the button, so nothing is clicked.
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(-40, -40));
+        EXPECT_EQ(f.h.windows->calls, c.calls);
+
+        f.h.windows->calls.clear();
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        const bool moves = c.calls.contains(QStringLiteral("startDragging"));
+        EXPECT_EQ(f.h.windows->calls, moves ? QStringList { "toggleMaximized" } : QStringList {});
+        EXPECT_EQ(f.h.windows->maximized, moves);
+        if (moves) {
+            QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+            EXPECT_FALSE(f.h.windows->maximized) << "and back";
+        }
+    }
+    // A click that does not move and a right drag move nothing; without a window nothing happens.
+    Frame f(ana(), true, QSize(600, 800));
+    QWidget *bar = f.home->findChild<QWidget *>(QStringLiteral("mobileTopBar"));
+    ASSERT_NE(bar, nullptr);
+    f.h.windows->calls.clear();
+    const QPoint free(bar->width() / 2, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, free);
+    QTest::mousePress(bar, Qt::RightButton, {}, free);
+    QTest::mouseMove(bar, free + QPoint(30, 6));
+    QTest::mouseRelease(bar, Qt::RightButton, {}, free + QPoint(30, 6));
+    f.h.windows->setHasWindow(false);
+    QTest::mousePress(bar, Qt::LeftButton, {}, free);
+    QTest::mouseMove(bar, free + QPoint(30, 6));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, free + QPoint(30, 6));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, free);
+    EXPECT_TRUE(f.h.windows->calls.isEmpty());
+}
+
+// The rail's floating label stands beside its row over the content and over an open panel, drawn
+// above them, and lets the pointer through to what lies under it.
+TEST(ShellFrameTest, TheRailsLabelStandsBesideItsRowAboveTheContentAndAnOpenPanel)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<ShellSection> panel;
+        const char *row;
+    } cases[] = {
+        { "Tareas, nothing open", std::nullopt, "tasks" },
+        { "KIVO Chat, nothing open", std::nullopt, "chat" },
+        { "Calendario over its own panel", ShellSection::calendar, "calendar" },
+        { "Tareas over the calendar panel", ShellSection::calendar, "tasks" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        if (c.panel) {
+            f.h.shell().toggleSection(*c.panel);
+            drainEvents();
+        }
+        QWidget *window = f.h.root.get();
+        NavRailItem *row = f.shell()->rail()->row(QString::fromLatin1(c.row));
+        ASSERT_NE(row, nullptr);
+        const QPoint inside = row->rect().center();
+        QEnterEvent enter { QPointF(inside), QPointF(inside), QPointF(row->mapToGlobal(inside)) };
+        QCoreApplication::sendEvent(row, &enter);
+        NavLabel *label = row->floatingLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(labelLeftCentre(label), rowRightCentre(row, window) + QPoint(6, 0));
+
+        // Nothing covers it: the window's picture there is the label's own, its rounded corners aside
+        // (a grab of the label alone fills them with the window's background).
+        const QImage shown = window->grab(label->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), own.size());
+        const QRect box = own.rect().adjusted(9, 0, -9, 0);
+        int differing = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                differing += shown.pixel(x, y) != own.pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0) << "of " << box.width() * box.height();
+
+        // The pointer reaches what lies under it.
+        QWidget *under = window->childAt(label->geometry().center());
+        ASSERT_NE(under, nullptr);
+        EXPECT_NE(under, label);
+        QWidget *expected = c.panel ? static_cast<QWidget *>(f.shell()->panels()) : f.shell()->contentSwitcher();
+        EXPECT_TRUE(expected->isAncestorOf(under)) << under->metaObject()->className();
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        EXPECT_EQ(row->floatingLabel(), nullptr) << "neither hovered nor focused";
+    }
 }
 
 TEST(ShellFrameTest, ACloseRequestWhileClosingIsPreventedOnlyTellsTheListeners)

@@ -64,6 +64,17 @@ inline Account bruno()
         { "work.assigned", "tasks.team", "tasks.manage", "team.view", "reports.view" }, true);
 }
 
+// Where a rail row's rounded box (10 pixels in from its sides) ends on the right, at the row's
+// vertical centre, and where a floating label's left centre is, in the window's coordinates.
+inline QPoint rowRightCentre(const QWidget *row, const QWidget *window)
+{
+    return row->mapTo(window, QPoint(row->width() - 10, row->height() / 2));
+}
+inline QPoint labelLeftCentre(const QWidget *label)
+{
+    return QPoint(label->x(), label->y() + label->height() / 2);
+}
+
 // The shell over a fake service (counters answer 0 unless scripted), a memory token store, a fake
 // window, a manual clock and motion on unless asked; no screen factory is installed.
 struct ShellHarness

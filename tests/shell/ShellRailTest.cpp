@@ -161,9 +161,7 @@ TEST(ShellRailTest, TheFloatingLabelShowsOnHoverOrFocusAboveTheWindow)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Calendario"));
     EXPECT_EQ(label->parentWidget(), r.h.root.get()) << "in the window's overlay, above the rows";
-    const QRect rowBox = QRect(row->mapTo(r.h.root.get(), QPoint()), row->size()).adjusted(10, 3, -10, -3);
-    EXPECT_TRUE(rowBox.contains(label->geometry())) << "over its own row, not over what lies beside the rail";
-    EXPECT_NEAR(label->geometry().center().y(), rowBox.center().y(), 1);
+    EXPECT_EQ(labelLeftCentre(label), rowRightCentre(row, r.h.root.get()) + QPoint(6, 0)) << "beside its row";
     EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     row->setFocus(Qt::TabFocusReason);
@@ -174,9 +172,9 @@ TEST(ShellRailTest, TheFloatingLabelShowsOnHoverOrFocusAboveTheWindow)
     EXPECT_EQ(row->floatingLabel(), nullptr);
 }
 
-// Beside the rail lie the open panel and the content (a panel's heading, "Agenda", a company's
-// logo): no row's label stands there, and only the row under the pointer shows one.
-TEST(ShellRailTest, TheFloatingLabelStaysInsideTheRailAndOneAtATime)
+// The pointer goes from row to row: each label stands beside its own row, and only the row under
+// the pointer shows one.
+TEST(ShellRailTest, EachRowsLabelStandsBesideItAndOneAtATime)
 {
     Rail r(ana());
     r.h.root->layout()->removeWidget(r.rail);
@@ -184,20 +182,18 @@ TEST(ShellRailTest, TheFloatingLabelStaysInsideTheRailAndOneAtATime)
     r.rail->setGeometry(0, 0, NavRail::railWidth, 800);
     r.rail->follow(r.h.state(), 250, 7);
     drainEvents();
-    const QRect rail = r.rail->geometry();
     NavRailItem *previous = nullptr;
     auto rows = r.rail->findChildren<NavRailItem *>();
     ASSERT_GE(rows.size(), 9);
     for (NavRailItem *row : rows) {
         SCOPED_TRACE(row->label().toStdString());
-        // The pointer goes from row to row; the leave of the one before may come late or not at all.
+        // The leave of the row before may come late or not at all.
         QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(row->mapToGlobal(QPoint(20, 20))));
         QCoreApplication::sendEvent(row, &enter);
         NavLabel *label = row->floatingLabel();
         ASSERT_NE(label, nullptr);
-        EXPECT_LE(label->geometry().right(), rail.right() - 10) << "inside the rail, short of its edge";
-        EXPECT_GE(label->geometry().left(), rail.left());
-        EXPECT_TRUE(QRect(row->mapTo(r.h.root.get(), QPoint()), row->size()).contains(label->geometry()));
+        EXPECT_EQ(labelLeftCentre(label), rowRightCentre(row, r.h.root.get()) + QPoint(6, 0));
+        EXPECT_EQ(label->size(), label->sizeHint()) << "the whole name";
         if (previous) {
             EXPECT_EQ(previous->floatingLabel(), nullptr) << "the label of the row left behind went";
         }
@@ -228,8 +224,7 @@ TEST(ShellRailTest, TheFloatingLabelFollowsItsRowAndAMovedRowLeavesTheResting)
     QEnterEvent enter(QPointF(row->rect().center()), QPointF(row->rect().center()), QPointF(centre));
     QCoreApplication::sendEvent(row, &enter);
     ASSERT_NE(row->floatingLabel(), nullptr);
-    // Where the row's name is written, less the label's padding.
-    auto labelX = [&] { return row->mapTo(r.h.root.get(), QPoint(10 + 43 - 12, 0)).x(); };
+    auto labelX = [&] { return rowRightCentre(row, r.h.root.get()).x() + 6; };
     EXPECT_EQ(row->floatingLabel()->x(), labelX());
 
     r.rail->move(530, 0);

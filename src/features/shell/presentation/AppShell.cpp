@@ -10,6 +10,7 @@
 #include "core/widgets/IconButton.h"
 #include "core/widgets/KivoLogo.h"
 #include "core/widgets/MotionEffect.h"
+#include "core/window/WindowMoveBar.h"
 #include "features/session/application/ClientKind.h"
 #include "features/shell/presentation/DesktopEntrance.h"
 #include "features/shell/presentation/FloatingPanelHost.h"
@@ -65,7 +66,8 @@ double phase(double v, double a, double b)
 
 // --- TitleBar ---------------------------------------------------------------------------------------
 
-TitleBar::TitleBar(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_link(container)
+TitleBar::TitleBar(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), m_move(new WindowMoveBar(this, container.read(nativeWindowServiceProvider)))
 {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(barHeight);
@@ -85,39 +87,10 @@ TitleBar::TitleBar(ProviderContainer &container, QWidget *parent) : QWidget(pare
         return b;
     };
     connect(button("remove", "title-minimize", "Minimizar"), &QAbstractButton::clicked, this,
-        [this] { withWindow([](NativeWindow &w) { w.minimize(); }); });
+        [this] { m_move->withWindow([](NativeWindow &w) { w.minimize(); }); });
     // A close the user asks for: an account that lives with the floating assistant has it intercepted.
     connect(button("close", "title-close", "Cerrar"), &QAbstractButton::clicked, this,
-        [this] { withWindow([](NativeWindow &w) { w.requestClose(); }); });
-}
-
-void TitleBar::withWindow(const std::function<void(NativeWindow &)> &action)
-{
-    const auto service = m_link.read(nativeWindowServiceProvider);
-    if (!service)
-        return;
-    if (NativeWindow *window = service->currentWindow())
-        action(*window);
-}
-
-void TitleBar::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    withWindow([](NativeWindow &w) { w.startDragging(); });
-}
-
-void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    event->accept();
-    withWindow([](NativeWindow &w) { w.toggleMaximized(); });
+        [this] { m_move->withWindow([](NativeWindow &w) { w.requestClose(); }); });
 }
 
 void TitleBar::paintEvent(QPaintEvent *)

@@ -21,6 +21,7 @@ class FloatingPanelHost;
 class IconButton;
 class NativeWindow;
 class NavRail;
+class WindowMoveBar;
 
 // The desktop frame's bar in place of the system's: the logo, minimise and close; a drag anywhere on
 // it moves the window, a double click maximises it or gives it its size back. Each action asks for the current native window first and does nothing without.
@@ -33,12 +34,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void withWindow(const std::function<void(NativeWindow &)> &action);
-    ContainerLink m_link;
+    WindowMoveBar *m_move;
 };
 
 // The desktop shell: title bar, rail, the shown item's screen, the floating panels and the entrance

@@ -10,7 +10,9 @@
 #include "core/widgets/KivoLogo.h"
 #include "core/widgets/MaterialIcons.h"
 #include "core/widgets/PlainLabel.h"
+#include "core/window/WindowMoveBar.h"
 #include "features/auth/presentation/ProfileMenu.h"
+#include "features/session/application/ClientKind.h"
 #include "features/shell/application/MobileWelcomeState.h"
 #include "features/shell/application/ShellController.h"
 #include "features/shell/presentation/ItemContent.h"
@@ -104,6 +106,9 @@ QWidget *topBar(MobileShell &shell, QWidget *parent)
     button("settings", "mobile-settings", "Configuración", "settings.appearance");
     row->addSpacing(4);
     row->addWidget(new ProfileMenu(shell.container(), shell.account(), 16, bar), 0, Qt::AlignVCenter);
+    // A narrow desktop window has no title bar: this bar moves it instead. A phone has no window to move.
+    if (shell.container().read(clientKindProvider) == QLatin1String("desktop"))
+        new WindowMoveBar(bar, shell.container().read(nativeWindowServiceProvider));
     return bar;
 }
 

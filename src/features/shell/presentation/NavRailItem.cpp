@@ -97,15 +97,9 @@ void NavLabel::paintEvent(QPaintEvent *)
     p.setPen(QPen(colors.border, 1));
     p.setBrush(colors.surfaceAlt);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    const QFont font = textStyle(TextStyle::labelLarge);
     p.setPen(colors.text);
-    p.setFont(font);
-    const QRect box = rect().adjusted(labelPadding, 0, -labelPadding, 0);
-    const QFontMetrics fm(font);
-    // Cut only where the row's box truly leaves too little room: the advance the size was taken from.
-    const QString shown = fm.horizontalAdvance(m_text) <= box.width() ? m_text
-                                                                       : fm.elidedText(m_text, Qt::ElideRight, box.width());
-    p.drawText(box.adjusted(0, 0, labelPadding, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    p.setFont(textStyle(TextStyle::labelLarge));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
 }
 
 NavRailItem::NavRailItem(QString icon, QString label, QWidget *parent)
@@ -288,14 +282,12 @@ void NavRailItem::placeLabel()
     QWidget *top = window();
     if (!m_label || !top || m_label->parentWidget() != top)
         return;
-    // Over the row's own name and inside its rounded box, never past the rail's edge: beside the
-    // rail lie a panel's heading, a list, a logo, which a label standing there would hide.
+    // Beside the row, its left centre 6 px right of the row's right centre. A child of the window,
+    // so neither the rail nor the content clips it and it stands over an open panel too.
     const QRect row = rect().adjusted(outerMargin, rowGap, -outerMargin, -rowGap);
-    const QPoint left = mapTo(top, QPoint(row.left() + textInset - labelPadding, row.center().y()));
-    const int right = mapTo(top, QPoint(row.right() - 4, 0)).x();
-    const int width = std::max(0, std::min(m_label->sizeHint().width(), right - left.x() + 1));
-    const int height = m_label->sizeHint().height();
-    m_label->setGeometry(left.x(), left.y() - height / 2, width, height);
+    const QPoint anchor = mapTo(top, QPoint(row.x() + row.width() + 6, row.y() + row.height() / 2));
+    const QSize size = m_label->sizeHint();
+    m_label->setGeometry(anchor.x(), anchor.y() - size.height() / 2, size.width(), size.height());
 }
 
 bool NavRailItem::drawnInFull() const

@@ -158,7 +158,7 @@ KIVO_GALLERY_PAGE("shell_panels")
         g.capture(QString::fromLatin1(name), w);
     }
     {
-        // Opened from the rail, the pointer still resting on the row: its label stays in the rail.
+        // Opened from the rail, the pointer still resting on the row: its label stands over the panel.
         Scene s;
         QWidget *w = s.home(g, owner());
         g.advance(3300ms);
@@ -176,6 +176,35 @@ KIVO_GALLERY_PAGE("shell_panels")
         s.shell().toggleOverview();
         g.advance(800ms);
         g.capture(QString::fromLatin1(name), w);
+    }
+}
+
+// The floating label of a hovered rail row, beside the row, with nothing open and over an open panel.
+KIVO_GALLERY_PAGE("shell_rail_label")
+{
+    const struct
+    {
+        const char *name;
+        const char *row;
+        std::optional<ShellSection> panel;
+    } scenes[] = {
+        { "tasks", "nav-tasks", std::nullopt },
+        { "chat", "nav-chat", std::nullopt },
+        { "calendar_over_its_panel", "nav-calendar", ShellSection::calendar },
+        { "tasks_over_calendar_panel", "nav-tasks", ShellSection::calendar },
+    };
+    for (const auto &scene : scenes) {
+        Scene s;
+        QWidget *w = s.home(g, owner());
+        g.advance(3300ms);
+        if (scene.panel) {
+            s.shell().toggleSection(*scene.panel);
+            g.advance(800ms);
+        }
+        if (auto *row = w->findChild<QWidget *>(QString::fromLatin1(scene.row)))
+            g.hover(row);
+        g.advance(300ms);
+        g.capture(QString::fromLatin1(scene.name), w);
     }
 }
 
