@@ -36,7 +36,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -224,7 +223,9 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
         scroll->setWidgetResizable(true);
         scroll->viewport()->setAutoFillBackground(false);
         // The bar starts below the close button in the card's corner.
-        scroll->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:vertical { margin: 30px 2px 2px 2px; }"));
+        auto *underClose = new QWidget(scroll);
+        underClose->setFixedSize(10, 28);
+        scroll->addScrollBarWidget(underClose, Qt::AlignTop);
         scroll->viewport()->installEventFilter(this);
         form->installEventFilter(this);
         auto *holder = new QWidget(scroll);
