@@ -1,12 +1,14 @@
 // The client companies screens offscreen on the manual clock with real mouse and key events: the
 // list and its tiles, the logo, the new-company dialog and its rules, the one-time password that is
 // always shown, and the company page's actions in their request order.
+#include "GradientPage.h"
 #include "LinePicture.h"
 #include "PixelCount.h"
 #include "PlatformUiFixture.h"
 
 #include "core/platform/PlatformFailure.h"
 #include "core/theme/AppPalette.h"
+#include "core/theme/AppTheme.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/AddActionButton.h"
 #include "core/widgets/IconButton.h"
@@ -472,6 +474,58 @@ TEST_F(CompaniesScreenTest, TheCompanyPageShowsItsPeopleWithTheirRolesAndMenus)
     EXPECT_EQ(server.requests()[0].body, QByteArray(R"({"role":"manager"})"));
     // Until the reload the row shows the service's role.
     EXPECT_EQ(page->rows()->members()[0].role, QStringLiteral("owner"));
+}
+
+// The list and a company's page over a page with a background of its own: the page shows beside
+// and above the cards, between them and below the last one, in both themes.
+TEST_F(CompaniesScreenTest, TheListAndACompanysPageLetThePageShowAroundTheirCards)
+{
+    for (const ThemeMode mode : { ThemeMode::light, ThemeMode::dark }) {
+        for (const bool detail : { false, true }) {
+            SCOPED_TRACE(testing::Message() << (mode == ThemeMode::light ? "light " : "dark ")
+                                            << (detail ? "company page" : "list"));
+            auto *page = new GradientPage(root.get());
+            page->setGeometry(root->rect());
+            page->show();
+            AppTheme::forMode(mode).applyTo(root.get(), false);
+            if (detail)
+                openDetail();
+            else
+                openList();
+            screen->setParent(page);
+            screen->setGeometry(page->rect());
+            screen->show();
+            settle();
+            PaintedRows *rows = detail ? static_cast<PaintedRows *>(screen->detail()->rows()) : screen->tiles();
+            const int gap = detail ? MemberRows::gap : CompanyTiles::gap;
+            const QPoint origin = rows->viewport()->mapTo(page, QPoint(0, 0));
+            const QRect first = rows->zoneRect(0, PaintedRows::wholeRow).translated(origin);
+            const QRect last = rows->zoneRect(rows->rowCount() - 1, PaintedRows::wholeRow).translated(origin);
+            ASSERT_GT(last.top(), first.top());
+            const QImage shown = page->shown();
+            const QImage bare = page->bare();
+            EXPECT_EQ(coveredPoints(shown, bare, QRect(first.left(), first.bottom() - gap + 2, first.width(), gap - 3)),
+                QList<QPoint>())
+                << "between the cards";
+            EXPECT_EQ(coveredPoints(shown, bare, QRect(first.topLeft(), QSize(2, 2))), QList<QPoint>()) << "a corner";
+            EXPECT_EQ(coveredPoints(shown, bare, QRect(last.left(), last.bottom() + 4, last.width(), 120)),
+                QList<QPoint>())
+                << "below the last card";
+            EXPECT_EQ(coveredPoints(shown, bare, QRect(2, first.top(), first.left() - 4, last.bottom() - first.top())),
+                QList<QPoint>())
+                << "beside the cards";
+            EXPECT_EQ(coveredPoints(shown, bare, QRect(first.left(), first.top() - 10, first.width(), 8)),
+                QList<QPoint>())
+                << "above the first card";
+            if (detail) {
+                EXPECT_EQ(coveredPoints(shown, bare, QRect(page->width() - 160, 6, 140, 50)), QList<QPoint>())
+                    << "the app bar";
+            }
+            delete page;
+            screen = nullptr;
+            settle();
+        }
+    }
 }
 
 TEST_F(CompaniesScreenTest, AResetShowsThePasswordBeforeTheReloadAndAnAdditionAfterIt)

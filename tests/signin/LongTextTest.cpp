@@ -2,6 +2,7 @@
 
 #include "Await.h"
 
+#include "core/async/ManualScheduler.h"
 #include "core/json/Json.h"
 #include "core/network/ApiFailure.h"
 #include "core/motion/MotionSettings.h"
@@ -24,6 +25,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -227,6 +229,131 @@ TEST(LongTextTest, TheIslandsFormFitsWithEveryNotice)
         drainEvents();
         EXPECT_TRUE(find<KivoTextField>(card, QStringLiteral("identifier"))->error().has_value());
         expectIslandFits(screen);
+    }
+}
+
+// The part of w that shows in the island: its rectangle cut by every widget it lies in.
+QRect shownPart(const QWidget *w, const QWidget *island)
+{
+    QRect r(w->mapTo(island, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != island; p = p->parentWidget())
+        r &= QRect(p->mapTo(island, QPoint(0, 0)), p->size());
+    return r;
+}
+
+// Each notice the island shows, as it comes: the service's answer to a sign-in, or a dialog that
+// ended well. With motion on: the slot grows to the banner's height.
+TEST(LongTextTest, EveryNoticeOfTheIslandShowsWholeAndNothingInTheFormIsSqueezed)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<FakeResponse> answer; // none: the dialog behind the button ends well
+        const char *button;
+        QString shown;
+        bool emptyFirst = false; // an empty form was sent first: both fields show their messages
+    } cases[] = {
+        { "unreachable service", FakeResponse::dropped(), "signInButton", ApiFailure::serverUnavailable().message() },
+        { "locked for a while",
+            FakeResponse::error(429, "login_locked", "Demasiados intentos.").withHeader("Retry-After", "900"),
+            "signInButton", QStringLiteral("Demasiados intentos. Inténtalo de nuevo en 15 minutos.") },
+        { "locked", FakeResponse::error(429, "login_locked", "Demasiados intentos."), "signInButton",
+            QStringLiteral("Demasiados intentos. Inténtalo de nuevo más tarde.") },
+        { "wrong credentials",
+            FakeResponse::error(401, "invalid_credentials", "Correo, usuario o contraseña incorrectos."),
+            "signInButton", QStringLiteral("Correo, usuario o contraseña incorrectos.") },
+        { "the service's long lock text",
+            FakeResponse::error(403, "account_locked",
+                "Demasiados intentos fallidos. Espera 15 minutos antes de volver a intentarlo o recupera tu "
+                "contraseña."),
+            "signInButton",
+            QStringLiteral("Demasiados intentos fallidos. Espera 15 minutos antes de volver a intentarlo o "
+                           "recupera tu contraseña.") },
+        { "ten kilobytes without a blank", FakeResponse::error(401, "invalid_credentials", QByteArray(10240, 'W')),
+            "signInButton", QString(10240, QLatin1Char('W')) },
+        { "a broken answer", FakeResponse::json(400, "no es json"), "signInButton",
+            ApiFailure::invalidData().message() },
+        { "e-mail confirmed", std::nullopt, "registerButton",
+            QStringLiteral("Correo confirmado. Ya puedes iniciar sesión.") },
+        { "password changed", std::nullopt, "forgotButton",
+            QStringLiteral("Contraseña cambiada. Ya puedes iniciar sesión.") },
+        { "password changed under both fields' messages", std::nullopt, "forgotButton",
+            QStringLiteral("Contraseña cambiada. Ya puedes iniciar sesión."), true },
+        { "e-mail confirmed under both fields' messages", std::nullopt, "registerButton",
+            QStringLiteral("Correo confirmado. Ya puedes iniciar sesión."), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedMotionSettings motion(false);
+        ManualScheduler clock;
+        ScopedScheduler scoped(clock);
+        SignInHarness h;
+        auto *screen = h.show(new LoginScreen(*h.container), layoutSize(WindowLayout::islandLogin));
+        auto *card = find<LoginCard>(screen, QStringLiteral("loginCard"));
+        auto *island = find<IslandLogin>(screen, QStringLiteral("islandLogin"));
+        clock.advance(600ms);
+        ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<SignedOut>(h.state()); }));
+        ASSERT_FALSE(island->isEntering());
+        if (c.emptyFirst) {
+            QTest::mouseClick(find<QAbstractButton>(card, QStringLiteral("signInButton")), Qt::LeftButton);
+            clock.advance(500ms);
+            ASSERT_TRUE(find<KivoTextField>(card, QStringLiteral("password"))->error().has_value());
+        }
+        if (c.answer) {
+            h.server.on("POST", "/auth/login", *c.answer);
+            QTest::keyClicks(
+                find<KivoTextField>(card, QStringLiteral("identifier"))->lineEdit(), QStringLiteral("ana"));
+            QTest::keyClicks(
+                find<KivoTextField>(card, QStringLiteral("password"))->lineEdit(), QStringLiteral("clave"));
+        }
+        QTest::mouseClick(find<QAbstractButton>(card, QString::fromLatin1(c.button)), Qt::LeftButton);
+        if (!c.answer) {
+            DialogHost *host = DialogHost::of(h.root.get());
+            ASSERT_TRUE(spinUntil([&] { return host->topDialog() != nullptr; }));
+            DialogHost::done(host->topDialog(), true);
+        }
+        ASSERT_TRUE(spinUntil([&] { return card->notice().has_value(); }));
+        ASSERT_EQ(*card->notice(), c.shown);
+        // The slot grows and the form shakes; then all stands still.
+        for (int i = 0; i < 4; ++i) {
+            clock.advance(200ms);
+            drainEvents();
+        }
+
+        const QRect cardRect = island->cardRect();
+        ASSERT_EQ(cardRect.size(), IslandLogin::cardSize);
+        auto *title = find<QWidget>(card, QStringLiteral("title"));
+        QWidget *form = title->parentWidget();
+        // Nothing of the form is drawn shorter than it needs.
+        const int formNeeds = form->hasHeightForWidth() ? form->heightForWidth(form->width())
+                                                        : form->minimumSizeHint().height();
+        EXPECT_GE(form->height(), formNeeds) << "the form";
+        for (QWidget *part : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisibleTo(form))
+                continue;
+            const int needs = part->hasHeightForWidth() ? part->heightForWidth(part->width())
+                                                        : part->sizeHint().height();
+            EXPECT_GE(part->height(), std::min(std::max(needs, part->minimumSizeHint().height()), part->maximumHeight()))
+                << qPrintable(part->objectName()) << " " << part->metaObject()->className() << " squeezed";
+        }
+        // The title stands clear of the card's top edge, whole.
+        const QRect titleShown = shownPart(title, island);
+        EXPECT_EQ(titleShown.size(), title->size()) << "the title is cut";
+        EXPECT_GE(titleShown.top() - cardRect.top(), 12) << "the title touches the card's top edge";
+
+        // The banner shows whole with its border, where the form scrolls once scrolled to it.
+        NoticeBanner *banner = find<NoticeSlot>(card, QStringLiteral("notice"))->banner();
+        EXPECT_EQ(banner->message(), c.shown);
+        EXPECT_GE(banner->height(), banner->heightForWidth(banner->width()));
+        for (QWidget *p = banner->parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                area->ensureWidgetVisible(banner, 0, 0);
+        drainEvents();
+        const QRect whole(banner->mapTo(island, QPoint(0, 0)), banner->size());
+        const QRect shown = shownPart(banner, island);
+        EXPECT_EQ(shown, whole) << "banner " << whole.y() << "+" << whole.height() << " shows " << shown.y()
+                                << "+" << shown.height();
+        EXPECT_TRUE(cardRect.contains(whole));
     }
 }
 

@@ -38,6 +38,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace kivo {
@@ -110,6 +112,11 @@ namespace {
 constexpr int islandNoticeLines = 3;
 // Each side of the form: the lifted "Ingresar" (1.02 of its width) and its ring stay inside.
 constexpr int formSide = 7;
+// Above and below the island's form, within the card's own margin.
+constexpr int formRoom = 4;
+// The gap between the island form's parts, and how far it gives before the form scrolls.
+constexpr int looseGap = 6;
+constexpr int tightGap = 2;
 
 // The phone card's surface with its soft shadow.
 class PhoneCardFrame : public QWidget
@@ -181,6 +188,7 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
     m_submit = new BusySubmit(this, {}, [this] { refresh(); });
     connect(m_submit, &BusySubmit::failed, this, &LoginCard::signInFailed);
     QWidget *form = buildForm();
+    m_form = form;
     m_shaker = new ShakeBox(form, this);
 
     if (m_island) {
@@ -203,13 +211,32 @@ LoginCard::LoginCard(ProviderContainer &container, bool island, QWidget *parent)
         leftColumn->addStretch();
         row->addWidget(left);
 
-        // The form fits the card as it is, the longest notice included: nothing scrolls.
-        auto *centre = new QVBoxLayout;
-        centre->setContentsMargins(0, 0, 0, 0);
+        // The form stands centred in the rest of the row, never drawn shorter than it is: where it
+        // is taller than the card (a long notice, one under both fields' messages, a font that runs
+        // taller), its gaps give first, then it scrolls. Room above and below keeps the title off
+        // the card's edge.
+        m_formScroll = new QScrollArea(this);
+        QScrollArea *scroll = m_formScroll;
+        scroll->setObjectName(QStringLiteral("formScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+        // The bar starts below the close button in the card's corner.
+        auto *underClose = new QWidget(scroll);
+        underClose->setFixedSize(10, 28);
+        scroll->addScrollBarWidget(underClose, Qt::AlignTop);
+        scroll->viewport()->installEventFilter(this);
+        form->installEventFilter(this);
+        auto *holder = new QWidget(scroll);
+        holder->setAutoFillBackground(false);
+        auto *centre = new QVBoxLayout(holder);
+        centre->setContentsMargins(0, formRoom, 0, formRoom);
         centre->addStretch();
         centre->addWidget(m_shaker);
         centre->addStretch();
-        row->addLayout(centre, 1);
+        scroll->setWidget(holder);
+        row->addWidget(scroll, 1);
 
         m_close = new IconButton(QStringLiteral("close"), this);
         m_close->setObjectName(QStringLiteral("closeButton"));
@@ -246,7 +273,7 @@ QWidget *LoginCard::buildForm()
     auto *column = new QVBoxLayout(form);
     // Room at the sides for the button's lift and focus ring, drawn past its ends.
     column->setContentsMargins(formSide, 0, formSide, 0);
-    column->setSpacing(m_island ? 6 : 12);
+    column->setSpacing(m_island ? looseGap : 12);
 
     if (!m_island) {
         auto *logo = new KivoLogo(30, 18, form);
@@ -348,6 +375,12 @@ QWidget *LoginCard::buildForm()
 
 bool LoginCard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_form || (m_formScroll && watched == m_formScroll->viewport())) {
+        // The form's content or the room for it changed.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+            fitIslandForm();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         refresh();
     return QWidget::eventFilter(watched, event);
@@ -357,6 +390,30 @@ void LoginCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     refresh();
+    fitIslandForm();
+}
+
+void LoginCard::fitIslandForm()
+{
+    if (!m_formScroll)
+        return;
+    auto *column = static_cast<QVBoxLayout *>(m_form->layout());
+    // A gap stands before each part shown but the first (a spacing of its own is no part).
+    int gaps = -1;
+    for (int i = 0; i < column->count(); ++i)
+        gaps += column->itemAt(i)->isEmpty() ? 0 : 1;
+    if (gaps <= 0)
+        return;
+    const QWidget *room = m_formScroll->viewport();
+    const int width = room->width();
+    if (width <= 0)
+        return;
+    const int needs = m_form->hasHeightForWidth() ? m_form->heightForWidth(width) : m_form->sizeHint().height();
+    const int parts = needs - column->spacing() * gaps;
+    const int spare = room->height() - 2 * formRoom - parts;
+    const int gap = std::clamp(spare >= 0 ? spare / gaps : 0, tightGap, looseGap);
+    if (gap != column->spacing())
+        column->setSpacing(gap);
 }
 
 LoginMood LoginCard::mood() const

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace kivo {
 
@@ -78,6 +79,9 @@ private:
     void onTyping();
     void refresh();
     void shakeForm();
+    // The island's gaps between the form's parts: as wide as the room lets them be, down to a
+    // tight gap; past that the form scrolls.
+    void fitIslandForm();
     void signInFailed(const QString &code, const QString &message);
     // Shows a dialog over the card (growing the island around it) and returns its result.
     QCoro::Task<std::optional<bool>> dialog(QWidget *content);
@@ -92,6 +96,8 @@ private:
     PrimaryButton *m_button = nullptr;
     NoticeSlot *m_noticeSlot = nullptr;
     ShakeBox *m_shaker = nullptr;
+    QWidget *m_form = nullptr;
+    QScrollArea *m_formScroll = nullptr; // island
     KivoMascot *m_mascot = nullptr;
     CrossFadeLabel *m_bubbleText = nullptr; // island
     SpeechBubble *m_bubble = nullptr; // phone card

@@ -102,11 +102,8 @@ CompanyDetailScreen::CompanyDetailScreen(ProviderContainer &container, PlatformC
 {
     setObjectName(QStringLiteral("companyDetailScreen"));
     const AppPalette colors = AppPalette::of(this);
-    // A full page over the list: it covers it in the theme's own background, not the style's grey.
-    QPalette own = palette();
-    own.setColor(QPalette::Window, colors.background);
-    setPalette(own);
-    setAutoFillBackground(true);
+    // The page takes the list's place in its stack: it paints no ground of its own, so the page
+    // behind shows around its cards, as it does around the list's.
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);

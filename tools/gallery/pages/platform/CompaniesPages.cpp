@@ -113,16 +113,17 @@ KIVO_GALLERY_PAGE("platform_companies")
                     co_return {};
                 } },
         };
+        // On the page's ground, as the shell shows them: it shows around the cards.
         for (const auto &s : states) {
             auto c = scene(s.list);
-            QWidget *w = fillWindow(g, *c, size, new CompaniesScreen(*c));
+            QWidget *w = fillWindow(g, *c, size, new PageGround(new CompaniesScreen(*c)));
             g.advance(400ms);
             g.capture(QString::fromLatin1(s.name) + widthName(size), w);
         }
         {
             auto c = scene([](Ref) { return value(companies()); });
             auto *screen = new CompaniesScreen(*c);
-            QWidget *w = fillWindow(g, *c, size, screen);
+            QWidget *w = fillWindow(g, *c, size, new PageGround(screen));
             g.advance(100ms);
             screen->open(companies()[0]);
             g.advance(400ms);

@@ -5,13 +5,17 @@
 #include "core/network/ApiClient.h"
 #include "core/network/ApiClientProvider.h"
 #include "core/state/ProviderContainer.h"
+#include "core/theme/AppPalette.h"
 #include "features/session/data/MemoryTokenStore.h"
 #include "features/session/data/TokenStoreProvider.h"
 
 #include <QNetworkAccessManager>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <coroutine>
 
 namespace kivo::gallery {
@@ -45,6 +49,31 @@ inline QWidget *fillWindow(Context &g, ProviderContainer &container, QSize size,
     w->show();
     return w;
 }
+
+// The signed-in page's ground, as the shell paints it under every screen: a radial gradient from
+// the theme's glow near the top right corner to its background.
+class PageGround : public QWidget
+{
+public:
+    explicit PageGround(QWidget *view)
+    {
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(view);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppPalette colors = AppPalette::of(this);
+        const QRectF r(rect());
+        const QPointF centre(r.center().x() + 0.95 * r.width() / 2, r.center().y() - 0.9 * r.height() / 2);
+        QRadialGradient g(centre, 1.3 * std::min(r.width(), r.height()));
+        g.setColorAt(0, colors.glow);
+        g.setColorAt(1, colors.background);
+        QPainter(this).fillRect(rect(), g);
+    }
+};
 
 inline QString widthName(QSize size)
 {

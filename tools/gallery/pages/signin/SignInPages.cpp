@@ -198,6 +198,20 @@ KIVO_GALLERY_PAGE("signin_island_notices")
         g.capture(QString::fromLatin1(name), w);
     }
     {
+        // A notice under both fields' messages: taller than the card, the form scrolls.
+        Scene s;
+        QWidget *w = s.window(g, QSize(480, 372));
+        auto *screen = new LoginScreen(*s.container);
+        fill(w, screen);
+        g.advance(700ms);
+        screen->findChild<QAbstractButton *>(QStringLiteral("signInButton"))->click();
+        g.advance(500ms);
+        screen->findChild<NoticeSlot *>(QStringLiteral("notice"))
+            ->setNotice(QStringLiteral("Correo confirmado. Ya puedes iniciar sesión."));
+        g.advance(400ms);
+        g.capture(QStringLiteral("confirmed_under_missing"), w);
+    }
+    {
         // "Ingresar" lifted under the pointer: its rounded ends whole.
         Scene s;
         QWidget *w = s.window(g, QSize(480, 372));
