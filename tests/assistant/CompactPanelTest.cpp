@@ -1,9 +1,11 @@
 #include "AssistantFixture.h"
 #include "FakeAssistantWindow.h"
+#include "PickerLook.h"
 
 #include "core/motion/MotionSettings.h"
 #include "core/platform/LaunchService.h"
 #include "core/theme/AppTheme.h"
+#include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressIndicators.h"
@@ -302,6 +304,30 @@ TEST_F(CompactPanelTest, AMeetingsDetailFillsTheWindowInsideTheRoundedCard)
     ASSERT_NE(close, nullptr);
     close->click();
     ASSERT_TRUE(spinUntil([&] { settle(); return topDialog() == nullptr; }));
+}
+
+// A date picker opened from the panel (a meeting's form) is drawn in the panel's colours in both
+// themes, not in those of the palette it was made with.
+TEST_F(CompactPanelTest, ADatePickerOverThePanelIsReadableInThePanelsColoursInBothThemes)
+{
+    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        theme->applyTo(root.get());
+        openLoaded();
+        QPointer<CompactPanel> over = panel;
+        launch([over]() -> QCoro::Task<> {
+            (void)co_await pickDate(over, QDate(2026, 12, 2), QDate(2025, 1, 1), QDate(2031, 1, 1));
+        });
+        ASSERT_TRUE(spinUntil([&] { settle(); return qobject_cast<DatePickerDialog *>(topDialog()) != nullptr; }));
+        settle();
+        auto *picker = qobject_cast<DatePickerDialog *>(topDialog());
+        EXPECT_EQ(AppPalette::of(picker), AppPalette::of(panel));
+        expectPickerReadableIn(picker, AppPalette::of(panel));
+        DialogHost::done(picker);
+        settle();
+        delete panel;
+        panel = nullptr;
+    }
 }
 
 TEST_F(CompactPanelTest, TheTasksBodyShowsWhatItsStateCarries)
