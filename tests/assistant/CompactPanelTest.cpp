@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <string>
@@ -325,6 +326,31 @@ TEST_F(CompactPanelTest, ADatePickerOverThePanelIsReadableInThePanelsColoursInBo
         expectPickerReadableIn(picker, AppPalette::of(panel));
         DialogHost::done(picker);
         settle();
+        delete panel;
+        panel = nullptr;
+    }
+}
+
+// A long panel's scroll bar stays inside the rounded card in both themes: below its top corners,
+// above its bottom ones and inside its 1-pixel border.
+TEST_F(CompactPanelTest, TheScrollBarStaysInsideTheRoundedCard)
+{
+    Json many = Json::array();
+    for (int i = 1; i <= 12; ++i)
+        many.push_back(taskJson("t" + std::to_string(i), "Tarea " + std::to_string(i)));
+    setTasks(many);
+    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        theme->applyTo(root.get());
+        openLoaded();
+        QScrollBar *bar = panel->scroller()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the panel is long enough to scroll";
+        const QRect placed(bar->mapTo(panel, QPoint(0, 0)), bar->size());
+        const int corner = int(CompactPanel::cardRadius);
+        const QRect inside = panel->rect().adjusted(1, corner, -1, -corner);
+        EXPECT_TRUE(inside.contains(placed)) << "the bar at " << placed.x() << "," << placed.y() << " " << placed.width()
+                                             << "x" << placed.height() << " in a card of " << panel->width() << "x"
+                                             << panel->height();
         delete panel;
         panel = nullptr;
     }
