@@ -1,9 +1,11 @@
 #include "AssistantFixture.h"
 #include "FakeAssistantWindow.h"
+#include "PickerLook.h"
 
 #include "core/motion/MotionSettings.h"
 #include "core/platform/LaunchService.h"
 #include "core/theme/AppTheme.h"
+#include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogHost.h"
 #include "core/widgets/PlainLabel.h"
 #include "core/widgets/ProgressIndicators.h"
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <string>
@@ -302,6 +305,55 @@ TEST_F(CompactPanelTest, AMeetingsDetailFillsTheWindowInsideTheRoundedCard)
     ASSERT_NE(close, nullptr);
     close->click();
     ASSERT_TRUE(spinUntil([&] { settle(); return topDialog() == nullptr; }));
+}
+
+// A date picker opened from the panel (a meeting's form) is drawn in the panel's colours in both
+// themes, not in those of the palette it was made with.
+TEST_F(CompactPanelTest, ADatePickerOverThePanelIsReadableInThePanelsColoursInBothThemes)
+{
+    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        theme->applyTo(root.get());
+        openLoaded();
+        QPointer<CompactPanel> over = panel;
+        launch([over]() -> QCoro::Task<> {
+            (void)co_await pickDate(over, QDate(2026, 12, 2), QDate(2025, 1, 1), QDate(2031, 1, 1));
+        });
+        ASSERT_TRUE(spinUntil([&] { settle(); return qobject_cast<DatePickerDialog *>(topDialog()) != nullptr; }));
+        settle();
+        auto *picker = qobject_cast<DatePickerDialog *>(topDialog());
+        EXPECT_EQ(AppPalette::of(picker), AppPalette::of(panel));
+        expectPickerReadableIn(picker, AppPalette::of(panel));
+        DialogHost::done(picker);
+        settle();
+        delete panel;
+        panel = nullptr;
+    }
+}
+
+// A long panel's scroll bar stays inside the rounded card in both themes: below its top corners,
+// above its bottom ones and inside its 1-pixel border.
+TEST_F(CompactPanelTest, TheScrollBarStaysInsideTheRoundedCard)
+{
+    Json many = Json::array();
+    for (int i = 1; i <= 12; ++i)
+        many.push_back(taskJson("t" + std::to_string(i), "Tarea " + std::to_string(i)));
+    setTasks(many);
+    for (const AppTheme *theme : { &AppTheme::light(), &AppTheme::dark() }) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        theme->applyTo(root.get());
+        openLoaded();
+        QScrollBar *bar = panel->scroller()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the panel is long enough to scroll";
+        const QRect placed(bar->mapTo(panel, QPoint(0, 0)), bar->size());
+        const int corner = int(CompactPanel::cardRadius);
+        const QRect inside = panel->rect().adjusted(1, corner, -1, -corner);
+        EXPECT_TRUE(inside.contains(placed)) << "the bar at " << placed.x() << "," << placed.y() << " " << placed.width()
+                                             << "x" << placed.height() << " in a card of " << panel->width() << "x"
+                                             << panel->height();
+        delete panel;
+        panel = nullptr;
+    }
 }
 
 TEST_F(CompactPanelTest, TheTasksBodyShowsWhatItsStateCarries)

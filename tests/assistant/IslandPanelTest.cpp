@@ -3,12 +3,15 @@
 
 #include "AssistantFixture.h"
 #include "FakeAssistantWindow.h"
+#include "PickerLook.h"
 
 #include "core/async/FrameDriver.h"
 #include "core/motion/MotionSettings.h"
 #include "core/platform/LaunchService.h"
 #include "core/theme/AppPalette.h"
+#include "core/theme/AppTheme.h"
 #include "core/theme/IslandFrame.h"
+#include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogHost.h"
 #include "features/assistant/application/AssistantWindow.h"
 #include "features/assistant/presentation/IslandPanel.h"
@@ -521,6 +524,32 @@ TEST_F(IslandPanelTest, ADialogFromInsideThePanelOpensInsideTheFrameInItsDarkThe
     EXPECT_EQ(DialogHost::of(beside), DialogHost::of(host.get()));
     EXPECT_EQ(DialogHost::of(host.get())->topDialog(), other->dialog.data());
     EXPECT_EQ(DialogHost::of(host.get())->geometry(), host->rect());
+}
+
+// A form's date picker opens inside the frame in the frame's dark colours whatever the app's theme:
+// in the light one its month bar once stayed a white block with the month and the arrows white on it.
+TEST_F(IslandPanelTest, ADatePickerInsideTheFrameIsReadableInTheFramesColoursInEitherAppTheme)
+{
+    for (const AppTheme *app : { &AppTheme::light(), &AppTheme::dark() }) {
+        SCOPED_TRACE(app->isDark() ? "dark app" : "light app");
+        open(owner);
+        app->applyTo(host.get());
+        at(600ms);
+        QApplication::processEvents();
+        QPointer<QWidget> inside = panel->body();
+        launch([inside]() -> QCoro::Task<> {
+            (void)co_await pickDate(inside, QDate(2026, 12, 2), QDate(2025, 1, 1), QDate(2031, 1, 1));
+        });
+        at(900ms);
+        QApplication::processEvents();
+        auto *picker = qobject_cast<DatePickerDialog *>(DialogHost::of(inside)->topDialog());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(AppPalette::of(picker), AppPalette::of(inside)) << "the frame's palette, not the window's";
+        expectPickerReadableIn(picker, AppPalette::of(inside));
+        DialogHost::done(picker);
+        at(1200ms);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(IslandPanelTest, RemovedWhileClosingItCallsNothing)

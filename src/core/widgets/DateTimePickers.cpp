@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -45,14 +46,34 @@ QHBoxLayout *actionRow(QWidget *owner, QPushButton *&cancel, QPushButton *&accep
     return row;
 }
 
-QLabel *heading(const QString &text, QWidget *owner)
+// The picker's heading, muted in the theme of wherever the picker shows: a picker is made before
+// it has a window, and a colour read then would be the light theme's inside a dark panel.
+class PickerHeading final : public QLabel
 {
-    auto *label = new QLabel(text, owner);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(textStyle(TextStyle::labelLarge));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
-    return label;
-}
+public:
+    PickerHeading(const QString &text, QWidget *owner) : QLabel(text, owner)
+    {
+        setObjectName(QStringLiteral("pickerHeading"));
+        setTextFormat(Qt::PlainText);
+        setFont(textStyle(TextStyle::labelLarge));
+        restyle();
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        restyle();
+        QLabel::showEvent(event);
+    }
+
+private:
+    void restyle()
+    {
+        const QString sheet = QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name());
+        if (styleSheet() != sheet)
+            setStyleSheet(sheet);
+    }
+};
 
 void paintCard(QWidget *w)
 {
@@ -71,8 +92,14 @@ class ThemedCalendar : public QCalendarWidget
 public:
     explicit ThemedCalendar(QWidget *parent) : QCalendarWidget(parent)
     {
+        // The card behind shows through: a fill of the calendar's own would be in the palette it
+        // had when made, the light one for a picker opened in a dark panel.
+        setAutoFillBackground(false);
         if (auto *bar = findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar")))
             bar->setAutoFillBackground(false);
+        // Typed, or stepped with the arrow keys and the wheel: the bar has no room for step buttons.
+        if (auto *year = findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit")))
+            year->setButtonSymbols(QAbstractSpinBox::NoButtons);
         if (auto *view = findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"))) {
             view->viewport()->setAutoFillBackground(false);
             view->setFrameShape(QFrame::NoFrame);
@@ -108,7 +135,9 @@ public:
             " border-radius: 8px; padding: 4px 8px; font-weight: 600; }\n"
             "QCalendarWidget QToolButton:hover { background: %2; }\n"
             "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }\n"
-            "QCalendarWidget QSpinBox { color: %1; background: %3; border: 1px solid %4; border-radius: 6px; }\n"
+            // The year being typed fits the bar: the theme's fields pad for a 48-pixel height.
+            "QCalendarWidget QSpinBox { color: %1; background: %3; border: 1px solid %4; border-radius: 6px;"
+            " padding: 0px 6px; }\n"
             "QCalendarWidget QTableView { background: %3; border: none; outline: none; }")
                 .arg(c.text.name(), hover.name(QColor::HexArgb), c.surface.name(), c.border.name()));
         // The day names in muted ink on the card; weekends like any other day (the toolkit's red
@@ -207,7 +236,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 12);
     column->setSpacing(12);
-    column->addWidget(heading(QStringLiteral("Selecciona la fecha"), this));
+    column->addWidget(new PickerHeading(QStringLiteral("Selecciona la fecha"), this));
     m_calendar = new ThemedCalendar(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setLocale(spanish);
@@ -246,7 +275,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, QWidget *parent) : QWidget(par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 12);
     column->setSpacing(12);
-    column->addWidget(heading(QStringLiteral("Selecciona la hora"), this));
+    column->addWidget(new PickerHeading(QStringLiteral("Selecciona la hora"), this));
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("time"));
     m_time->setLocale(spanish);

@@ -214,8 +214,9 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
     // Its dialogs and their scrim stay inside the rounded card: the window around it is clear.
     DialogHost::scopedTo(this, cardRadius);
     auto *outer = new QVBoxLayout(this);
-    // The scroll bar stays inside the rounded card, clear of its corners.
-    outer->setContentsMargins(1, 14, 4, 14);
+    // The content scrolls inside the card, 14 in from its top and bottom edges.
+    constexpr int scrollInset = 14;
+    outer->setContentsMargins(1, scrollInset, 4, scrollInset);
     d->scroller = new QScrollArea(this);
     d->scroller->setObjectName(QStringLiteral("compactScroll"));
     d->scroller->setWidgetResizable(true);
@@ -224,6 +225,13 @@ CompactPanel::CompactPanel(ProviderContainer &container, Account account, QWidge
     d->scroller->setAttribute(Qt::WA_TranslucentBackground);
     d->scroller->viewport()->setAutoFillBackground(false);
     d->scroller->setStyleSheet(QStringLiteral("QScrollArea#compactScroll { background: transparent; }"));
+    // The scroll bar starts and ends where the card's side runs straight, clear of the rounded
+    // corners and their border.
+    for (const Qt::Alignment end : { Qt::AlignTop, Qt::AlignBottom }) {
+        auto *clear = new QWidget;
+        clear->setFixedHeight(int(cardRadius) - scrollInset);
+        d->scroller->addScrollBarWidget(clear, end);
+    }
     outer->addWidget(d->scroller);
 
     auto *content = new QWidget(d->scroller);

@@ -16,6 +16,7 @@
 #include "features/assistant/presentation/CompactPanelDialogs.h"
 #include "features/auth/application/FreshSignIn.h"
 #include "features/meetings/application/MeetingsController.h"
+#include "features/meetings/presentation/MeetingFormDialog.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/reminders/data/RemindersApi.h"
 #include "features/session/data/MemoryTokenStore.h"
@@ -23,6 +24,7 @@
 #include "features/tasks/application/TasksController.h"
 
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <coroutine>
@@ -300,4 +302,24 @@ KIVO_GALLERY_PAGE("assistant_compact_panel")
     g.advance(600ms);
     g.capture(QStringLiteral("task-dialog"), w);
     keep.cancel();
+
+    // A meeting's form opened from its details, and the date picker of its start over it.
+    {
+        auto world = panelWorld(Fill::full, g.clock().now());
+        QWidget *w = g.window(QSize(430, 620));
+        world->attachTo(w);
+        Subscription keep = world->watch(assistantControllerProvider, [](const AssistantState &) { });
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *panel = new CompactPanel(*world, employee(), w);
+        l->addWidget(panel);
+        w->show();
+        auto *form = new MeetingFormDialog(*world, QStringLiteral("u-ana"), {}, sampleMeetings(g.clock().now()).front());
+        launch([panel, form]() -> QCoro::Task<> { (void)co_await DialogHost::of(panel)->show(form); });
+        g.advance(400ms);
+        form->startButton()->click();
+        g.advance(400ms);
+        g.capture(QStringLiteral("meeting-date-picker"), w);
+        keep.cancel();
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/ItemScreens.h"
 #include "core/async/Launch.h"
 #include "core/widgets/ConfirmDialog.h"
+#include "core/widgets/DateTimePickers.h"
 #include "core/widgets/DialogHost.h"
 
 #include "core/motion/MotionSettings.h"
@@ -19,6 +20,7 @@
 #include "features/auth/application/FreshSignIn.h"
 #include "features/meetings/application/MeetingsController.h"
 #include "features/meetings/presentation/MeetingDetailDialog.h"
+#include "features/meetings/presentation/MeetingFormDialog.h"
 #include "features/meetings/presentation/MeetingsScreen.h"
 #include "features/messages/application/ThreadController.h"
 #include "features/messages/presentation/ConversationList.h"
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 
 using namespace kivo;
 using namespace kivo::gallery;
@@ -335,6 +338,32 @@ KIVO_GALLERY_PAGE("island_panel")
         }
         g.advance(400ms);
         g.capture(QString::fromLatin1(name), w);
+    }
+    // "Programar" → "Inicio" from the agenda: the form and its date picker inside the frame, in its
+    // dark theme whatever the app's theme.
+    {
+        auto c = panelScene(AssistantTab::meetings);
+        auto *panel = new IslandPanel(*c, accountFor(true, true, true), [] { }, [] { });
+        QWidget *w = place(g, QSize(560, 640), panel, c.get());
+        g.advance(900ms);
+        QPointer<QWidget> over = panel->body();
+        auto *form = new MeetingFormDialog(*c, QStringLiteral("u-ana"), {}, std::nullopt);
+        launch([over, form]() -> QCoro::Task<> { (void)co_await DialogHost::of(over)->show(form); });
+        g.advance(400ms);
+        form->startButton()->click();
+        g.advance(400ms);
+        QPixmap datePicker = w->grab();
+        // Then its time.
+        if (auto *picker = qobject_cast<DatePickerDialog *>(DialogHost::of(over)->topDialog()))
+            picker->acceptButton()->click();
+        g.advance(600ms);
+        QPixmap timePicker = w->grab();
+        delete w;
+        for (const auto &[name, shot] : { std::pair { "calendar_date_picker", datePicker }, std::pair { "calendar_time_picker", timePicker } }) {
+            auto *label = new QLabel;
+            label->setPixmap(shot);
+            g.shot(QString::fromLatin1(name), label, Context::Stage { QSize(560, 640), 0, false });
+        }
     }
     {
         auto c = panelScene(AssistantTab::messages);
