@@ -364,6 +364,14 @@ DialogHost *DialogHost::of(QWidget *widget)
     return new DialogHost(window, false, 0, 0);
 }
 
+QWidget *DialogHost::formOwner(QWidget *screen)
+{
+    for (QWidget *w = screen; w; w = w->parentWidget())
+        if (w->property(keepsFormsProperty).toBool())
+            return w;
+    return screen;
+}
+
 DialogHost *DialogHost::scopedTo(QWidget *area, qreal cornerRadius, int inset)
 {
     if (auto *existing = area->findChild<DialogHost *>(scopedHostName, Qt::FindDirectChildrenOnly))
