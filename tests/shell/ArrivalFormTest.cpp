@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,6 +92,7 @@ struct ResizableFrame
         h.server.on("GET", "/team/settings",
             FakeResponse::json(200, R"({"managers_can_manage_employees":false,"can_manage":true})"));
         home = h.show(new HomeScreen(*h.container, ana()), QSize(width, 800));
+        QApplication::setActiveWindow(h.root.get());
         // The assistant's greeting over the shell comes and goes on its own; it is no dialog.
         settle();
         h.container->notifier(assistantControllerProvider)->welcomeFinished();
@@ -175,6 +177,7 @@ void selectTypeAndCross(const ArrivalCase &c)
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(fields.title->text(), QStringLiteral("Revision trimestral"));
         EXPECT_EQ(fields.description->toPlainText(), QStringLiteral("Con el equipo de ventas"));
+        EXPECT_EQ(QApplication::focusWidget(), fields.description) << "typing goes on where it was";
     }
 
     QTest::mouseClick(fields.cancel, Qt::LeftButton);
