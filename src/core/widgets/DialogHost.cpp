@@ -334,13 +334,17 @@ DialogHost::DialogHost(QWidget *area, bool scoped, qreal cornerRadius, int inset
     area->installEventFilter(this);
     fitArea();
     hide();
-    // Whatever moves the focus under the scrim (a disabled button, a click, a widget going), it
-    // comes back into the open dialog.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    // Whatever moves the focus under the scrim (a disabled button, a click, a widget going, a shell
+    // built anew), it comes back into the open dialog: to the field that had it, when it still can.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
         if (m_entries.empty() || !now || now->window() != QWidget::window())
             return;
         Layer *top = m_entries.back().layer;
-        if (top && !top->isAncestorOf(now) && top->isVisible())
+        if (!top || top->isAncestorOf(now) || !top->isVisible())
+            return;
+        if (before && top->isAncestorOf(before) && before->isVisible() && before->isEnabled())
+            before->setFocus(Qt::OtherFocusReason);
+        else
             top->focusWithin(nullptr, true);
     });
 }
@@ -362,6 +366,14 @@ DialogHost *DialogHost::of(QWidget *widget)
     if (auto *existing = window->findChild<DialogHost *>(windowHostName, Qt::FindDirectChildrenOnly))
         return existing;
     return new DialogHost(window, false, 0, 0);
+}
+
+QWidget *DialogHost::formOwner(QWidget *screen)
+{
+    for (QWidget *w = screen; w; w = w->parentWidget())
+        if (w->property(keepsFormsProperty).toBool())
+            return w;
+    return screen;
 }
 
 DialogHost *DialogHost::scopedTo(QWidget *area, qreal cornerRadius, int inset)

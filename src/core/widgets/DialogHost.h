@@ -25,6 +25,11 @@ struct DialogOptions
     QObject *owner = nullptr;
 };
 
+// Marks a widget that builds its screens anew while it stays (the signed-in frame, which swaps its
+// shells at the phone width). A form opened there closes with the marked widget, not with the
+// screen, so what was typed in it survives the screen's rebuild.
+inline constexpr const char *keepsFormsProperty = "kivoKeepsForms";
+
 // Dialogs as overlays inside the window, above everything else in it, awaited with co_await
 // (never a nested event loop). The dialog fills the window when its "kivoFillsWindow" property is
 // true; otherwise it is centred over a dimming scrim at its size hint. It opens on the first widget
@@ -59,6 +64,10 @@ public:
             co_return std::nullopt;
         co_return v.value<T>();
     }
+
+    // The owner of a form that screen opens: the nearest parent marked with keepsFormsProperty,
+    // else the screen itself.
+    static QWidget *formOwner(QWidget *screen);
 
     // Closes the dialog that holds widget (the dialog itself or anything inside it).
     static bool done(QWidget *widget, QVariant result = {});

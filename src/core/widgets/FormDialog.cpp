@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -75,7 +76,12 @@ void FormDialog::reshape(bool force)
     if (next == m_shape && m_built && !force)
         return;
     m_shape = next;
+    // The field being typed in keeps the focus through the new frame (the window crossed the phone
+    // width): moving the parts over hands it on and drops it.
+    QPointer<QWidget> focused = QApplication::focusWidget();
     build();
+    if (focused && isAncestorOf(focused) && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void FormDialog::build()

@@ -1,6 +1,7 @@
 #include "features/home/presentation/HomeScreen.h"
 
 #include "core/async/Scheduler.h"
+#include "core/widgets/DialogHost.h"
 #include "core/widgets/WindowWidthWatcher.h"
 #include "features/assistant/presentation/NoticeLayer.h"
 #include "features/shell/application/ShellController.h"
@@ -18,6 +19,8 @@ HomeScreen::HomeScreen(ProviderContainer &container, Account account, QWidget *p
     : QWidget(parent), m_link(container), m_account(std::move(account))
 {
     setObjectName(QStringLiteral("HomeScreen"));
+    // Crossing the phone width rebuilds the screens: a form open then stays, with what was typed.
+    setProperty(keepsFormsProperty, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_layer = new NoticeLayer(container, m_account, nullptr, this);

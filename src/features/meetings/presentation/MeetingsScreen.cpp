@@ -291,21 +291,17 @@ QCoro::Task<> MeetingsScreen::run(QPointer<MeetingsScreen> screen, QCoro::Task<C
 
 QCoro::Task<> MeetingsScreen::create()
 {
-    QPointer<MeetingsScreen> self(this);
     auto controller = this->controller();
     auto reload = std::make_shared<std::exception_ptr>();
     auto *form = new MeetingFormDialog(
         m_link.container(), m_account.id,
         [controller, reload](MeetingDraft draft) { return recorded(controller->create(std::move(draft)), reload); },
         std::nullopt);
-    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false });
-    if (self && *reload)
-        self->showMessage(failureMessage(*reload, loadFailureText));
+    co_await showForm(form, reload);
 }
 
 QCoro::Task<> MeetingsScreen::edit(Meeting meeting)
 {
-    QPointer<MeetingsScreen> self(this);
     auto controller = this->controller();
     auto reload = std::make_shared<std::exception_ptr>();
     auto *form = new MeetingFormDialog(
@@ -314,9 +310,22 @@ QCoro::Task<> MeetingsScreen::edit(Meeting meeting)
             return recorded(controller->edit(meeting, std::move(draft)), reload);
         },
         meeting);
-    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false });
-    if (self && *reload)
-        self->showMessage(failureMessage(*reload, loadFailureText));
+    co_await showForm(form, reload);
+}
+
+QCoro::Task<> MeetingsScreen::showForm(QWidget *form, std::shared_ptr<std::exception_ptr> reload)
+{
+    QPointer<MeetingsScreen> self(this);
+    // The frame may build this screen anew while the form is open (the window crossed the phone
+    // width): the form stays, its list stays loaded for its save, and a reload that failed is told
+    // over the frame once the screen is gone.
+    QPointer<QWidget> owner = DialogHost::formOwner(this);
+    const Subscription keep = m_link.container().watch(meetingsControllerProvider(m_view), [](const ListState &) { });
+    QCoro::Task<QVariant> shown = DialogHost::of(this)->show(form, DialogOptions { .dismissible = false, .owner = owner });
+    (void)co_await std::move(shown);
+    QWidget *over = self ? static_cast<QWidget *>(self.data()) : owner.data();
+    if (over && *reload)
+        replaceSnackBar(over, failureMessage(*reload, loadFailureText));
 }
 
 QCoro::Task<> MeetingsScreen::cancel(Meeting meeting)

@@ -68,6 +68,8 @@ private:
     QCoro::Task<> create();
     QCoro::Task<> open(Meeting meeting);
     QCoro::Task<> edit(Meeting meeting);
+    // Shows a meeting form until it closes; reload holds the failure of the list's reload after a save.
+    QCoro::Task<> showForm(QWidget *form, std::shared_ptr<std::exception_ptr> reload);
     QCoro::Task<> cancel(Meeting meeting);
     // Waits for a change; a failure, or the reload's failure after it, in a snack bar that
     // replaces the one shown.

@@ -1,5 +1,7 @@
 #include "features/shell/application/ShellController.h"
 
+#include <QScopeGuard>
+
 namespace kivo {
 
 ShellController::ShellController(Ref ref) : Notifier<ShellState>(std::move(ref), initialState()) { }
@@ -11,7 +13,17 @@ ShellState ShellController::initialState()
 
 void ShellController::selectItem(ShellSection section, const ShellItem &item)
 {
+    m_arriving = &item;
+    const auto arrived = qScopeGuard([this] { m_arriving = nullptr; });
     setState(ShellState { section, &item, std::nullopt, false });
+}
+
+bool ShellController::takeArrivalForm(const ShellItem &item)
+{
+    if (m_arriving != &item || state().item != &item)
+        return false;
+    m_arriving = nullptr;
+    return true;
 }
 
 void ShellController::toggleSection(ShellSection section)

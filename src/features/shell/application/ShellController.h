@@ -31,8 +31,16 @@ public:
     void toggleOverview();
     void closePanel();
 
+    // Whether a screen of item being built now may open the form the item opens on arrival: once
+    // per selection, while the shells follow it. A screen built later for the same selection (the
+    // other shell, when the window crosses the phone width) is no arrival.
+    bool takeArrivalForm(const ShellItem &item);
+
 private:
     ShellSection shownSection() const;
+
+    // The item of the selection being handed to the watchers, until a screen takes its form.
+    const ShellItem *m_arriving = nullptr;
 };
 
 // Auto-released: a new signed-in frame starts again at the home overview.

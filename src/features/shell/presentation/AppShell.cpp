@@ -207,7 +207,8 @@ void AppShell::follow(const ShellState &state)
     m_state = state;
     if (state.item->id != m_contentKey) {
         m_contentKey = state.item->id;
-        ShellContent shown = shellContentFor(m_link.container(), *state.item, m_account, m_content);
+        ShellContent shown = shellContentFor(m_link.container(), *state.item, m_account, m_content,
+            arrivalFormFor(m_link.container(), *state.item));
         m_content->switchTo(shown.widget);
     }
     m_rail->follow(state, m_tasksBadge, m_unreadBadge);

@@ -92,7 +92,7 @@ ItemContent::ItemContent(ProviderContainer &container, const ShellItem &item, co
     setObjectName(QStringLiteral("itemContent"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    ShellContent shown = shellContentFor(container, item, account, this);
+    ShellContent shown = shellContentFor(container, item, account, this, arrivalFormFor(container, item));
     m_content = shown.widget;
     QWidget *page = m_content;
     // A screen without a scroll area of its own gets a scrolling page, so a pull reaches it too.

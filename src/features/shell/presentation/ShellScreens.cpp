@@ -1,5 +1,6 @@
 #include "features/shell/presentation/ShellScreens.h"
 
+#include "features/shell/application/ShellController.h"
 #include "features/shell/presentation/PendingSection.h"
 #include "features/shell/presentation/ScreenPlaceholder.h"
 
@@ -166,10 +167,26 @@ void ShellScreens::clear()
     table() = Table {};
 }
 
-ShellContent shellContentFor(ProviderContainer &container, const ShellItem &item, const Account &account, QWidget *parent)
+ArrivalForm arrivalFormFor(ProviderContainer &container, const ShellItem &item)
+{
+    if (!container.exists(shellControllerProvider))
+        return ArrivalForm::shut;
+    return container.notifier(shellControllerProvider)->takeArrivalForm(item) ? ArrivalForm::open : ArrivalForm::shut;
+}
+
+ShellContent shellContentFor(
+    ProviderContainer &container, const ShellItem &item, const Account &account, QWidget *parent, ArrivalForm form)
 {
     QWidget *widget = nullptr;
-    if (const auto args = screenArgsFor(item, account)) {
+    if (auto args = screenArgsFor(item, account)) {
+        if (form == ArrivalForm::shut) {
+            std::visit(
+                [](auto &a) {
+                    if constexpr (requires { a.openForm; })
+                        a.openForm = false;
+                },
+                *args);
+        }
         widget = ShellScreens::build(container, *args, parent);
         if (!widget)
             widget = new ScreenPlaceholder(item.label, describeScreen(*args), parent);

@@ -175,8 +175,13 @@ struct ShellContent
     QString key;
     QWidget *widget = nullptr;
 };
-ShellContent shellContentFor(
-    ProviderContainer &container, const ShellItem &item, const Account &account, QWidget *parent = nullptr);
+// Whether a screen that opens a form on arrival ("tasks.new", "meetings.new") opens it this time.
+enum class ArrivalForm { open, shut };
+ShellContent shellContentFor(ProviderContainer &container, const ShellItem &item, const Account &account,
+    QWidget *parent = nullptr, ArrivalForm form = ArrivalForm::open);
+// For the shells: open while the selection of item is being made and no screen took its form yet
+// (it takes it), shut for a screen built again for a selection already shown.
+ArrivalForm arrivalFormFor(ProviderContainer &container, const ShellItem &item);
 
 // The dynamic property that carries the content's key on its widget.
 inline constexpr const char *shellContentKeyProperty = "kivoShellKey";

@@ -270,28 +270,38 @@ QCoro::Task<> TasksScreen::toggleDone(Task task)
 
 QCoro::Task<> TasksScreen::create()
 {
-    QPointer<TasksScreen> self(this);
     auto controller = this->controller();
     auto reload = std::make_shared<std::exception_ptr>();
     auto *form = new TaskFormDialog(m_link.container(), m_account,
         [controller, reload](TaskDraft draft) { return createRecorded(controller, reload, std::move(draft)); },
         std::nullopt);
-    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false, .owner = this });
-    if (self && *reload)
-        self->showMessage(failureMessage(*reload, loadFailureText));
+    co_await showForm(form, reload);
 }
 
 QCoro::Task<> TasksScreen::edit(Task task)
 {
-    QPointer<TasksScreen> self(this);
     auto controller = this->controller();
     auto reload = std::make_shared<std::exception_ptr>();
     auto *form = new TaskFormDialog(m_link.container(), m_account,
         [controller, reload, task](TaskDraft draft) { return editRecorded(controller, reload, task, std::move(draft)); },
         task);
-    (void)co_await DialogHost::of(this)->show(form, DialogOptions { .dismissible = false, .owner = this });
-    if (self && *reload)
-        self->showMessage(failureMessage(*reload, loadFailureText));
+    co_await showForm(form, reload);
+}
+
+QCoro::Task<> TasksScreen::showForm(QWidget *form, std::shared_ptr<std::exception_ptr> reload)
+{
+    QPointer<TasksScreen> self(this);
+    // The frame may build this screen anew while the form is open (the window crossed the phone
+    // width): the form stays, its list stays loaded for its save, and a reload that failed is told
+    // over the frame once the screen is gone.
+    QPointer<QWidget> owner = DialogHost::formOwner(this);
+    const Subscription keep
+        = m_link.container().watch(tasksControllerProvider(m_view), [](const AsyncValue<std::vector<Task>> &) { });
+    QCoro::Task<QVariant> shown = DialogHost::of(this)->show(form, DialogOptions { .dismissible = false, .owner = owner });
+    (void)co_await std::move(shown);
+    QWidget *over = self ? static_cast<QWidget *>(self.data()) : owner.data();
+    if (over && *reload)
+        replaceSnackBar(over, failureMessage(*reload, loadFailureText));
 }
 
 QCoro::Task<> TasksScreen::remove(Task task)

@@ -70,6 +70,8 @@ private:
 
     QCoro::Task<> create();
     QCoro::Task<> edit(Task task);
+    // Shows a task form until it closes; reload holds the failure of the list's reload after a save.
+    QCoro::Task<> showForm(QWidget *form, std::shared_ptr<std::exception_ptr> reload);
     QCoro::Task<> remove(Task task);
     QCoro::Task<> openDetail(Task task);
     QCoro::Task<> toggleDone(Task task);
