@@ -285,41 +285,53 @@ KIVO_GALLERY_PAGE("assistant_compact_panel")
         }
     }
 
+    // The panel over a full world in a window of its own, with something over it.
+    struct Shown
+    {
+        std::unique_ptr<ProviderContainer> world;
+        QWidget *window = nullptr;
+        CompactPanel *panel = nullptr;
+        Subscription keep;
+    };
+    auto shownPanel = [&g] {
+        Shown s;
+        s.world = panelWorld(Fill::full, g.clock().now());
+        s.window = g.window(QSize(430, 620));
+        s.world->attachTo(s.window);
+        s.keep = s.world->watch(assistantControllerProvider, [](const AssistantState &) { });
+        auto *l = new QVBoxLayout(s.window);
+        l->setContentsMargins(0, 0, 0, 0);
+        s.panel = new CompactPanel(*s.world, employee(), s.window);
+        l->addWidget(s.panel);
+        s.window->show();
+        return s;
+    };
+
     // A task's details over the panel.
-    auto world = panelWorld(Fill::full, g.clock().now());
-    QWidget *w = g.window(QSize(430, 620));
-    world->attachTo(w);
-    Subscription keep = world->watch(assistantControllerProvider, [](const AssistantState &) { });
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new CompactPanel(*world, employee(), w);
-    l->addWidget(panel);
-    w->show();
-    Task overdue = sampleTasks(g.clock().now()).front();
-    overdue.description = QStringLiteral("Comprobar las cifras con la gestoría antes del cierre del trimestre.");
-    auto *dialog = new CompactTaskDialog(overdue);
-    launch([panel, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::of(panel)->show(dialog); });
-    g.advance(600ms);
-    g.capture(QStringLiteral("task-dialog"), w);
-    keep.cancel();
+    {
+        Shown shown = shownPanel();
+        auto *panel = shown.panel;
+        QWidget *w = shown.window;
+        Task overdue = sampleTasks(g.clock().now()).front();
+        overdue.description = QStringLiteral("Comprobar las cifras con la gestoría antes del cierre del trimestre.");
+        auto *dialog = new CompactTaskDialog(overdue);
+        launch([panel, dialog]() -> QCoro::Task<> { (void)co_await DialogHost::of(panel)->show(dialog); });
+        g.advance(600ms);
+        g.capture(QStringLiteral("task-dialog"), w);
+        shown.keep.cancel();
+    }
 
     // A meeting's form opened from its details, and the date picker of its start over it.
     {
-        auto world = panelWorld(Fill::full, g.clock().now());
-        QWidget *w = g.window(QSize(430, 620));
-        world->attachTo(w);
-        Subscription keep = world->watch(assistantControllerProvider, [](const AssistantState &) { });
-        auto *l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *panel = new CompactPanel(*world, employee(), w);
-        l->addWidget(panel);
-        w->show();
-        auto *form = new MeetingFormDialog(*world, QStringLiteral("u-ana"), {}, sampleMeetings(g.clock().now()).front());
+        Shown shown = shownPanel();
+        auto *panel = shown.panel;
+        QWidget *w = shown.window;
+        auto *form = new MeetingFormDialog(*shown.world, QStringLiteral("u-ana"), {}, sampleMeetings(g.clock().now()).front());
         launch([panel, form]() -> QCoro::Task<> { (void)co_await DialogHost::of(panel)->show(form); });
         g.advance(400ms);
         form->startButton()->click();
         g.advance(400ms);
         g.capture(QStringLiteral("meeting-date-picker"), w);
-        keep.cancel();
+        shown.keep.cancel();
     }
 }
