@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 
 namespace kivo {
@@ -93,6 +95,8 @@ public:
     static QString timeText(const QDateTime &moment);
     static int rowsFor(QDate month);
     static QColor selectedColor() { return QColor::fromRgba(0xFF9333EA); }
+    // The paints whose frame was copied from the one kept, since the calendar was made.
+    int copiedFrames() const { return m_copiedFrames; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -115,11 +119,15 @@ private:
     IconButton *m_previous;
     IconButton *m_next;
     QLabel *m_title;
-    QAbstractButton *m_todayButton;
+    QHBoxLayout *m_nav;
+    mutable QAbstractButton *m_todayButton = nullptr;
     DayGrid *m_grid;
     QWidget *m_divider;
     Agenda *m_agenda;
     TimedAnimation *m_change;
+    struct KeptFrame;
+    std::unique_ptr<KeptFrame> m_kept;
+    int m_copiedFrames = 0;
 };
 
 } // namespace kivo
