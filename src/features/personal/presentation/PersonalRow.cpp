@@ -342,19 +342,25 @@ void PersonalRowView::bind(const PersonalRow &row)
     m_trailing->setVisible(row.trailing.has_value());
     if (row.trailing) {
         m_trailing->setIconName(row.trailing->icon);
-        m_trailing->setToolTip(row.trailing->tooltip);
-        m_trailing->setAccessibleName(row.trailing->tooltip);
+        // The rows of a list mostly share their button's texts: each is set again only when it changes.
+        if (m_trailing->toolTip() != row.trailing->tooltip)
+            m_trailing->setToolTip(row.trailing->tooltip);
+        if (m_trailing->accessibleName() != row.trailing->tooltip)
+            m_trailing->setAccessibleName(row.trailing->tooltip);
         m_trailing->setEnabled(row.trailing->enabled);
         m_onTrailing = row.trailing->onPress;
     } else {
         m_onTrailing = nullptr;
     }
     m_onTap = row.onTap;
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const Qt::CursorShape shape = m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != shape)
+        setCursor(shape);
     setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
     // The texts are painted: a screen reader reads them from the row.
     setAccessibleName(row.title);
-    setAccessibleDescription(row.subtitle);
+    if (accessibleDescription() != row.subtitle)
+        setAccessibleDescription(row.subtitle);
     m_pressed = false;
     place();
     update();
