@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -50,12 +52,43 @@ QFont subtitleFont()
     return textStyle(TextStyle::bodyMedium);
 }
 
+// The widest advance among the printable Latin-1 characters of a font, each measured as a text of
+// its own (as the summed count of a line measures them).
+qreal widestLatin1(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char16_t c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c >= 0xA0)
+            widest = std::max(widest, metrics.horizontalAdvance(QString(QChar(c))));
+    return widest;
+}
+
+// Whether text surely takes one line of width without adding up its characters' advances: a plain
+// line of printable Latin-1 characters so short that even all of them as wide as the widest would
+// fit with the margin the summed count keeps. A long list measures every row; most rows are short.
+bool surelyOneLine(const QString &text, qreal widest, int width)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > PlainLabel::shownCap || qreal(size) * widest * 1.06 + 2 >= width)
+        return false;
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            return false;
+    }
+    return true;
+}
+
 // The rows' fonts and line heights, looked up once while the application's font stays: a long
 // list measures every row, and each lookup builds the font and its metrics again.
 struct RowFonts
 {
     QFont application, title, subtitle;
     int titleLine = 0, subtitleLine = 0;
+    qreal titleWidest = 0, subtitleWidest = 0;
 
     static const RowFonts &current()
     {
@@ -67,6 +100,8 @@ struct RowFonts
             fonts.subtitle = subtitleFont();
             fonts.titleLine = lineHeight(fonts.title);
             fonts.subtitleLine = lineHeight(fonts.subtitle);
+            fonts.titleWidest = widestLatin1(fonts.title);
+            fonts.subtitleWidest = widestLatin1(fonts.subtitle);
         }
         return fonts;
     }
@@ -104,10 +139,25 @@ void RowText::setText(const QString &text)
     if (text == m_text && !m_shown.isNull())
         return;
     m_text = text;
-    // As a wrapped plain label shows it, its breaks then turned to blanks.
-    QString shown = PlainLabel::isolate(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    m_shown = flat(std::move(shown));
+    // As a wrapped plain label shows it, its breaks then turned to blanks. Most texts hold neither
+    // a break nor an isolate mark: theirs is the text between the marks, put together at once.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u != u'\n' && u != u'\r' && (u < 0x2028 || u > 0x2069 || (u > 0x2029 && u < 0x2066));
+    };
+    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+        const QString piece = PlainLabel::capped(text);
+        QString shown;
+        shown.reserve(piece.size() + 2);
+        shown += QChar(0x2068);
+        shown += piece;
+        shown += QChar(0x2069);
+        m_shown = std::move(shown);
+    } else {
+        QString shown = PlainLabel::isolate(text);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        m_shown = flat(std::move(shown));
+    }
     m_laid.valid = false;
 }
 
@@ -372,9 +422,12 @@ int PersonalRowView::heightFor(const PersonalRow &row, int width)
     const Columns c = columnsFor(leading, row.trailing.has_value(), width);
     const int textWidth = c.textRight - c.textLeft;
     const RowFonts &fonts = RowFonts::current();
-    int text = std::max(1, RowText::lineCount(row.title, fonts.title, textWidth, 2)) * fonts.titleLine;
+    const auto lines = [textWidth](const QString &text, const QFont &font, qreal widest) {
+        return surelyOneLine(text, widest, textWidth) ? 1 : RowText::lineCount(text, font, textWidth, 2);
+    };
+    int text = std::max(1, lines(row.title, fonts.title, fonts.titleWidest)) * fonts.titleLine;
     if (!row.subtitle.isEmpty())
-        text += subtitleGap + RowText::lineCount(row.subtitle, fonts.subtitle, textWidth, 2) * fonts.subtitleLine;
+        text += subtitleGap + lines(row.subtitle, fonts.subtitle, fonts.subtitleWidest) * fonts.subtitleLine;
     return std::max(rowMinimumHeight, text + 2 * verticalPadding);
 }
 
