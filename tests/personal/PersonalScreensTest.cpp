@@ -964,6 +964,35 @@ TEST(PersonalRowLinesTest, SharedAndKeptLinesFollowTheRowsAndTheWidth)
     }
 }
 
+// The lines of rows painted on a plain card keep their pixels: painted again they come out as they
+// did, and as the rows of a list painted for the first time, light and dark, wide and narrow.
+TEST(PersonalRowLinesTest, LinesPaintedOnAPlainCardKeepTheirPixels)
+{
+    for (const bool dark : { false, true })
+        for (const int width : { 640, 380 }) {
+            SCOPED_TRACE(testing::Message() << (dark ? "dark " : "light ") << width);
+            ShownRows kept(width);
+            if (dark)
+                AppTheme::dark().applyTo(&kept.window);
+            kept.list->setRows(sharedLineRows(QStringLiteral("Regar las plantas"), 30));
+            const QImage first = kept.painted();
+            int pictured = 0;
+            for (int i = 0; i < kept.list->rowCount(); ++i)
+                if (const PersonalRowView *view = kept.list->viewOf(i);
+                    view && kept.list->viewport()->rect().contains(view->geometry())) {
+                    EXPECT_TRUE(view->titleText()->isPictured()) << i;
+                    ++pictured;
+                }
+            EXPECT_GT(pictured, 3);
+            EXPECT_EQ(kept.painted(), first);
+            ShownRows fresh(width);
+            if (dark)
+                AppTheme::dark().applyTo(&fresh.window);
+            fresh.list->setRows(sharedLineRows(QStringLiteral("Regar las plantas"), 30));
+            EXPECT_EQ(fresh.painted(), first);
+        }
+}
+
 // Scrolling binds the rows that leave to the rows that come, in place: none is hidden and shown
 // again, a button's tooltip is set only when it changes, and each row shows its own texts.
 TEST(PersonalRowLinesTest, ScrollingBindsTheLeavingRowsInPlace)
