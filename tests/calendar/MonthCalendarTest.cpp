@@ -23,7 +23,6 @@
 #include <QTimeZone>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 using namespace kivo;
@@ -200,42 +199,6 @@ TEST_F(MonthCalendarTest, HoyIsMadeOnlyOnceAnotherMonthShows)
     EXPECT_EQ(nextTabStop(today), c->nextButton());
     const QObjectList children = c->children();
     EXPECT_LT(children.indexOf(today), children.indexOf(c->nextButton()));
-}
-
-// The frame painted again over the same page is copied from its band as painted (the page, the
-// theme or the size changed, it is painted afresh): what shows is what a fresh picture shows.
-TEST_F(MonthCalendarTest, TheFramePaintedAgainOverTheSamePageIsCopied)
-{
-    MonthCalendar *c = build(at(2026, 3, 10, 8), { mark(at(2026, 3, 10, 9), "Café") });
-    auto live = [&] {
-        return root->screen()->grabWindow(root->winId()).toImage().convertToFormat(QImage::Format_ARGB32).copy(c->geometry());
-    };
-    auto fresh = [&] { return root->grab().toImage().convertToFormat(QImage::Format_ARGB32).copy(c->geometry()); };
-    const int before = c->copiedFrames();
-    root->repaint();
-    EXPECT_EQ(c->copiedFrames(), before + 1);
-    EXPECT_EQ(live(), fresh());
-    struct Change
-    {
-        const char *name;
-        std::function<void()> apply;
-    };
-    const Change changes[] = {
-        { "another page under it", [&] { root->setStyleSheet(root->styleSheet() + QStringLiteral(" QWidget#page { }")); root->setAutoFillBackground(true); QPalette p = root->palette(); p.setColor(QPalette::Window, QColor(0x20, 0x60, 0x30)); root->setPalette(p); } },
-        { "the dark theme", [&] { AppTheme::dark().applyTo(root.get()); } },
-        { "another size", [&] { c->resize(c->width() - 30, c->height()); } },
-    };
-    for (const Change &change : changes) {
-        SCOPED_TRACE(change.name);
-        change.apply();
-        drainEvents();
-        const int copied = c->copiedFrames();
-        root->repaint();
-        EXPECT_EQ(live(), fresh());
-        root->repaint();
-        EXPECT_GT(c->copiedFrames(), copied);
-        EXPECT_EQ(live(), fresh());
-    }
 }
 
 TEST_F(MonthCalendarTest, MarksLandOnTheirLocalDayInTimeOrder)

@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
@@ -28,7 +27,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
 #include <optional>
 
@@ -911,156 +909,16 @@ void MonthCalendar::refresh()
     }
 }
 
-// The frame's band along its edges (its rounded corners and its border, where the page under it
-// shows through their antialiased pixels) as painted, and the page under it then: painted again
-// over the same page, the band is copied and the rest filled. Filling and stroking the whole
-// rounded path with antialiasing costs more than all that is drawn on the calendar.
-struct MonthCalendar::KeptFrame
-{
-    QSize size;
-    QRgb surface = 0;
-    QRgb border = 0;
-    int scale = 0;
-    int format = 0;
-    // Where the bands lay in the image painted (what of them lay in it), and the widget.
-    std::array<QRect, 4> bands;
-    QPoint origin;
-    QRegion painted;
-    std::array<QImage, 4> under;
-    std::array<QImage, 4> over;
-};
-
-namespace {
-
-// Past the corners' arcs and the border's antialiased pixel: inside it every pixel is wholly
-// covered by the fill.
-constexpr int frameBand = 18 + 2;
-
-// Where a painter lays pixels one for one (or a whole ratio) straight into an image: the image,
-// where the bands of the widget land in it, the part of it being painted now and whether all of
-// the bands are in that part; nothing where it does not paint so.
-struct FramePixels
-{
-    QImage *image = nullptr;
-    int scale = 0;
-    std::array<QRect, 4> bands;
-    QRegion painted; // of the bands
-    QPoint origin; // where the widget's top left lands
-};
-
-// Whether the pixels of device in the part painted of on are those of kept (taken at on).
-bool samePixels(const QImage &device, const QRect &on, const QRegion &painted, const QImage &kept)
-{
-    if (kept.size() != on.size() || (!on.isEmpty() && kept.format() != device.format()))
-        return false;
-    const int bytes = device.depth() / 8;
-    for (const QRect &r : QRegion(on).intersected(painted)) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const uchar *a = device.constScanLine(y) + r.left() * bytes;
-            const uchar *b = kept.constScanLine(y - on.top()) + (r.left() - on.left()) * bytes;
-            if (std::memcmp(a, b, std::size_t(r.width() * bytes)) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-FramePixels framePixels(QPainter &p, const std::array<QRect, 4> &bands)
-{
-    FramePixels out;
-    QPaintEngine *engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image || p.opacity() != 1.0
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return out;
-    const QTransform t = p.deviceTransform();
-    const int scale = int(t.m11());
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() != scale || scale < 1
-        || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
-        return out;
-    auto *image = static_cast<QImage *>(engine->paintDevice());
-    if (image->depth() % 8 != 0)
-        return out;
-    const QRegion clip = engine->systemClip();
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        const QRect &b = bands[i];
-        // What of it lies in the image (a calendar taller than the page shown reaches past it).
-        const QRect on = QRect(int(t.dx()) + b.x() * scale, int(t.dy()) + b.y() * scale, b.width() * scale,
-            b.height() * scale).intersected(image->rect());
-        out.painted += clip.isEmpty() ? QRegion(on) : clip.intersected(on);
-        out.bands[i] = on;
-    }
-    out.image = image;
-    out.origin = QPoint(int(t.dx()), int(t.dy()));
-    out.scale = scale;
-    return out;
-}
-
-} // namespace
-
 void MonthCalendar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppPalette colors = AppPalette::of(this);
-    const int w = width(), h = height(), b = frameBand;
-    const bool banded = w > 2 * b && h > 2 * b;
-    const std::array<QRect, 4> bands { QRect(0, 0, w, b), QRect(0, h - b, w, b), QRect(0, b, b, h - 2 * b),
-        QRect(w - b, b, b, h - 2 * b) };
-    const FramePixels pixels = banded ? framePixels(p, bands) : FramePixels {};
-    KeptFrame *kept = m_kept.get();
-    if (pixels.image && kept && kept->size == size() && kept->surface == colors.surface.rgba()
-        && kept->border == colors.border.rgba() && kept->scale == pixels.scale && kept->format == int(pixels.image->format())
-        && kept->bands == pixels.bands && kept->origin == pixels.origin
-        && pixels.painted.subtracted(kept->painted).isEmpty()) {
-        // Only the part painted now counts: the rest stays as it is.
-        bool same = true;
-        for (std::size_t i = 0; i < bands.size() && same; ++i)
-            same = samePixels(*pixels.image, pixels.bands[i], pixels.painted, kept->under[i]);
-        if (same) {
-            p.save();
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            for (std::size_t i = 0; i < bands.size(); ++i)
-                if (!kept->over[i].isNull())
-                    p.drawImage(QPointF(pixels.bands[i].topLeft() - pixels.origin) / pixels.scale, kept->over[i]);
-            p.restore();
-            p.fillRect(rect().adjusted(b, b, -b, -b), colors.surface);
-            p.fillRect(m_divider->geometry(), colors.border);
-            ++m_copiedFrames;
-            return;
-        }
-    }
-    // What of the bands is painted now is kept; copied again only where that was painted (the rest
-    // lies under the grid and the agenda, which paint themselves whole).
-    const bool keep = pixels.image != nullptr;
-    std::array<QImage, 4> under;
-    if (keep)
-        for (std::size_t i = 0; i < bands.size(); ++i)
-            under[i] = pixels.bands[i].isEmpty() ? QImage() : pixels.image->copy(pixels.bands[i]);
     QPainterPath frame;
     frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     p.fillPath(frame, colors.surface);
     p.setPen(QPen(colors.border, 1));
     p.drawPath(frame);
-    if (keep) {
-        if (!m_kept)
-            m_kept = std::make_unique<KeptFrame>();
-        m_kept->size = size();
-        m_kept->surface = colors.surface.rgba();
-        m_kept->border = colors.border.rgba();
-        m_kept->scale = pixels.scale;
-        m_kept->format = int(pixels.image->format());
-        m_kept->bands = pixels.bands;
-        m_kept->origin = pixels.origin;
-        m_kept->painted = pixels.painted;
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            m_kept->under[i] = std::move(under[i]);
-            m_kept->over[i] = pixels.bands[i].isEmpty() ? QImage() : pixels.image->copy(pixels.bands[i]);
-            m_kept->over[i].setDevicePixelRatio(pixels.scale);
-        }
-    } else {
-        m_kept.reset();
-    }
     p.fillRect(m_divider->geometry(), colors.border);
 }
 

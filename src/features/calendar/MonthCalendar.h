@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <map>
-#include <memory>
 #include <vector>
 
 class QAbstractButton;
@@ -95,8 +94,6 @@ public:
     static QString timeText(const QDateTime &moment);
     static int rowsFor(QDate month);
     static QColor selectedColor() { return QColor::fromRgba(0xFF9333EA); }
-    // The paints whose frame was copied from the one kept, since the calendar was made.
-    int copiedFrames() const { return m_copiedFrames; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -125,9 +122,6 @@ private:
     QWidget *m_divider;
     Agenda *m_agenda;
     TimedAnimation *m_change;
-    struct KeptFrame;
-    std::unique_ptr<KeptFrame> m_kept;
-    int m_copiedFrames = 0;
 };
 
 } // namespace kivo
