@@ -175,6 +175,32 @@ TEST_F(MonthCalendarTest, HoyShowsOnlyAwayFromTodaysMonthAndGoesBackToToday)
     EXPECT_TRUE(c->todayButton()->isVisible());
 }
 
+// "Hoy" is made the first time another month shows, in its place in the row, the focus chain and
+// the order assistive technology reads.
+TEST_F(MonthCalendarTest, HoyIsMadeOnlyOnceAnotherMonthShows)
+{
+    MonthCalendar *c = build(at(2026, 3, 5, 9));
+    click(c, QDate(2026, 3, 20));
+    EXPECT_EQ(c->findChild<QAbstractButton *>(QStringLiteral("todayButton")), nullptr);
+    press(c, c->nextButton());
+    auto *today = c->findChild<QAbstractButton *>(QStringLiteral("todayButton"));
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(today, c->todayButton());
+    EXPECT_TRUE(today->isVisible());
+    EXPECT_GT(today->geometry().left(), c->findChild<QWidget *>(QStringLiteral("monthTitle"))->geometry().right());
+    EXPECT_LT(today->geometry().right(), c->nextButton()->geometry().left());
+    auto nextTabStop = [](QWidget *w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    EXPECT_EQ(nextTabStop(c->previousButton()), today);
+    EXPECT_EQ(nextTabStop(today), c->nextButton());
+    const QObjectList children = c->children();
+    EXPECT_LT(children.indexOf(today), children.indexOf(c->nextButton()));
+}
+
 TEST_F(MonthCalendarTest, MarksLandOnTheirLocalDayInTimeOrder)
 {
     MonthCalendar *c = build(at(2026, 3, 2, 9),

@@ -557,6 +557,29 @@ TEST(WelcomeOverlay, ANewSummaryChangesTheLinesInPlace)
     EXPECT_EQ(calls.dismiss, 1) << "the timings are unchanged";
 }
 
+// The card's height needs its greeting alone: the two lines are cut to their room when the card is
+// first painted, and a new summary cuts them again but leaves the greeting as it was laid out.
+TEST(WelcomeCardText, TheLinesAreCutWhenFirstPaintedAndANewSummaryKeepsTheGreeting)
+{
+    const QDateTime now(QDate(2026, 3, 2), QTime(16, 0));
+    WelcomeCard card(QStringLiteral("Ana Torres"), now, std::nullopt, false, {});
+    EXPECT_GT(card.sizeHint().height(), 0);
+    EXPECT_FALSE(card.linesAreCut());
+    const QString greeting = card.greetingLines().front();
+    const WelcomeSummary summary { 1, true, std::nullopt, std::nullopt };
+    card.setSummary(summary);
+    EXPECT_GT(card.sizeHint().height(), 0);
+    EXPECT_FALSE(card.linesAreCut());
+    EXPECT_EQ(card.greetingLines().front().constData(), greeting.constData());
+    const QImage painted = card.grab().toImage();
+    EXPECT_TRUE(card.linesAreCut());
+    WelcomeCard fresh(QStringLiteral("Ana Torres"), now, summary, false, {});
+    EXPECT_EQ(fresh.grab().toImage(), painted);
+    card.setSummary(WelcomeSummary { 2, true, std::nullopt, std::nullopt });
+    EXPECT_FALSE(card.linesAreCut());
+    EXPECT_NE(card.grab().toImage(), painted);
+}
+
 TEST(WelcomeCardText, TheNameIsPlainTextAndGreetedWhole)
 {
     HomeHarness h(false, {}, QDateTime(QDate(2026, 3, 2), QTime(16, 0)));

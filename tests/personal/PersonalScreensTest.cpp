@@ -964,6 +964,94 @@ TEST(PersonalRowLinesTest, SharedAndKeptLinesFollowTheRowsAndTheWidth)
     }
 }
 
+// The lines of rows painted on a plain card keep their pixels: painted again they come out as they
+// did, and as the rows of a list painted for the first time, light and dark, wide and narrow.
+TEST(PersonalRowLinesTest, LinesPaintedOnAPlainCardKeepTheirPixels)
+{
+    for (const bool dark : { false, true })
+        for (const int width : { 640, 380 }) {
+            SCOPED_TRACE(testing::Message() << (dark ? "dark " : "light ") << width);
+            ShownRows kept(width);
+            if (dark)
+                AppTheme::dark().applyTo(&kept.window);
+            kept.list->setRows(sharedLineRows(QStringLiteral("Regar las plantas"), 30));
+            const QImage first = kept.painted();
+            int pictured = 0;
+            for (int i = 0; i < kept.list->rowCount(); ++i)
+                if (const PersonalRowView *view = kept.list->viewOf(i);
+                    view && kept.list->viewport()->rect().contains(view->geometry())) {
+                    EXPECT_TRUE(view->titleText()->isPictured()) << i;
+                    ++pictured;
+                }
+            EXPECT_GT(pictured, 3);
+            EXPECT_EQ(kept.painted(), first);
+            ShownRows fresh(width);
+            if (dark)
+                AppTheme::dark().applyTo(&fresh.window);
+            fresh.list->setRows(sharedLineRows(QStringLiteral("Regar las plantas"), 30));
+            EXPECT_EQ(fresh.painted(), first);
+        }
+}
+
+// Scrolling binds the rows that leave to the rows that come, in place: none is hidden and shown
+// again, a button's tooltip is set only when it changes, and each row shows its own texts.
+TEST(PersonalRowLinesTest, ScrollingBindsTheLeavingRowsInPlace)
+{
+    ShownRows shown(640);
+    std::vector<PersonalRow> rows = sharedLineRows(QStringLiteral("Regar las plantas"), 200);
+    for (PersonalRow &row : rows) {
+        // Rows of one height: as many in view at each step.
+        if (row.subtitle.isEmpty())
+            row.subtitle = QStringLiteral("Mañana, 07:00");
+        row.trailing = RowButton { QStringLiteral("delete_outline"), QStringLiteral("Borrar nota"), true, [] {} };
+    }
+    shown.list->setRows(rows);
+    (void)shown.painted();
+    // Scrolled into the list first: as many rows are built above the view as below it.
+    const int pitch = shown.list->viewOf(1)->y() - shown.list->viewOf(0)->y();
+    QScrollBar *bar = shown.list->verticalScrollBar();
+    bar->setValue(10 * pitch);
+    (void)shown.painted();
+    struct Counter : QObject
+    {
+        int shownOrHidden = 0;
+        int tooltips = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            shownOrHidden += e->type() == QEvent::Show || e->type() == QEvent::Hide;
+            tooltips += e->type() == QEvent::ToolTipChange;
+            return false;
+        }
+    } counter;
+    for (PersonalRowView *view : shown.list->findChildren<PersonalRowView *>()) {
+        view->installEventFilter(&counter);
+        view->trailingButton()->installEventFilter(&counter);
+    }
+    const int built = shown.list->builtCount();
+    for (int step = 0; step < 40; ++step) {
+        bar->setValue(bar->value() + pitch);
+        (void)shown.painted();
+    }
+    EXPECT_EQ(counter.shownOrHidden, 0);
+    EXPECT_EQ(counter.tooltips, 0);
+    EXPECT_EQ(shown.list->builtCount(), built);
+    int inView = 0;
+    for (int i = 0; i < shown.list->rowCount(); ++i)
+        if (const PersonalRowView *view = shown.list->viewOf(i)) {
+            EXPECT_EQ(view->titleText()->text(), rows[std::size_t(i)].title);
+            EXPECT_EQ(view->subtitleText()->text(), rows[std::size_t(i)].subtitle);
+            EXPECT_TRUE(view->isVisible());
+            ++inView;
+        }
+    EXPECT_GT(inView, 3);
+    EXPECT_EQ(shown.painted(), [&] {
+        ShownRows fresh(640);
+        fresh.list->setRows(rows);
+        fresh.list->verticalScrollBar()->setValue(bar->value());
+        return fresh.painted();
+    }());
+}
+
 // A line the rows in view share outlives the lines of the rows scrolled by: a long list of
 // titles of their own fills the kept lines again and again.
 TEST(PersonalRowLinesTest, ALineRowsHoldOutlivesTheLinesNoRowHolds)

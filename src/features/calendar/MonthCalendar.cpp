@@ -739,12 +739,8 @@ MonthCalendar::MonthCalendar(std::vector<CalendarMark> marks, QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
     m_title = title;
     nav->addWidget(m_title, 1);
-    auto *todayButton = new QPushButton(QStringLiteral("Hoy"), this);
-    todayButton->setObjectName(QStringLiteral("todayButton"));
-    todayButton->setProperty("kivoButton", QStringLiteral("text"));
-    connect(todayButton, &QPushButton::clicked, this, [this] { goToday(); });
-    m_todayButton = todayButton;
-    nav->addWidget(m_todayButton);
+    // "Hoy" is made the first time another month shows (todayButton()).
+    m_nav = nav;
     m_next = new IconButton(QStringLiteral("chevron_right"), this);
     m_next->setObjectName(QStringLiteral("nextMonth"));
     m_next->setToolTip(QStringLiteral("Mes siguiente"));
@@ -849,6 +845,22 @@ QAbstractButton *MonthCalendar::nextButton() const
 
 QAbstractButton *MonthCalendar::todayButton() const
 {
+    // Made when first asked for, hidden: most calendars never leave today's month, and a button
+    // under the window's style sheet costs its making and polish on the way to the first frame.
+    if (!m_todayButton) {
+        auto *self = const_cast<MonthCalendar *>(this);
+        auto *button = new QPushButton(QStringLiteral("Hoy"), self);
+        button->setObjectName(QStringLiteral("todayButton"));
+        button->setProperty("kivoButton", QStringLiteral("text"));
+        button->hide();
+        connect(button, &QPushButton::clicked, self, [self] { self->goToday(); });
+        // In its place between the title and "next": in the row, the focus chain and the children.
+        m_nav->insertWidget(m_nav->indexOf(m_next), button);
+        button->stackUnder(m_next);
+        QWidget::setTabOrder(m_previous, button);
+        QWidget::setTabOrder(button, m_next);
+        m_todayButton = button;
+    }
     return m_todayButton;
 }
 
@@ -885,7 +897,9 @@ MonthCalendar::DayLook MonthCalendar::lookOf(QDate day) const
 void MonthCalendar::refresh()
 {
     m_title->setText(titleText());
-    m_todayButton->setVisible(m_month.year() != m_today.year() || m_month.month() != m_today.month());
+    const bool away = m_month.year() != m_today.year() || m_month.month() != m_today.month();
+    if (away || m_todayButton)
+        todayButton()->setVisible(away);
     m_grid->updateGeometry();
     m_grid->update();
     m_agenda->changed();

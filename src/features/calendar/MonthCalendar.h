@@ -9,6 +9,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 
 namespace kivo {
@@ -115,7 +116,8 @@ private:
     IconButton *m_previous;
     IconButton *m_next;
     QLabel *m_title;
-    QAbstractButton *m_todayButton;
+    QHBoxLayout *m_nav;
+    mutable QAbstractButton *m_todayButton = nullptr;
     DayGrid *m_grid;
     QWidget *m_divider;
     Agenda *m_agenda;

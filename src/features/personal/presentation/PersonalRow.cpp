@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -25,6 +27,7 @@ constexpr int verticalPadding = 10;
 constexpr int rowMinimumHeight = 56;
 constexpr int box = 40; // the leading and trailing slots
 constexpr int subtitleGap = 2;
+constexpr int cardRadius = 12;
 
 QString flat(QString text)
 {
@@ -50,12 +53,43 @@ QFont subtitleFont()
     return textStyle(TextStyle::bodyMedium);
 }
 
+// The widest advance among the printable Latin-1 characters of a font, each measured as a text of
+// its own (as the summed count of a line measures them).
+qreal widestLatin1(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char16_t c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c >= 0xA0)
+            widest = std::max(widest, metrics.horizontalAdvance(QString(QChar(c))));
+    return widest;
+}
+
+// Whether text surely takes one line of width without adding up its characters' advances: a plain
+// line of printable Latin-1 characters so short that even all of them as wide as the widest would
+// fit with the margin the summed count keeps. A long list measures every row; most rows are short.
+bool surelyOneLine(const QString &text, qreal widest, int width)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > PlainLabel::shownCap || qreal(size) * widest * 1.06 + 2 >= width)
+        return false;
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            return false;
+    }
+    return true;
+}
+
 // The rows' fonts and line heights, looked up once while the application's font stays: a long
 // list measures every row, and each lookup builds the font and its metrics again.
 struct RowFonts
 {
     QFont application, title, subtitle;
     int titleLine = 0, subtitleLine = 0;
+    qreal titleWidest = 0, subtitleWidest = 0;
 
     static const RowFonts &current()
     {
@@ -67,6 +101,8 @@ struct RowFonts
             fonts.subtitle = subtitleFont();
             fonts.titleLine = lineHeight(fonts.title);
             fonts.subtitleLine = lineHeight(fonts.subtitle);
+            fonts.titleWidest = widestLatin1(fonts.title);
+            fonts.subtitleWidest = widestLatin1(fonts.subtitle);
         }
         return fonts;
     }
@@ -104,10 +140,25 @@ void RowText::setText(const QString &text)
     if (text == m_text && !m_shown.isNull())
         return;
     m_text = text;
-    // As a wrapped plain label shows it, its breaks then turned to blanks.
-    QString shown = PlainLabel::isolate(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    m_shown = flat(std::move(shown));
+    // As a wrapped plain label shows it, its breaks then turned to blanks. Most texts hold neither
+    // a break nor an isolate mark: theirs is the text between the marks, put together at once.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u != u'\n' && u != u'\r' && (u < 0x2028 || u > 0x2069 || (u > 0x2029 && u < 0x2066));
+    };
+    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+        const QString piece = PlainLabel::capped(text);
+        QString shown;
+        shown.reserve(piece.size() + 2);
+        shown += QChar(0x2068);
+        shown += piece;
+        shown += QChar(0x2069);
+        m_shown = std::move(shown);
+    } else {
+        QString shown = PlainLabel::isolate(text);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        m_shown = flat(std::move(shown));
+    }
     m_laid.valid = false;
 }
 
@@ -227,7 +278,58 @@ int RowText::heightForWidth(int width) const
     return std::max(1, lineCount(width)) * lineHeight();
 }
 
-std::shared_ptr<const DrawnLine> SharedLines::line(const QString &text, const QPainter &painter)
+namespace {
+
+// The image a raster painter paints into, where it paints into one.
+const QImage *targetOf(QPainter &p)
+{
+    QPaintEngine *engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return nullptr;
+    QPaintDevice *device = engine->paintDevice();
+    return device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+}
+
+} // namespace
+
+void RowLine::paintIn(QPainter &p, const QRect &box, const QColor &surface) const
+{
+    constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QImage *target = surface.isValid() && surface.alpha() == 255 ? targetOf(p) : nullptr;
+    // Only where pixels map onto whole pixels one for one (or a whole ratio) and are laid on as
+    // they are: there a copy is the very pixels drawing would make.
+    const QTransform t = p.deviceTransform();
+    const int scale = int(t.m11());
+    if (!target || t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() != scale || scale < 1
+        || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        draw(p, QRectF(box), flags);
+        return;
+    }
+    // The pixels the text can reach: from its start to a line's height past its advance; past
+    // them the box keeps the surface.
+    QRect part = box;
+    if (p.layoutDirection() == Qt::LeftToRight)
+        part.setWidth(std::min(box.width(), advance() + box.height()));
+    const Look look { p.pen().color().rgba(), surface.rgba(), int(p.renderHints()), scale, part.size(),
+        int(target->format()), int(p.layoutDirection()) };
+    if (!m_picture.isNull() && look == m_look) {
+        p.drawImage(part.topLeft(), m_picture);
+        return;
+    }
+    draw(p, QRectF(box), flags);
+    // Kept only when all of it was painted now: a part outside the region painted holds other pixels.
+    const QRect onTarget(int(t.dx()) + part.x() * scale, int(t.dy()) + part.y() * scale, part.width() * scale,
+        part.height() * scale);
+    const QRegion painted = p.paintEngine()->systemClip();
+    if (!target->rect().contains(onTarget) || (!painted.isEmpty() && !QRegion(onTarget).subtracted(painted).isEmpty()))
+        return;
+    m_picture = target->copy(onTarget);
+    m_picture.setDevicePixelRatio(scale);
+    m_look = look;
+}
+
+std::shared_ptr<RowLine> SharedLines::line(const QString &text, const QPainter &painter)
 {
     constexpr int kept = 64;
     auto found = m_lines.constFind(text);
@@ -240,15 +342,24 @@ std::shared_ptr<const DrawnLine> SharedLines::line(const QString &text, const QP
         if (m_lines.size() >= kept)
             m_lines.clear();
     }
-    auto line = std::make_shared<const DrawnLine>(text, painter.font(), painter.layoutDirection());
+    auto line = std::make_shared<RowLine>(text, painter.font(), painter.layoutDirection());
     m_lines.insert(text, line);
     return line;
 }
 
-void RowText::paint(QPainter &p, const QColor &color, SharedLines *shared) const
+bool RowText::isPictured() const
+{
+    const auto &drawn = m_laid.laid.drawn;
+    return m_laid.valid && !drawn.empty()
+        && std::all_of(drawn.begin(), drawn.end(), [](const auto &line) { return line->isPictured(); });
+}
+
+void RowText::paint(QPainter &p, const QColor &color, SharedLines *shared, const QColor &surface) const
 {
     if (!m_visible || m_rect.isEmpty())
         return;
+    // A clip of the caller's may leave part of the place unpainted.
+    const bool clipped = p.hasClipping();
     p.save();
     // As the label this stands for painted itself: clipped to its place, without antialiasing.
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -262,10 +373,13 @@ void RowText::paint(QPainter &p, const QColor &color, SharedLines *shared) const
     if (laid.drawn.size() != std::size_t(laid.lines.size()) || (!laid.drawn.empty() && !laid.drawn.front()->serves(p))) {
         laid.drawn.clear();
         for (const QString &line : laid.lines)
-            laid.drawn.push_back(shared ? shared->line(line, p) : std::make_shared<const DrawnLine>(line, p.font(), p.layoutDirection()));
+            laid.drawn.push_back(shared ? shared->line(line, p) : std::make_shared<RowLine>(line, p.font(), p.layoutDirection()));
     }
+    // One line alone in its place: what it paints stays inside its box (lines one above the other
+    // may reach into each other's).
+    const bool alone = !clipped && laid.drawn.size() == 1 && m_rect.height() == step;
     for (const auto &line : laid.drawn) {
-        line->draw(p, QRect(m_rect.left(), y, m_rect.width(), step), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine);
+        line->paintIn(p, QRect(m_rect.left(), y, m_rect.width(), step), alone ? surface : QColor());
         y += step;
     }
     p.restore();
@@ -342,19 +456,25 @@ void PersonalRowView::bind(const PersonalRow &row)
     m_trailing->setVisible(row.trailing.has_value());
     if (row.trailing) {
         m_trailing->setIconName(row.trailing->icon);
-        m_trailing->setToolTip(row.trailing->tooltip);
-        m_trailing->setAccessibleName(row.trailing->tooltip);
+        // The rows of a list mostly share their button's texts: each is set again only when it changes.
+        if (m_trailing->toolTip() != row.trailing->tooltip)
+            m_trailing->setToolTip(row.trailing->tooltip);
+        if (m_trailing->accessibleName() != row.trailing->tooltip)
+            m_trailing->setAccessibleName(row.trailing->tooltip);
         m_trailing->setEnabled(row.trailing->enabled);
         m_onTrailing = row.trailing->onPress;
     } else {
         m_onTrailing = nullptr;
     }
     m_onTap = row.onTap;
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const Qt::CursorShape shape = m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != shape)
+        setCursor(shape);
     setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
     // The texts are painted: a screen reader reads them from the row.
     setAccessibleName(row.title);
-    setAccessibleDescription(row.subtitle);
+    if (accessibleDescription() != row.subtitle)
+        setAccessibleDescription(row.subtitle);
     m_pressed = false;
     place();
     update();
@@ -366,9 +486,12 @@ int PersonalRowView::heightFor(const PersonalRow &row, int width)
     const Columns c = columnsFor(leading, row.trailing.has_value(), width);
     const int textWidth = c.textRight - c.textLeft;
     const RowFonts &fonts = RowFonts::current();
-    int text = std::max(1, RowText::lineCount(row.title, fonts.title, textWidth, 2)) * fonts.titleLine;
+    const auto lines = [textWidth](const QString &text, const QFont &font, qreal widest) {
+        return surelyOneLine(text, widest, textWidth) ? 1 : RowText::lineCount(text, font, textWidth, 2);
+    };
+    int text = std::max(1, lines(row.title, fonts.title, fonts.titleWidest)) * fonts.titleLine;
     if (!row.subtitle.isEmpty())
-        text += subtitleGap + RowText::lineCount(row.subtitle, fonts.subtitle, textWidth, 2) * fonts.subtitleLine;
+        text += subtitleGap + lines(row.subtitle, fonts.subtitle, fonts.subtitleWidest) * fonts.subtitleLine;
     return std::max(rowMinimumHeight, text + 2 * verticalPadding);
 }
 
@@ -412,14 +535,15 @@ void PersonalRowView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool layered = m_onTap && (m_hovered || m_pressed);
-    if (!layered && !hasFocus()) {
+    const bool plain = !layered && !hasFocus();
+    if (plain) {
         // From cached corners and edges: a stroked round path of a row's size costs more than the
         // rest of the row.
-        paintOutlinedBox(p, rect(), colors.surface, colors.border, 12);
+        paintOutlinedBox(p, rect(), colors.surface, colors.border, cardRadius);
     } else {
         const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
-        path.addRoundedRect(card, 12, 12);
+        path.addRoundedRect(card, cardRadius, cardRadius);
         p.fillPath(path, colors.surface);
         if (layered) {
             QColor layer = colors.text;
@@ -432,8 +556,12 @@ void PersonalRowView::paintEvent(QPaintEvent *)
     }
     if (!m_leadingIcon.isEmpty())
         MaterialIcons::paint(p, QRectF(8, (height() - box) / 2.0, box, box), m_leadingIcon, colors.accent, 24);
-    for (const RowText *text : { &m_title, &m_subtitle })
-        text->paint(p, text->tone() == RowText::Tone::muted ? colors.mutedText : colors.text, m_shared.get());
+    // The plain card is one colour inside its corners and border: the texts' places lie on it.
+    const QRect inside = rect().adjusted(cardRadius + 1, 1, -cardRadius - 1, -1);
+    for (const RowText *text : { &m_title, &m_subtitle }) {
+        const QColor under = plain && inside.contains(text->geometry()) ? colors.surface : QColor();
+        text->paint(p, text->tone() == RowText::Tone::muted ? colors.mutedText : colors.text, m_shared.get(), under);
+    }
 }
 
 void PersonalRowView::mousePressEvent(QMouseEvent *event)

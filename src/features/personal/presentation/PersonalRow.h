@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QStringList>
 #include <QString>
@@ -47,6 +48,39 @@ struct PersonalRow
     std::function<void()> onTap;
 };
 
+// A line of a row laid out for painting and, once painted whole on a card of one opaque colour, the
+// pixels it came out as: painted there again (the second pass of a first frame, a scroll step that
+// still shows the row, a body many rows repeat) they are copied, not drawn again glyph by glyph.
+class RowLine : public DrawnLine
+{
+public:
+    using DrawnLine::DrawnLine;
+
+    // Paints the line in box, one line of a text's place that nothing else in it touches, as
+    // draw(painter, box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine) would. surface is
+    // the opaque colour the box was filled with, or invalid where that is not known (a hovered,
+    // pressed or focused card): only over a known colour are the pixels kept and copied.
+    void paintIn(QPainter &painter, const QRect &box, const QColor &surface) const;
+    // Whether its pixels are kept.
+    bool isPictured() const { return !m_picture.isNull(); }
+
+private:
+    // What the kept pixels were painted with: copied only where the same would be painted.
+    struct Look
+    {
+        QRgb pen = 0;
+        QRgb surface = 0;
+        int hints = 0;
+        int scale = 0;
+        QSize size;
+        int format = 0;
+        int direction = 0;
+        bool operator==(const Look &) const = default;
+    };
+    mutable Look m_look;
+    mutable QImage m_picture;
+};
+
 // Lines laid out for painting, shared by the rows of one list: the labels many rows repeat (a due
 // time, a routine's days, a body) are shaped once for all of them. Bounded: when full, the lines
 // no row holds go, or all of them where every one is held.
@@ -54,10 +88,10 @@ class SharedLines
 {
 public:
     // text laid out in the painter's font and direction.
-    std::shared_ptr<const DrawnLine> line(const QString &text, const QPainter &painter);
+    std::shared_ptr<RowLine> line(const QString &text, const QPainter &painter);
 
 private:
-    QHash<QString, std::shared_ptr<const DrawnLine>> m_lines;
+    QHash<QString, std::shared_ptr<RowLine>> m_lines;
 };
 
 // Service text clamped to a number of lines, the last one cut with "…", as a row paints it: plain
@@ -98,8 +132,11 @@ public:
     bool isVisible() const { return m_visible; }
 
     // Paints the lines in color, each as a single-line label of the line's height draws it; laid out
-    // through shared where it is given.
-    void paint(QPainter &p, const QColor &color, SharedLines *shared = nullptr) const;
+    // through shared where it is given. surface is the opaque colour under the text's place, where
+    // the caller knows it (see RowLine::paintIn).
+    void paint(QPainter &p, const QColor &color, SharedLines *shared = nullptr, const QColor &surface = QColor()) const;
+    // Whether each line it painted last keeps its pixels.
+    bool isPictured() const;
 
 private:
     struct Laid
@@ -107,7 +144,7 @@ private:
         QStringList lines;
         bool cut = false;
         // The lines laid out for painting, once painted: a row painted again shapes nothing.
-        std::vector<std::shared_ptr<const DrawnLine>> drawn;
+        std::vector<std::shared_ptr<RowLine>> drawn;
     };
     // Laid out once per text, font and width: binding, placing and painting a row ask the same.
     const Laid &lay(int width) const;

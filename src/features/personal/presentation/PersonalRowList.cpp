@@ -1,5 +1,6 @@
 #include "features/personal/presentation/PersonalRowList.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -165,10 +166,26 @@ void PersonalRowList::arrange()
     int last = first;
     while (last < int(m_rows.size()) && m_tops[last] < bottom)
         ++last;
+    // While rows move and are bound again the viewport takes no updates of its own: it is painted
+    // once, whole, afterwards, not each row's old and new place merged into it.
+    const bool moving = offset != m_arrangedAt;
+    m_arrangedAt = offset;
+    if (moving)
+        viewport()->setUpdatesEnabled(false);
+    // The rows that leave are bound again in place to the rows that come, without being hidden and
+    // shown again (which costs more than the binding); not one the pointer or the keyboard is on,
+    // which leaves as a row leaves.
+    std::vector<PersonalRowView *> leaving;
+    QWidget *focus = QApplication::focusWidget();
     for (auto it = m_built.begin(); it != m_built.end();) {
         if (it->first < first || it->first >= last) {
-            it->second->hide();
-            m_pool.push_back(it->second);
+            PersonalRowView *view = it->second;
+            if (view->testAttribute(Qt::WA_UnderMouse) || (focus && (focus == view || view->isAncestorOf(focus)))) {
+                view->hide();
+                m_pool.push_back(view);
+            } else {
+                leaving.push_back(view);
+            }
             it = m_built.erase(it);
         } else {
             ++it;
@@ -182,7 +199,12 @@ void PersonalRowList::arrange()
             continue;
         }
         PersonalRowView *view = nullptr;
-        if (m_pool.empty()) {
+        bool shown = false;
+        if (!leaving.empty()) {
+            view = leaving.back();
+            leaving.pop_back();
+            shown = true;
+        } else if (m_pool.empty()) {
             view = new PersonalRowView(viewport());
             view->setSharedLines(m_lines);
         } else {
@@ -193,8 +215,15 @@ void PersonalRowList::arrange()
         // Placed before it is bound: its texts are laid out once, at the width they show at.
         view->setGeometry(place);
         view->bind(m_rows[std::size_t(i)]);
-        view->show();
+        if (!shown)
+            view->show();
     }
+    for (PersonalRowView *view : leaving) {
+        view->hide();
+        m_pool.push_back(view);
+    }
+    if (moving)
+        viewport()->setUpdatesEnabled(true);
 }
 
 PersonalRowView *PersonalRowList::viewOf(int row) const

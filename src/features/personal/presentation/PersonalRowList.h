@@ -65,6 +65,7 @@ private:
     int m_measures = 0;
     int m_headerHeight = 0; // as the rows were measured
     int m_rowsTop = 0;
+    int m_arrangedAt = 0; // the offset the rows were placed at last
     std::map<int, PersonalRowView *> m_built;
     std::vector<PersonalRowView *> m_pool;
     std::shared_ptr<SharedLines> m_lines = std::make_shared<SharedLines>();

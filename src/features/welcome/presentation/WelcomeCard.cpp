@@ -178,7 +178,7 @@ void WelcomeCard::setSummary(std::optional<WelcomeSummary> summary)
     if (summary == m_summary)
         return;
     m_summary = std::move(summary);
-    m_shown.reset();
+    m_lines.reset();
     describe();
     update();
 }
@@ -244,22 +244,29 @@ std::vector<WelcomeCard::GreetingLine> WelcomeCard::layOutGreeting() const
     return out;
 }
 
-const WelcomeCard::Shown &WelcomeCard::shown() const
+const WelcomeCard::ShownGreeting &WelcomeCard::shownGreeting() const
 {
-    const QFont greeting = greetingFont();
-    const QFont line = lineFont();
-    if (!m_shown || m_shown->greetingFont != greeting || m_shown->lineFont != line) {
-        m_shown = Shown { greeting, line, layOutGreeting(),
-            QFontMetricsF(line).elidedText(PlainLabel::capped(tasksLine()), Qt::ElideRight, lineTextRoom),
+    const QFont font = greetingFont();
+    if (!m_greeting || m_greeting->font != font)
+        m_greeting = ShownGreeting { font, layOutGreeting() };
+    return *m_greeting;
+}
+
+const WelcomeCard::ShownLines &WelcomeCard::shownLines() const
+{
+    const QFont font = lineFont();
+    if (!m_lines || m_lines->font != font) {
+        m_lines = ShownLines { font,
+            QFontMetricsF(font).elidedText(PlainLabel::capped(tasksLine()), Qt::ElideRight, lineTextRoom),
             shownMeetingLine() };
     }
-    return *m_shown;
+    return *m_lines;
 }
 
 QStringList WelcomeCard::greetingLines() const
 {
     QStringList lines;
-    for (const GreetingLine &l : shown().greeting)
+    for (const GreetingLine &l : shownGreeting().lines)
         lines << l.text;
     return lines;
 }
@@ -288,7 +295,7 @@ QString WelcomeCard::shownMeetingLine() const
 
 int WelcomeCard::naturalHeight() const
 {
-    const qreal greeting = std::ceil(QFontMetricsF(greetingFont()).height()) * qreal(shown().greeting.size());
+    const qreal greeting = std::ceil(QFontMetricsF(greetingFont()).height()) * qreal(shownGreeting().lines.size());
     const qreal h = insetTop + tinySize + greeting + 8 + lineHeight() + 4 + lineHeight() + 10 + pillHeight + insetBottom;
     return int(std::ceil(h));
 }
@@ -335,7 +342,8 @@ void WelcomeCard::paintEvent(QPaintEvent *event)
         // Room around each box for glyphs that reach past their line.
         return QRectF(left - 8, top - height / 2, cardWidth - left + 16, height * 2).intersects(patch);
     };
-    const Shown &text = shown();
+    const ShownGreeting &greetingShown = shownGreeting();
+    const ShownLines &text = shownLines();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -362,7 +370,7 @@ void WelcomeCard::paintEvent(QPaintEvent *event)
     const qreal gh = std::ceil(gm.height());
     p.setFont(greeting);
     qreal y = insetTop + tinySize;
-    for (const GreetingLine &line : text.greeting) {
+    for (const GreetingLine &line : greetingShown.lines) {
         if (!touches(bodyLeft, y, gh)) {
             y += gh;
             continue;

@@ -78,6 +78,8 @@ public:
     // The meeting line as it is drawn on its line: a title too long for it is cut with "…" before
     // its time, which stays whole.
     QString shownMeetingLine() const;
+    // Whether the two lines are cut to their room yet: they are when the card is first painted.
+    bool linesAreCut() const { return m_lines.has_value(); }
 
     WelcomeButton *pinButton() const { return m_pin; }
     WelcomeButton *closeButton() const { return m_close; }
@@ -97,17 +99,22 @@ private:
     };
     std::vector<GreetingLine> layOutGreeting() const;
     // What the card's text comes out as in its fonts: laid out and cut once, not at every paint (the
-    // mascot's frames over the card repaint it many times). Found again when a font or the summary
-    // changes.
-    struct Shown
+    // mascot's frames over the card repaint it many times). The greeting, which the card's height
+    // needs, is found again when its font changes; the two lines, cut only when first painted (the
+    // first frames show the portal alone), when their font or the summary changes.
+    struct ShownGreeting
     {
-        QFont greetingFont;
-        QFont lineFont;
-        std::vector<GreetingLine> greeting;
+        QFont font;
+        std::vector<GreetingLine> lines;
+    };
+    struct ShownLines
+    {
+        QFont font;
         QString tasks;
         QString meeting;
     };
-    const Shown &shown() const;
+    const ShownGreeting &shownGreeting() const;
+    const ShownLines &shownLines() const;
     void place();
     void describe();
 
@@ -120,7 +127,8 @@ private:
     WelcomeButton *m_pin;
     WelcomeButton *m_close;
     WelcomeButton *m_activities;
-    mutable std::optional<Shown> m_shown;
+    mutable std::optional<ShownGreeting> m_greeting;
+    mutable std::optional<ShownLines> m_lines;
 };
 
 } // namespace kivo
