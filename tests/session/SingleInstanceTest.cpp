@@ -65,16 +65,26 @@ struct SilentCallers
     }
 };
 
-TEST(SingleInstanceTest, SilentConnectionsAreClosedAfterTheTimeLimit)
+// A running first instance on manual time, counting the launches it hears.
+class HeldConnectionsTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(first.acquire());
+        first.onOpen([this] { ++opened; });
+    }
+
     ManualScheduler clock;
-    ScopedScheduler scoped(clock);
+    ScopedScheduler scoped { clock };
     QTemporaryDir dir;
     const QString lock = dir.path() + "/runner.lock", socket = dir.path() + "/runner.sock";
     int opened = 0;
-    SingleInstance first(lock, socket);
-    ASSERT_TRUE(first.acquire());
-    first.onOpen([&] { ++opened; });
+    SingleInstance first { lock, socket };
+};
+
+TEST_F(HeldConnectionsTest, SilentConnectionsAreClosedAfterTheTimeLimit)
+{
 
     SilentCallers silent(socket, SingleInstance::maxWaiting - 2);
     ASSERT_EQ(silent.connected(), SingleInstance::maxWaiting - 2);
@@ -100,16 +110,8 @@ TEST(SingleInstanceTest, SilentConnectionsAreClosedAfterTheTimeLimit)
     EXPECT_EQ(opened, 2);
 }
 
-TEST(SingleInstanceTest, AFloodOfConnectionsIsCappedAndALaunchIsStillHeard)
+TEST_F(HeldConnectionsTest, AFloodOfConnectionsIsCappedAndALaunchIsStillHeard)
 {
-    ManualScheduler clock;
-    ScopedScheduler scoped(clock);
-    QTemporaryDir dir;
-    const QString lock = dir.path() + "/runner.lock", socket = dir.path() + "/runner.sock";
-    int opened = 0;
-    SingleInstance first(lock, socket);
-    ASSERT_TRUE(first.acquire());
-    first.onOpen([&] { ++opened; });
 
     SilentCallers flood(socket, 100);
     SingleInstance second(lock, socket);

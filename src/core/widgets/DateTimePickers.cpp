@@ -4,6 +4,7 @@
 #include "core/theme/AppPalette.h"
 #include "core/theme/TextStyles.h"
 #include "core/widgets/DialogHost.h"
+#include "core/widgets/DialogParts.h"
 #include "core/widgets/MaterialIcons.h"
 
 #include <QAbstractItemView>
@@ -48,32 +49,12 @@ QHBoxLayout *actionRow(QWidget *owner, QPushButton *&cancel, QPushButton *&accep
 
 // The picker's heading, muted in the theme of wherever the picker shows: a picker is made before
 // it has a window, and a colour read then would be the light theme's inside a dark panel.
-class PickerHeading final : public QLabel
+QLabel *heading(const QString &text, QWidget *owner)
 {
-public:
-    PickerHeading(const QString &text, QWidget *owner) : QLabel(text, owner)
-    {
-        setObjectName(QStringLiteral("pickerHeading"));
-        setTextFormat(Qt::PlainText);
-        setFont(textStyle(TextStyle::labelLarge));
-        restyle();
-    }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        restyle();
-        QLabel::showEvent(event);
-    }
-
-private:
-    void restyle()
-    {
-        const QString sheet = QStringLiteral("color: %1;").arg(AppPalette::of(this).mutedText.name());
-        if (styleSheet() != sheet)
-            setStyleSheet(sheet);
-    }
-};
+    QLabel *label = mutedLabel(text, owner, TextStyle::labelLarge);
+    label->setObjectName(QStringLiteral("pickerHeading"));
+    return label;
+}
 
 void paintCard(QWidget *w)
 {
@@ -236,7 +217,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 12);
     column->setSpacing(12);
-    column->addWidget(new PickerHeading(QStringLiteral("Selecciona la fecha"), this));
+    column->addWidget(heading(QStringLiteral("Selecciona la fecha"), this));
     m_calendar = new ThemedCalendar(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setLocale(spanish);
@@ -275,7 +256,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, QWidget *parent) : QWidget(par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 12);
     column->setSpacing(12);
-    column->addWidget(new PickerHeading(QStringLiteral("Selecciona la hora"), this));
+    column->addWidget(heading(QStringLiteral("Selecciona la hora"), this));
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("time"));
     m_time->setLocale(spanish);

@@ -78,16 +78,21 @@ private:
 
 } // namespace
 
+QLabel *mutedLabel(const QString &text, QWidget *owner, TextStyle style)
+{
+    auto *l = new MutedCaption(text, owner);
+    // Muted from the start too, for a label never shown (and the first paint).
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(textStyle(style));
+    return l;
+}
+
 QLabel *fieldCaption(const QString &text, QWidget *owner, TextStyle style)
 {
-    QLabel *l = nullptr;
-    if (style == TextStyle::labelMedium) {
-        l = new MutedCaption(text, owner);
-        // Muted from the start too, for a caption never shown (and the first paint).
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(AppPalette::of(owner).mutedText.name()));
-    } else {
-        l = new QLabel(text, owner);
-    }
+    if (style == TextStyle::labelMedium)
+        return mutedLabel(text, owner, style);
+    auto *l = new QLabel(text, owner);
     l->setTextFormat(Qt::PlainText);
     l->setFont(textStyle(style));
     return l;

@@ -29,6 +29,8 @@ QPushButton *dialogCloseButton();
 PlainLabel *dialogTitle(const QString &text);
 // A field's caption: plain text in style, muted in the label style.
 QLabel *fieldCaption(const QString &text, QWidget *owner, TextStyle style = TextStyle::labelMedium);
+// Plain text in style and in the muted colour of the theme it shows in, read again when shown.
+QLabel *mutedLabel(const QString &text, QWidget *owner, TextStyle style);
 // The counter under a field ("12/200"), at the right.
 QLabel *fieldCounter(QWidget *owner);
 
